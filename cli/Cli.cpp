@@ -1,0 +1,50 @@
+#include "cli/Cli.h"
+
+#include <memory>
+
+#include "cli/CliOptions.h"
+#include "cli/Subcommands.h"
+#include "res/Version.h"
+
+namespace dotsmith {
+
+int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  CLI::App app{"Makes printable dot-code images and lists, as the Dotsmith dialog does.", "dotsmith-cli"};
+  app.set_version_flag("--version", std::string("dotsmith-cli ") + kVersion);
+  app.require_subcommand(1);
+  CliContext context{out, err};
+  const std::vector<Subcommand> subcommands = {
+      AddCreateCommand(app, context),
+      AddEncodeCommand(app, context),
+      AddDecodeCommand(app, context),
+  };
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    out << app.help();
+    return 0;
+  } catch (const CLI::CallForAllHelp&) {
+    out << app.help("", CLI::AppFormatMode::All);
+    return 0;
+  } catch (const CLI::CallForVersion&) {
+    out << app.version() << '\n';
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    err << "dotsmith-cli: " << e.what() << '\n';
+    err << "Usage: dotsmith-cli SUBCOMMAND [OPTIONS]; see dotsmith-cli --help\n";
+    return 2;
+  }
+  for (const Subcommand& subcommand : subcommands) {
+    if (!subcommand.command->parsed()) continue;
+    try {
+      return subcommand.run();
+    } catch (const UsageError& e) {
+      err << "dotsmith-cli " << subcommand.command->get_name() << ": " << e.message << '\n';
+      err << "Usage: see dotsmith-cli " << subcommand.command->get_name() << " --help\n";
+      return 2;
+    }
+  }
+  return 2;
+}
+
+}  // namespace dotsmith

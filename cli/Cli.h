@@ -1,0 +1,11 @@
+#pragma once
+
+#include <ostream>
+
+namespace dotsmith {
+
+// Runs dotsmith-cli with its arguments; returns the exit status: 0 without an
+// error message, 1 after one of the system's error messages, 2 for a usage error.
+int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+
+}  // namespace dotsmith

@@ -1,0 +1,63 @@
+#include "cli/CliDialog.h"
+
+#include "res/ResourceIds.h"
+#include "res/StringTable.h"
+
+namespace dotsmith {
+
+std::string FormatDigitGroups(const std::string* digits, std::size_t count) {
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0 && i % 4 == 0) text += ' ';
+    text += digits[i];
+  }
+  return text;
+}
+
+void CliDialog::PrintField(std::string_view name, std::string_view value) { out_ << name << ": " << value << '\n'; }
+
+void CliDialog::WriteText(int id, std::string_view text) {
+  ControlTable::WriteText(id, text);
+  if (!printing_) return;
+  switch (id) {
+    case IDC_CELL_15: PrintField("checksum", text); break;
+    case IDC_DOT_CODE: PrintField("dot code", text); break;
+    case IDC_AUDIO_FILE: PrintField("audio file", text); break;
+    case IDC_BLE_CODE: PrintField("BLE code", text); break;
+    default:
+      if (id >= IDC_CELL_0 && id < IDC_CELL_15 && printDigits_) digitsPending_ = true;
+      break;
+  }
+}
+
+void CliDialog::FlushDigits() {
+  if (!digitsPending_) return;
+  digitsPending_ = false;
+  std::array<std::string, 15> digits;
+  for (int i = 0; i < 15; ++i) digits[static_cast<std::size_t>(i)] = ReadText(IDC_CELL_0 + i);
+  PrintField("digits", FormatDigitGroups(digits.data(), digits.size()));
+}
+
+void CliDialog::ShowMessage(int stringId, MessageStyle style, std::string_view detail) {
+  const bool success = stringId == IDS_OUTPUT_DONE || stringId == IDS_CSV_DONE;
+  std::ostream& stream = success ? out_ : err_;
+  stream << LoadString(stringId) << '\n';
+  if (!detail.empty()) stream << detail << '\n';
+  if (!success && style != MessageStyle::kWarning) errorShown_ = true;
+}
+
+std::optional<FileDialogResult> CliDialog::RunFileDialog(const FileDialogRequest&) {
+  std::optional<FileDialogResult> answer = std::move(answer_);
+  answer_.reset();
+  return answer;
+}
+
+void CliDialog::Report(ReportItem item, std::string_view value) {
+  if (!printing_) return;
+  switch (item) {
+    case ReportItem::kSoundRoot: PrintField("sound root", value); break;
+    case ReportItem::kOutputPath: PrintField("output", value); break;
+  }
+}
+
+}  // namespace dotsmith

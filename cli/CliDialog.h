@@ -1,0 +1,52 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "commands/ControlTable.h"
+
+namespace dotsmith {
+
+// The dialog services of the command-line tool: the controls are a table that
+// the options fill; what a command writes into the fields is printed as
+// "name: value" lines, messages are printed as their text.
+class CliDialog : public ControlTable {
+ public:
+  CliDialog(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
+
+  // From here on field writes are printed (the options' own writes are not).
+  void StartPrinting() { printing_ = true; }
+  // Whether the fifteen digits written into cells 0-14 are printed, as one
+  // "digits" line when FlushDigits is called.
+  void PrintDigits(bool on) { printDigits_ = on; }
+  void FlushDigits();
+
+  // The answer the next file dialog gets; later ones are cancelled.
+  void SetFileDialogAnswer(FileDialogResult answer) { answer_ = std::move(answer); }
+
+  bool ErrorShown() const { return errorShown_; }
+  int ExitStatus() const { return errorShown_ ? 1 : 0; }
+
+  void WriteText(int id, std::string_view text) override;
+  void ShowMessage(int stringId, MessageStyle style, std::string_view detail = {}) override;
+  std::optional<FileDialogResult> RunFileDialog(const FileDialogRequest& request) override;
+  void Report(ReportItem item, std::string_view value) override;
+
+ private:
+  void PrintField(std::string_view name, std::string_view value);
+
+  std::ostream& out_;
+  std::ostream& err_;
+  bool printing_ = false;
+  bool printDigits_ = false;
+  bool digitsPending_ = false;
+  bool errorShown_ = false;
+  std::optional<FileDialogResult> answer_;
+};
+
+// "2003 0311 3032 230": cell digits row by row, groups of four.
+std::string FormatDigitGroups(const std::string* digits, std::size_t count);
+
+}  // namespace dotsmith

@@ -1,0 +1,87 @@
+#include "cli/CliOptions.h"
+
+#include "code/DotCode.h"
+#include "commands/ControlTable.h"
+#include "res/ResourceIds.h"
+
+namespace dotsmith {
+namespace {
+
+void AddSwitch(CLI::App& command, const std::string& on, const std::string& off, std::optional<bool>& target,
+               const std::string& description) {
+  command.add_flag_callback(
+      on, [&target] { target = true; }, description);
+  command.add_flag_callback(off, [&target] { target = false; });
+}
+
+}  // namespace
+
+void AddLayoutOptions(CLI::App& command, LayoutOptions& o) {
+  command.add_option("--settings", o.settingsFile, "Start from the values of this settings file");
+  command.add_option("--output-folder", o.outputFolder, "Output folder (default \".\")");
+  command.add_option("--resolution", o.resolution, "Resolution in DPI (default 500)");
+  command.add_option("--count", o.codeCount, "Code count: tiles per side (default 16)");
+  command.add_option("--keydot-offset", o.keyDotOffset, "Key-dot offset in pixels (default 2)");
+  command.add_option("--infodot-offset", o.infoDotOffset, "Information-dot offset in pixels (default 2)");
+  command.add_option("--dot-size", o.dotSize, "Dot size 1 or 2 (default 2)")->check(CLI::IsMember({"1", "2"}));
+  AddSwitch(command, "--frame", "--no-frame", o.frame, "Draw the frame (default on)");
+  AddSwitch(command, "--number", "--no-number", o.number, "Draw the code number (default on)");
+  AddSwitch(command, "--name-by-audio", "--name-by-code", o.nameByAudio,
+            "Name the file after the audio file (default) or the code string");
+  AddSwitch(command, "--checksum", "--no-checksum", o.checksum, "Calculate the checksum (default on)");
+  command.add_option("--cells", o.cells, "The sixteen cell edits, cell 0 first, row by row");
+}
+
+std::optional<std::array<std::string, 16>> ParseCellsList(std::string_view text) {
+  std::array<std::string, 16> cells;
+  if (text.find(',') != std::string_view::npos) {
+    std::size_t index = 0;
+    std::size_t start = 0;
+    while (true) {
+      const std::size_t comma = text.find(',', start);
+      if (index >= cells.size()) return std::nullopt;
+      cells[index++] =
+          std::string(text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+      if (comma == std::string_view::npos) break;
+      start = comma + 1;
+    }
+    if (index != cells.size()) return std::nullopt;
+    return cells;
+  }
+  std::size_t index = 0;
+  for (const char ch : text) {
+    if (ch == ' ' || ch == '-') continue;
+    if (ch < '0' || ch > '9' || index >= cells.size()) return std::nullopt;
+    cells[index++] = std::string(1, ch);
+  }
+  if (index != cells.size()) return std::nullopt;
+  return cells;
+}
+
+std::string ApplyLayoutOptions(const LayoutOptions& o, DialogServices& dialog, Session& /*session*/) {
+  if (o.settingsFile) return "--settings is not available in this version";
+  FillFirstStartDefaults(dialog);
+  if (o.outputFolder) dialog.WriteText(IDC_OUTPUT_FOLDER, *o.outputFolder);
+  if (o.resolution) dialog.WriteText(IDC_RESOLUTION, *o.resolution);
+  if (o.codeCount) dialog.WriteText(IDC_CODE_COUNT, *o.codeCount);
+  if (o.keyDotOffset) dialog.WriteText(IDC_KEYDOT_OFFSET, *o.keyDotOffset);
+  if (o.infoDotOffset) dialog.WriteText(IDC_INFODOT_OFFSET, *o.infoDotOffset);
+  if (o.dotSize) {
+    dialog.SetCheck(IDC_DOT_1X1, *o.dotSize == "1" ? 1 : 0);
+    dialog.SetCheck(IDC_DOT_2X2, *o.dotSize == "2" ? 1 : 0);
+  }
+  if (o.frame) dialog.SetCheck(IDC_DRAW_FRAME, *o.frame ? 1 : 0);
+  if (o.number) dialog.SetCheck(IDC_DRAW_NUMBER, *o.number ? 1 : 0);
+  if (o.nameByAudio) dialog.SetCheck(IDC_NAME_BY_AUDIO, *o.nameByAudio ? 1 : 0);
+  if (o.checksum) dialog.SetCheck(IDC_CALC_CHECKSUM, *o.checksum ? 1 : 0);
+  if (o.cells) {
+    const auto cells = ParseCellsList(*o.cells);
+    if (!cells) {
+      return "--cells takes sixteen digits (\"2003-0311-3032-2301\") or sixteen comma-separated values";
+    }
+    for (int i = 0; i < kCellCount; ++i) dialog.WriteText(IDC_CELL_0 + i, (*cells)[static_cast<std::size_t>(i)]);
+  }
+  return {};
+}
+
+}  // namespace dotsmith

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+namespace dotsmith {
+
+struct CliContext {
+  std::ostream& out;
+  std::ostream& err;
+};
+
+// A subcommand: its parser node and what runs it once parsing succeeded.
+struct Subcommand {
+  CLI::App* command;
+  std::function<int()> run;  // returns the exit status
+};
+
+// Each adds one subcommand to `app`; the returned runner reads the values that
+// parsing stored.
+Subcommand AddCreateCommand(CLI::App& app, CliContext& context);
+Subcommand AddEncodeCommand(CLI::App& app, CliContext& context);
+Subcommand AddDecodeCommand(CLI::App& app, CliContext& context);
+
+}  // namespace dotsmith

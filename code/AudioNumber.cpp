@@ -1,0 +1,96 @@
+#include "code/AudioNumber.h"
+
+#include <cstdio>
+
+#include "code/Numbers.h"
+
+namespace dotsmith {
+namespace {
+
+constexpr std::size_t kFolderPrefixLength = 7;  // "D231300"
+constexpr std::size_t kFilePrefixLength = 2;    // "DS"
+
+std::string_view SkipBytes(std::string_view text, std::size_t count) {
+  return count < text.size() ? text.substr(count) : std::string_view{};
+}
+
+}  // namespace
+
+std::int32_t ParseLeadingInt(std::string_view text) { return static_cast<std::int32_t>(ScanLeadingNumber(text).value); }
+
+std::int32_t FolderNumberOfName(std::string_view folderName) {
+  return ParseLeadingInt(SkipBytes(folderName, kFolderPrefixLength));
+}
+
+std::int32_t FileNumberOfName(std::string_view fileName) {
+  return ParseLeadingInt(SkipBytes(fileName, kFilePrefixLength));
+}
+
+std::uint32_t AudioWord(std::int32_t folderNumber, std::int32_t fileNumber) {
+  const std::uint32_t folder = static_cast<std::uint32_t>(folderNumber) & (kFolderModulus - 1);
+  const std::uint32_t file = static_cast<std::uint32_t>(fileNumber) & kMaxFileNumber;
+  return folder * 128u + file;
+}
+
+std::int32_t BleCodeValue(std::int32_t folderNumber, std::int32_t fileNumber) {
+  return static_cast<std::int32_t>(AudioWord(folderNumber, fileNumber) & 4095u) - 511;
+}
+
+EncodedAudioNumber EncodeAudioNumber(std::int32_t folderNumber, std::int32_t fileNumber) {
+  EncodedAudioNumber result;
+  result.folderNumber = folderNumber;
+  result.fileNumber = fileNumber;
+  result.fileNumberFits = fileNumber >= 0 && fileNumber <= kMaxFileNumber;
+  const std::uint32_t word = AudioWord(folderNumber, fileNumber);
+  for (std::size_t j = 0; j < kDigitOrderCells.size(); ++j) {
+    // Position j carries bits 2j and 2j + 1 of the word.
+    const auto cell = static_cast<std::size_t>(kDigitOrderCells[j]);
+    const std::uint32_t field = (word >> (2 * j)) & 3u;
+    result.digits[j] = static_cast<std::int32_t>((field + static_cast<std::uint32_t>(kCellOffsets[cell])) & 3u);
+  }
+  result.bleCode = static_cast<std::int32_t>(word & 4095u) - 511;
+  return result;
+}
+
+EncodedAudioNumber EncodeAudioNumber(std::string_view folderName, std::string_view fileName) {
+  return EncodeAudioNumber(FolderNumberOfName(folderName), FileNumberOfName(fileName));
+}
+
+DecodedAudioNumber DecodeAudioNumber(const CellValues& values) {
+  std::uint32_t word = 0;
+  for (std::size_t j = 0; j < kDigitOrderCells.size(); ++j) {
+    const auto cell = static_cast<std::size_t>(kDigitOrderCells[j]);
+    const std::uint32_t digit = static_cast<std::uint32_t>(values[cell] / 2) & 3u;
+    const std::uint32_t field = (digit + 4u - static_cast<std::uint32_t>(kCellOffsets[cell])) & 3u;
+    word |= field << (2 * j);
+  }
+  DecodedAudioNumber result;
+  result.fileNumber = static_cast<std::int32_t>(word & 127u);
+  result.folderNumber = static_cast<std::int32_t>(word >> 7);
+  result.bleCode = static_cast<std::int32_t>(word & 4095u) - 511;
+  return result;
+}
+
+CellValues CellValuesOfEncoded(const EncodedAudioNumber& encoded) {
+  CellValues values{};
+  for (std::size_t j = 0; j < kDigitOrderCells.size(); ++j) {
+    const int cell = kDigitOrderCells[j];
+    values[static_cast<std::size_t>(cell)] = CellValue(cell, encoded.digits[j]);
+  }
+  values[kChecksumCell] = CellValue(kChecksumCell, ComputeChecksum(values));
+  return values;
+}
+
+std::string FormatAudioFileText(std::int32_t folderNumber, std::int32_t fileNumber, char separator) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "D231300%d%cDS%03d.MP3", folderNumber, separator, fileNumber);
+  return buffer;
+}
+
+std::string FormatBleHex(std::int32_t bleCode) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "0x%04X", static_cast<unsigned>(bleCode));
+  return buffer;
+}
+
+}  // namespace dotsmith

@@ -1,0 +1,13 @@
+#include "commands/AudioDigits.h"
+
+#include "res/ResourceIds.h"
+
+namespace dotsmith {
+
+void WriteAudioDigits(DialogServices& dialog, const EncodedAudioNumber& encoded) {
+  for (std::size_t j = 0; j < encoded.digits.size(); ++j) {
+    dialog.WriteInt(IDC_CELL_0 + kDigitOrderCells[j], encoded.digits[j]);
+  }
+}
+
+}  // namespace dotsmith

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "code/AudioNumber.h"
+#include "commands/DialogServices.h"
+
+namespace dotsmith {
+
+// Writes the fifteen encoded digits into the cell edits, in digit order:
+// position j goes to the edit of cell (j mod 4) * 4 + (j div 4). The checksum
+// cell's edit is not written.
+void WriteAudioDigits(DialogServices& dialog, const EncodedAudioNumber& encoded);
+
+}  // namespace dotsmith

@@ -1,0 +1,47 @@
+#include "commands/ControlTable.h"
+
+#include "code/DotCode.h"
+#include "res/ResourceIds.h"
+
+namespace dotsmith {
+
+std::string ControlTable::ReadText(int id) {
+  const auto it = texts_.find(id);
+  return it == texts_.end() ? std::string() : it->second;
+}
+
+void ControlTable::WriteText(int id, std::string_view text) { texts_[id] = std::string(text); }
+
+int ControlTable::GetCheck(int id) {
+  const auto it = checks_.find(id);
+  return it == checks_.end() ? 0 : it->second;
+}
+
+void ControlTable::SetCheck(int id, int state) { checks_[id] = state; }
+
+void ControlTable::Enable(int id, bool enabled) { enabled_[id] = enabled; }
+
+bool ControlTable::IsEnabled(int id) {
+  const auto it = enabled_.find(id);
+  return it == enabled_.end() || it->second;
+}
+
+void FillFirstStartDefaults(DialogServices& dialog) {
+  dialog.WriteText(IDC_OUTPUT_FOLDER, ".");
+  dialog.WriteInt(IDC_CODE_COUNT, 16);
+  dialog.WriteInt(IDC_RESOLUTION, 500);
+  dialog.WriteInt(IDC_KEYDOT_OFFSET, 2);
+  dialog.WriteInt(IDC_INFODOT_OFFSET, 2);
+  dialog.WriteInt(IDC_VOLUME, 100);
+  dialog.SetCheck(IDC_CALC_CHECKSUM, 1);
+  dialog.SetCheck(IDC_DOT_1X1, 0);
+  dialog.SetCheck(IDC_DOT_2X2, 1);
+  dialog.SetCheck(IDC_DRAW_FRAME, 1);
+  dialog.SetCheck(IDC_DRAW_NUMBER, 1);
+  dialog.SetCheck(IDC_NAME_BY_AUDIO, 1);
+  for (int i = 0; i < kCellCount; ++i) dialog.WriteInt(IDC_CELL_0 + i, kInitialDigits[static_cast<std::size_t>(i)]);
+  dialog.Enable(IDC_CELL_15, false);
+  dialog.Enable(IDC_PLAY_AUDIO, false);
+}
+
+}  // namespace dotsmith

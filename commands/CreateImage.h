@@ -1,0 +1,25 @@
+#pragma once
+
+#include "commands/DialogServices.h"
+#include "commands/Session.h"
+
+namespace dotsmith {
+
+enum class CreateImageResult {
+  kRefused,     // a field was refused; its message was shown and nothing changed
+  kNotWritten,  // the fields were updated but the image could not be made or written
+  kWritten,
+};
+
+// The image creation command: reads the layout settings and cell digits,
+// validates them in a fixed order (stopping at the first bad field with its
+// message and focus), shows checksum, code string, audio file and BLE code,
+// renders the pattern and writes the bitmap file into the output folder.
+CreateImageResult OnCreateImage(DialogServices& dialog, Session& session);
+
+// Separator of the paths this port builds.
+inline constexpr char kPathSeparator = '/';
+// Longest path the commands build, in bytes, without its terminator.
+inline constexpr std::size_t kMaxPathBytes = 259;
+
+}  // namespace dotsmith

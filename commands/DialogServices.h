@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// What the commands need of a dialog: controls read and written by their
+// numeric ID, message boxes by string number, focus and the file dialogs. The
+// Qt main dialog, the command-line tool and the tests' fake dialog each
+// provide it, so every command runs the same code under all three.
+namespace dotsmith {
+
+enum class MessageStyle {
+  kOk,       // an OK button and no icon
+  kError,    // the error icon
+  kWarning,  // a notice that does not end the command
+};
+
+struct FileDialogRequest {
+  bool save = false;
+  std::string defaultExtension;   // "mp3", "csv"
+  std::string filterDescription;  // "MP3ファイル"
+  std::string filterPattern;      // "*.mp3"; matched without regard to letter case
+  // Caption of the extra check box below the standard controls; none if empty.
+  std::string optionCaption;
+};
+
+struct FileDialogResult {
+  std::string path;            // the chosen file's full path
+  bool optionChecked = false;  // state of the extra check box when it closed
+};
+
+// Things a command changes outside the dialog's controls, which a front end
+// may want to show.
+enum class ReportItem {
+  kSoundRoot,   // the process-wide sound root was replaced
+  kOutputPath,  // the path an image is about to be written to
+};
+
+// Reads a number as a dialog edit's text is read: leading white space, an
+// optional sign, decimal digits up to the first other byte; text with no
+// number, or a number beyond 32 bits, reads as 0.
+std::int32_t ParseDialogInt(std::string_view text);
+
+// `text` cut to at most limit - 1 bytes, the way a read into a buffer of
+// `limit` bytes cuts it; never inside a UTF-8 sequence.
+std::string CutToBuffer(std::string_view text, std::size_t limit);
+
+class DialogServices {
+ public:
+  virtual ~DialogServices() = default;
+
+  virtual std::string ReadText(int id) = 0;
+  virtual void WriteText(int id, std::string_view text) = 0;
+  virtual int GetCheck(int id) = 0;
+  virtual void SetCheck(int id, int state) = 0;
+  virtual void Enable(int id, bool enabled) = 0;
+  virtual bool IsEnabled(int id) = 0;
+  // Shows string `stringId` and returns when it is dismissed. `detail`, when
+  // not empty, is shown below the string's text.
+  virtual void ShowMessage(int stringId, MessageStyle style, std::string_view detail = {}) = 0;
+  virtual void SetFocus(int id) = 0;
+  // Runs a modal file dialog; nullopt when it is cancelled.
+  virtual std::optional<FileDialogResult> RunFileDialog(const FileDialogRequest& request) = 0;
+  virtual void Report(ReportItem, std::string_view) {}
+
+  // Signed integer read and write, in terms of the control's text.
+  std::int32_t ReadInt(int id) { return ParseDialogInt(ReadText(id)); }
+  void WriteInt(int id, std::int32_t value) { WriteText(id, std::to_string(value)); }
+  bool IsChecked(int id) { return GetCheck(id) != 0; }
+};
+
+}  // namespace dotsmith

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+namespace dotsmith {
+
+class CodeNumberFont;
+
+// Process-wide state that the commands share, owned by the main dialog (or the
+// command-line run) and living as long as it does.
+struct Session {
+  // Folder that holds the audio folders; empty while none is known.
+  std::string soundRoot;
+  // Full path of the settings file, found once at start.
+  std::string settingsPath;
+  // On only while audio file selection runs image creation for a whole folder.
+  bool batchMode = false;
+  // The font of the code number; nullptr means the process-wide one.
+  const CodeNumberFont* font = nullptr;
+  // Set once the missing-font notice has been shown, so it is shown once a run.
+  bool fontNoticeShown = false;
+};
+
+}  // namespace dotsmith

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/AtomicFile.h"
+#include "render/PatternImage.h"
+
+// Stores a pattern image as an uncompressed 24-bit bitmap file whose header
+// carries the printer resolution.
+namespace dotsmith {
+
+inline constexpr std::size_t kBitmapHeaderSize = 54;
+// The largest image side whose pixel data fits the header's 32-bit sizes.
+inline constexpr std::int64_t kMaxBitmapSide = 26754;
+
+// The 14-byte file header and the 40-byte info header of an image of side F.
+std::array<std::uint8_t, kBitmapHeaderSize> BitmapHeader(std::int32_t side, std::int32_t resolution);
+
+// Pixels per metre of a resolution in dots per inch, truncated.
+std::int32_t PixelsPerMetre(std::int32_t resolution);
+
+// Writes header and rows (bottom row first) to `path`, whole or not at all:
+// kOpenFailed when the file cannot be created, kWriteFailed when a write or the
+// close fails; in both cases no file is left and an existing one keeps its bytes.
+WriteOutcome WriteBitmapFile(const std::string& path, const PatternImage& image, std::int32_t resolution);
+
+}  // namespace dotsmith

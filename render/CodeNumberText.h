@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The code number drawn into an image: the code string in the serif face
+// "Times New Roman" (or the face the system matches for it), at a character
+// cell height of 58 pixels, without kerning, monochrome.
+namespace dotsmith {
+
+// Black pixels of a text, placed relative to the text box's top-left corner.
+struct TextMask {
+  std::int32_t left = 0;  // position of column 0 of `black` in the text box
+  std::int32_t top = 0;   // position of row 0 of `black` in the text box
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::vector<std::uint8_t> black;  // width * height entries, row by row, 1 = black
+
+  bool IsBlack(std::int32_t x, std::int32_t y) const {
+    return black[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] != 0;
+  }
+};
+
+class CodeNumberFont {
+ public:
+  // The process-wide font, found and loaded on first use.
+  static const CodeNumberFont& Shared();
+
+  virtual ~CodeNumberFont() = default;
+  // False when no font could be found or loaded; nothing is then drawn.
+  virtual bool Available() const = 0;
+  // The family actually used ("Liberation Serif" on Debian), empty if none.
+  virtual std::string FamilyName() const = 0;
+  // The black pixels of `text` with the text box's top-left at (0, 0).
+  virtual TextMask Render(std::string_view text) const = 0;
+};
+
+}  // namespace dotsmith

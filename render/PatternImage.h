@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// The F x F pattern raster. Pixels are held as the bitmap file stores them:
+// rows of blue-green-red bytes padded to a multiple of four. A dot pattern is
+// periodic, so rows with the same content are held once and shared: an image
+// of N x N tiles keeps only its tile's T distinct rows plus the rows that the
+// frame and the code number change, whatever N is.
+namespace dotsmith {
+
+inline constexpr std::uint8_t kWhite = 255;
+inline constexpr std::uint8_t kBlack = 0;
+
+class PatternImage {
+ public:
+  PatternImage() = default;
+
+  // An image of side x side pixels whose rows all share distinct row 0, white.
+  // Throws std::bad_alloc when memory cannot be had.
+  explicit PatternImage(std::int32_t side);
+
+  std::int32_t Side() const { return side_; }
+  // Bytes of one stored row: 3 * side rounded up to a multiple of four.
+  std::size_t Stride() const { return stride_; }
+
+  // Row y (0 = top) as stored bytes, Stride() long.
+  const std::uint8_t* Row(std::int32_t y) const {
+    return rows_[static_cast<std::size_t>(ids_[static_cast<std::size_t>(y)])].get();
+  }
+
+  // True when pixel (x, y) is black. Coordinates must lie inside the image.
+  bool IsBlack(std::int32_t x, std::int32_t y) const { return Row(y)[static_cast<std::size_t>(x) * 3] == kBlack; }
+
+  // Adds a new distinct row (white) and returns its number.
+  std::size_t AddRow();
+  std::uint8_t* MutableRowData(std::size_t rowId) { return rows_[rowId].get(); }
+  std::size_t DistinctRows() const { return rows_.size(); }
+
+  // Makes image row y use distinct row `rowId`.
+  void AssignRow(std::int32_t y, std::size_t rowId) {
+    ids_[static_cast<std::size_t>(y)] = static_cast<std::uint32_t>(rowId);
+  }
+  std::size_t RowIdOf(std::int32_t y) const { return ids_[static_cast<std::size_t>(y)]; }
+
+  // Gives image row y a new distinct row holding a copy of its current content,
+  // so that drawing into it changes no other image row, and returns it.
+  std::uint8_t* UnshareRow(std::int32_t y);
+
+  // Sets pixel x of a stored row black; x must lie inside the row.
+  static void SetBlack(std::uint8_t* row, std::int32_t x) {
+    std::uint8_t* p = row + static_cast<std::size_t>(x) * 3;
+    p[0] = p[1] = p[2] = kBlack;
+  }
+
+ private:
+  std::int32_t side_ = 0;
+  std::size_t stride_ = 0;
+  std::vector<std::unique_ptr<std::uint8_t[]>> rows_;
+  std::vector<std::uint32_t> ids_;
+};
+
+// Bytes of one stored row of an image `side` pixels wide.
+constexpr std::uint64_t RowStride(std::uint64_t side) { return (3 * side + 3) / 4 * 4; }
+
+}  // namespace dotsmith

@@ -1,0 +1,157 @@
+#include "render/PatternRenderer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "render/CodeNumberText.h"
+
+namespace dotsmith {
+namespace {
+
+// A T x T raster of flags; pixels outside it are dropped.
+class TileRaster {
+ public:
+  explicit TileRaster(std::int32_t side)
+      : side_(side), pixels_(static_cast<std::size_t>(side) * static_cast<std::size_t>(side), 0) {}
+
+  void Set(std::int64_t x, std::int64_t y) {
+    if (x < 0 || y < 0 || x >= side_ || y >= side_) return;
+    pixels_[static_cast<std::size_t>(y * side_ + x)] = 1;
+  }
+  // A dot of `size` anchored at its top-left pixel.
+  void Dot(std::int64_t x, std::int64_t y, std::int32_t size) {
+    Set(x, y);
+    if (size == 2) {
+      Set(x + 1, y);
+      Set(x, y + 1);
+      Set(x + 1, y + 1);
+    }
+  }
+  std::vector<std::uint8_t> Take() { return std::move(pixels_); }
+
+ private:
+  std::int32_t side_;
+  std::vector<std::uint8_t> pixels_;
+};
+
+// The image row of tile row `tileRow`: the tile's row repeated across.
+void FillTiledRow(std::uint8_t* row, const std::uint8_t* tileRow, std::int32_t tileSide, std::int32_t imageSide) {
+  const auto t = static_cast<std::size_t>(tileSide);
+  const auto f = static_cast<std::size_t>(imageSide);
+  for (std::size_t x = 0; x < t && x < f; ++x) {
+    const std::uint8_t v = tileRow[x] ? kBlack : kWhite;
+    row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = v;
+  }
+  // Double the filled span until the row is full: the tile repeats exactly.
+  std::size_t filled = 3 * std::min(t, f);
+  const std::size_t total = 3 * f;
+  while (filled < total) {
+    const std::size_t n = std::min(filled, total - filled);
+    std::memcpy(row + filled, row, n);
+    filled += n;
+  }
+}
+
+void DrawFrame(PatternImage& image) {
+  const std::int32_t f = image.Side();
+  const std::int32_t band = kFramePenWidth / 2;  // the inner half of the centred pen
+  if (f == 0) return;
+  // Rows inside the top and bottom bands are black from edge to edge (the
+  // padding bytes are 0 as well, so the row is all zeros).
+  const std::size_t blackRow = image.AddRow();
+  std::memset(image.MutableRowData(blackRow), 0, image.Stride());
+  // Every other row gets the left and right bands; rows are shared, so each
+  // distinct row is changed once.
+  std::vector<std::uint8_t> done(image.DistinctRows(), 0);
+  for (std::int32_t y = 0; y < f; ++y) {
+    if (y < band || y >= f - band) {
+      image.AssignRow(y, blackRow);
+      continue;
+    }
+    const std::size_t id = image.RowIdOf(y);
+    if (done[id]) continue;
+    done[id] = 1;
+    std::uint8_t* row = image.MutableRowData(id);
+    const std::int32_t left = std::min(band, f);
+    std::memset(row, kBlack, 3 * static_cast<std::size_t>(left));
+    const std::int32_t rightStart = std::max(0, f - band);
+    std::memset(row + 3 * static_cast<std::size_t>(rightStart), kBlack, 3 * static_cast<std::size_t>(f - rightStart));
+  }
+}
+
+void DrawCodeNumber(PatternImage& image, const TextMask& mask) {
+  const std::int32_t f = image.Side();
+  for (std::int32_t my = 0; my < mask.height; ++my) {
+    const std::int64_t y = std::int64_t{kCodeNumberY} + mask.top + my;
+    if (y < 0 || y >= f) continue;
+    std::uint8_t* row = nullptr;
+    for (std::int32_t mx = 0; mx < mask.width; ++mx) {
+      if (!mask.IsBlack(mx, my)) continue;
+      const std::int64_t x = std::int64_t{kCodeNumberX} + mask.left + mx;
+      if (x < 0 || x >= f) continue;
+      if (row == nullptr) row = image.UnshareRow(static_cast<std::int32_t>(y));
+      PatternImage::SetBlack(row, static_cast<std::int32_t>(x));
+    }
+  }
+}
+
+}  // namespace
+
+TileGeometry TileGeometryOf(std::int32_t resolution) {
+  const std::int64_t r = resolution;
+  return {r * 40 / 500, r * 10 / 500, r * 5 / 500};
+}
+
+std::vector<std::uint8_t> RenderTile(const PatternSettings& s) {
+  const std::int32_t t = std::max(0, s.tileSide);
+  TileRaster tile(t);
+  if (t == 0) return tile.Take();
+  // The sixteen grid points of the 4 x 4 layout, cell k at grid point
+  // (k mod 4, k div 4). When T is more than four pitches the walk would reach
+  // further points that have no cell; they are not drawn.
+  for (int k = 0; k < kCellCount; ++k) {
+    const std::int64_t x = std::int64_t{k % 4} * s.gridPitch;
+    const std::int64_t y = std::int64_t{k / 4} * s.gridPitch;
+    if (x >= t || y >= t) continue;
+    if (k == 0) {
+      // The key dot stands K rows above the origin, wrapped to the tile's bottom.
+      const std::int64_t r1 = t - s.keyDotOffset;
+      tile.Set(0, r1);
+      if (s.dotSize == 2) {
+        std::int64_t r2 = -std::int64_t{s.keyDotOffset} + 1;
+        if (r2 < 0) r2 = t - s.keyDotOffset + 1;
+        tile.Set(1, r1);
+        tile.Set(0, r2);
+        tile.Set(1, r2);
+      }
+    } else {
+      tile.Dot(x, y, s.dotSize);
+    }
+    const Direction d = kDirections[static_cast<std::size_t>(s.cellValues[static_cast<std::size_t>(k)] & 7)];
+    tile.Dot(x + s.halfPitch + std::int64_t{s.infoDotOffset} * d.dx,
+             y + s.halfPitch + std::int64_t{s.infoDotOffset} * d.dy, s.dotSize);
+  }
+  return tile.Take();
+}
+
+PatternImage RenderPattern(const PatternSettings& s, const CodeNumberFont* font) {
+  const std::int32_t t = std::max(0, s.tileSide);
+  const std::int32_t n = std::max(0, s.codeCount);
+  const std::int32_t f = t * n;
+  PatternImage image(f);
+  if (f == 0) return image;
+
+  const std::vector<std::uint8_t> tile = RenderTile(s);
+  // One distinct row per tile row; image row y shows tile row y mod T.
+  for (std::int32_t r = 0; r < t; ++r) {
+    const std::size_t id = (r == 0) ? 0 : image.AddRow();
+    FillTiledRow(image.MutableRowData(id), tile.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(t), t,
+                 f);
+    for (std::int32_t y = r; y < f; y += t) image.AssignRow(y, id);
+  }
+  if (s.drawFrame) DrawFrame(image);
+  if (s.drawCodeNumber && font != nullptr && font->Available()) DrawCodeNumber(image, font->Render(s.codeString));
+  return image;
+}
+
+}  // namespace dotsmith

@@ -1,0 +1,65 @@
+#pragma once
+
+// Numbers of the dialogs, controls, strings and commands, as the resource
+// script of the application assigns them.
+namespace dotsmith {
+
+// Dialog templates and icons.
+inline constexpr int IDD_ABOUTBOX = 100;
+inline constexpr int IDD_MAIN_DIALOG = 102;
+inline constexpr int IDR_MAINFRAME = 128;
+inline constexpr int IDD_FILE_OPTION = 130;
+
+// System-menu command of the About entry.
+inline constexpr int IDM_ABOUTBOX = 0x0010;
+
+// Buttons of the main dialog.
+inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+inline constexpr int IDC_SELECT_FILE = 3;
+inline constexpr int IDC_MAKE_CSV = 4;
+inline constexpr int IDC_PLAY_AUDIO = 5;
+
+// Fields of the main dialog.
+inline constexpr int IDC_OUTPUT_FOLDER = 1000;
+inline constexpr int IDC_KEYDOT_OFFSET = 1001;
+inline constexpr int IDC_INFODOT_OFFSET = 1002;
+inline constexpr int IDC_CODE_COUNT = 1003;
+inline constexpr int IDC_RESOLUTION = 1004;
+inline constexpr int IDC_VOLUME = 1005;
+inline constexpr int IDC_CELL_0 = 1006;
+inline constexpr int IDC_CELL_15 = 1021;
+inline constexpr int IDC_DOT_1X1 = 1023;
+inline constexpr int IDC_DOT_2X2 = 1024;
+inline constexpr int IDC_DOT_CODE = 1025;
+inline constexpr int IDC_DRAW_FRAME = 1026;
+inline constexpr int IDC_DRAW_NUMBER = 1027;
+inline constexpr int IDC_CALC_CHECKSUM = 1029;
+inline constexpr int IDC_BLE_CODE = 1030;
+inline constexpr int IDC_NAME_BY_AUDIO = 1031;
+inline constexpr int IDC_AUDIO_FILE = 1032;
+
+// The option check box of the audio file dialog (same number, other dialog).
+inline constexpr int IDC_ALL_IN_FOLDER = 1032;
+
+// String table.
+inline constexpr int IDS_ABOUTBOX = 101;
+inline constexpr int IDS_ERR_OPEN_OUTPUT = 103;
+inline constexpr int IDS_OUTPUT_DONE = 104;
+inline constexpr int IDS_ERR_KEYDOT_RANGE = 105;
+inline constexpr int IDS_ERR_INFODOT_RANGE = 106;
+inline constexpr int IDS_ERR_DIGIT_RANGE = 107;
+inline constexpr int IDS_ERR_CSV_OUTPUT = 109;
+inline constexpr int IDS_CSV_DONE = 110;
+inline constexpr int IDS_ERR_PLAYBACK = 111;
+// Messages of this port for faults that the original left unhandled.
+inline constexpr int IDS_ERR_CODE_COUNT_NEGATIVE = 112;
+inline constexpr int IDS_ERR_IMAGE_TOO_LARGE = 113;
+inline constexpr int IDS_ERR_IMAGE_MEMORY = 114;
+inline constexpr int IDS_ERR_OUTPUT_PATH_TOO_LONG = 115;
+inline constexpr int IDS_WARN_NO_FONT = 116;
+inline constexpr int IDS_ERR_FILE_NUMBER_RANGE = 117;
+inline constexpr int IDS_BATCH_SKIPPED = 118;
+inline constexpr int IDS_ERR_PATH_TOO_LONG = 119;
+
+}  // namespace dotsmith

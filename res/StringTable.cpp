@@ -1,0 +1,30 @@
+#include "res/StringTable.h"
+
+#include "res/ResourceIds.h"
+
+namespace dotsmith {
+
+std::string_view LoadString(int id) {
+  switch (id) {
+    case IDS_ABOUTBOX: return "バージョン情報 Dotsmith(&A)...";
+    case IDS_ERR_OPEN_OUTPUT: return "出力ファイルのオープンに失敗しました";
+    case IDS_OUTPUT_DONE: return "ファイルの出力に成功しました";
+    case IDS_ERR_KEYDOT_RANGE: return "キードットオフセットは1～4の範囲で指定してください";
+    case IDS_ERR_INFODOT_RANGE: return "情報ドットオフセットは1～3の範囲で指定してください";
+    case IDS_ERR_DIGIT_RANGE: return "ドットコードは0～7の範囲で指定してください";
+    case IDS_ERR_CSV_OUTPUT: return "CSVファイルの出力に失敗しました";
+    case IDS_CSV_DONE: return "CSVファイルの出力に成功しました";
+    case IDS_ERR_PLAYBACK: return "音声ファイルの再生に失敗しました";
+    case IDS_ERR_CODE_COUNT_NEGATIVE: return "出力コード数は0以上で指定してください";
+    case IDS_ERR_IMAGE_TOO_LARGE: return "画像が大きすぎます。解像度または出力コード数を小さくしてください";
+    case IDS_ERR_IMAGE_MEMORY: return "画像のためのメモリを確保できませんでした";
+    case IDS_ERR_OUTPUT_PATH_TOO_LONG: return "出力ファイルのパスが長すぎます";
+    case IDS_WARN_NO_FONT: return "コード番号のフォントが見つからないため、コード番号なしで出力します";
+    case IDS_ERR_FILE_NUMBER_RANGE: return "ファイル番号は0～127の範囲の音声ファイルを指定してください";
+    case IDS_BATCH_SKIPPED: return "ファイル番号が0～127の範囲外のため、次のファイルは作成しませんでした";
+    case IDS_ERR_PATH_TOO_LONG: return "パスが長すぎます";
+    default: return {};
+  }
+}
+
+}  // namespace dotsmith
