@@ -1,0 +1,56 @@
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "commands/ControlTable.h"
+
+namespace dotsmith::testing {
+
+// A dialog with no window: a table of control values that logs every message,
+// focus move and report, and answers file dialogs from a queue (an empty queue
+// cancels).
+class FakeDialog : public ControlTable {
+ public:
+  struct Message {
+    int id;
+    MessageStyle style;
+    std::string detail;
+  };
+
+  FakeDialog() { FillFirstStartDefaults(*this); }
+
+  void ShowMessage(int stringId, MessageStyle style, std::string_view detail = {}) override {
+    messages.push_back({stringId, style, std::string(detail)});
+  }
+  void SetFocus(int id) override {
+    ControlTable::SetFocus(id);
+    focusMoves.push_back(id);
+  }
+  std::optional<FileDialogResult> RunFileDialog(const FileDialogRequest& request) override {
+    requests.push_back(request);
+    if (answers.empty()) return std::nullopt;
+    auto answer = std::move(answers.front());
+    answers.pop_front();
+    return answer;
+  }
+  void Report(ReportItem item, std::string_view value) override { reports.emplace_back(item, std::string(value)); }
+
+  // The string numbers of the messages shown, in order.
+  std::vector<int> MessageIds() const {
+    std::vector<int> ids;
+    for (const auto& m : messages) ids.push_back(m.id);
+    return ids;
+  }
+
+  std::vector<Message> messages;
+  std::vector<int> focusMoves;
+  std::vector<FileDialogRequest> requests;
+  std::deque<std::optional<FileDialogResult>> answers;
+  std::vector<std::pair<ReportItem, std::string>> reports;
+};
+
+}  // namespace dotsmith::testing
