@@ -22,6 +22,15 @@ class ControlTable : public DialogServices {
 
   int Focus() const { return focus_; }
 
+  // Every control's text, check state and enabled state, for comparisons.
+  struct Snapshot {
+    std::map<int, std::string> texts;
+    std::map<int, int> checks;
+    std::map<int, bool> enabled;
+    bool operator==(const Snapshot&) const = default;
+  };
+  Snapshot Take() const { return {texts_, checks_, enabled_}; }
+
  private:
   std::map<int, std::string> texts_;
   std::map<int, int> checks_;

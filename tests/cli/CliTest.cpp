@@ -1,0 +1,145 @@
+#include "cli/Cli.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <sstream>
+
+#include "tests/support/TempDir.h"
+
+namespace dotsmith {
+namespace {
+
+using testing::ReadFileBytes;
+using testing::TempDir;
+
+struct CliRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+CliRun Cli(std::vector<std::string> args) {
+  args.insert(args.begin(), "dotsmith-cli");
+  std::vector<const char*> argv;
+  for (const auto& a : args) argv.push_back(a.c_str());
+  std::ostringstream out, err;
+  const int status = RunCli(static_cast<int>(argv.size()), argv.data(), out, err);
+  return {status, out.str(), err.str()};
+}
+
+// Runs the test body inside a fresh folder, as a user in an empty folder would.
+class CliTest : public ::testing::Test {
+ protected:
+  CliTest() : previous_(std::filesystem::current_path()) { std::filesystem::current_path(dir.Path()); }
+  ~CliTest() override { std::filesystem::current_path(previous_); }
+  TempDir dir;
+
+ private:
+  std::filesystem::path previous_;
+};
+
+TEST_F(CliTest, CreateWithNoOptionsPrintsTheFieldsAndWritesTheDefaultImage) {
+  const CliRun run = Cli({"create"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "checksum: 1\n"
+            "dot code: 4165-1616-0361-7252\n"
+            "audio file: D231300525447/DS106.MP3\n"
+            "BLE code: 0x01EB\n"
+            "output: ./DS106.bmp\n"
+            "ファイルの出力に成功しました\n");
+  EXPECT_EQ(ReadFileBytes("DS106.bmp").size(), 1228854u);
+}
+
+TEST_F(CliTest, ValidationFailurePrintsOnlyItsMessage) {
+  const CliRun run = Cli({"create", "--keydot-offset", "abc"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "キードットオフセットは1～4の範囲で指定してください\n");
+  EXPECT_TRUE(dir.Entries().empty());
+}
+
+TEST_F(CliTest, FailedOpenPrintsTheFieldsThenTheErrorOnStderr) {
+  const CliRun run = Cli({"create", "--output-folder", "missing", "--no-number"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find("output: missing/DS106.bmp\n"), std::string::npos);
+  EXPECT_EQ(run.err, "出力ファイルのオープンに失敗しました\n");
+}
+
+TEST_F(CliTest, CellsOptionFormsAndLayoutSwitches) {
+  CliRun run = Cli({"create", "--cells", "0000-0000-0000-0000", "--name-by-code", "--no-checksum", "--no-number"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.find("checksum:"), std::string::npos);
+  EXPECT_NE(run.out.find("dot code: 0101-1010-0101-1010\n"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists("0101-1010-0101-1010.bmp"));
+
+  run = Cli({"create", "--cells", "2,0,0,-1,0,3,1,1,3,0,3,2,2,3,0,1"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "ドットコードは0～7の範囲で指定してください\n");
+
+  run = Cli({"create", "--cells", "1,2,,3,0,0,0,0,0,0,0,0,0,0,0,0", "--count", "1", "--resolution", "600",
+             "--keydot-offset", "6", "--dot-size", "1", "--no-frame", "--no-number"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::size_t at = run.out.find("output: ") + 8;
+  EXPECT_EQ(ReadFileBytes(run.out.substr(at, run.out.find('\n', at) - at)).size(), 54u + 144 * 48);
+}
+
+TEST_F(CliTest, UsageErrorsExitWithTwo) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"frobnicate"},
+      {"create", "--no-such-option"},
+      {"create", "--dot-size", "3"},
+      {"create", "--cells", "123"},
+      {"create", "--cells", "1,2,3"},
+      {"create", "--audio", "no-separator"},
+      {"encode", "D23130042"},
+  };
+  for (const auto& args : cases) {
+    const CliRun run = Cli(args);
+    EXPECT_EQ(run.status, 2) << (args.empty() ? "" : args[0]) << " " << run.err;
+    EXPECT_FALSE(run.err.empty());
+    EXPECT_TRUE(dir.Entries().empty());
+  }
+}
+
+TEST_F(CliTest, CreateWithAudioWritesThatFilesDigits) {
+  const CliRun run = Cli({"create", "--audio", "D23130042/DS007.MP3", "--no-number"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("dot code: 6727-5034-4361-7050\n"), std::string::npos);
+  EXPECT_NE(run.out.find("audio file: D23130042/DS007.MP3\n"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists("DS007.bmp"));
+
+  const CliRun refused = Cli({"create", "--audio", "D23130042/DS200.MP3"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_TRUE(dir.Entries() == std::vector<std::string>{"DS007.bmp"});
+}
+
+TEST_F(CliTest, EncodeAndDecode) {
+  CliRun run = Cli({"encode", "D23130042", "DS007.MP3"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out,
+            "folder: 42\nfile: 7\ndigits: 3223 3010 1132 320\nchecksum: 0\n"
+            "dot code: 6727-5034-4361-7050\nBLE code: 0x0308\n");
+  run = Cli({"encode", "D2313001", "DS001.MP3"});
+  EXPECT_NE(run.out.find("BLE code: N/A\n"), std::string::npos);
+  run = Cli({"encode", "D231300-1", "DS127.MP3"});
+  EXPECT_NE(run.out.find("folder: 8388607\n"), std::string::npos);
+
+  run = Cli({"decode", "4165-1616-0361-7252"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out,
+            "folder: 525447\nfile: 106\naudio file: D231300525447/DS106.MP3\nBLE code: 0x01EB\nchecksum: ok\n");
+  run = Cli({"decode", "4165-1616-0361-7250"});
+  EXPECT_NE(run.out.find("checksum: expected 1, found 0\n"), std::string::npos);
+  for (const char* bad : {"4165-1616-0361", "4165+1616-0361-7252", "4165-1616-0361-7282", "5165-1616-0361-7252"}) {
+    run = Cli({"decode", bad});
+    EXPECT_EQ(run.status, 1) << bad;
+    EXPECT_EQ(run.out, "") << bad;
+    EXPECT_NE(run.err.find("not a code string"), std::string::npos) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace dotsmith

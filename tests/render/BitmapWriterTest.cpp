@@ -1,0 +1,130 @@
+#include "render/BitmapWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "render/PatternRenderer.h"
+#include "tests/support/TempDir.h"
+
+namespace dotsmith {
+namespace {
+
+using testing::ReadFileBytes;
+using testing::TempDir;
+using testing::WriteFileBytes;
+
+std::uint32_t U32(const std::string& b, std::size_t at) {
+  return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at])) |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
+}
+std::uint32_t U16(const std::string& b, std::size_t at) {
+  return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at])) |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8;
+}
+
+PatternSettings Plain(std::int32_t resolution, std::int32_t count) {
+  const TileGeometry g = TileGeometryOf(resolution);
+  PatternSettings s;
+  s.tileSide = static_cast<std::int32_t>(g.tileSide);
+  s.gridPitch = static_cast<std::int32_t>(g.gridPitch);
+  s.halfPitch = static_cast<std::int32_t>(g.halfPitch);
+  s.codeCount = count;
+  s.keyDotOffset = 2;
+  s.infoDotOffset = 2;
+  s.cellValues = BuildCellValues(kInitialDigits, 1);
+  return s;
+}
+
+TEST(BitmapWriter, HeaderFieldsForTheDefaultImage) {
+  TempDir dir;
+  const std::string path = dir / "DS106.bmp";
+  ASSERT_EQ(WriteBitmapFile(path, RenderPattern(Plain(500, 16), nullptr), 500), WriteOutcome::kOk);
+  const std::string b = ReadFileBytes(path);
+  ASSERT_EQ(b.size(), 1228854u);
+  EXPECT_EQ(b.substr(0, 2), "BM");
+  const struct {
+    std::size_t at;
+    bool wide;
+    std::uint32_t value;
+  } fields[] = {{2, true, 1228854},  {6, false, 0},     {8, false, 0},     {10, true, 54},       {14, true, 40},
+                {18, true, 640},     {22, true, 640},   {26, false, 1},    {28, false, 24},      {30, true, 0},
+                {34, true, 1228800}, {38, true, 19685}, {42, true, 19685}, {46, true, 16777216}, {50, true, 16777216}};
+  for (const auto& f : fields) EXPECT_EQ(f.wide ? U32(b, f.at) : U16(b, f.at), f.value) << "offset " << f.at;
+}
+
+TEST(BitmapWriter, RowsAreStoredBottomUpAsBlueGreenRed) {
+  TempDir dir;
+  const std::string path = dir / "x.bmp";
+  const PatternImage image = RenderPattern(Plain(500, 16), nullptr);
+  ASSERT_EQ(WriteBitmapFile(path, image, 500), WriteOutcome::kOk);
+  const std::string b = ReadFileBytes(path);
+  // First stored row is image row 639, tile row 39: the key dot's lower row at x = 40i, 40i + 1.
+  const std::string first = b.substr(54, 1920);
+  EXPECT_EQ(first.substr(0, 6), std::string(6, '\0'));
+  EXPECT_EQ(first.substr(6, 114), std::string(114, '\xff'));
+  for (int x = 0; x < 640; ++x) {
+    const bool black = (x % 40) < 2;
+    EXPECT_EQ(first[static_cast<std::size_t>(3 * x)], black ? '\0' : '\xff') << x;
+  }
+  for (int y = 0; y < 640; y += 37) {
+    ASSERT_EQ(0, std::memcmp(b.data() + 54 + static_cast<std::size_t>(639 - y) * 1920, image.Row(y), 1920)) << y;
+  }
+}
+
+TEST(BitmapWriter, SizesPaddingAndResolutionTable) {
+  struct Case {
+    std::int32_t resolution, count;
+    std::size_t length;
+    std::uint32_t ppm;
+  };
+  // R = 513: T = 41 with one padding byte per row of 124.
+  const Case cases[] = {{513, 1, 54 + 124 * 41, 20196},
+                        {500, 0, 54, 19685},
+                        {600, 1, 54 + 144 * 48, 23622},
+                        {300, 1, 54 + 72 * 24, 11811},
+                        {1200, 1, 54 + 288 * 96, 47244}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string path = dir / "x.bmp";
+    ASSERT_EQ(WriteBitmapFile(path, RenderPattern(Plain(c.resolution, c.count), nullptr), c.resolution),
+              WriteOutcome::kOk);
+    const std::string b = ReadFileBytes(path);
+    EXPECT_EQ(b.size(), c.length) << c.resolution;
+    EXPECT_EQ(U32(b, 2), c.length);
+    EXPECT_EQ(U32(b, 34), c.length - 54);
+    EXPECT_EQ(U32(b, 38), c.ppm);
+    if (c.resolution == 513) {
+      for (int row = 0; row < 41; ++row) EXPECT_EQ(b[54 + static_cast<std::size_t>(row) * 124 + 123], '\0');
+    }
+  }
+}
+
+TEST(BitmapWriter, ReplacesAnExistingFileWhole) {
+  TempDir dir;
+  const std::string path = dir / "x.bmp";
+  WriteFileBytes(path, std::string(5000000, 'z'));
+  ASSERT_EQ(WriteBitmapFile(path, RenderPattern(Plain(500, 1), nullptr), 500), WriteOutcome::kOk);
+  EXPECT_EQ(ReadFileBytes(path).size(), 54u + 120 * 40);
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"x.bmp"});
+}
+
+TEST(BitmapWriter, FailuresLeaveNoFileAndKeepTheOldOne) {
+  TempDir dir;
+  const PatternImage image = RenderPattern(Plain(500, 4), nullptr);
+  EXPECT_EQ(WriteBitmapFile(dir / "missing/x.bmp", image, 500), WriteOutcome::kOpenFailed);
+  EXPECT_TRUE(dir.Entries().empty());
+
+  const std::string path = dir / "x.bmp";
+  WriteFileBytes(path, "old bytes");
+  AtomicFile::FailAfterBytesForTesting(1000);
+  EXPECT_EQ(WriteBitmapFile(path, image, 500), WriteOutcome::kWriteFailed);
+  AtomicFile::FailAfterBytesForTesting(-1);
+  EXPECT_EQ(ReadFileBytes(path), "old bytes");
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"x.bmp"});
+}
+
+}  // namespace
+}  // namespace dotsmith
