@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "render/PatternRenderer.h"
+#include "tests/support/PatternFixtures.h"
 #include "tests/support/TempDir.h"
 
 namespace dotsmith {
@@ -25,18 +26,7 @@ std::uint32_t U16(const std::string& b, std::size_t at) {
          static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8;
 }
 
-PatternSettings Plain(std::int32_t resolution, std::int32_t count) {
-  const TileGeometry g = TileGeometryOf(resolution);
-  PatternSettings s;
-  s.tileSide = static_cast<std::int32_t>(g.tileSide);
-  s.gridPitch = static_cast<std::int32_t>(g.gridPitch);
-  s.halfPitch = static_cast<std::int32_t>(g.halfPitch);
-  s.codeCount = count;
-  s.keyDotOffset = 2;
-  s.infoDotOffset = 2;
-  s.cellValues = BuildCellValues(kInitialDigits, 1);
-  return s;
-}
+PatternSettings Plain(std::int32_t resolution, std::int32_t count) { return testing::PlainSettings(resolution, count); }
 
 TEST(BitmapWriter, HeaderFieldsForTheDefaultImage) {
   TempDir dir;

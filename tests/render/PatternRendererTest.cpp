@@ -5,23 +5,15 @@
 #include <set>
 #include <utility>
 
+#include "tests/support/PatternFixtures.h"
+
 namespace dotsmith {
 namespace {
 
 using Pixels = std::set<std::pair<int, int>>;
 
 PatternSettings SettingsFor(std::int32_t resolution, std::int32_t count = 1) {
-  const TileGeometry g = TileGeometryOf(resolution);
-  PatternSettings s;
-  s.tileSide = static_cast<std::int32_t>(g.tileSide);
-  s.gridPitch = static_cast<std::int32_t>(g.gridPitch);
-  s.halfPitch = static_cast<std::int32_t>(g.halfPitch);
-  s.codeCount = count;
-  s.keyDotOffset = 2;
-  s.infoDotOffset = 2;
-  s.cellValues = BuildCellValues(kInitialDigits, 1);
-  s.dotSize = 2;
-  return s;
+  return testing::PlainSettings(resolution, count);
 }
 
 Pixels BlackOf(const std::vector<std::uint8_t>& tile, int side) {
