@@ -11,12 +11,7 @@ namespace dotsmith {
 namespace {
 
 PatternSettings Settings(std::int32_t resolution, std::int32_t count) {
-  const TileGeometry g = TileGeometryOf(resolution);
-  PatternSettings s;
-  s.tileSide = static_cast<std::int32_t>(g.tileSide);
-  s.gridPitch = static_cast<std::int32_t>(g.gridPitch);
-  s.halfPitch = static_cast<std::int32_t>(g.halfPitch);
-  s.codeCount = count;
+  PatternSettings s = PatternSettingsFor(TileGeometryOf(resolution), count);
   s.keyDotOffset = 2;
   s.infoDotOffset = 2;
   s.cellValues = BuildCellValues(kInitialDigits, 1);

@@ -81,11 +81,7 @@ CreateImageResult OnCreateImage(DialogServices& dialog, Session& session) {
   dialog.Enable(IDC_PLAY_AUDIO, true);
   dialog.WriteText(IDC_BLE_CODE, audio.bleCode > 0 ? FormatBleHex(audio.bleCode) : std::string("N/A"));
 
-  PatternSettings settings;
-  settings.tileSide = static_cast<std::int32_t>(geometry.tileSide);
-  settings.gridPitch = static_cast<std::int32_t>(geometry.gridPitch);
-  settings.halfPitch = static_cast<std::int32_t>(geometry.halfPitch);
-  settings.codeCount = codeCount;
+  PatternSettings settings = PatternSettingsFor(geometry, codeCount);
   settings.keyDotOffset = keyDotOffset;
   settings.infoDotOffset = infoDotOffset;
   settings.cellValues = values;

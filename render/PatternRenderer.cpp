@@ -102,6 +102,15 @@ TileGeometry TileGeometryOf(std::int32_t resolution) {
   return {r * 40 / 500, r * 10 / 500, r * 5 / 500};
 }
 
+PatternSettings PatternSettingsFor(const TileGeometry& geometry, std::int32_t codeCount) {
+  PatternSettings s;
+  s.tileSide = static_cast<std::int32_t>(geometry.tileSide);
+  s.gridPitch = static_cast<std::int32_t>(geometry.gridPitch);
+  s.halfPitch = static_cast<std::int32_t>(geometry.halfPitch);
+  s.codeCount = codeCount;
+  return s;
+}
+
 std::vector<std::uint8_t> RenderTile(const PatternSettings& s) {
   const std::int32_t t = std::max(0, s.tileSide);
   TileRaster tile(t);

@@ -34,6 +34,10 @@ struct PatternSettings {
   std::string codeString;
 };
 
+// Settings of an image of `codeCount` tiles of `geometry`, whose sides the
+// caller has checked to fit 32 bits; the other fields keep their defaults.
+PatternSettings PatternSettingsFor(const TileGeometry& geometry, std::int32_t codeCount);
+
 // Draws one tile of the dot code and repeats it N x N times, then the frame and
 // the code number. The caller guarantees that T * N fits the image limits; the
 // font is only consulted when the code number is drawn (nullptr: none).
