@@ -1,9 +1,101 @@
 #include "render/CodeNumberText.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <array>
+#include <mutex>
+#include <optional>
+#include <type_traits>
+
+#include "render/FontMatch.h"
+
 namespace dotsmith {
 namespace {
 
-// Placeholder until the FreeType renderer lands: no font.
+struct LibraryDeleter {
+  void operator()(FT_Library library) const { FT_Done_FreeType(library); }
+};
+struct FaceDeleter {
+  void operator()(FT_Face face) const { FT_Done_Face(face); }
+};
+using LibraryPtr = std::unique_ptr<std::remove_pointer_t<FT_Library>, LibraryDeleter>;
+using FacePtr = std::unique_ptr<std::remove_pointer_t<FT_Face>, FaceDeleter>;
+
+std::int64_t RoundedQuotient(std::int64_t numerator, std::int64_t denominator) {
+  return (2 * numerator + denominator) / (2 * denominator);
+}
+
+// The character cell of a face: its ascent and descent in font units as the
+// Windows text functions read them (the OS/2 win metrics, else the horizontal
+// header), and the same in whole pixels once the cell is scaled to
+// kCodeNumberCellHeight.
+struct CellMetrics {
+  std::int64_t ascentUnits = 0;
+  std::int64_t descentUnits = 0;
+  std::int32_t ascent = 0;
+  std::int32_t descent = 0;
+};
+
+std::optional<CellMetrics> CellMetricsOf(FT_Face face) {
+  CellMetrics m;
+  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
+  if (os2 != nullptr && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) {
+    m.ascentUnits = os2->usWinAscent;
+    m.descentUnits = os2->usWinDescent;
+  } else if (hhea != nullptr) {
+    m.ascentUnits = hhea->Ascender;
+    m.descentUnits = -std::int64_t{hhea->Descender};
+  } else {
+    m.ascentUnits = face->ascender;
+    m.descentUnits = -std::int64_t{face->descender};
+  }
+  const std::int64_t cell = m.ascentUnits + m.descentUnits;
+  if (m.ascentUnits < 0 || m.descentUnits < 0 || cell <= 0) return std::nullopt;
+  m.ascent = static_cast<std::int32_t>(RoundedQuotient(m.ascentUnits * kCodeNumberCellHeight, cell));
+  m.descent = static_cast<std::int32_t>(RoundedQuotient(m.descentUnits * kCodeNumberCellHeight, cell));
+  return m;
+}
+
+// One rendered glyph: its black pixels relative to the pen position on the
+// baseline, and its advance in whole pixels.
+struct Glyph {
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::int32_t advance = 0;
+  std::vector<std::uint8_t> black;
+};
+
+Glyph GlyphOf(const FT_GlyphSlot slot) {
+  Glyph g;
+  g.advance = static_cast<std::int32_t>((slot->advance.x + 32) >> 6);
+  const FT_Bitmap& bitmap = slot->bitmap;
+  if (bitmap.buffer == nullptr || bitmap.width == 0 || bitmap.rows == 0) return g;
+  g.left = slot->bitmap_left;
+  g.top = -slot->bitmap_top;
+  g.width = static_cast<std::int32_t>(bitmap.width);
+  g.height = static_cast<std::int32_t>(bitmap.rows);
+  g.black.assign(static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height), 0);
+  const std::ptrdiff_t pitch = bitmap.pitch;
+  for (std::int32_t y = 0; y < g.height; ++y) {
+    // A negative pitch means the rows are stored bottom first.
+    const std::ptrdiff_t rowIndex = pitch >= 0 ? y : g.height - 1 - y;
+    const unsigned char* row = bitmap.buffer + rowIndex * (pitch >= 0 ? pitch : -pitch);
+    std::uint8_t* out = g.black.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(g.width);
+    for (std::int32_t x = 0; x < g.width; ++x) {
+      const bool black =
+          bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? (row[x >> 3] & (0x80 >> (x & 7))) != 0 : row[x] >= 128;
+      out[x] = black ? 1 : 0;
+    }
+  }
+  return g;
+}
+
 class NoFont final : public CodeNumberFont {
  public:
   bool Available() const override { return false; }
@@ -11,11 +103,130 @@ class NoFont final : public CodeNumberFont {
   TextMask Render(std::string_view) const override { return {}; }
 };
 
+class FreeTypeFont final : public CodeNumberFont {
+ public:
+  FreeTypeFont(LibraryPtr library, FacePtr face, const CellMetrics& metrics, std::string family)
+      : library_(std::move(library)), face_(std::move(face)), metrics_(metrics), family_(std::move(family)) {}
+
+  bool Available() const override { return true; }
+  std::string FamilyName() const override { return family_; }
+
+  TextMask Render(std::string_view text) const override {
+    TextMask mask;
+    mask.baseline = metrics_.ascent;
+    mask.cellHeight = metrics_.ascent + metrics_.descent;
+
+    struct Placed {
+      const Glyph* glyph;
+      std::int64_t x;
+      std::int64_t y;
+    };
+    std::vector<Placed> placed;
+    placed.reserve(text.size());
+    std::int64_t pen = 0;
+    std::int64_t minX = 0, minY = 0, maxX = 0, maxY = 0;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    for (const char c : text) {
+      const Glyph& g = GlyphFor(static_cast<unsigned char>(c));
+      if (!g.black.empty()) {
+        const Placed p{&g, pen + g.left, std::int64_t{mask.baseline} + g.top};
+        if (placed.empty()) minX = p.x, minY = p.y, maxX = p.x + g.width, maxY = p.y + g.height;
+        minX = std::min(minX, p.x);
+        minY = std::min(minY, p.y);
+        maxX = std::max(maxX, p.x + g.width);
+        maxY = std::max(maxY, p.y + g.height);
+        placed.push_back(p);
+      }
+      // Each glyph moves the pen by its own advance: the text is not kerned.
+      pen += g.advance;
+    }
+    mask.advance = static_cast<std::int32_t>(pen);
+    if (placed.empty()) return mask;
+
+    mask.left = static_cast<std::int32_t>(minX);
+    mask.top = static_cast<std::int32_t>(minY);
+    mask.width = static_cast<std::int32_t>(maxX - minX);
+    mask.height = static_cast<std::int32_t>(maxY - minY);
+    mask.black.assign(static_cast<std::size_t>(mask.width) * static_cast<std::size_t>(mask.height), 0);
+    for (const Placed& p : placed) {
+      const Glyph& g = *p.glyph;
+      for (std::int32_t y = 0; y < g.height; ++y) {
+        const std::uint8_t* in = g.black.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(g.width);
+        std::uint8_t* out = mask.black.data() +
+                            static_cast<std::size_t>(p.y - minY + y) * static_cast<std::size_t>(mask.width) +
+                            static_cast<std::size_t>(p.x - minX);
+        for (std::int32_t x = 0; x < g.width; ++x) out[x] |= in[x];
+      }
+    }
+    return mask;
+  }
+
+ private:
+  // Renders the glyph of a character on first use. The text is narrow; each
+  // byte is taken as its own character code. Called with mutex_ held.
+  const Glyph& GlyphFor(unsigned char c) const {
+    std::optional<Glyph>& cached = glyphs_[c];
+    if (!cached) {
+      const FT_UInt index = FT_Get_Char_Index(face_.get(), c);
+      if (FT_Load_Glyph(face_.get(), index, FT_LOAD_TARGET_MONO) == 0 &&
+          FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_MONO) == 0) {
+        cached = GlyphOf(face_->glyph);
+      } else {
+        cached = Glyph{};
+      }
+    }
+    return *cached;
+  }
+
+  LibraryPtr library_;  // declared first: the face must go before its library
+  FacePtr face_;
+  CellMetrics metrics_;
+  std::string family_;
+  mutable std::mutex mutex_;
+  mutable std::array<std::optional<Glyph>, 256> glyphs_;
+};
+
+std::unique_ptr<CodeNumberFont> LoadFace(const std::string& path, int faceIndex, std::string family) {
+  FT_Library rawLibrary = nullptr;
+  if (FT_Init_FreeType(&rawLibrary) != 0) return std::make_unique<NoFont>();
+  LibraryPtr library(rawLibrary);
+  FT_Face rawFace = nullptr;
+  if (FT_New_Face(library.get(), path.c_str(), faceIndex, &rawFace) != 0) return std::make_unique<NoFont>();
+  FacePtr face(rawFace);
+  if (!FT_IS_SCALABLE(face.get())) return std::make_unique<NoFont>();
+  const std::optional<CellMetrics> metrics = CellMetricsOf(face.get());
+  if (!metrics) return std::make_unique<NoFont>();
+
+  // Scale font units so that the cell (ascent plus descent) is exactly
+  // kCodeNumberCellHeight pixels; the scale is given directly, in 16.16 fixed
+  // point, for results in 1/64 pixel.
+  const std::int64_t cell = metrics->ascentUnits + metrics->descentUnits;
+  const auto scale = static_cast<FT_Long>(RoundedQuotient(std::int64_t{kCodeNumberCellHeight} * 64 * 65536, cell));
+  FT_Size_RequestRec request{};
+  request.type = FT_SIZE_REQUEST_TYPE_SCALES;
+  request.width = scale;
+  request.height = scale;
+  if (FT_Request_Size(face.get(), &request) != 0) return std::make_unique<NoFont>();
+
+  if (family.empty() && face->family_name != nullptr) family = face->family_name;
+  return std::make_unique<FreeTypeFont>(std::move(library), std::move(face), *metrics, std::move(family));
+}
+
 }  // namespace
 
+std::unique_ptr<CodeNumberFont> LoadCodeNumberFont(std::string_view family) {
+  std::optional<MatchedFont> match = MatchFontFile(family);
+  if (!match) return std::make_unique<NoFont>();
+  return LoadFace(match->path, match->faceIndex, std::move(match->family));
+}
+
+std::unique_ptr<CodeNumberFont> LoadCodeNumberFontFile(const std::string& path, int faceIndex) {
+  return LoadFace(path, faceIndex, {});
+}
+
 const CodeNumberFont& CodeNumberFont::Shared() {
-  static const NoFont font;
-  return font;
+  static const std::unique_ptr<CodeNumberFont> font = LoadCodeNumberFont(kCodeNumberFamily);
+  return *font;
 }
 
 }  // namespace dotsmith

@@ -1,0 +1,63 @@
+#include "render/FontMatch.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <memory>
+
+namespace dotsmith {
+namespace {
+
+struct ConfigDeleter {
+  void operator()(FcConfig* config) const { FcConfigDestroy(config); }
+};
+struct PatternDeleter {
+  void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
+};
+using ConfigPtr = std::unique_ptr<FcConfig, ConfigDeleter>;
+using PatternPtr = std::unique_ptr<FcPattern, PatternDeleter>;
+
+std::optional<std::string> StringOf(const FcPattern* pattern, const char* object) {
+  FcChar8* value = nullptr;
+  if (FcPatternGetString(pattern, object, 0, &value) != FcResultMatch || value == nullptr) return std::nullopt;
+  return std::string(reinterpret_cast<const char*>(value));
+}
+
+}  // namespace
+
+std::optional<MatchedFont> MatchFontFile(std::string_view family) {
+  // A configuration of our own rather than the library's process-wide one, so
+  // that everything it loads is released once the file is known. It is built
+  // from the system and user configuration files and the font caches only:
+  // the library's own initialisation also parses the configuration templates,
+  // which only describe optional settings and take as long again.
+  const ConfigPtr config(FcConfigCreate());
+  if (!config || !FcConfigParseAndLoad(config.get(), nullptr, FcTrue) || !FcConfigBuildFonts(config.get())) {
+    return std::nullopt;
+  }
+
+  const PatternPtr pattern(FcPatternCreate());
+  if (!pattern) return std::nullopt;
+  const std::string name(family);
+  if (!FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str())) ||
+      !FcPatternAddInteger(pattern.get(), FC_WEIGHT, FC_WEIGHT_REGULAR) ||
+      !FcPatternAddInteger(pattern.get(), FC_SLANT, FC_SLANT_ROMAN) ||
+      !FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue)) {
+    return std::nullopt;
+  }
+  if (!FcConfigSubstitute(config.get(), pattern.get(), FcMatchPattern)) return std::nullopt;
+  FcDefaultSubstitute(pattern.get());
+
+  FcResult result = FcResultNoMatch;
+  const PatternPtr match(FcFontMatch(config.get(), pattern.get(), &result));
+  if (!match || result != FcResultMatch) return std::nullopt;
+
+  FcBool scalable = FcFalse;
+  if (FcPatternGetBool(match.get(), FC_SCALABLE, 0, &scalable) != FcResultMatch || !scalable) return std::nullopt;
+  std::optional<std::string> path = StringOf(match.get(), FC_FILE);
+  if (!path || path->empty()) return std::nullopt;
+  int index = 0;
+  if (FcPatternGetInteger(match.get(), FC_INDEX, 0, &index) != FcResultMatch) index = 0;
+  return MatchedFont{std::move(*path), index, StringOf(match.get(), FC_FAMILY).value_or(std::string())};
+}
+
+}  // namespace dotsmith
