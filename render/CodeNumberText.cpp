@@ -93,6 +93,8 @@ Glyph GlyphOf(const FT_GlyphSlot slot) {
       out[x] = black ? 1 : 0;
     }
   }
+  // An empty outline (the space) still renders a blank pixel; keep no pixels.
+  if (std::find(g.black.begin(), g.black.end(), 1) == g.black.end()) g.black.clear();
   return g;
 }
 
