@@ -2,6 +2,7 @@
 
 #include "code/DotCode.h"
 #include "commands/ControlTable.h"
+#include "commands/Settings.h"
 #include "res/ResourceIds.h"
 
 namespace dotsmith {
@@ -58,9 +59,18 @@ std::optional<std::array<std::string, 16>> ParseCellsList(std::string_view text)
   return cells;
 }
 
-std::string ApplyLayoutOptions(const LayoutOptions& o, DialogServices& dialog, Session& /*session*/) {
-  if (o.settingsFile) return "--settings is not available in this version";
+std::string ApplyLayoutOptions(const LayoutOptions& o, DialogServices& dialog, Session& session) {
   FillFirstStartDefaults(dialog);
+  if (o.settingsFile) {
+    // An empty name would stand for the settings file next to the executable.
+    if (o.settingsFile->empty()) return "--settings takes the name of a settings file";
+    session.settingsPath = *o.settingsFile;
+    switch (LoadSettings(dialog, session)) {
+      case ProfileLoad::kRead: break;
+      case ProfileLoad::kMissing: return "settings file not found: " + *o.settingsFile;
+      case ProfileLoad::kUnreadable: return "cannot read settings file: " + *o.settingsFile;
+    }
+  }
   if (o.outputFolder) dialog.WriteText(IDC_OUTPUT_FOLDER, *o.outputFolder);
   if (o.resolution) dialog.WriteText(IDC_RESOLUTION, *o.resolution);
   if (o.codeCount) dialog.WriteText(IDC_CODE_COUNT, *o.codeCount);

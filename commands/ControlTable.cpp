@@ -1,6 +1,7 @@
 #include "commands/ControlTable.h"
 
 #include "code/DotCode.h"
+#include "commands/Settings.h"
 #include "res/ResourceIds.h"
 
 namespace dotsmith {
@@ -27,18 +28,8 @@ bool ControlTable::IsEnabled(int id) {
 }
 
 void FillFirstStartDefaults(DialogServices& dialog) {
-  dialog.WriteText(IDC_OUTPUT_FOLDER, ".");
-  dialog.WriteInt(IDC_CODE_COUNT, 16);
-  dialog.WriteInt(IDC_RESOLUTION, 500);
-  dialog.WriteInt(IDC_KEYDOT_OFFSET, 2);
-  dialog.WriteInt(IDC_INFODOT_OFFSET, 2);
-  dialog.WriteInt(IDC_VOLUME, 100);
-  dialog.SetCheck(IDC_CALC_CHECKSUM, 1);
-  dialog.SetCheck(IDC_DOT_1X1, 0);
-  dialog.SetCheck(IDC_DOT_2X2, 1);
-  dialog.SetCheck(IDC_DRAW_FRAME, 1);
-  dialog.SetCheck(IDC_DRAW_NUMBER, 1);
-  dialog.SetCheck(IDC_NAME_BY_AUDIO, 1);
+  std::string soundRoot;
+  ReadSettings(IniProfile(), dialog, soundRoot);
   for (int i = 0; i < kCellCount; ++i) dialog.WriteInt(IDC_CELL_0 + i, kInitialDigits[static_cast<std::size_t>(i)]);
   dialog.Enable(IDC_CELL_15, false);
   dialog.Enable(IDC_PLAY_AUDIO, false);

@@ -1,14 +1,113 @@
 #include "commands/Settings.h"
 
-#include "commands/ControlTable.h"
+#include <cstdint>
+
+#include "platform/ExecutablePath.h"
+#include "res/ResourceIds.h"
 
 namespace dotsmith {
+namespace {
 
-// Placeholder until the settings file lands: first-start defaults, no file.
-std::string SettingsPathOfExecutable() { return "Dotsmith.ini"; }
+constexpr char kSettingsFileName[] = "Dotsmith.ini";
+// Edits are read into an 8-byte buffer when saved: at most 7 bytes are kept.
+constexpr std::size_t kEditBufferSize = 8;
 
-void LoadSettings(DialogServices& dialog, Session&) { FillFirstStartDefaults(dialog); }
+// A key whose value is an integer shown by one control.
+struct IntSetting {
+  const char* section;
+  const char* key;
+  int control;
+  std::int32_t fallback;
+};
 
-void SaveSettings(DialogServices&, Session&) {}
+// The number edits, in the order they are loaded and saved. VOLUME lives in
+// section "SOUD", not "SOUND"; the key names are spelt as the file has them.
+constexpr IntSetting kNumberSettings[] = {
+    {"GRID", "GRD_SIZE", IDC_CODE_COUNT, 16},
+    {"OUTPUT", "RESOULUTION", IDC_RESOLUTION, 500},
+    {"GRID", "KEYDOT_OFFSET", IDC_KEYDOT_OFFSET, 2},
+    {"GRID", "INFODOT_OFFSET", IDC_INFODOT_OFFSET, 2},
+    {"SOUD", "VOLUME", IDC_VOLUME, 100},
+};
+constexpr IntSetting kChecksumSetting = {"GRID", "CALC_SUM", IDC_CALC_CHECKSUM, 1};
+// Loaded and saved after DOT_SIZE.
+constexpr IntSetting kLayoutFlags[] = {
+    {"OUTPUT", "LINE", IDC_DRAW_FRAME, 1},
+    {"OUTPUT", "TEXT", IDC_DRAW_NUMBER, 1},
+    {"OUTPUT", "FILE_NO", IDC_NAME_BY_AUDIO, 1},
+};
+
+constexpr char kDotSizeSection[] = "GRID";
+constexpr char kDotSizeKey[] = "DOT_SIZE";
+constexpr std::int32_t kDotSizeDefault = 2;
+constexpr char kFolderSection[] = "OUTPUT";
+constexpr char kFolderKey[] = "FOLDER_PATH";
+constexpr char kFolderDefault[] = ".";
+constexpr char kSoundRootSection[] = "SOUND";
+constexpr char kSoundRootKey[] = "ROOT_PATH";
+
+// The value is handed to the check box unchanged, whatever it is.
+void ReadFlag(const IniProfile& profile, DialogServices& dialog, const IntSetting& flag) {
+  dialog.SetCheck(flag.control, profile.ReadInt(flag.section, flag.key, flag.fallback));
+}
+
+bool WriteFlag(IniProfile& profile, DialogServices& dialog, const IntSetting& flag) {
+  return profile.WriteString(flag.section, flag.key, dialog.IsChecked(flag.control) ? "1" : "0");
+}
+
+}  // namespace
+
+std::string SettingsPathOfExecutable() {
+  const std::string executable = ExecutablePath();
+  const std::size_t slash = executable.rfind('/');
+  if (slash == std::string::npos) return {};
+  return executable.substr(0, slash + 1) + kSettingsFileName;
+}
+
+void ReadSettings(const IniProfile& profile, DialogServices& dialog, std::string& soundRoot) {
+  // The output folder passes through the sound-root buffer, which ROOT_PATH
+  // then replaces.
+  soundRoot = profile.ReadString(kFolderSection, kFolderKey, kFolderDefault);
+  dialog.WriteText(IDC_OUTPUT_FOLDER, soundRoot);
+  for (const IntSetting& number : kNumberSettings) {
+    dialog.WriteInt(number.control, profile.ReadInt(number.section, number.key, number.fallback));
+  }
+  ReadFlag(profile, dialog, kChecksumSetting);
+  const std::int32_t dotSize = profile.ReadInt(kDotSizeSection, kDotSizeKey, kDotSizeDefault);
+  dialog.SetCheck(IDC_DOT_1X1, dotSize == 1 ? 1 : 0);
+  dialog.SetCheck(IDC_DOT_2X2, dotSize == 2 ? 1 : 0);
+  for (const IntSetting& flag : kLayoutFlags) ReadFlag(profile, dialog, flag);
+  soundRoot = profile.ReadString(kSoundRootSection, kSoundRootKey, "");
+}
+
+ProfileLoad LoadSettings(DialogServices& dialog, Session& session) {
+  if (session.settingsPath.empty()) session.settingsPath = SettingsPathOfExecutable();
+  IniProfile profile;
+  const ProfileLoad loaded = session.settingsPath.empty() ? ProfileLoad::kMissing : profile.Load(session.settingsPath);
+  ReadSettings(profile, dialog, session.soundRoot);
+  return loaded;
+}
+
+bool SaveSettings(DialogServices& dialog, Session& session) {
+  if (session.settingsPath.empty()) return false;
+  // The file's other lines are kept; a file that is there but cannot be read
+  // is left alone rather than replaced by our keys alone.
+  IniProfile profile;
+  if (profile.Load(session.settingsPath) == ProfileLoad::kUnreadable) return false;
+  bool stored =
+      profile.WriteString(kSoundRootSection, kSoundRootKey, CutToBuffer(session.soundRoot, kProfileBufferSize));
+  const std::string folder = CutToBuffer(dialog.ReadText(IDC_OUTPUT_FOLDER), kProfileBufferSize);
+  stored = profile.WriteString(kFolderSection, kFolderKey, folder) && stored;
+  // The number edits are stored as typed, not as checked numbers.
+  for (const IntSetting& number : kNumberSettings) {
+    const std::string text = CutToBuffer(dialog.ReadText(number.control), kEditBufferSize);
+    stored = profile.WriteString(number.section, number.key, text) && stored;
+  }
+  stored = WriteFlag(profile, dialog, kChecksumSetting) && stored;
+  // Only the 2 × 2 button is consulted, as image creation does.
+  stored = profile.WriteString(kDotSizeSection, kDotSizeKey, dialog.IsChecked(IDC_DOT_2X2) ? "2" : "1") && stored;
+  for (const IntSetting& flag : kLayoutFlags) stored = WriteFlag(profile, dialog, flag) && stored;
+  return profile.Save(session.settingsPath) == WriteOutcome::kOk && stored;
+}
 
 }  // namespace dotsmith

@@ -1,0 +1,225 @@
+#include "platform/IniProfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <limits>
+
+namespace dotsmith {
+namespace {
+
+bool IsBlank(char ch) { return ch == ' ' || ch == '\t' || ch == '\v' || ch == '\f' || ch == '\r'; }
+
+bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
+
+char AsciiLower(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; }
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+  }
+  return true;
+}
+
+// The range [begin, end) of `text` without blanks at either end.
+void Trim(std::string_view text, std::size_t& begin, std::size_t& end) {
+  while (begin < end && IsBlank(text[begin])) ++begin;
+  while (end > begin && IsBlank(text[end - 1])) --end;
+}
+
+// One line of the text: its bytes without the line break, and where the next
+// line starts.
+struct Line {
+  std::size_t begin;
+  std::size_t end;
+  std::size_t next;
+};
+
+Line LineAt(std::string_view text, std::size_t begin) {
+  const std::size_t newline = text.find('\n', begin);
+  Line line{begin, newline == std::string_view::npos ? text.size() : newline, 0};
+  line.next = newline == std::string_view::npos ? text.size() : newline + 1;
+  if (line.end > line.begin && text[line.end - 1] == '\r') --line.end;
+  return line;
+}
+
+// The name of a "[name]" line; false when the line opens no section.
+bool SectionName(std::string_view text, const Line& line, std::string_view& name) {
+  std::size_t begin = line.begin;
+  std::size_t end = line.end;
+  Trim(text, begin, end);
+  if (begin == end || text[begin] != '[') return false;
+  const std::size_t close = text.substr(begin, end - begin).rfind(']');
+  if (close == std::string_view::npos || close == 0) return false;
+  std::size_t nameBegin = begin + 1;
+  std::size_t nameEnd = begin + close;
+  Trim(text, nameBegin, nameEnd);
+  name = text.substr(nameBegin, nameEnd - nameBegin);
+  return true;
+}
+
+// Closes a file descriptor on every path.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// `text` cut to what a buffer of `size` bytes holds with its terminator,
+// stepping back over UTF-8 continuation bytes so that no character is split.
+std::string_view CutForBuffer(std::string_view text, std::size_t size) {
+  if (text.size() < size) return text;
+  std::size_t end = size - 1;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end);
+}
+
+}  // namespace
+
+struct IniProfile::Lookup {
+  bool sectionFound = false;
+  bool keyFound = false;
+  // With keyFound: the value's bytes in the text, blanks around it excluded.
+  std::size_t valueBegin = 0;
+  std::size_t valueEnd = 0;
+  // With sectionFound and no key: where a new key line goes, after the last
+  // line of the section that is not blank.
+  std::size_t insertAt = 0;
+};
+
+ProfileLoad IniProfile::Load(const std::string& path) {
+  text_.clear();
+  // Non-blocking, so that a FIFO given as the file cannot hang the open.
+  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (file.get() < 0) {
+    return errno == ENOENT || errno == ENOTDIR ? ProfileLoad::kMissing : ProfileLoad::kUnreadable;
+  }
+  struct stat info {};
+  if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+      static_cast<unsigned long long>(info.st_size) > kMaxProfileFileSize) {
+    return ProfileLoad::kUnreadable;
+  }
+  std::string bytes;
+  char chunk[65536];
+  while (true) {
+    const ssize_t n = ::read(file.get(), chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return ProfileLoad::kUnreadable;
+    if (n == 0) break;
+    bytes.append(chunk, static_cast<std::size_t>(n));
+    // The file may grow while it is read.
+    if (bytes.size() > kMaxProfileFileSize) return ProfileLoad::kUnreadable;
+  }
+  text_ = std::move(bytes);
+  return ProfileLoad::kRead;
+}
+
+IniProfile::Lookup IniProfile::Find(std::string_view section, std::string_view key) const {
+  const std::string_view text = text_;
+  Lookup found;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const Line line = LineAt(text, pos);
+    pos = line.next;
+    std::string_view name;
+    if (SectionName(text, line, name)) {
+      // Only the first section of the name counts.
+      if (found.sectionFound) break;
+      if (SameName(name, section)) {
+        found.sectionFound = true;
+        found.insertAt = line.next;
+      }
+      continue;
+    }
+    if (!found.sectionFound) continue;
+    std::size_t begin = line.begin;
+    std::size_t end = line.end;
+    Trim(text, begin, end);
+    if (begin == end) continue;
+    found.insertAt = line.next;
+    const std::size_t equals = text.substr(begin, end - begin).find('=');
+    if (equals == std::string_view::npos) continue;
+    std::size_t nameEnd = begin + equals;
+    Trim(text, begin, nameEnd);
+    if (!SameName(text.substr(begin, nameEnd - begin), key)) continue;
+    found.keyFound = true;
+    found.valueBegin = begin + equals + 1;
+    found.valueEnd = end;
+    Trim(text, found.valueBegin, found.valueEnd);
+    return found;
+  }
+  return found;
+}
+
+bool IniProfile::FindValue(std::string_view section, std::string_view key, std::string_view& value) const {
+  const Lookup found = Find(section, key);
+  if (!found.keyFound) return false;
+  value = std::string_view(text_).substr(found.valueBegin, found.valueEnd - found.valueBegin);
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+    value = value.substr(1, value.size() - 2);
+  }
+  return true;
+}
+
+std::string IniProfile::ReadString(std::string_view section, std::string_view key, std::string_view fallback) const {
+  std::string_view value;
+  if (!FindValue(section, key, value)) value = fallback;
+  return std::string(CutForBuffer(value, kProfileBufferSize));
+}
+
+std::int32_t IniProfile::ReadInt(std::string_view section, std::string_view key, std::int32_t fallback) const {
+  std::string_view value;
+  if (!FindValue(section, key, value)) return fallback;
+  value = CutForBuffer(value, kProfileBufferSize);
+  std::size_t start = 0;
+  while (start < value.size() && IsBlank(value[start])) ++start;
+  // from_chars takes a minus sign but no plus sign.
+  if (start + 1 < value.size() && value[start] == '+' && IsDigit(value[start + 1])) ++start;
+  std::int32_t number = 0;
+  const auto [end, error] = std::from_chars(value.data() + start, value.data() + value.size(), number);
+  if (error == std::errc::result_out_of_range) {
+    return value[start] == '-' ? std::numeric_limits<std::int32_t>::min() : std::numeric_limits<std::int32_t>::max();
+  }
+  return error == std::errc() ? number : 0;
+}
+
+std::string_view IniProfile::LineBreak() const {
+  // New lines follow the file's first line; a new file gets LF.
+  const std::size_t newline = text_.find('\n');
+  return newline != std::string::npos && newline > 0 && text_[newline - 1] == '\r' ? "\r\n" : "\n";
+}
+
+bool IniProfile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+  if (value.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos) return false;
+  const Lookup found = Find(section, key);
+  if (found.keyFound) {
+    text_.replace(found.valueBegin, found.valueEnd - found.valueBegin, value);
+    return true;
+  }
+  const std::string_view lineBreak = LineBreak();
+  std::string lines;
+  const std::size_t at = found.sectionFound ? found.insertAt : text_.size();
+  // The last line of a file may lack its line break.
+  if (at > 0 && text_[at - 1] != '\n') lines += lineBreak;
+  if (!found.sectionFound) {
+    lines.append("[").append(section).append("]").append(lineBreak);
+  }
+  lines.append(key).append("=").append(value).append(lineBreak);
+  text_.insert(at, lines);
+  return true;
+}
+
+WriteOutcome IniProfile::Save(const std::string& path) const { return WriteFileAtomically(path, text_, true); }
+
+}  // namespace dotsmith

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/AtomicFile.h"
+
+// An INI file held in memory, read and edited the way the Windows profile
+// calls treat one:
+// - "[name]" lines open sections, "key=value" lines hold keys; section and key
+//   names match without regard to ASCII letter case, and white space around
+//   names and values does not count;
+// - only the first section of a name is consulted, and in it the first key of
+//   a name;
+// - a missing file, section or key reads as the default given;
+// - a write replaces the value of the key where it stands and keeps every
+//   other byte of the file; a missing key is added after the last line of its
+//   section, a missing section at the end of the file.
+// The file is read whole once and written whole once, so any number of reads
+// and writes cost one read and one write of the file.
+namespace dotsmith {
+
+// The buffer a profile string is read into: at most 259 bytes of value.
+inline constexpr std::size_t kProfileBufferSize = 260;
+
+// Files larger than this are not settings files; they are not read, and so
+// never rewritten from a part of their content.
+inline constexpr std::size_t kMaxProfileFileSize = 16 * 1024 * 1024;
+
+enum class ProfileLoad {
+  kRead,        // the file was read
+  kMissing,     // there is no file of that name: the profile is empty
+  kUnreadable,  // the file exists but could not be read whole (a folder, no permission, too large)
+};
+
+class IniProfile {
+ public:
+  IniProfile() = default;
+  explicit IniProfile(std::string text) : text_(std::move(text)) {}
+
+  // Replaces the held text by the file at `path`; empty unless kRead.
+  ProfileLoad Load(const std::string& path);
+
+  // The key's value, with white space around it removed and one pair of
+  // matching surrounding quotes (" or ') taken off, cut to the buffer of
+  // kProfileBufferSize bytes without splitting a UTF-8 sequence; `fallback`
+  // when the key is missing.
+  std::string ReadString(std::string_view section, std::string_view key, std::string_view fallback) const;
+
+  // The value's leading decimal number (an optional sign, then digits): 0 when
+  // the value holds no number, the nearest 32-bit value when it holds a
+  // larger one; `fallback` only when the key is missing.
+  std::int32_t ReadInt(std::string_view section, std::string_view key, std::int32_t fallback) const;
+
+  // Sets the key's value, adding the key and its section as needed. A value
+  // holding a line break or a NUL byte would end the line early and could add
+  // keys or sections of its own: it is refused, the key keeps its old value
+  // and the result is false.
+  bool WriteString(std::string_view section, std::string_view key, std::string_view value);
+
+  const std::string& Text() const { return text_; }
+
+  // Writes the held text to `path` whole, flushed to disk, as WriteFileAtomically.
+  WriteOutcome Save(const std::string& path) const;
+
+ private:
+  struct Lookup;
+  Lookup Find(std::string_view section, std::string_view key) const;
+  // The value text of a key, unquoted; false when the key is missing.
+  bool FindValue(std::string_view section, std::string_view key, std::string_view& value) const;
+  std::string_view LineBreak() const;
+
+  std::string text_;
+};
+
+}  // namespace dotsmith

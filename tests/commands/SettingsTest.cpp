@@ -1,0 +1,216 @@
+#include "commands/Settings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/AtomicFile.h"
+#include "res/ResourceIds.h"
+#include "tests/commands/FakeDialog.h"
+#include "tests/platform/TempFolder.h"
+
+namespace dotsmith {
+namespace {
+
+using testing::FakeDialog;
+using testing::ReadFileBytes;
+using testing::TempFolder;
+using testing::WriteFileBytes;
+
+const int kEdits[] = {IDC_OUTPUT_FOLDER, IDC_CODE_COUNT,     IDC_RESOLUTION,
+                      IDC_KEYDOT_OFFSET, IDC_INFODOT_OFFSET, IDC_VOLUME};
+const int kBoxes[] = {IDC_CALC_CHECKSUM, IDC_DOT_1X1, IDC_DOT_2X2, IDC_DRAW_FRAME, IDC_DRAW_NUMBER, IDC_NAME_BY_AUDIO};
+
+// What the settings fill: the edits' texts, the boxes' check states and the
+// sound root, "|" between them, in the order of kEdits and kBoxes.
+std::string Fields(DialogServices& dialog, const Session& session) {
+  std::string text;
+  for (const int id : kEdits) text += dialog.ReadText(id) + "|";
+  for (const int id : kBoxes) text += std::to_string(dialog.GetCheck(id)) + (id == kBoxes[5] ? "|" : " ");
+  return text + session.soundRoot;
+}
+
+// The first start's file, as closing the dialog writes it: the keys in the
+// order they are saved, each section created by its first key.
+const std::string kFirstStartFile =
+    "[SOUND]\n"
+    "ROOT_PATH=\n"
+    "[OUTPUT]\n"
+    "FOLDER_PATH=.\n"
+    "RESOULUTION=500\n"
+    "LINE=1\n"
+    "TEXT=1\n"
+    "FILE_NO=1\n"
+    "[GRID]\n"
+    "GRD_SIZE=16\n"
+    "KEYDOT_OFFSET=2\n"
+    "INFODOT_OFFSET=2\n"
+    "CALC_SUM=1\n"
+    "DOT_SIZE=2\n"
+    "[SOUD]\n"
+    "VOLUME=100\n";
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  SettingsTest() {
+    session.settingsPath = folder.File("Dotsmith.ini");
+    // Values that no load leaves in place, so that every field it misses shows.
+    for (const int id : kEdits) dialog.WriteText(id, "stale");
+    for (const int id : kBoxes) dialog.SetCheck(id, 7);
+    session.soundRoot = "stale";
+  }
+
+  std::string File() const { return ReadFileBytes(session.settingsPath); }
+
+  TempFolder folder;
+  FakeDialog dialog;
+  Session session;
+};
+
+TEST_F(SettingsTest, FirstStartShowsTheDefaultsAndCloseWritesAllTwelveKeys) {
+  EXPECT_EQ(LoadSettings(dialog, session), ProfileLoad::kMissing);
+  EXPECT_TRUE(folder.Names().empty()) << "loading created a file";
+  EXPECT_EQ(Fields(dialog, session), ".|16|500|2|2|100|1 0 1 1 1 1|");
+
+  EXPECT_TRUE(SaveSettings(dialog, session));
+  EXPECT_EQ(File(), kFirstStartFile);
+  EXPECT_EQ(folder.Names(), std::set<std::string>{"Dotsmith.ini"});
+}
+
+TEST_F(SettingsTest, EditsAreStoredAsTypedAndReadBackAsNumbers) {
+  LoadSettings(dialog, session);
+  dialog.WriteText(IDC_OUTPUT_FOLDER, std::string(300, 'o'));
+  dialog.WriteText(IDC_CODE_COUNT, "-3");
+  dialog.WriteText(IDC_RESOLUTION, "12345678");
+  dialog.WriteText(IDC_KEYDOT_OFFSET, "");
+  dialog.WriteText(IDC_INFODOT_OFFSET, "4x");
+  dialog.WriteText(IDC_VOLUME, "abc");
+  dialog.SetCheck(IDC_CALC_CHECKSUM, 0);
+  dialog.SetCheck(IDC_DOT_1X1, 1);
+  dialog.SetCheck(IDC_DOT_2X2, 0);
+  dialog.SetCheck(IDC_DRAW_FRAME, 0);
+  dialog.SetCheck(IDC_NAME_BY_AUDIO, 0);
+  session.soundRoot = "/music/音声";
+  ASSERT_TRUE(SaveSettings(dialog, session));
+  EXPECT_EQ(File(),
+            "[SOUND]\nROOT_PATH=/music/音声\n"
+            "[OUTPUT]\nFOLDER_PATH=" +
+                std::string(259, 'o') +
+                "\nRESOULUTION=1234567\nLINE=0\nTEXT=1\nFILE_NO=0\n"
+                "[GRID]\nGRD_SIZE=-3\nKEYDOT_OFFSET=\nINFODOT_OFFSET=4x\nCALC_SUM=0\nDOT_SIZE=1\n"
+                "[SOUD]\nVOLUME=abc\n");
+
+  FakeDialog next;
+  Session nextSession;
+  nextSession.settingsPath = session.settingsPath;
+  EXPECT_EQ(LoadSettings(next, nextSession), ProfileLoad::kRead);
+  EXPECT_EQ(Fields(next, nextSession), std::string(259, 'o') + "|-3|1234567|0|4|0|0 1 0 0 1 0|/music/音声");
+}
+
+TEST_F(SettingsTest, OddValuesShowAsTheyAreAndAreWrittenBackAsFlags) {
+  // DOT_SIZE 3 selects neither button; a flag of 5 is handed to its box.
+  WriteFileBytes(session.settingsPath, "[grid]\nDot_Size=3\ncalc_sum=0\n[OUTPUT]\nLINE=5\n[SOUND]\nROOT_PATH=\n");
+  ASSERT_EQ(LoadSettings(dialog, session), ProfileLoad::kRead);
+  EXPECT_EQ(dialog.GetCheck(IDC_DOT_1X1), 0);
+  EXPECT_EQ(dialog.GetCheck(IDC_DOT_2X2), 0);
+  EXPECT_EQ(dialog.GetCheck(IDC_CALC_CHECKSUM), 0);
+  EXPECT_EQ(dialog.GetCheck(IDC_DRAW_FRAME), 5);
+  EXPECT_EQ(dialog.ReadText(IDC_OUTPUT_FOLDER), ".");
+  EXPECT_EQ(session.soundRoot, "");
+
+  ASSERT_TRUE(SaveSettings(dialog, session));
+  IniProfile saved(File());
+  EXPECT_EQ(saved.ReadString("GRID", "DOT_SIZE", ""), "1");
+  EXPECT_EQ(saved.ReadString("GRID", "CALC_SUM", ""), "0");
+  EXPECT_EQ(saved.ReadString("OUTPUT", "LINE", ""), "1");
+  EXPECT_EQ(saved.ReadString("SOUND", "ROOT_PATH", "missing"), "");
+}
+
+TEST_F(SettingsTest, SaveKeepsTheFilesOtherLines) {
+  const std::string before =
+      "; Dotsmith settings\r\n"
+      "[OUTPUT]\r\n"
+      "folder_path = /old/out\r\n"
+      "COMMENT=kept\r\n"
+      "\r\n"
+      "[OTHER]\r\n"
+      "X=1\r\n";
+  WriteFileBytes(session.settingsPath, before);
+  LoadSettings(dialog, session);
+  EXPECT_EQ(dialog.ReadText(IDC_OUTPUT_FOLDER), "/old/out");
+  dialog.WriteText(IDC_OUTPUT_FOLDER, "/new/out");
+  ASSERT_TRUE(SaveSettings(dialog, session));
+  EXPECT_EQ(File(),
+            "; Dotsmith settings\r\n"
+            "[OUTPUT]\r\n"
+            "folder_path = /new/out\r\n"
+            "COMMENT=kept\r\n"
+            "RESOULUTION=500\r\nLINE=1\r\nTEXT=1\r\nFILE_NO=1\r\n"
+            "\r\n"
+            "[OTHER]\r\n"
+            "X=1\r\n"
+            "[SOUND]\r\nROOT_PATH=\r\n"
+            "[GRID]\r\nGRD_SIZE=16\r\nKEYDOT_OFFSET=2\r\nINFODOT_OFFSET=2\r\nCALC_SUM=1\r\nDOT_SIZE=2\r\n"
+            "[SOUD]\r\nVOLUME=100\r\n");
+}
+
+TEST_F(SettingsTest, ALineBreakInAPathCannotAddKeys) {
+  WriteFileBytes(session.settingsPath, "[SOUND]\nROOT_PATH=/old\n");
+  LoadSettings(dialog, session);
+  session.soundRoot = "/x\n[GRID]\nGRD_SIZE=999";
+  dialog.WriteText(IDC_OUTPUT_FOLDER, "/y\r\nVOLUME=0");
+  EXPECT_FALSE(SaveSettings(dialog, session));
+  // The two paths keep their old values (none for the output folder); every
+  // other key is stored.
+  const IniProfile saved(File());
+  EXPECT_EQ(saved.ReadString("SOUND", "ROOT_PATH", ""), "/old");
+  EXPECT_EQ(saved.ReadString("OUTPUT", "FOLDER_PATH", "missing"), "missing");
+  EXPECT_EQ(saved.ReadInt("GRID", "GRD_SIZE", -1), 16);
+  EXPECT_EQ(saved.ReadInt("SOUD", "VOLUME", -1), 100);
+  EXPECT_EQ(saved.ReadInt("OUTPUT", "VOLUME", -1), -1);
+}
+
+TEST_F(SettingsTest, AFailedSaveLeavesNothingBehind) {
+  LoadSettings(dialog, session);
+
+  // A folder that does not exist.
+  Session missingFolder;
+  missingFolder.settingsPath = folder.File("gone/Dotsmith.ini");
+  EXPECT_FALSE(SaveSettings(dialog, missingFolder));
+  EXPECT_TRUE(folder.Names().empty());
+
+  // A folder where the file should be: it is not replaced.
+  std::filesystem::create_directory(session.settingsPath);
+  EXPECT_FALSE(SaveSettings(dialog, session));
+  EXPECT_TRUE(std::filesystem::is_directory(session.settingsPath));
+  EXPECT_EQ(folder.Names(), std::set<std::string>{"Dotsmith.ini"});
+  std::filesystem::remove(session.settingsPath);
+
+  // A disk that fills up halfway: the old file keeps its bytes.
+  WriteFileBytes(session.settingsPath, "; old\n");
+  AtomicFile::FailAfterBytesForTesting(20);
+  const bool saved = SaveSettings(dialog, session);
+  AtomicFile::FailAfterBytesForTesting(-1);
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(File(), "; old\n");
+  EXPECT_EQ(folder.Names(), std::set<std::string>{"Dotsmith.ini"});
+}
+
+TEST(SettingsPathTest, IsDotsmithIniBesideTheExecutableAndBuiltOnce) {
+  const std::filesystem::path executable = std::filesystem::canonical("/proc/self/exe");
+  EXPECT_EQ(SettingsPathOfExecutable(), (executable.parent_path() / "Dotsmith.ini").string());
+
+  FakeDialog dialog;
+  Session session;
+  LoadSettings(dialog, session);
+  EXPECT_EQ(session.settingsPath, SettingsPathOfExecutable());
+  // A path already known is kept.
+  Session given;
+  given.settingsPath = "/no/such/folder/Dotsmith.ini";
+  EXPECT_EQ(LoadSettings(dialog, given), ProfileLoad::kMissing);
+  EXPECT_EQ(given.settingsPath, "/no/such/folder/Dotsmith.ini");
+}
+
+}  // namespace
+}  // namespace dotsmith
