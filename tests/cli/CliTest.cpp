@@ -12,6 +12,7 @@ namespace {
 
 using testing::ReadFileBytes;
 using testing::TempDir;
+using testing::WriteFileBytes;
 
 struct CliRun {
   int status;
@@ -138,6 +139,38 @@ TEST_F(CliTest, EncodeAndDecode) {
     EXPECT_EQ(run.status, 1) << bad;
     EXPECT_EQ(run.out, "") << bad;
     EXPECT_NE(run.err.find("not a code string"), std::string::npos) << bad;
+  }
+}
+
+TEST_F(CliTest, SettingsFileGivesTheStartValuesAndOptionsReplaceFields) {
+  const std::string settings =
+      "[OUTPUT]\r\nfolder_path=out\r\nFILE_NO=0\r\nRESOULUTION=600\r\n[GRID]\r\nGRD_SIZE=2\r\nDOT_SIZE=1\r\n";
+  WriteFileBytes("my settings.ini", settings);
+  std::filesystem::create_directory("out");
+  const CliRun run = Cli({"create", "--settings", "my settings.ini", "--count", "3"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  // Named by the code string (FILE_NO=0); 600 dpi gives 48-pixel tiles, three
+  // per side as --count says.
+  EXPECT_NE(run.out.find("output: out/4165-1616-0361-7252.bmp\n"), std::string::npos) << run.out;
+  EXPECT_EQ(ReadFileBytes("out/4165-1616-0361-7252.bmp").size(), 54u + (48u * 3) * (48u * 3) * 3);
+  // The command-line tool never writes a settings file.
+  EXPECT_EQ(ReadFileBytes("my settings.ini"), settings);
+  EXPECT_TRUE(dir.Entries() == (std::vector<std::string>{"my settings.ini", "out"}));
+}
+
+TEST_F(CliTest, SettingsFileThatCannotBeReadIsAUsageError) {
+  std::filesystem::create_directory("folder");
+  const std::pair<std::string, std::string> cases[] = {
+      {"missing.ini", "settings file not found: missing.ini"},
+      {"folder", "cannot read settings file: folder"},
+      {"", "--settings takes the name of a settings file"},
+  };
+  for (const auto& [path, message] : cases) {
+    const CliRun run = Cli({"create", "--settings", path});
+    EXPECT_EQ(run.status, 2) << path;
+    EXPECT_EQ(run.out, "") << path;
+    EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+    EXPECT_TRUE(dir.Entries() == std::vector<std::string>{"folder"}) << path;
   }
 }
 

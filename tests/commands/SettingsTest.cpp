@@ -8,14 +8,14 @@
 #include "platform/AtomicFile.h"
 #include "res/ResourceIds.h"
 #include "tests/commands/FakeDialog.h"
-#include "tests/platform/TempFolder.h"
+#include "tests/support/TempDir.h"
 
 namespace dotsmith {
 namespace {
 
 using testing::FakeDialog;
 using testing::ReadFileBytes;
-using testing::TempFolder;
+using testing::TempDir;
 using testing::WriteFileBytes;
 
 const int kEdits[] = {IDC_OUTPUT_FOLDER, IDC_CODE_COUNT,     IDC_RESOLUTION,
@@ -54,7 +54,7 @@ const std::string kFirstStartFile =
 class SettingsTest : public ::testing::Test {
  protected:
   SettingsTest() {
-    session.settingsPath = folder.File("Dotsmith.ini");
+    session.settingsPath = folder / "Dotsmith.ini";
     // Values that no load leaves in place, so that every field it misses shows.
     for (const int id : kEdits) dialog.WriteText(id, "stale");
     for (const int id : kBoxes) dialog.SetCheck(id, 7);
@@ -63,19 +63,19 @@ class SettingsTest : public ::testing::Test {
 
   std::string File() const { return ReadFileBytes(session.settingsPath); }
 
-  TempFolder folder;
+  TempDir folder;
   FakeDialog dialog;
   Session session;
 };
 
 TEST_F(SettingsTest, FirstStartShowsTheDefaultsAndCloseWritesAllTwelveKeys) {
   EXPECT_EQ(LoadSettings(dialog, session), ProfileLoad::kMissing);
-  EXPECT_TRUE(folder.Names().empty()) << "loading created a file";
+  EXPECT_TRUE(folder.Entries().empty()) << "loading created a file";
   EXPECT_EQ(Fields(dialog, session), ".|16|500|2|2|100|1 0 1 1 1 1|");
 
   EXPECT_TRUE(SaveSettings(dialog, session));
   EXPECT_EQ(File(), kFirstStartFile);
-  EXPECT_EQ(folder.Names(), std::set<std::string>{"Dotsmith.ini"});
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"Dotsmith.ini"});
 }
 
 TEST_F(SettingsTest, EditsAreStoredAsTypedAndReadBackAsNumbers) {
@@ -176,15 +176,15 @@ TEST_F(SettingsTest, AFailedSaveLeavesNothingBehind) {
 
   // A folder that does not exist.
   Session missingFolder;
-  missingFolder.settingsPath = folder.File("gone/Dotsmith.ini");
+  missingFolder.settingsPath = folder / "gone/Dotsmith.ini";
   EXPECT_FALSE(SaveSettings(dialog, missingFolder));
-  EXPECT_TRUE(folder.Names().empty());
+  EXPECT_TRUE(folder.Entries().empty());
 
   // A folder where the file should be: it is not replaced.
   std::filesystem::create_directory(session.settingsPath);
   EXPECT_FALSE(SaveSettings(dialog, session));
   EXPECT_TRUE(std::filesystem::is_directory(session.settingsPath));
-  EXPECT_EQ(folder.Names(), std::set<std::string>{"Dotsmith.ini"});
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"Dotsmith.ini"});
   std::filesystem::remove(session.settingsPath);
 
   // A disk that fills up halfway: the old file keeps its bytes.
@@ -194,7 +194,7 @@ TEST_F(SettingsTest, AFailedSaveLeavesNothingBehind) {
   AtomicFile::FailAfterBytesForTesting(-1);
   EXPECT_FALSE(saved);
   EXPECT_EQ(File(), "; old\n");
-  EXPECT_EQ(folder.Names(), std::set<std::string>{"Dotsmith.ini"});
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"Dotsmith.ini"});
 }
 
 TEST(SettingsPathTest, IsDotsmithIniBesideTheExecutableAndBuiltOnce) {

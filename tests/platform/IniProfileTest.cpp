@@ -6,14 +6,14 @@
 #include <random>
 #include <string>
 
-#include "tests/platform/TempFolder.h"
+#include "tests/support/TempDir.h"
 
 namespace dotsmith {
 namespace {
 
 using namespace std::string_literals;
 using testing::ReadFileBytes;
-using testing::TempFolder;
+using testing::TempDir;
 using testing::WriteFileBytes;
 
 // A file as people leave them: comments, odd spacing and letter case, a CRLF
@@ -166,11 +166,11 @@ TEST(IniProfileTest, RefusesValuesThatWouldBreakTheLine) {
 }
 
 TEST(IniProfileTest, LoadTellsAMissingFileFromAnUnreadableOne) {
-  TempFolder folder;
-  const std::string file = folder.File("Dotsmith.ini");
+  TempDir folder;
+  const std::string file = folder / "Dotsmith.ini";
   const std::string bytes = "[GRID]\r\nGRD_SIZE=4\r\n\xff\xfe binary \0 tail"s;
   WriteFileBytes(file, bytes);
-  WriteFileBytes(folder.File("plain"), "x");
+  WriteFileBytes(folder / "plain", "x");
 
   IniProfile profile("[OLD]\nK=1\n");
   EXPECT_EQ(profile.Load(file), ProfileLoad::kRead);
@@ -182,22 +182,22 @@ TEST(IniProfileTest, LoadTellsAMissingFileFromAnUnreadableOne) {
     ProfileLoad expected;
   };
   const Case cases[] = {
-      {folder.File("missing.ini"), ProfileLoad::kMissing},
-      {folder.File("plain") + "/Dotsmith.ini", ProfileLoad::kMissing},  // a file where a folder should be
-      {folder.Path().string(), ProfileLoad::kUnreadable},               // a folder
-      {"/dev/null", ProfileLoad::kUnreadable},                          // not a regular file
+      {folder / "missing.ini", ProfileLoad::kMissing},
+      {(folder / "plain") + "/Dotsmith.ini", ProfileLoad::kMissing},  // a file where a folder should be
+      {folder.Path().string(), ProfileLoad::kUnreadable},             // a folder
+      {"/dev/null", ProfileLoad::kUnreadable},                        // not a regular file
   };
   for (const Case& c : cases) {
     EXPECT_EQ(profile.Load(c.path), c.expected) << c.path;
     EXPECT_EQ(profile.Text(), "") << c.path;
   }
   // Reading never creates anything.
-  EXPECT_EQ(folder.Names(), (std::set<std::string>{"Dotsmith.ini", "plain"}));
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"Dotsmith.ini", "plain"}));
 }
 
 TEST(IniProfileTest, SaveWritesTheWholeTextAtOnce) {
-  TempFolder folder;
-  const std::string file = folder.File("Dotsmith.ini");
+  TempDir folder;
+  const std::string file = folder / "Dotsmith.ini";
   WriteFileBytes(file, "; keep\n[GRID]\nGRD_SIZE=16\n");
   IniProfile profile;
   ASSERT_EQ(profile.Load(file), ProfileLoad::kRead);
@@ -205,8 +205,8 @@ TEST(IniProfileTest, SaveWritesTheWholeTextAtOnce) {
   ASSERT_TRUE(profile.WriteString("SOUD", "VOLUME", "50"));
   ASSERT_EQ(profile.Save(file), WriteOutcome::kOk);
   EXPECT_EQ(ReadFileBytes(file), "; keep\n[GRID]\nGRD_SIZE=8\n[SOUD]\nVOLUME=50\n");
-  EXPECT_EQ(folder.Names(), std::set<std::string>{"Dotsmith.ini"});
-  EXPECT_EQ(profile.Save(folder.File("no/such/folder.ini")), WriteOutcome::kOpenFailed);
+  EXPECT_EQ(folder.Entries(), std::vector<std::string>{"Dotsmith.ini"});
+  EXPECT_EQ(profile.Save(folder / "no/such/folder.ini"), WriteOutcome::kOpenFailed);
 }
 
 }  // namespace
