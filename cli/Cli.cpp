@@ -1,5 +1,6 @@
 #include "cli/Cli.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "cli/CliOptions.h"
@@ -18,6 +19,17 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
       AddEncodeCommand(app, context),
       AddDecodeCommand(app, context),
   };
+  std::string names;
+  for (const Subcommand& subcommand : subcommands) {
+    names += (names.empty() ? "" : "|") + subcommand.command->get_name();
+  }
+  const std::string usage = "Usage: dotsmith-cli {" + names + "} [OPTIONS]; see dotsmith-cli --help\n";
+  const bool known = argc > 1 && std::any_of(subcommands.begin(), subcommands.end(),
+                                             [&](const Subcommand& c) { return c.command->get_name() == argv[1]; });
+  if (argc > 1 && argv[1][0] != '-' && !known) {
+    err << "dotsmith-cli: unknown subcommand '" << argv[1] << "'\n" << usage;
+    return 2;
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -31,7 +43,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     return 0;
   } catch (const CLI::ParseError& e) {
     err << "dotsmith-cli: " << e.what() << '\n';
-    err << "Usage: dotsmith-cli SUBCOMMAND [OPTIONS]; see dotsmith-cli --help\n";
+    err << usage;
     return 2;
   }
   for (const Subcommand& subcommand : subcommands) {
