@@ -22,18 +22,35 @@ std::optional<std::string> StringOf(const FcPattern* pattern, const char* object
   return std::string(reinterpret_cast<const char*>(value));
 }
 
+// A configuration of our own rather than the library's process-wide one, so
+// that everything it loads is released once the file is known. It is built
+// from the system and user configuration files and the font caches only: the
+// library's own initialisation also parses the configuration templates, which
+// only describe optional settings and take as long again. When the
+// configuration files cannot be read, that initialisation is used after all,
+// for its built-in fallback and its message about the fault.
+bool HasConfigFiles(FcConfig* config) {
+  FcStrList* files = FcConfigGetConfigFiles(config);
+  if (files == nullptr) return false;
+  const bool any = FcStrListNext(files) != nullptr;
+  FcStrListDone(files);
+  return any;
+}
+
+ConfigPtr LoadConfig() {
+  ConfigPtr config(FcConfigCreate());
+  if (config && FcConfigParseAndLoad(config.get(), nullptr, FcFalse) && HasConfigFiles(config.get()) &&
+      FcConfigBuildFonts(config.get())) {
+    return config;
+  }
+  return ConfigPtr(FcInitLoadConfigAndFonts());
+}
+
 }  // namespace
 
 std::optional<MatchedFont> MatchFontFile(std::string_view family) {
-  // A configuration of our own rather than the library's process-wide one, so
-  // that everything it loads is released once the file is known. It is built
-  // from the system and user configuration files and the font caches only:
-  // the library's own initialisation also parses the configuration templates,
-  // which only describe optional settings and take as long again.
-  const ConfigPtr config(FcConfigCreate());
-  if (!config || !FcConfigParseAndLoad(config.get(), nullptr, FcTrue) || !FcConfigBuildFonts(config.get())) {
-    return std::nullopt;
-  }
+  const ConfigPtr config = LoadConfig();
+  if (!config) return std::nullopt;
 
   const PatternPtr pattern(FcPatternCreate());
   if (!pattern) return std::nullopt;
