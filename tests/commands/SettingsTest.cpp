@@ -187,6 +187,13 @@ TEST_F(SettingsTest, AFailedSaveLeavesNothingBehind) {
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"Dotsmith.ini"});
   std::filesystem::remove(session.settingsPath);
 
+  // A file too large to be read is not replaced by our keys alone.
+  WriteFileBytes(session.settingsPath, "; not ours\n");
+  std::filesystem::resize_file(session.settingsPath, kMaxProfileFileSize + 1);
+  EXPECT_FALSE(SaveSettings(dialog, session));
+  EXPECT_EQ(std::filesystem::file_size(session.settingsPath), kMaxProfileFileSize + 1);
+  std::filesystem::remove(session.settingsPath);
+
   // A disk that fills up halfway: the old file keeps its bytes.
   WriteFileBytes(session.settingsPath, "; old\n");
   AtomicFile::FailAfterBytesForTesting(20);

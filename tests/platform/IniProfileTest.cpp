@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <climits>
+#include <filesystem>
 #include <random>
 #include <string>
 
@@ -171,6 +174,10 @@ TEST(IniProfileTest, LoadTellsAMissingFileFromAnUnreadableOne) {
   const std::string bytes = "[GRID]\r\nGRD_SIZE=4\r\n\xff\xfe binary \0 tail"s;
   WriteFileBytes(file, bytes);
   WriteFileBytes(folder / "plain", "x");
+  ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+  // Sparse, so that it costs no disk.
+  WriteFileBytes(folder / "huge", "[GRID]\nGRD_SIZE=4\n");
+  std::filesystem::resize_file(folder / "huge", kMaxProfileFileSize + 1);
 
   IniProfile profile("[OLD]\nK=1\n");
   EXPECT_EQ(profile.Load(file), ProfileLoad::kRead);
@@ -192,7 +199,7 @@ TEST(IniProfileTest, LoadTellsAMissingFileFromAnUnreadableOne) {
     EXPECT_EQ(profile.Text(), "") << c.path;
   }
   // Reading never creates anything.
-  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"Dotsmith.ini", "plain"}));
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"Dotsmith.ini", "fifo", "huge", "plain"}));
 }
 
 TEST(IniProfileTest, SaveWritesTheWholeTextAtOnce) {
