@@ -24,5 +24,7 @@ struct Subcommand {
 Subcommand AddCreateCommand(CLI::App& app, CliContext& context);
 Subcommand AddEncodeCommand(CLI::App& app, CliContext& context);
 Subcommand AddDecodeCommand(CLI::App& app, CliContext& context);
+Subcommand AddSelectCommand(CLI::App& app, CliContext& context);
+Subcommand AddCsvCommand(CLI::App& app, CliContext& context);
 
 }  // namespace dotsmith

@@ -1,8 +1,115 @@
 #include "commands/MakeCsv.h"
 
-namespace dotsmith {
+#include "code/AudioNumber.h"
+#include "code/DotCode.h"
+#include "commands/CreateImage.h"
+#include "platform/AtomicFile.h"
+#include "platform/DirectoryListing.h"
+#include "platform/Paths.h"
+#include "res/ResourceIds.h"
 
-// Placeholder until the CSV code list lands.
-void OnMakeCsv(DialogServices&, Session&) {}
+namespace dotsmith {
+namespace {
+
+constexpr std::string_view kHeaderLine = "フォルダー,ファイル番号,BLEコード,ドットコード\r\n";
+constexpr std::string_view kAudioFolderPattern = "D*";
+constexpr std::string_view kAudioFilePattern = "DS*.MP3";
+constexpr std::string_view kLineEnd = "\r\n";
+// The lines are handed to the file in blocks of about this size.
+constexpr std::size_t kFlushBytes = 1 << 16;
+
+// A field as it stands, or quoted with its quotes doubled when it holds a
+// separator, a quote or a line break.
+void AppendField(std::string& line, std::string_view field) {
+  if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+    line += field;
+    return;
+  }
+  line += '"';
+  for (const char c : field) {
+    if (c == '"') line += '"';
+    line += c;
+  }
+  line += '"';
+}
+
+void AppendLine(std::string& lines, std::string_view folderName, std::string_view fileName) {
+  AppendField(lines, folderName);
+  lines += ',';
+  AppendField(lines, fileName);
+  lines += ',';
+  const EncodedAudioNumber encoded = EncodeAudioNumber(folderName, fileName);
+  if (!encoded.fileNumberFits) {
+    // The code cannot carry this file number; any code shown would be another file's.
+    lines += "N/A,N/A";
+  } else {
+    lines += encoded.bleCode >= 1 ? FormatBleHex(encoded.bleCode) : std::string("N/A");
+    lines += ',';
+    lines += FormatCodeString(CellValuesOfEncoded(encoded));
+  }
+  lines += kLineEnd;
+}
+
+bool Flush(AtomicFile& file, std::string& lines) {
+  const bool ok = file.Write(lines);
+  lines.clear();
+  return ok;
+}
+
+}  // namespace
+
+bool WriteFolderLines(std::string_view folderName, std::string& lines, std::string_view parentFolder) {
+  const std::string folder = JoinPath(parentFolder, folderName);
+  if (JoinPath(folder, kAudioFilePattern).size() > kMaxPathBytes) return false;
+  for (const DirectoryEntry& entry : ListDirectory(folder, kAudioFilePattern)) {
+    AppendLine(lines, folderName, entry.name);
+  }
+  return true;
+}
+
+void OnMakeCsv(DialogServices& dialog, Session& session) {
+  FileDialogRequest request;
+  request.save = true;
+  request.defaultExtension = "csv";
+  request.filterDescription = "CSVファイル";
+  request.filterPattern = "*.csv";
+  const std::optional<FileDialogResult> answer = dialog.RunFileDialog(request);
+  if (!answer) return;
+
+  const std::string path = MakeAbsolute(answer->path);
+  const std::string csvFolder = SplitAtLastSeparator(path).folder;
+  if (path.size() > kMaxPathBytes || JoinPath(csvFolder, kAudioFolderPattern).size() > kMaxPathBytes) {
+    dialog.ShowMessage(IDS_ERR_PATH_TOO_LONG, MessageStyle::kOk, path);
+    return;
+  }
+
+  // The list goes to a new file beside the chosen one, which replaces it only
+  // once it is complete; on any failure the old file keeps its bytes.
+  AtomicFile file;
+  if (!file.Open(path)) {
+    dialog.ShowMessage(IDS_ERR_CSV_OUTPUT, MessageStyle::kOk);
+    return;
+  }
+  std::string lines(kHeaderLine);
+  bool ok = true;
+  for (const DirectoryEntry& entry : ListDirectory(csvFolder, kAudioFolderPattern)) {
+    if (!entry.isDirectory) continue;
+    if (!WriteFolderLines(entry.name, lines, csvFolder)) {
+      dialog.ShowMessage(IDS_ERR_PATH_TOO_LONG, MessageStyle::kOk, JoinPath(csvFolder, entry.name));
+      return;
+    }
+    if (lines.size() >= kFlushBytes && !Flush(file, lines)) {
+      ok = false;
+      break;
+    }
+  }
+  if (!ok || !Flush(file, lines) || file.Commit() != WriteOutcome::kOk) {
+    dialog.ShowMessage(IDS_ERR_CSV_OUTPUT, MessageStyle::kOk);
+    return;
+  }
+  session.soundRoot = csvFolder;
+  dialog.Report(ReportItem::kSoundRoot, session.soundRoot);
+  dialog.ShowMessage(IDS_CSV_DONE, MessageStyle::kOk);
+}
 
 }  // namespace dotsmith

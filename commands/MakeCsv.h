@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "commands/DialogServices.h"
 #include "commands/Session.h"
 
@@ -8,5 +11,12 @@ namespace dotsmith {
 // The CSV code list: asks for a CSV file name and writes one line for every
 // audio file in the audio folders beside it; that folder becomes the sound root.
 void OnMakeCsv(DialogServices& dialog, Session& session);
+
+// Appends to `lines` the line of every "DS*.MP3" entry of the audio folder
+// `folderName` inside `parentFolder`: folder name, file name, BLE code and the
+// dot code with its computed checksum, each line ended by CR LF. False, with
+// nothing appended, when the folder's listing pattern would be longer than a
+// path may be.
+bool WriteFolderLines(std::string_view folderName, std::string& lines, std::string_view parentFolder);
 
 }  // namespace dotsmith

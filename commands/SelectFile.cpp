@@ -1,8 +1,117 @@
 #include "commands/SelectFile.h"
 
-namespace dotsmith {
+#include <vector>
 
-// Placeholder until audio file selection lands.
-void OnSelectFile(DialogServices&, Session&) {}
+#include "code/AudioNumber.h"
+#include "commands/AudioDigits.h"
+#include "commands/CreateImage.h"
+#include "platform/DirectoryListing.h"
+#include "platform/Paths.h"
+#include "res/ResourceIds.h"
+
+namespace dotsmith {
+namespace {
+
+constexpr std::string_view kOptionCaption = "フォルダーに含まれるすべての音声のドットコードを作成する";
+constexpr std::string_view kAudioFilePattern = "DS*.MP3";
+// Highest BLE code this command shows; image creation also shows 0x0E00.
+constexpr std::int32_t kMaxShownBleCode = 3583;
+
+struct ChosenAudioFile {
+  std::string soundRoot;   // the folder that holds the audio folder
+  std::string folderName;  // the audio folder's bare name
+  std::string fileName;    // the audio file's bare name
+};
+
+// Splits the chosen path twice at its last separator.
+ChosenAudioFile SplitChosenPath(std::string_view path) {
+  SplitPath file = SplitAtLastSeparator(path);
+  SplitPath folder = SplitAtLastSeparator(file.folder);
+  return {std::move(folder.folder), std::move(folder.name), std::move(file.name)};
+}
+
+void ReplaceSoundRoot(DialogServices& dialog, Session& session, std::string root) {
+  session.soundRoot = std::move(root);
+  dialog.Report(ReportItem::kSoundRoot, session.soundRoot);
+}
+
+bool RefusedForLength(DialogServices& dialog, const std::string& path) {
+  if (path.size() <= kMaxPathBytes) return false;
+  dialog.ShowMessage(IDS_ERR_PATH_TOO_LONG, MessageStyle::kOk, path);
+  return true;
+}
+
+// Writes the chosen file's code into the dialog without making an image. A
+// file number the code cannot carry is refused and nothing changes.
+bool SelectSingleFile(DialogServices& dialog, Session& session, ChosenAudioFile chosen) {
+  const EncodedAudioNumber encoded = EncodeAudioNumber(chosen.folderName, chosen.fileName);
+  if (!encoded.fileNumberFits) {
+    dialog.ShowMessage(IDS_ERR_FILE_NUMBER_RANGE, MessageStyle::kOk, chosen.fileName);
+    return false;
+  }
+  const std::string audioFileText = chosen.folderName + kPathSeparator + chosen.fileName;
+  ReplaceSoundRoot(dialog, session, std::move(chosen.soundRoot));
+  const bool shown = encoded.bleCode >= 1 && encoded.bleCode <= kMaxShownBleCode;
+  dialog.WriteText(IDC_BLE_CODE, shown ? FormatBleHex(encoded.bleCode) : std::string("N/A"));
+  dialog.WriteText(IDC_AUDIO_FILE, audioFileText);
+  WriteAudioDigits(dialog, encoded);
+  return true;
+}
+
+// Makes the image of every audio file of the chosen file's folder. The batch
+// stops after a file that could not be written (image creation then turns
+// batch mode off) and after a refusal of the dialog's fields, which would
+// refuse every other file in the same way. Files whose numbers the code
+// cannot carry are skipped and named at the end.
+bool SelectWholeFolder(DialogServices& dialog, Session& session, ChosenAudioFile chosen) {
+  const std::string audioFolder = JoinPath(chosen.soundRoot, chosen.folderName);
+  if (RefusedForLength(dialog, JoinPath(audioFolder, kAudioFilePattern))) return false;
+  const std::vector<DirectoryEntry> entries = ListDirectory(audioFolder, kAudioFilePattern);
+  ReplaceSoundRoot(dialog, session, std::move(chosen.soundRoot));
+  if (entries.empty()) return true;
+
+  session.batchMode = true;
+  bool stopped = false;
+  int written = 0;
+  std::string skipped;
+  for (const DirectoryEntry& entry : entries) {
+    const EncodedAudioNumber encoded = EncodeAudioNumber(chosen.folderName, entry.name);
+    if (!encoded.fileNumberFits) {
+      if (!skipped.empty()) skipped += '\n';
+      skipped += entry.name;
+      continue;
+    }
+    WriteAudioDigits(dialog, encoded);
+    const CreateImageResult result = OnCreateImage(dialog, session);
+    if (result == CreateImageResult::kWritten) ++written;
+    if (result == CreateImageResult::kRefused || !session.batchMode) {
+      stopped = true;
+      break;
+    }
+  }
+  if (!skipped.empty()) dialog.ShowMessage(IDS_BATCH_SKIPPED, MessageStyle::kOk, skipped);
+  if (!stopped && written > 0) dialog.ShowMessage(IDS_OUTPUT_DONE, MessageStyle::kOk);
+  session.batchMode = false;
+  return true;
+}
+
+}  // namespace
+
+void OnSelectFile(DialogServices& dialog, Session& session) {
+  FileDialogRequest request;
+  request.defaultExtension = "mp3";
+  request.filterDescription = "MP3ファイル";
+  request.filterPattern = "*.mp3";
+  request.optionCaption = std::string(kOptionCaption);
+  const std::optional<FileDialogResult> answer = dialog.RunFileDialog(request);
+  if (!answer) return;
+
+  const std::string path = MakeAbsolute(answer->path);
+  if (RefusedForLength(dialog, path)) return;
+  ChosenAudioFile chosen = SplitChosenPath(path);
+  const bool completed = answer->optionChecked ? SelectWholeFolder(dialog, session, std::move(chosen))
+                                               : SelectSingleFile(dialog, session, std::move(chosen));
+  if (completed) dialog.Enable(IDC_PLAY_AUDIO, true);
+}
 
 }  // namespace dotsmith

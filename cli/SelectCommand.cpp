@@ -1,0 +1,37 @@
+#include <memory>
+
+#include "cli/CliDialog.h"
+#include "cli/CliOptions.h"
+#include "cli/Subcommands.h"
+#include "commands/SelectFile.h"
+
+namespace dotsmith {
+
+Subcommand AddSelectCommand(CLI::App& app, CliContext& context) {
+  struct Values {
+    LayoutOptions layout;
+    std::string path;
+    bool all = false;
+  };
+  auto values = std::make_shared<Values>();
+  CLI::App* command = app.add_subcommand("select", "Select an audio file, as the \"ファイル指定\" button does");
+  command->add_option("AUDIO_FILE_PATH", values->path, "The chosen MP3 file, e.g. Sounds/D23130042/DS007.MP3")
+      ->required();
+  command->add_flag("--all", values->all, "Make the images of every audio file of its folder (the dialog's check box)");
+  AddLayoutOptions(*command, values->layout);
+  return {command, [values, &context]() {
+            CliDialog dialog(context.out, context.err);
+            Session session;
+            if (const std::string error = ApplyLayoutOptions(values->layout, dialog, session); !error.empty()) {
+              throw UsageError{error};
+            }
+            dialog.SetFileDialogAnswer({values->path, values->all});
+            dialog.StartPrinting();
+            dialog.PrintDigits(!values->all);
+            OnSelectFile(dialog, session);
+            dialog.FlushDigits();
+            return dialog.ExitStatus();
+          }};
+}
+
+}  // namespace dotsmith

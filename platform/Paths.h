@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Path texts as the commands build and split them, with "/" between names.
+namespace dotsmith {
+
+inline constexpr char kSeparator = '/';
+
+struct SplitPath {
+  std::string folder;  // the text before the last separator ("/" for a name in the root folder)
+  std::string name;    // the text after it
+};
+
+// Splits at the last separator. A path without one is all name, with an
+// empty folder.
+SplitPath SplitAtLastSeparator(std::string_view path);
+
+// `folder` + "/" + `name`, without doubling a separator that ends `folder`.
+std::string JoinPath(std::string_view folder, std::string_view name);
+
+// A relative path put behind the current folder; an absolute one unchanged.
+// A relative path stays as it is when the current folder cannot be read.
+std::string MakeAbsolute(std::string_view path);
+
+}  // namespace dotsmith
