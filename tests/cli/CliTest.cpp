@@ -174,5 +174,60 @@ TEST_F(CliTest, SettingsFileThatCannotBeReadIsAUsageError) {
   }
 }
 
+// Empty files at these paths below the current folder, folders made as needed.
+void MakeFiles(std::initializer_list<const char*> paths) {
+  for (const char* path : paths) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    testing::WriteFileBytes(path, "");
+  }
+}
+
+TEST_F(CliTest, SelectPrintsTheFieldsInTheOrderTheCommandWritesThem) {
+  const std::string root = std::filesystem::current_path() / "Sounds";
+  CliRun run = Cli({"select", root + "/D23130042/DS007.MP3"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "sound root: " + root +
+                         "\nBLE code: 0x0308\naudio file: D23130042/DS007.MP3\ndigits: 3223 3010 1132 320\n");
+
+  run = Cli({"select", "Sounds/D23130042/DS128.MP3"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "ファイル番号は0～127の範囲の音声ファイルを指定してください\nDS128.MP3\n");
+}
+
+TEST_F(CliTest, SelectAllMakesTheFolderImages) {
+  MakeFiles({"Sounds/D23130042/DS001.MP3", "Sounds/D23130042/DS002.MP3", "out/.keep"});
+  const std::string root = std::filesystem::current_path() / "Sounds";
+  CliRun run = Cli({"select", "Sounds/D23130042/DS001.MP3", "--all", "--output-folder", "out", "--no-number"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "sound root: " + root +
+                         "\n"
+                         "checksum: 1\ndot code: 2527-5034-4361-7052\naudio file: D23130042/DS001.MP3\n"
+                         "BLE code: 0x0302\noutput: out/DS001.bmp\n"
+                         "checksum: 0\ndot code: 4527-5034-4361-7050\naudio file: D23130042/DS002.MP3\n"
+                         "BLE code: 0x0303\noutput: out/DS002.bmp\n"
+                         "ファイルの出力に成功しました\n");
+  EXPECT_TRUE(std::filesystem::exists("out/DS002.bmp"));
+
+  run = Cli({"select", "Sounds/D23130042/DS001.MP3", "--all", "--output-folder", "missing", "--no-number"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "出力ファイルのオープンに失敗しました\n");
+  EXPECT_EQ(run.out.find("DS002"), std::string::npos);
+}
+
+TEST_F(CliTest, CsvWritesTheListAndPrintsTheSoundRoot) {
+  MakeFiles({"D23130042/DS007.MP3"});
+  CliRun run = Cli({"csv", "list.csv"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "sound root: " + std::filesystem::current_path().string() + "\nCSVファイルの出力に成功しました\n");
+  EXPECT_EQ(ReadFileBytes("list.csv"),
+            "フォルダー,ファイル番号,BLEコード,ドットコード\r\nD23130042,DS007.MP3,0x0308,6727-5034-4361-7050\r\n");
+
+  run = Cli({"csv", "missing/list.csv"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "CSVファイルの出力に失敗しました\n");
+}
+
 }  // namespace
 }  // namespace dotsmith

@@ -1,0 +1,244 @@
+#include "commands/SelectFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "res/ResourceIds.h"
+#include "tests/commands/FakeDialog.h"
+#include "tests/support/TempDir.h"
+
+namespace dotsmith {
+namespace {
+
+using testing::FakeDialog;
+using testing::TempDir;
+using testing::WriteFileBytes;
+
+// The cell edits row by row, "3223 3010 1132 320" for cells 0-14.
+std::string CellRows(FakeDialog& dialog) {
+  std::string rows;
+  for (int i = 0; i < 15; ++i) {
+    if (i > 0 && i % 4 == 0) rows += ' ';
+    rows += dialog.ReadText(IDC_CELL_0 + i);
+  }
+  return rows;
+}
+
+class SelectFileTest : public ::testing::Test {
+ protected:
+  SelectFileTest() {
+    std::filesystem::create_directory(out);
+    dialog.WriteText(IDC_OUTPUT_FOLDER, out);
+    dialog.SetCheck(IDC_DRAW_NUMBER, 0);  // the font has tests of its own
+    session.soundRoot = "/old/root";
+  }
+
+  // A folder of the sound root holding empty files of these names.
+  std::string AudioFolder(const std::string& name, std::initializer_list<const char*> files) {
+    const std::string folder = dir / ("Sounds/" + name);
+    std::filesystem::create_directories(folder);
+    for (const char* file : files) WriteFileBytes(folder + "/" + file, "");
+    return folder;
+  }
+
+  void Choose(const std::string& path, bool all) {
+    dialog.answers.push_back(FileDialogResult{path, all});
+    OnSelectFile(dialog, session);
+  }
+
+  std::vector<std::string> Images() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(out)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // Nothing of the dialog or the session has changed since the fixture was built.
+  void ExpectUnchanged() {
+    EXPECT_EQ(session.soundRoot, "/old/root");
+    EXPECT_EQ(CellRows(dialog), "2003 0311 3032 230");
+    EXPECT_EQ(dialog.ReadText(IDC_AUDIO_FILE), "");
+    EXPECT_EQ(dialog.ReadText(IDC_BLE_CODE), "");
+    EXPECT_FALSE(dialog.IsEnabled(IDC_PLAY_AUDIO));
+    EXPECT_TRUE(dialog.reports.empty());
+    EXPECT_FALSE(session.batchMode);
+  }
+
+  TempDir dir;
+  std::string out = dir / "out";
+  FakeDialog dialog;
+  Session session;
+};
+
+TEST_F(SelectFileTest, SingleModeWritesTheCodeOfTheChosenFile) {
+  dialog.WriteText(IDC_DOT_CODE, "before");
+  Choose(dir / "Sounds/D23130042/DS007.MP3", false);
+
+  ASSERT_EQ(dialog.requests.size(), 1u);
+  const FileDialogRequest& request = dialog.requests[0];
+  EXPECT_FALSE(request.save);
+  EXPECT_EQ(request.defaultExtension, "mp3");
+  EXPECT_EQ(request.filterDescription, "MP3ファイル");
+  EXPECT_EQ(request.filterPattern, "*.mp3");
+  EXPECT_EQ(request.optionCaption, "フォルダーに含まれるすべての音声のドットコードを作成する");
+
+  EXPECT_EQ(session.soundRoot, dir / "Sounds");
+  ASSERT_EQ(dialog.reports.size(), 1u);
+  EXPECT_EQ(dialog.reports[0], std::make_pair(ReportItem::kSoundRoot, dir / "Sounds"));
+  EXPECT_EQ(dialog.ReadText(IDC_BLE_CODE), "0x0308");
+  EXPECT_EQ(dialog.ReadText(IDC_AUDIO_FILE), "D23130042/DS007.MP3");
+  EXPECT_EQ(CellRows(dialog), "3223 3010 1132 320");
+  EXPECT_EQ(dialog.ReadText(IDC_CELL_15), "1");
+  EXPECT_EQ(dialog.ReadText(IDC_DOT_CODE), "before");
+  EXPECT_TRUE(dialog.IsEnabled(IDC_PLAY_AUDIO));
+  EXPECT_TRUE(dialog.messages.empty());
+  EXPECT_TRUE(Images().empty());
+}
+
+TEST_F(SelectFileTest, SingleModeBleCodeAndNamesAsChosen) {
+  struct Case {
+    const char* path;  // below the temporary folder
+    const char* bleCode;
+    const char* audioFile;
+  };
+  const Case cases[] = {
+      {"S/D2313004/DS000.MP3", "0x0001", "D2313004/DS000.MP3"},
+      {"S/D231300031/DS127.MP3", "N/A", "D231300031/DS127.MP3"},  // 3584 is not shown here
+      {"S/D2313001/DS001.MP3", "N/A", "D2313001/DS001.MP3"},      // -382
+      {"S/D2313007/ds5.mp3", "0x0186", "D2313007/ds5.mp3"},
+      {"S/Downloads/song.mp3", "N/A", "Downloads/song.mp3"},  // folder 0, file 0
+  };
+  for (const Case& c : cases) {
+    Choose(dir / c.path, false);
+    EXPECT_EQ(dialog.ReadText(IDC_BLE_CODE), c.bleCode) << c.path;
+    EXPECT_EQ(dialog.ReadText(IDC_AUDIO_FILE), c.audioFile) << c.path;
+    EXPECT_EQ(session.soundRoot, dir / "S");
+  }
+  EXPECT_TRUE(dialog.messages.empty());
+}
+
+TEST_F(SelectFileTest, SoundRootOfShortAndRelativePaths) {
+  const std::string current = std::filesystem::current_path().string();
+  struct Case {
+    std::string path;
+    std::string soundRoot;
+    std::string audioFile;
+  };
+  const Case cases[] = {
+      {"/D23130042/DS007.MP3", "/", "D23130042/DS007.MP3"},  // never an empty root
+      {"/DS007.MP3", "/", "/DS007.MP3"},                     // the root folder is the audio folder
+      {"D23130042/DS007.MP3", current, "D23130042/DS007.MP3"},
+      {"DS007.MP3", std::filesystem::path(current).parent_path().string(),
+       std::filesystem::path(current).filename().string() + "/DS007.MP3"},
+  };
+  for (const Case& c : cases) {
+    Choose(c.path, false);
+    EXPECT_EQ(session.soundRoot, c.soundRoot) << c.path;
+    EXPECT_EQ(dialog.ReadText(IDC_AUDIO_FILE), c.audioFile) << c.path;
+  }
+}
+
+TEST_F(SelectFileTest, CancelChangesNothing) {
+  OnSelectFile(dialog, session);
+  ExpectUnchanged();
+  EXPECT_TRUE(dialog.messages.empty());
+}
+
+TEST_F(SelectFileTest, RefusalsChangeNothing) {
+  struct Case {
+    std::string path;
+    bool all;
+    int message;
+    std::string detail;
+  };
+  const std::string longFolder(248, 'x');  // makes the path below 259 bytes long
+  const Case cases[] = {
+      {dir / "S/D2313004/DS128.MP3", false, IDS_ERR_FILE_NUMBER_RANGE, "DS128.MP3"},
+      {dir / "S/D2313004/DS-1.MP3", false, IDS_ERR_FILE_NUMBER_RANGE, "DS-1.MP3"},
+      {"/" + longFolder + "/D231/DS.MP3", false, IDS_ERR_PATH_TOO_LONG, "/" + longFolder + "/D231/DS.MP3"},
+      // The path fits, the listing pattern "…/D1/DS*.MP3" does not.
+      {"/" + longFolder + "/D1/DS.MP3", true, IDS_ERR_PATH_TOO_LONG, "/" + longFolder + "/D1/DS*.MP3"},
+  };
+  for (const Case& c : cases) {
+    dialog.messages.clear();
+    Choose(c.path, c.all);
+    ASSERT_EQ(dialog.messages.size(), 1u) << c.path;
+    EXPECT_EQ(dialog.messages[0].id, c.message);
+    EXPECT_EQ(dialog.messages[0].detail, c.detail);
+    ExpectUnchanged();
+  }
+}
+
+TEST_F(SelectFileTest, BatchMakesTheImageOfEveryAudioFileOfTheFolder) {
+  const std::string folder =
+      AudioFolder("D23130042", {"DS002.MP3", "DS001.MP3", "ds003.mp3", "DS004.WAV", "notes.txt", "X.MP3"});
+  Choose(folder + "/DS002.MP3", true);
+
+  EXPECT_EQ(Images(), (std::vector<std::string>{"DS001.bmp", "DS002.bmp", "DS003.bmp"}));
+  EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_OUTPUT_DONE});
+  EXPECT_FALSE(session.batchMode);
+  EXPECT_EQ(session.soundRoot, dir / "Sounds");
+  // The dialog shows the last file's code, as image creation wrote it.
+  EXPECT_EQ(dialog.ReadText(IDC_AUDIO_FILE), "D23130042/DS003.MP3");
+  EXPECT_EQ(dialog.ReadText(IDC_BLE_CODE), "0x0304");
+  EXPECT_TRUE(dialog.IsEnabled(IDC_PLAY_AUDIO));
+  ASSERT_EQ(dialog.reports.size(), 4u);
+  EXPECT_EQ(dialog.reports[0], std::make_pair(ReportItem::kSoundRoot, dir / "Sounds"));
+  EXPECT_EQ(dialog.reports[1], std::make_pair(ReportItem::kOutputPath, out + "/DS001.bmp"));
+}
+
+TEST_F(SelectFileTest, BatchStopsAtTheFirstImageThatCannotBeWritten) {
+  AudioFolder("D23130042", {"DS001.MP3", "DS002.MP3", "DS003.MP3"});
+  dialog.WriteText(IDC_OUTPUT_FOLDER, dir / "missing");
+  Choose(dir / "Sounds/D23130042/DS001.MP3", true);
+
+  EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_ERR_OPEN_OUTPUT});
+  EXPECT_EQ(dialog.reports.size(), 2u);  // the sound root and one output path
+  EXPECT_FALSE(session.batchMode);
+  EXPECT_TRUE(dialog.IsEnabled(IDC_PLAY_AUDIO));
+}
+
+TEST_F(SelectFileTest, BatchEndsAtARefusalOfTheFields) {
+  AudioFolder("D23130042", {"DS001.MP3", "DS002.MP3", "DS003.MP3"});
+  dialog.WriteText(IDC_KEYDOT_OFFSET, "9");
+  Choose(dir / "Sounds/D23130042/DS001.MP3", true);
+
+  EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_ERR_KEYDOT_RANGE});
+  EXPECT_TRUE(Images().empty());
+  EXPECT_FALSE(session.batchMode);
+  EXPECT_TRUE(dialog.IsEnabled(IDC_PLAY_AUDIO));
+}
+
+TEST_F(SelectFileTest, BatchSkipsFileNumbersTheCodeCannotCarryAndNamesThem) {
+  AudioFolder("D2313004", {"DS001.MP3", "DS200.MP3", "DS-1.MP3"});
+  Choose(dir / "Sounds/D2313004/DS001.MP3", true);
+
+  EXPECT_EQ(Images(), std::vector<std::string>{"DS001.bmp"});
+  ASSERT_EQ(dialog.MessageIds(), (std::vector<int>{IDS_BATCH_SKIPPED, IDS_OUTPUT_DONE}));
+  EXPECT_EQ(dialog.messages[0].detail, "DS-1.MP3\nDS200.MP3");
+  EXPECT_FALSE(session.batchMode);
+
+  // A folder of such files alone makes no image, so it claims no success.
+  dialog.messages.clear();
+  AudioFolder("D2313005", {"DS128.MP3"});
+  Choose(dir / "Sounds/D2313005/DS128.MP3", true);
+  EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_BATCH_SKIPPED});
+}
+
+TEST_F(SelectFileTest, BatchOverAFolderWithoutAudioFilesShowsNothing) {
+  for (const char* name : {"D2313008", "D2313009"}) {
+    const std::string folder =
+        name == std::string("D2313008") ? AudioFolder(name, {}) : AudioFolder(name, {"notes.txt", "DS001.WAV"});
+    Choose(folder + "/DS001.MP3", true);
+    EXPECT_TRUE(dialog.messages.empty()) << name;
+    EXPECT_EQ(CellRows(dialog), "2003 0311 3032 230");
+    EXPECT_TRUE(Images().empty());
+    EXPECT_EQ(session.soundRoot, dir / "Sounds");
+    EXPECT_TRUE(dialog.IsEnabled(IDC_PLAY_AUDIO));
+    EXPECT_FALSE(session.batchMode);
+  }
+}
+
+}  // namespace
+}  // namespace dotsmith
