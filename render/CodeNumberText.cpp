@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <type_traits>
@@ -126,21 +127,23 @@ class FreeTypeFont final : public CodeNumberFont {
     std::vector<Placed> placed;
     placed.reserve(text.size());
     std::int64_t pen = 0;
-    std::int64_t minX = 0, minY = 0, maxX = 0, maxY = 0;
-    const std::lock_guard<std::mutex> lock(mutex_);
-    for (const char c : text) {
-      const Glyph& g = GlyphFor(static_cast<unsigned char>(c));
-      if (!g.black.empty()) {
-        const Placed p{&g, pen + g.left, std::int64_t{mask.baseline} + g.top};
-        if (placed.empty()) minX = p.x, minY = p.y, maxX = p.x + g.width, maxY = p.y + g.height;
-        minX = std::min(minX, p.x);
-        minY = std::min(minY, p.y);
-        maxX = std::max(maxX, p.x + g.width);
-        maxY = std::max(maxY, p.y + g.height);
-        placed.push_back(p);
+    std::int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
+    {
+      // Cached glyphs never change once made, so they are read unlocked below.
+      const std::lock_guard<std::mutex> lock(mutex_);
+      for (const char c : text) {
+        const Glyph& g = GlyphFor(static_cast<unsigned char>(c));
+        if (!g.black.empty()) {
+          const Placed p{&g, pen + g.left, std::int64_t{mask.baseline} + g.top};
+          minX = std::min(minX, p.x);
+          minY = std::min(minY, p.y);
+          maxX = std::max(maxX, p.x + g.width);
+          maxY = std::max(maxY, p.y + g.height);
+          placed.push_back(p);
+        }
+        // Each glyph moves the pen by its own advance: the text is not kerned.
+        pen += g.advance;
       }
-      // Each glyph moves the pen by its own advance: the text is not kerned.
-      pen += g.advance;
     }
     mask.advance = static_cast<std::int32_t>(pen);
     if (placed.empty()) return mask;
@@ -201,7 +204,10 @@ std::unique_ptr<CodeNumberFont> LoadFace(const std::string& path, int faceIndex,
 
   // Scale font units so that the cell (ascent plus descent) is exactly
   // kCodeNumberCellHeight pixels; the scale is given directly, in 16.16 fixed
-  // point, for results in 1/64 pixel.
+  // point, for results in 1/64 pixel. A TrueType face whose header asks for
+  // whole-pixel ems (nearly all do) has its glyphs hinted at the rounded em
+  // (52 for a 58-pixel cell of Liberation Serif); the cell and the baseline
+  // come from the exact scale all the same.
   const std::int64_t cell = metrics->ascentUnits + metrics->descentUnits;
   const auto scale = static_cast<FT_Long>(RoundedQuotient(std::int64_t{kCodeNumberCellHeight} * 64 * 65536, cell));
   FT_Size_RequestRec request{};
