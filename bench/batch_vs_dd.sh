@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Times a batch of 128 default images (audio file selection with the option
+# ticked, over a folder of 128 audio files) against dd writing the same number
+# of bytes in writes of one image each, measured in the same run.
+# Target: <= 1.5x.
+# Usage: bench/batch_vs_dd.sh [BUILD_DIR]   (default: build)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cli="$root/${1:-build}/bin/dotsmith-cli"
+[ -x "$cli" ] || { echo "no $cli: build first (bash scripts/setup.sh)" >&2; exit 1; }
+command -v hyperfine >/dev/null || { echo "missing hyperfine (see scripts/packages.txt)" >&2; exit 1; }
+work=$(mktemp -d "${TMPDIR:-/tmp}/dotsmith-bench-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+mkdir -p sounds/D23130042 out
+(cd sounds/D23130042 && touch DS{000..127}.MP3)
+batch="$cli select sounds/D23130042/DS000.MP3 --all --output-folder out"
+$batch >/dev/null
+count=$(find out -name 'DS*.bmp' | wc -l)
+[ "$count" -eq 128 ] || { echo "the batch wrote $count images, not 128" >&2; exit 1; }
+size=$(stat -c %s out/DS000.bmp)
+dd_cmd="dd if=/dev/zero of=dd.out bs=$size count=128 status=none"
+
+hyperfine -N -w 2 -r 15 --prepare 'rm -rf out dd.out' --export-csv times.csv \
+  "bash -c 'mkdir out && exec $batch'" "bash -c 'mkdir out && exec $dd_cmd'" >/dev/null
+awk -F, -v s="$size" 'NR == 2 { ours = $2 } NR == 3 { theirs = $2 } END {
+  printf "batch of 128 images of %d bytes: dotsmith-cli %.1f ms, dd %.1f ms: ratio %.2f (target <= 1.5)\n",
+    s, ours * 1000, theirs * 1000, ours / theirs
+}' times.csv
