@@ -13,6 +13,16 @@ if(DOTSMITH_SANITIZE)
   add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()
 
+# The fuzz build instruments every library for libFuzzer's coverage feedback;
+# only the fuzz executables link libFuzzer itself (fuzz/CMakeLists.txt).
+if(DOTSMITH_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "DOTSMITH_FUZZ needs clang: configure with CC=clang CXX=clang++")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+endif()
+
 # dotsmith_add_library(name SOURCES ... DEPS ...)
 function(dotsmith_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds Dotsmith with AddressSanitizer and UndefinedBehaviorSanitizer into
+# build-asan/ and runs the whole test suite there, GUI tests included. Any
+# memory error, leak or undefined behaviour stops the test that hit it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOTSMITH_WERROR=ON -DDOTSMITH_SANITIZE=ON \
+  -DDOTSMITH_BUILD_BENCH=OFF
+cmake --build build-asan --parallel
+
+export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+ctest --test-dir build-asan --output-on-failure --parallel "$(nproc)"
