@@ -1,0 +1,92 @@
+// Writes that meet a full disk or a folder that cannot be written: the failure
+// is reported, no partial or temporary file is left, and an older file of the
+// same name keeps its bytes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "commands/CreateImage.h"
+#include "commands/Settings.h"
+#include "res/ResourceIds.h"
+#include "tests/commands/FakeDialog.h"
+#include "tests/faults/SmallDisk.h"
+
+namespace dotsmith {
+namespace {
+
+using testing::FakeDialog;
+using testing::FillingDisk;
+using testing::ReadFileBytes;
+using testing::SmallDisk;
+using testing::TempDir;
+using testing::WriteFileBytes;
+
+const std::string kOldBytes = "old bytes";
+
+CreateImageResult CreateImageIn(const std::string& folder, FakeDialog& dialog, Session& session) {
+  dialog.WriteText(IDC_OUTPUT_FOLDER, folder);
+  dialog.SetCheck(IDC_DRAW_NUMBER, 0);
+  return OnCreateImage(dialog, session);
+}
+
+TEST(FullDisk, ImageWriteFailsAndKeepsTheOldFile) {
+  FillingDisk disk;
+  WriteFileBytes(disk.Dir() / "DS106.bmp", kOldBytes);
+  disk.LeaveFree(64 * 1024);  // the default image has 1228854 bytes
+  FakeDialog dialog;
+  Session session;
+  session.batchMode = true;
+  EXPECT_EQ(CreateImageIn(disk.Dir().Path().string(), dialog, session), CreateImageResult::kNotWritten);
+  EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_ERR_OPEN_OUTPUT});
+  EXPECT_FALSE(session.batchMode);
+  EXPECT_EQ(disk.Entries(), std::vector<std::string>{"DS106.bmp"});
+  EXPECT_EQ(ReadFileBytes(disk.Dir() / "DS106.bmp"), kOldBytes);
+}
+
+TEST(FullDisk, SettingsSaveFailsAndKeepsTheOldFile) {
+  const std::string old = "[GRID]\nGRD_SIZE=5\n";
+  FillingDisk disk;
+  Session session;
+  session.settingsPath = disk.Dir() / "Dotsmith.ini";
+  WriteFileBytes(session.settingsPath, old);
+  disk.LeaveFree(100);
+  FakeDialog dialog;
+  dialog.WriteText(IDC_CODE_COUNT, "9");
+  EXPECT_FALSE(SaveSettings(dialog, session));
+  EXPECT_EQ(disk.Entries(), std::vector<std::string>{"Dotsmith.ini"});
+  EXPECT_EQ(ReadFileBytes(session.settingsPath), old);
+}
+
+// Folders that no one can write to, root included: a path through a regular
+// file, and (when a tmpfs can be mounted) a read-only disk holding an old file.
+TEST(UnwritableFolder, ImageAndSettingsFailAndChangeNothing) {
+  TempDir dir;
+  WriteFileBytes(dir / "file.txt", kOldBytes);
+  SmallDisk readOnly(1 << 20);
+  std::vector<std::string> folders = {dir / "file.txt/out"};
+  if (readOnly.Mounted()) {
+    WriteFileBytes(readOnly.Dir() / "DS106.bmp", kOldBytes);
+    WriteFileBytes(readOnly.Dir() / "Dotsmith.ini", kOldBytes);
+    ASSERT_TRUE(readOnly.MakeReadOnly());
+    folders.push_back(readOnly.Dir().Path().string());
+  }
+  for (const std::string& folder : folders) {
+    FakeDialog dialog;
+    Session session;
+    EXPECT_EQ(CreateImageIn(folder, dialog, session), CreateImageResult::kNotWritten) << folder;
+    EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_ERR_OPEN_OUTPUT}) << folder;
+    session.settingsPath = folder + "/Dotsmith.ini";
+    EXPECT_FALSE(SaveSettings(dialog, session)) << folder;
+  }
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"file.txt"});
+  EXPECT_EQ(ReadFileBytes(dir / "file.txt"), kOldBytes);
+  if (readOnly.Mounted()) {
+    EXPECT_EQ(readOnly.Dir().Entries(), (std::vector<std::string>{"DS106.bmp", "Dotsmith.ini"}));
+    EXPECT_EQ(ReadFileBytes(readOnly.Dir() / "DS106.bmp"), kOldBytes);
+    EXPECT_EQ(ReadFileBytes(readOnly.Dir() / "Dotsmith.ini"), kOldBytes);
+  }
+}
+
+}  // namespace
+}  // namespace dotsmith
