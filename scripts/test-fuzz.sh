@@ -3,7 +3,7 @@
 # for a bounded time on a copy of its seed corpus in fuzz/corpus/<target>/, so
 # the repository is not modified. Fails when a target finds a crash; the input
 # that caused it is kept in build-fuzz/artifacts/.
-# Usage: scripts/test-fuzz.sh [seconds per target, default 30]
+# Usage: scripts/test-fuzz.sh [seconds per target, default 30; 0 builds only]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-30}"
@@ -11,6 +11,7 @@ seconds="${1:-30}"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOTSMITH_WERROR=ON \
   -DDOTSMITH_FUZZ=ON -DDOTSMITH_BUILD_GUI=OFF -DDOTSMITH_BUILD_TESTS=OFF -DDOTSMITH_BUILD_BENCH=OFF
 cmake --build build-fuzz --parallel
+if ((seconds == 0)); then exit 0; fi
 
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
