@@ -3,10 +3,12 @@
 // same name keeps its bytes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "commands/CreateImage.h"
+#include "commands/MakeCsv.h"
 #include "commands/Settings.h"
 #include "res/ResourceIds.h"
 #include "tests/commands/FakeDialog.h"
@@ -58,9 +60,26 @@ TEST(FullDisk, SettingsSaveFailsAndKeepsTheOldFile) {
   EXPECT_EQ(ReadFileBytes(session.settingsPath), old);
 }
 
+TEST(FullDisk, CsvWriteFailsAndKeepsTheOldFile) {
+  FillingDisk disk;
+  std::filesystem::create_directory(disk.Dir() / "D23130042");
+  WriteFileBytes(disk.Dir() / "D23130042/DS007.MP3", "");
+  WriteFileBytes(disk.Dir() / "list.csv", kOldBytes);
+  disk.LeaveFree(10);
+  FakeDialog dialog;
+  Session session;
+  session.soundRoot = "/old/root";
+  dialog.answers.push_back(FileDialogResult{disk.Dir() / "list.csv", false});
+  OnMakeCsv(dialog, session);
+  EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_ERR_CSV_OUTPUT});
+  EXPECT_EQ(session.soundRoot, "/old/root");
+  EXPECT_EQ(disk.Entries(), (std::vector<std::string>{"D23130042", "list.csv"}));
+  EXPECT_EQ(ReadFileBytes(disk.Dir() / "list.csv"), kOldBytes);
+}
+
 // Folders that no one can write to, root included: a path through a regular
-// file, and (when a tmpfs can be mounted) a read-only disk holding an old file.
-TEST(UnwritableFolder, ImageAndSettingsFailAndChangeNothing) {
+// file, and (when a tmpfs can be mounted) a read-only disk holding old files.
+TEST(UnwritableFolder, ImageSettingsAndCsvFailAndChangeNothing) {
   TempDir dir;
   WriteFileBytes(dir / "file.txt", kOldBytes);
   SmallDisk readOnly(1 << 20);
@@ -68,6 +87,7 @@ TEST(UnwritableFolder, ImageAndSettingsFailAndChangeNothing) {
   if (readOnly.Mounted()) {
     WriteFileBytes(readOnly.Dir() / "DS106.bmp", kOldBytes);
     WriteFileBytes(readOnly.Dir() / "Dotsmith.ini", kOldBytes);
+    WriteFileBytes(readOnly.Dir() / "list.csv", kOldBytes);
     ASSERT_TRUE(readOnly.MakeReadOnly());
     folders.push_back(readOnly.Dir().Path().string());
   }
@@ -78,13 +98,16 @@ TEST(UnwritableFolder, ImageAndSettingsFailAndChangeNothing) {
     EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_ERR_OPEN_OUTPUT}) << folder;
     session.settingsPath = folder + "/Dotsmith.ini";
     EXPECT_FALSE(SaveSettings(dialog, session)) << folder;
+    dialog.messages.clear();
+    dialog.answers.push_back(FileDialogResult{folder + "/list.csv", false});
+    OnMakeCsv(dialog, session);
+    EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_ERR_CSV_OUTPUT}) << folder;
   }
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"file.txt"});
   EXPECT_EQ(ReadFileBytes(dir / "file.txt"), kOldBytes);
   if (readOnly.Mounted()) {
-    EXPECT_EQ(readOnly.Dir().Entries(), (std::vector<std::string>{"DS106.bmp", "Dotsmith.ini"}));
-    EXPECT_EQ(ReadFileBytes(readOnly.Dir() / "DS106.bmp"), kOldBytes);
-    EXPECT_EQ(ReadFileBytes(readOnly.Dir() / "Dotsmith.ini"), kOldBytes);
+    EXPECT_EQ(readOnly.Dir().Entries(), (std::vector<std::string>{"DS106.bmp", "Dotsmith.ini", "list.csv"}));
+    for (const auto& name : readOnly.Dir().Entries()) EXPECT_EQ(ReadFileBytes(readOnly.Dir() / name), kOldBytes);
   }
 }
 
