@@ -4,6 +4,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 if [ -x build/bin/dotsmith ]; then
+  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "No display found: starting Dotsmith under Xvfb (xvfb-run), where it is not visible."
+    echo "Use scripts/screenshot.sh to look at the dialog without a display."
+    exec xvfb-run -a build/bin/dotsmith "$@"
+  fi
   exec build/bin/dotsmith "$@"
 fi
 exec build/bin/dotsmith-cli create "$@"

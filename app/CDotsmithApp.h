@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QApplication>
+#include <QString>
+
+namespace dotsmith {
+
+// The application: one modal main dialog, and the program ends when it closes.
+class CDotsmithApp : public QApplication {
+ public:
+  CDotsmithApp(int& argc, char** argv);
+
+  // Runs the main dialog modally; returns false, as no event loop of the
+  // application's own follows.
+  bool InitInstance();
+
+  // Draws the main dialog as it opens (or, with `about`, the About box over
+  // it) into an image file, without waiting for a user; false when the file
+  // cannot be written.
+  bool SaveScreenshot(const QString& path, bool about);
+};
+
+}  // namespace dotsmith

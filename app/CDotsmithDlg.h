@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QDialog>
+#include <QIcon>
+#include <QMenu>
+
+#include "app/DialogBuilder.h"
+#include "commands/DialogServices.h"
+#include "commands/Session.h"
+
+namespace dotsmith {
+
+// The main dialog. Its controls are read and written only by their numbers,
+// through the dialog services the commands use; every button runs one command.
+// Enter and the default button create an image and keep the dialog open; the
+// only way out is the close path ("閉じる", Esc, the close box).
+class CDotsmithDlg : public QDialog, public DialogServices {
+  Q_OBJECT
+
+ public:
+  explicit CDotsmithDlg(QWidget* parent = nullptr);
+
+  // Process-wide state of the commands. A test may set the settings path
+  // before the dialog is first shown, when the settings are loaded.
+  Session& GetSession() { return session_; }
+  const DialogControls& Controls() const { return controls_; }
+  // The entries of the window menu; on the desktops we run on it is offered
+  // as the dialog's context menu.
+  QMenu& SystemMenu() { return systemMenu_; }
+
+  // Runs on the first show: the About entry, the icons, the settings and the
+  // initial digits, then the focus on the default button.
+  void OnInitDialog();
+  // A window-menu command. Any number that equals the About command once its
+  // low four bits are cleared opens the About box.
+  void OnSysCommand(unsigned commandId);
+  void OnCalcChecksum();
+  // The close path: save the settings, release the player, end the dialog.
+  void OnCancel();
+
+  // DialogServices
+  std::string ReadText(int id) override;
+  void WriteText(int id, std::string_view text) override;
+  int GetCheck(int id) override;
+  void SetCheck(int id, int state) override;
+  void Enable(int id, bool enabled) override;
+  bool IsEnabled(int id) override;
+  void ShowMessage(int stringId, MessageStyle style, std::string_view detail = {}) override;
+  void SetFocus(int id) override;
+  std::optional<FileDialogResult> RunFileDialog(const FileDialogRequest& request) override;
+
+  // QDialog: accepting never ends this dialog; rejecting runs the close path.
+  void accept() override {}
+  void reject() override { OnCancel(); }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  void ConnectButton(int id, void (CDotsmithDlg::*handler)());
+
+  QIcon icon_;
+  DialogControls controls_;
+  Session session_;
+  QMenu systemMenu_;
+  bool initialized_ = false;
+};
+
+}  // namespace dotsmith

@@ -1,0 +1,53 @@
+#include <QString>
+#include <QStringList>
+#include <cstring>
+#include <iostream>
+
+#include "app/CDotsmithApp.h"
+#include "res/Version.h"
+
+namespace {
+
+constexpr char kUsage[] =
+    "usage: dotsmith [--version] [--screenshot FILE [--about]]\n"
+    "  --version          print the version and exit\n"
+    "  --screenshot FILE  draw the main dialog into FILE (PNG) and exit\n"
+    "  --about            with --screenshot: draw the About box instead\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // These two need no display, so they are answered before the toolkit starts.
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::cout << "dotsmith " << dotsmith::kVersion << '\n';
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--help") == 0) {
+      std::cout << kUsage;
+      return 0;
+    }
+  }
+  dotsmith::CDotsmithApp app(argc, argv);
+  // The toolkit has taken its own options out of the arguments.
+  const QStringList arguments = app.arguments();
+  QString screenshot;
+  bool about = false;
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
+    if (arguments[i] == QLatin1String("--screenshot") && i + 1 < arguments.size()) {
+      screenshot = arguments[++i];
+    } else if (arguments[i] == QLatin1String("--about")) {
+      about = true;
+    } else {
+      std::cerr << "dotsmith: unknown argument " << arguments[i].toStdString() << '\n' << kUsage;
+      return 2;
+    }
+  }
+  if (!screenshot.isEmpty()) {
+    if (app.SaveScreenshot(screenshot, about)) return 0;
+    std::cerr << "dotsmith: cannot write " << screenshot.toStdString() << '\n';
+    return 1;
+  }
+  app.InitInstance();
+  return 0;
+}

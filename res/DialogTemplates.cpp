@@ -1,0 +1,109 @@
+#include "res/DialogTemplates.h"
+
+#include <array>
+
+#include "res/ResourceIds.h"
+
+namespace dotsmith {
+namespace {
+
+constexpr std::string_view kDialogFont = "MS UI Gothic";
+constexpr int kDialogPointSize = 9;
+
+constexpr unsigned kEditStyles = kTabStop | kBorder | kAutoScroll;
+constexpr unsigned kReadOnlyEditStyles = kEditStyles | kReadOnly;
+constexpr unsigned kCellStyles = kEditStyles;
+
+constexpr ControlKind kButton = ControlKind::kPushButton;
+constexpr ControlKind kEdit = ControlKind::kEdit;
+constexpr ControlKind kLabel = ControlKind::kLabel;
+constexpr ControlKind kGroupBox = ControlKind::kGroupBox;
+constexpr ControlKind kRadio = ControlKind::kRadioButton;
+constexpr ControlKind kCheck = ControlKind::kCheckBox;
+
+// Cell i lies in row i / 4 and column i % 4; the template lists the cells
+// column by column, so Tab walks down each column as the code string reads them.
+constexpr std::array kMainControls = {
+    ControlTemplate{IDOK, kButton, "画像作成", 182, 216, 50, 14, kTabStop | kDefaultButton},
+    ControlTemplate{IDCANCEL, kButton, "閉じる", 245, 216, 50, 14, kTabStop},
+    ControlTemplate{IDC_OUTPUT_FOLDER, kEdit, "", 53, 14, 127, 13, kEditStyles},
+    ControlTemplate{IDC_RESOLUTION, kEdit, "", 220, 17, 23, 14, kEditStyles},
+    ControlTemplate{IDC_CODE_COUNT, kEdit, "", 72, 38, 23, 14, kEditStyles},
+    ControlTemplate{IDC_DOT_1X1, kRadio, "1×1", 26, 70, 29, 10, kGroup},
+    ControlTemplate{IDC_DOT_2X2, kRadio, "2×2", 66, 69, 29, 10, kNoStyle},
+    ControlTemplate{kNoControlId, kGroupBox, "ドットサイズ", 7, 59, 116, 28, kGroup},
+    ControlTemplate{IDC_KEYDOT_OFFSET, kEdit, "", 72, 95, 23, 14, kEditStyles},
+    ControlTemplate{IDC_INFODOT_OFFSET, kEdit, "", 72, 123, 23, 14, kEditStyles},
+    ControlTemplate{IDC_DRAW_FRAME, kCheck, "外枠描画", 18, 153, 45, 12, kTabStop},
+    ControlTemplate{IDC_DRAW_NUMBER, kCheck, "コード番号描画", 72, 153, 57, 12, kTabStop},
+    ControlTemplate{IDC_CELL_0 + 0, kEdit, "", 151, 56, 22, 12, kCellStyles},
+    ControlTemplate{IDC_CELL_0 + 4, kEdit, "", 151, 75, 22, 12, kCellStyles},
+    ControlTemplate{IDC_CELL_0 + 8, kEdit, "", 151, 94, 22, 12, kCellStyles},
+    ControlTemplate{IDC_CELL_0 + 12, kEdit, "", 151, 113, 22, 12, kCellStyles},
+    ControlTemplate{IDC_CELL_0 + 1, kEdit, "", 178, 56, 22, 12, kCellStyles},
+    ControlTemplate{IDC_CELL_0 + 5, kEdit, "", 178, 75, 22, 12, kCellStyles},
+    ControlTemplate{IDC_CELL_0 + 9, kEdit, "", 178, 94, 22, 12, kCellStyles},
+    ControlTemplate{IDC_CELL_0 + 13, kEdit, "", 178, 113, 22, 12, kCellStyles},
+    ControlTemplate{IDC_CELL_0 + 2, kEdit, "", 205, 56, 22, 12, kCellStyles},
+    ControlTemplate{IDC_CELL_0 + 6, kEdit, "", 205, 75, 22, 12, kCellStyles},
+    ControlTemplate{IDC_CELL_0 + 10, kEdit, "", 205, 94, 22, 12, kCellStyles},
+    ControlTemplate{IDC_CELL_0 + 14, kEdit, "", 205, 113, 22, 12, kCellStyles},
+    ControlTemplate{IDC_CELL_0 + 3, kEdit, "", 232, 56, 22, 12, kCellStyles},
+    ControlTemplate{IDC_CELL_0 + 7, kEdit, "", 232, 75, 22, 12, kCellStyles},
+    ControlTemplate{IDC_CELL_0 + 11, kEdit, "", 232, 94, 22, 12, kCellStyles},
+    ControlTemplate{IDC_CELL_15, kEdit, "", 232, 113, 22, 12, kCellStyles | kDisabled},
+    ControlTemplate{IDC_CALC_CHECKSUM, kCheck, "チェックサム計算", 211, 131, 57, 12, kTabStop},
+    ControlTemplate{kNoControlId, kLabel, "出力フォルダー", 7, 16, 43, 8, kNoStyle},
+    ControlTemplate{kNoControlId, kLabel, "キードットオフセット", 7, 97, 54, 8, kNoStyle},
+    ControlTemplate{kNoControlId, kLabel, "ドット", 95, 98, 18, 8, kNoStyle},
+    ControlTemplate{kNoControlId, kLabel, "情報ドットオフセット", 7, 123, 55, 8, kNoStyle},
+    ControlTemplate{kNoControlId, kLabel, "ドット", 96, 126, 18, 8, kNoStyle},
+    ControlTemplate{kNoControlId, kLabel, "出力コード数\n(縦横個数)", 7, 36, 38, 24, kMultiLine},
+    ControlTemplate{kNoControlId, kGroupBox, "情報ドットコード", 138, 41, 134, 106, kNoStyle},
+    ControlTemplate{kNoControlId, kLabel, "解像度", 197, 20, 23, 8, kNoStyle},
+    ControlTemplate{kNoControlId, kLabel, "DPI", 247, 21, 14, 8, kNoStyle},
+    ControlTemplate{IDC_DOT_CODE, kEdit, "", 182, 155, 92, 13, kReadOnlyEditStyles},
+    ControlTemplate{IDC_BLE_CODE, kEdit, "", 182, 173, 39, 13, kReadOnlyEditStyles},
+    ControlTemplate{kNoControlId, kLabel, "ドットコード", 139, 159, 31, 8, kNoStyle},
+    ControlTemplate{kNoControlId, kLabel, "BLEコード", 139, 175, 31, 8, kNoStyle},
+    ControlTemplate{kNoControlId, kLabel, "音声ファイル", 139, 193, 33, 8, kNoStyle},
+    ControlTemplate{IDC_AUDIO_FILE, kEdit, "", 182, 191, 92, 13, kReadOnlyEditStyles},
+    ControlTemplate{IDC_SELECT_FILE, kButton, "ファイル指定", 69, 216, 50, 14, kTabStop},
+    ControlTemplate{IDC_MAKE_CSV, kButton, "CSV作成", 7, 216, 50, 14, kTabStop},
+    ControlTemplate{IDC_PLAY_AUDIO, kButton, "音声再生", 123, 216, 50, 14, kTabStop | kDisabled},
+    ControlTemplate{IDC_VOLUME, kEdit, "", 57, 193, 23, 14, kEditStyles},
+    ControlTemplate{kNoControlId, kLabel, "再生音量", 18, 195, 34, 8, kNoStyle},
+    ControlTemplate{IDC_NAME_BY_AUDIO, kCheck, "音声ファイル名で出力", 18, 173, 97, 12, kTabStop},
+};
+
+constexpr std::array kAboutControls = {
+    ControlTemplate{IDR_MAINFRAME, ControlKind::kIcon, "", 14, 14, 20, 20, kNoStyle},
+    ControlTemplate{kNoControlId, kLabel, "Dotsmith, Version 1.31", 42, 14, 114, 8, kNoStyle},
+    ControlTemplate{IDOK, kButton, "OK", 113, 41, 50, 14, kTabStop | kDefaultButton | kGroup},
+};
+
+// The check box's caption is set by the command that runs the file dialog.
+constexpr std::array kFileOptionControls = {
+    ControlTemplate{IDC_ALL_IN_FOLDER, kCheck, "", 133, 7, 250, 10, kTabStop},
+};
+
+constexpr DialogTemplate kMainDialog{
+    IDD_MAIN_DIALOG, "Kelpo用ドットコード作成プログラム", 303, 242, kDialogFont, kDialogPointSize, kMainControls};
+constexpr DialogTemplate kAboutBox{IDD_ABOUTBOX, "バージョン情報 Norvix", 170,           62,
+                                   kDialogFont,  kDialogPointSize,        kAboutControls};
+// A child panel laid below the file dialog's own controls.
+constexpr DialogTemplate kFileOption{IDD_FILE_OPTION, "", 444, 29, "MS Shell Dlg", 8, kFileOptionControls};
+
+}  // namespace
+
+const DialogTemplate& MainDialogTemplate() { return kMainDialog; }
+const DialogTemplate& AboutBoxTemplate() { return kAboutBox; }
+const DialogTemplate& FileOptionTemplate() { return kFileOption; }
+
+const DialogTemplate* FindDialogTemplate(int id) {
+  for (const DialogTemplate* dialog : {&kMainDialog, &kAboutBox, &kFileOption})
+    if (dialog->id == id) return dialog;
+  return nullptr;
+}
+
+}  // namespace dotsmith

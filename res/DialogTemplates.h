@@ -1,0 +1,69 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+
+// The dialogs of the application as data, the way a resource script describes
+// them: each control's number, kind, text, position and size in dialog units,
+// and styles. Template order is tab order.
+namespace dotsmith {
+
+enum class ControlKind {
+  kPushButton,
+  kEdit,
+  kLabel,
+  kGroupBox,
+  kRadioButton,  // an auto radio button
+  kCheckBox,     // an auto check box
+  kIcon,         // shows the application icon
+};
+
+// Style bits of a control.
+enum ControlStyle : unsigned {
+  kNoStyle = 0,
+  kTabStop = 1u << 0,
+  kGroup = 1u << 1,          // starts a group of controls
+  kDefaultButton = 1u << 2,  // the button that Enter presses
+  kReadOnly = 1u << 3,
+  kDisabled = 1u << 4,    // disabled when the dialog opens
+  kMultiLine = 1u << 5,   // a label whose text runs over several lines
+  kHidden = 1u << 6,      // not visible when the dialog opens
+  kAutoScroll = 1u << 7,  // an edit that scrolls horizontally as text is typed
+  kBorder = 1u << 8,
+};
+
+// Controls with no number of their own (labels, group boxes) carry this one.
+inline constexpr int kNoControlId = -1;
+
+struct ControlTemplate {
+  int id;
+  ControlKind kind;
+  std::string_view text;
+  int x;
+  int y;
+  int width;
+  int height;
+  unsigned styles;
+
+  bool Has(ControlStyle style) const { return (styles & style) != 0; }
+};
+
+struct DialogTemplate {
+  int id;
+  std::string_view caption;
+  int width;
+  int height;
+  std::string_view fontName;
+  int pointSize;
+  std::span<const ControlTemplate> controls;
+};
+
+// The main dialog, the About box and the option panel of the audio file dialog.
+const DialogTemplate& MainDialogTemplate();
+const DialogTemplate& AboutBoxTemplate();
+const DialogTemplate& FileOptionTemplate();
+
+// The template with number `id`; nullptr for an unknown number.
+const DialogTemplate* FindDialogTemplate(int id);
+
+}  // namespace dotsmith

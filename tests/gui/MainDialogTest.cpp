@@ -1,0 +1,383 @@
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRawFont>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+#include "app/CAboutDlg.h"
+#include "app/CDotsmithDlg.h"
+#include "app/FileDialog.h"
+#include "app/MessagePresenter.h"
+#include "app/QtText.h"
+#include "code/DotCode.h"
+#include "res/DialogTemplates.h"
+#include "res/ResourceIds.h"
+#include "res/StringTable.h"
+#include "tests/commands/FakeDialog.h"
+#include "tests/support/TempDir.h"
+
+using namespace dotsmith;
+using dotsmith::testing::ReadFileBytes;
+using dotsmith::testing::TempDir;
+using dotsmith::testing::WriteFileBytes;
+
+namespace {
+
+int FocusedControl() {
+  QWidget* focus = QApplication::focusWidget();
+  return focus ? focus->property(kControlIdProperty).toInt() : 0;
+}
+
+// Runs `action`; when a modal dialog opens during it, `inspect` sees it and
+// then it is closed. Returns whether one opened.
+bool RunWithModal(const std::function<void()>& action, const std::function<void(QWidget*)>& inspect) {
+  bool opened = false;
+  QTimer timer;
+  timer.setSingleShot(true);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return;
+    opened = true;
+    inspect(modal);
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+  });
+  timer.start(0);
+  action();
+  timer.stop();
+  return opened;
+}
+
+}  // namespace
+
+class MainDialogTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<TempDir> dir_;
+  std::unique_ptr<CDotsmithDlg> dialog_;
+
+  std::string SettingsPath() const { return *dir_ / "Dotsmith.ini"; }
+
+  // A fresh dialog over the settings file of the test's folder, holding
+  // `settings` (no file when empty), shown and active.
+  void Open(const std::string& settings = {}) {
+    if (!settings.empty()) WriteFileBytes(SettingsPath(), settings);
+    dialog_ = std::make_unique<CDotsmithDlg>();
+    dialog_->GetSession().settingsPath = SettingsPath();
+    dialog_->show();
+    dialog_->activateWindow();
+    QTRY_VERIFY(dialog_->isActiveWindow());
+  }
+
+  QWidget* Control(int id) const { return dialog_->Controls().Find(id); }
+  template <typename T>
+  T* Get(int id) const {
+    return dialog_->Controls().Get<T>(id);
+  }
+
+ private slots:
+  void init() {
+    MessagePresenter::SetRecording(true);
+    MessagePresenter::TakeRecorded();
+    dir_ = std::make_unique<TempDir>();
+  }
+  void cleanup() {
+    SetFileDialogAnswerer({});
+    dialog_.reset();
+    dir_.reset();
+  }
+
+  void firstStartShowsTheDefaults() {
+    Open();
+    // What a first start shows, as the command tests' table has it.
+    dotsmith::testing::FakeDialog expected;
+    for (const ControlTemplate& control : MainDialogTemplate().controls) {
+      if (control.id == kNoControlId) continue;
+      if (control.kind == ControlKind::kEdit)
+        QCOMPARE(ToQString(dialog_->ReadText(control.id)), ToQString(expected.ReadText(control.id)));
+      QCOMPARE(dialog_->GetCheck(control.id), expected.GetCheck(control.id));
+      QCOMPARE(dialog_->IsEnabled(control.id), expected.IsEnabled(control.id));
+    }
+    QCOMPARE(ToQString(dialog_->ReadText(IDC_RESOLUTION)), QStringLiteral("500"));
+    QVERIFY(Get<QAbstractButton>(IDC_DOT_2X2)->isChecked());
+    QVERIFY(!Control(IDC_CELL_15)->isEnabled());
+    QVERIFY(!Control(IDC_PLAY_AUDIO)->isEnabled());
+    for (int id : {IDC_DOT_CODE, IDC_BLE_CODE, IDC_AUDIO_FILE}) QVERIFY(Get<QLineEdit>(id)->isReadOnly());
+    QCOMPARE(FocusedControl(), IDOK);
+    QCOMPARE(dialog_->windowTitle(), QStringLiteral("Kelpo用ドットコード作成プログラム"));
+    // Loading creates nothing.
+    QVERIFY(dir_->Entries().empty());
+  }
+
+  void dotSizeSelectsItsRadioButton_data() {
+    QTest::addColumn<QString>("dotSize");
+    QTest::addColumn<bool>("oneByOne");
+    QTest::addColumn<bool>("twoByTwo");
+    QTest::newRow("1") << "1" << true << false;
+    QTest::newRow("2") << "2" << false << true;
+    QTest::newRow("3") << "3" << false << false;
+    QTest::newRow("0") << "0" << false << false;
+  }
+  void dotSizeSelectsItsRadioButton() {
+    QFETCH(QString, dotSize);
+    Open("[GRID]\nDOT_SIZE=" + dotSize.toStdString() + "\n");
+    QTEST(Get<QAbstractButton>(IDC_DOT_1X1)->isChecked(), "oneByOne");
+    QTEST(Get<QAbstractButton>(IDC_DOT_2X2)->isChecked(), "twoByTwo");
+  }
+
+  void enterInAnyEditCreatesTheImageAndKeepsTheDialogOpen() {
+    Open();
+    dialog_->WriteText(IDC_OUTPUT_FOLDER, dir_->Path().string());
+    const QString image = QString::fromStdString(*dir_ / "DS106.bmp");
+    int created = 0;
+    for (const ControlTemplate& control : MainDialogTemplate().controls) {
+      if (control.kind != ControlKind::kEdit || !Control(control.id)->isEnabled()) continue;
+      QFile::remove(image);
+      Control(control.id)->setFocus();
+      QTRY_COMPARE(FocusedControl(), control.id);
+      QTest::keyClick(Control(control.id), Qt::Key_Return);
+      ++created;
+      QVERIFY2(QFileInfo::exists(image), qPrintable(QString::number(control.id)));
+      QVERIFY(dialog_->isVisible());
+    }
+    const QList<PresentedMessage> messages = MessagePresenter::TakeRecorded();
+    QCOMPARE(messages.size(), created);
+    QCOMPARE(messages.front().text, ToQString(LoadString(IDS_OUTPUT_DONE)));
+    QCOMPARE(messages.front().caption, QStringLiteral("Dotsmith"));
+    QCOMPARE(messages.front().icon, QMessageBox::NoIcon);
+    const CellValues values = BuildCellValues(kInitialDigits, kInitialDigits[kChecksumCell]);
+    QCOMPARE(ToQString(dialog_->ReadText(IDC_DOT_CODE)), ToQString(FormatCodeString(values)));
+  }
+
+  void playButtonIsEnabledOnceAnImageIsMadeAndStaysEnabled() {
+    Open();
+    dialog_->WriteText(IDC_OUTPUT_FOLDER, dir_->Path().string());
+    QVERIFY(!Control(IDC_PLAY_AUDIO)->isEnabled());
+    QTest::mouseClick(Control(IDOK), Qt::LeftButton);
+    QVERIFY(Control(IDC_PLAY_AUDIO)->isEnabled());
+    QVERIFY(!ToQString(dialog_->ReadText(IDC_AUDIO_FILE)).isEmpty());
+    // A refused run leaves it enabled.
+    dialog_->WriteText(IDC_KEYDOT_OFFSET, "9");
+    QTest::mouseClick(Control(IDOK), Qt::LeftButton);
+    QCOMPARE(MessagePresenter::TakeRecorded().back().text, ToQString(LoadString(IDS_ERR_KEYDOT_RANGE)));
+    QCOMPARE(FocusedControl(), IDC_KEYDOT_OFFSET);
+    QVERIFY(Control(IDC_PLAY_AUDIO)->isEnabled());
+  }
+
+  void closePathSavesTheSettingsAndEndsTheDialog_data() {
+    QTest::addColumn<QString>("way");
+    QTest::newRow("close button") << "button";
+    QTest::newRow("Esc") << "escape";
+    QTest::newRow("close box") << "close";
+  }
+  void closePathSavesTheSettingsAndEndsTheDialog() {
+    QFETCH(QString, way);
+    Open();
+    dialog_->WriteText(IDC_RESOLUTION, "600");
+    if (way == "button") {
+      QTest::mouseClick(Control(IDCANCEL), Qt::LeftButton);
+    } else if (way == "escape") {
+      Control(IDC_CODE_COUNT)->setFocus();
+      QTest::keyClick(Control(IDC_CODE_COUNT), Qt::Key_Escape);
+    } else {
+      QVERIFY(dialog_->close());
+    }
+    QVERIFY(!dialog_->isVisible());
+    QCOMPARE(dialog_->result(), int(QDialog::Rejected));
+    QVERIFY(ReadFileBytes(SettingsPath()).find("RESOULUTION=600") != std::string::npos);
+
+    // The next start shows what was saved.
+    Open();
+    QCOMPARE(ToQString(dialog_->ReadText(IDC_RESOLUTION)), QStringLiteral("600"));
+  }
+
+  void checksumBoxEnablesTheLastCellWhileUnchecked() {
+    Open();
+    auto* box = Get<QCheckBox>(IDC_CALC_CHECKSUM);
+    const QString digit = Get<QLineEdit>(IDC_CELL_15)->text();
+    QVERIFY(box->isChecked());
+    for (bool enabled : {true, false, true}) {
+      QTest::mouseClick(box, Qt::LeftButton);
+      QCOMPARE(box->isChecked(), !enabled);
+      QCOMPARE(Control(IDC_CELL_15)->isEnabled(), enabled);
+      QCOMPARE(Get<QLineEdit>(IDC_CELL_15)->text(), digit);
+    }
+  }
+
+  void radioButtonsExcludeEachOther() {
+    Open();
+    auto* one = Get<QAbstractButton>(IDC_DOT_1X1);
+    auto* two = Get<QAbstractButton>(IDC_DOT_2X2);
+    QTest::mouseClick(one, Qt::LeftButton);
+    QVERIFY(one->isChecked() && !two->isChecked());
+    QTest::mouseClick(two, Qt::LeftButton);
+    QVERIFY(!one->isChecked() && two->isChecked());
+  }
+
+  void tabWalksTheTemplateOrderSkippingRadioButtons() {
+    Open();
+    // Disabled controls (the checksum cell, the play button) are skipped too;
+    // the cells go down each column.
+    const QList<int> expected = {IDOK,
+                                 IDCANCEL,
+                                 1000,
+                                 1004,
+                                 1003,
+                                 1001,
+                                 1002,
+                                 1026,
+                                 1027,
+                                 1006,
+                                 1010,
+                                 1014,
+                                 1018,
+                                 1007,
+                                 1011,
+                                 1015,
+                                 1019,
+                                 1008,
+                                 1012,
+                                 1016,
+                                 1020,
+                                 1009,
+                                 1013,
+                                 1017,
+                                 1029,
+                                 1025,
+                                 1030,
+                                 1032,
+                                 IDC_SELECT_FILE,
+                                 IDC_MAKE_CSV,
+                                 1005,
+                                 1031,
+                                 IDOK};
+    QList<int> walked = {FocusedControl()};
+    while (walked.size() < expected.size()) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      walked.append(FocusedControl());
+    }
+    QCOMPARE(walked, expected);
+  }
+
+  void aboutEntryEndsTheWindowMenuAndOpensTheAboutBox() {
+    Open();
+    const QList<QAction*> actions = dialog_->SystemMenu().actions();
+    QVERIFY(actions.size() >= 2);
+    QVERIFY(actions[actions.size() - 2]->isSeparator());
+    QAction* about = actions.back();
+    QCOMPARE(about->text(), QStringLiteral("バージョン情報 Dotsmith(&A)..."));
+    bool inspected = false;
+    const bool opened = RunWithModal([&] { about->trigger(); },
+                                     [&](QWidget* modal) {
+                                       auto* box = qobject_cast<CAboutDlg*>(modal);
+                                       QVERIFY(box);
+                                       QCOMPARE(box->windowTitle(), QStringLiteral("バージョン情報 Norvix"));
+                                       QStringList texts;
+                                       for (QLabel* label : box->findChildren<QLabel*>()) texts << label->text();
+                                       QVERIFY(texts.contains(QStringLiteral("Dotsmith, Version 1.31")));
+                                       QVERIFY(!box->Controls().Get<QLabel>(IDR_MAINFRAME)->pixmap().isNull());
+                                       QVERIFY(box->Controls().Get<QPushButton>(IDOK)->isDefault());
+                                       inspected = true;
+                                     });
+    QVERIFY(opened);
+    QVERIFY(inspected);
+  }
+
+  void onlyTheAboutCommandOpensTheAboutBox_data() {
+    QTest::addColumn<unsigned>("command");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("0x0010") << 0x0010u << true;
+    QTest::newRow("low bits set") << 0x001Fu << true;
+    QTest::newRow("above bit 15") << 0x30010u << true;
+    QTest::newRow("0x0020") << 0x0020u << false;
+    QTest::newRow("0x0000") << 0x0000u << false;
+  }
+  void onlyTheAboutCommandOpensTheAboutBox() {
+    QFETCH(unsigned, command);
+    Open();
+    QTEST(RunWithModal([&] { dialog_->OnSysCommand(command); }, [](QWidget*) {}), "opens");
+    QVERIFY(dialog_->isVisible());
+  }
+
+  void messagesCarryTheNameAndTheIconOfTheirStyle_data() {
+    QTest::addColumn<int>("style");
+    QTest::addColumn<int>("icon");
+    QTest::newRow("ok") << int(MessageStyle::kOk) << int(QMessageBox::NoIcon);
+    QTest::newRow("error") << int(MessageStyle::kError) << int(QMessageBox::Critical);
+    QTest::newRow("warning") << int(MessageStyle::kWarning) << int(QMessageBox::Warning);
+  }
+  void messagesCarryTheNameAndTheIconOfTheirStyle() {
+    QFETCH(int, style);
+    Open();
+    dialog_->ShowMessage(IDS_ERR_PLAYBACK, static_cast<MessageStyle>(style), "/music/DS001.MP3");
+    const QList<PresentedMessage> messages = MessagePresenter::TakeRecorded();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].caption, QStringLiteral("Dotsmith"));
+    QCOMPARE(messages[0].text, QStringLiteral("音声ファイルの再生に失敗しました\n/music/DS001.MP3"));
+    QTEST(int(messages[0].icon), "icon");
+  }
+
+  void fileDialogOffersItsOptionBelowTheList() {
+    Open();
+    const QString chosen = QString::fromStdString(*dir_ / "DS001.MP3");
+    WriteFileBytes(chosen.toStdString(), "ID3");
+    const FileDialogRequest request{false, "mp3", "MP3ファイル", "*.mp3", "すべて作成する"};
+    bool driven = false;
+    QTimer::singleShot(0, [&] {
+      auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      QVERIFY(files);
+      auto* option = files->findChild<QCheckBox*>();
+      QVERIFY(option && option->isVisibleTo(files));
+      QCOMPARE(option->text(), QStringLiteral("すべて作成する"));
+      option->setChecked(true);
+      files->selectFile(chosen);
+      static_cast<QDialog*>(files)->accept();
+      driven = true;
+    });
+    const std::optional<FileDialogResult> result = RunFileDialogQt(dialog_.get(), request);
+    QVERIFY(driven);
+    QVERIFY(result.has_value());
+    QCOMPARE(ToQString(result->path), chosen);
+    QVERIFY(result->optionChecked);
+  }
+
+  // Every text of the dialogs has its glyphs in the font it is drawn with,
+  // and no control cuts its text.
+  void everyLabelIsReadable() {
+    Open();
+    CAboutDlg about(dialog_.get());
+    for (QWidget* window : {static_cast<QWidget*>(dialog_.get()), static_cast<QWidget*>(&about)}) {
+      for (QWidget* widget : window->findChildren<QWidget*>()) {
+        QString text;
+        int room = widget->width();
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+          text = label->text();
+          if (label->wordWrap()) room = QWIDGETSIZE_MAX;
+        } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+          text = button->text();
+        } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+          text = group->title();
+        }
+        if (text.isEmpty()) continue;
+        const QRawFont font = QRawFont::fromFont(widget->font(), QFontDatabase::Japanese);
+        QVERIFY(font.isValid());
+        for (char32_t c : text.toUcs4())
+          if (c != U'\n') QVERIFY2(font.supportsCharacter(c), qPrintable(font.familyName() + ": " + text));
+        QVERIFY2(widget->sizeHint().width() <= room, qPrintable(text));
+      }
+    }
+    const QRawFont menuFont = QRawFont::fromFont(dialog_->SystemMenu().font(), QFontDatabase::Japanese);
+    for (QAction* action : dialog_->SystemMenu().actions())
+      for (char32_t c : action->text().toUcs4()) QVERIFY(menuFont.supportsCharacter(c));
+  }
+};
+
+QTEST_MAIN(MainDialogTest)
+#include "MainDialogTest.moc"
