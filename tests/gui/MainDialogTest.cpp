@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -324,25 +325,32 @@ class MainDialogTest : public QObject {
     QTEST(int(messages[0].icon), "icon");
   }
 
-  void fileDialogOffersItsOptionBelowTheList() {
+  void fileDialogOffersItsOptionAndMatchesAnyLetterCase() {
     Open();
     const QString chosen = QString::fromStdString(*dir_ / "DS001.MP3");
-    WriteFileBytes(chosen.toStdString(), "ID3");
+    for (const char* name : {"DS001.MP3", "ds002.mp3", "notes.txt"}) WriteFileBytes(*dir_ / name, "ID3");
     const FileDialogRequest request{false, "mp3", "MP3ファイル", "*.mp3", "すべて作成する"};
-    bool driven = false;
-    QTimer::singleShot(0, [&] {
-      auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    bool inspected = false;
+    const auto inspect = [&](QFileDialog* files) {
       QVERIFY(files);
       auto* option = files->findChild<QCheckBox*>();
       QVERIFY(option && option->isVisibleTo(files));
       QCOMPARE(option->text(), QStringLiteral("すべて作成する"));
       option->setChecked(true);
       files->selectFile(chosen);
-      static_cast<QDialog*>(files)->accept();
-      driven = true;
+      auto* model = files->findChild<QFileSystemModel*>();
+      QVERIFY(model);
+      const QModelIndex folder = model->index(QString::fromStdString(dir_->Path().string()));
+      QTRY_COMPARE(model->rowCount(folder), 2);
+      inspected = true;
+    };
+    QTimer::singleShot(0, [&] {
+      auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      inspect(files);
+      if (files) static_cast<QDialog*>(files)->accept();
     });
     const std::optional<FileDialogResult> result = RunFileDialogQt(dialog_.get(), request);
-    QVERIFY(driven);
+    QVERIFY(inspected);
     QVERIFY(result.has_value());
     QCOMPARE(ToQString(result->path), chosen);
     QVERIFY(result->optionChecked);
