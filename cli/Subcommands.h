@@ -26,5 +26,6 @@ Subcommand AddEncodeCommand(CLI::App& app, CliContext& context);
 Subcommand AddDecodeCommand(CLI::App& app, CliContext& context);
 Subcommand AddSelectCommand(CLI::App& app, CliContext& context);
 Subcommand AddCsvCommand(CLI::App& app, CliContext& context);
+Subcommand AddPlayCommand(CLI::App& app, CliContext& context);
 
 }  // namespace dotsmith

@@ -1,9 +1,76 @@
 #include "commands/PlayAudio.h"
 
-namespace dotsmith {
+#include <algorithm>
 
-// Placeholder until audio preview lands.
-void OnPlayAudio(DialogServices&, Session&) {}
-void ReleasePlayer(Session&) {}
+#include "commands/CreateImage.h"
+#include "res/ResourceIds.h"
+
+namespace dotsmith {
+namespace {
+
+// Largest magnitude whose square fits in a signed 32-bit integer.
+constexpr std::int32_t kMaxSquarable = 46340;
+
+// The folder part of `path`: cut at its last separator.
+std::string_view ParentFolder(std::string_view path) {
+  const std::size_t separator = path.rfind(kPathSeparator);
+  if (separator == std::string_view::npos) return ".";
+  if (separator == 0) return path.substr(0, 1);
+  return path.substr(0, separator);
+}
+
+void ShowPlaybackFailure(DialogServices& dialog, std::string_view detail) {
+  dialog.ShowMessage(IDS_ERR_PLAYBACK, MessageStyle::kError, detail);
+}
+
+std::string TooLong(std::string_view what) {
+  return std::string(what) + " is longer than " + std::to_string(kMaxPathBytes) + " bytes";
+}
+
+}  // namespace
+
+int ScaleVolume(std::int32_t typedVolume) {
+  const std::int32_t volume = std::clamp(typedVolume, -kMaxSquarable, kMaxSquarable);
+  return std::clamp(volume * volume / 100, 0, AudioPlayer::kMaxVolume);
+}
+
+std::string SoundRootOfChosenFile(std::string_view path) { return std::string(ParentFolder(ParentFolder(path))); }
+
+void ReleasePlayer(Session& session) { session.player.reset(); }
+
+PlaybackResult PlayAudioFile(Session& session, const std::string& path, std::int32_t typedVolume) {
+  ReleasePlayer(session);
+  std::string failure;
+  std::unique_ptr<AudioPlayer> player = AudioPlayer::Create(failure);
+  if (!player) return {false, failure};
+  player->SetAutoStart(true);
+  player->SetVolume(ScaleVolume(typedVolume));
+  // A player whose file did not start is released at once rather than kept
+  // holding the sound device.
+  if (!player->Open(path)) return {false, player->LastError()};
+  session.player = std::move(player);
+  return {true, {}};
+}
+
+void OnPlayAudio(DialogServices& dialog, Session& session) {
+  std::string soundRoot = session.soundRoot;
+  if (soundRoot.empty()) {
+    FileDialogRequest request;
+    request.defaultExtension = "mp3";
+    request.filterDescription = "MP3ファイル";
+    request.filterPattern = "*.mp3";
+    const std::optional<FileDialogResult> chosen = dialog.RunFileDialog(request);
+    if (!chosen) return;
+    soundRoot = SoundRootOfChosenFile(chosen->path);
+    if (soundRoot.size() > kMaxPathBytes) return ShowPlaybackFailure(dialog, TooLong("the sound root"));
+    session.soundRoot = soundRoot;
+    dialog.Report(ReportItem::kSoundRoot, soundRoot);
+  }
+
+  const std::string path = soundRoot + kPathSeparator + dialog.ReadText(IDC_AUDIO_FILE);
+  if (path.size() > kMaxPathBytes) return ShowPlaybackFailure(dialog, TooLong(path));
+  const PlaybackResult result = PlayAudioFile(session, path, dialog.ReadInt(IDC_VOLUME));
+  if (!result.started) ShowPlaybackFailure(dialog, result.failure);
+}
 
 }  // namespace dotsmith

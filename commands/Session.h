@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "platform/AudioPlayer.h"
 
 namespace dotsmith {
 
@@ -19,6 +22,10 @@ struct Session {
   const CodeNumberFont* font = nullptr;
   // Set once the missing-font notice has been shown, so it is shown once a run.
   bool fontNoticeShown = false;
+  // The player of the last audio preview, kept so that it plays on after the
+  // command returns; released before the next preview and on close. One
+  // object holds both the player and its settings.
+  std::unique_ptr<AudioPlayer> player;
 };
 
 }  // namespace dotsmith

@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "cli/Cli.h"
+#include "tests/support/DiskAudio.h"
+
+namespace dotsmith {
+namespace {
+
+using testing::DiskAudio;
+using testing::TempDir;
+
+class PlayCommandTest : public ::testing::Test {
+ protected:
+  PlayCommandTest() { testing::PlaceTone(root); }
+
+  // Runs "dotsmith-cli play" with these arguments; returns the exit status.
+  int Play(std::vector<std::string> args) {
+    args.insert(args.begin(), {"dotsmith-cli", "play"});
+    std::vector<const char*> argv;
+    for (const auto& a : args) argv.push_back(a.c_str());
+    std::ostringstream outStream, errStream;
+    const int status = RunCli(static_cast<int>(argv.size()), argv.data(), outStream, errStream);
+    out = outStream.str();
+    err = errStream.str();
+    return status;
+  }
+
+  DiskAudio audio;
+  TempDir root;
+  std::string out, err;
+};
+
+TEST_F(PlayCommandTest, PlaysToTheEndAtTheScaledVolume) {
+  EXPECT_EQ(Play({root.Path().string(), "D2313002/DS010.MP3"}), 0) << err;
+  EXPECT_EQ(out + err, "");
+  // Returning only after the end, the whole tone reached the device.
+  EXPECT_GE(audio.Sounding(), DiskAudio::kToneSamples);
+  const int full = audio.Peak();
+  EXPECT_GT(full, 14000);
+
+  EXPECT_EQ(Play({root.Path().string(), "D2313002/DS010.MP3", "--volume", "50"}), 0) << err;
+  EXPECT_NEAR(audio.Peak(), full / 4, 0.01 * full);
+  EXPECT_EQ(Play({root.Path().string(), "D2313002/DS010.MP3", "--volume", "9"}), 0) << err;
+  EXPECT_EQ(audio.Peak(), 0);
+}
+
+TEST_F(PlayCommandTest, UnplayableFileIsAnErrorAndAnEmptyRootAUsageError) {
+  EXPECT_EQ(Play({root.Path().string(), "D2313002/DS099.MP3"}), 1);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(err.substr(0, err.find('\n')), "音声ファイルの再生に失敗しました");
+  EXPECT_NE(err.find(root / "D2313002/DS099.MP3"), std::string::npos) << err;
+
+  EXPECT_EQ(Play({"", "D2313002/DS010.MP3"}), 2);
+  EXPECT_NE(err.find("SOUND_ROOT must not be empty"), std::string::npos) << err;
+}
+
+}  // namespace
+}  // namespace dotsmith
