@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "commands/CreateImage.h"
+#include "platform/Paths.h"
 #include "res/ResourceIds.h"
 
 namespace dotsmith {
@@ -11,20 +12,12 @@ namespace {
 // Largest magnitude whose square fits in a signed 32-bit integer.
 constexpr std::int32_t kMaxSquarable = 46340;
 
-// The folder part of `path`: cut at its last separator.
-std::string_view ParentFolder(std::string_view path) {
-  const std::size_t separator = path.rfind(kPathSeparator);
-  if (separator == std::string_view::npos) return ".";
-  if (separator == 0) return path.substr(0, 1);
-  return path.substr(0, separator);
-}
-
-void ShowPlaybackFailure(DialogServices& dialog, std::string_view detail) {
-  dialog.ShowMessage(IDS_ERR_PLAYBACK, MessageStyle::kError, detail);
-}
-
-std::string TooLong(std::string_view what) {
-  return std::string(what) + " is longer than " + std::to_string(kMaxPathBytes) + " bytes";
+// A path longer than the commands build is refused rather than cut, which
+// would name some other file.
+bool RefusedForLength(DialogServices& dialog, const std::string& path) {
+  if (path.size() <= kMaxPathBytes) return false;
+  dialog.ShowMessage(IDS_ERR_PATH_TOO_LONG, MessageStyle::kError, path);
+  return true;
 }
 
 }  // namespace
@@ -34,7 +27,9 @@ int ScaleVolume(std::int32_t typedVolume) {
   return std::clamp(volume * volume / 100, 0, AudioPlayer::kMaxVolume);
 }
 
-std::string SoundRootOfChosenFile(std::string_view path) { return std::string(ParentFolder(ParentFolder(path))); }
+std::string SoundRootOfChosenFile(std::string_view path) {
+  return SplitAtLastSeparator(SplitAtLastSeparator(MakeAbsolute(path)).folder).folder;
+}
 
 void ReleasePlayer(Session& session) { session.player.reset(); }
 
@@ -62,15 +57,15 @@ void OnPlayAudio(DialogServices& dialog, Session& session) {
     const std::optional<FileDialogResult> chosen = dialog.RunFileDialog(request);
     if (!chosen) return;
     soundRoot = SoundRootOfChosenFile(chosen->path);
-    if (soundRoot.size() > kMaxPathBytes) return ShowPlaybackFailure(dialog, TooLong("the sound root"));
+    if (RefusedForLength(dialog, soundRoot)) return;
     session.soundRoot = soundRoot;
     dialog.Report(ReportItem::kSoundRoot, soundRoot);
   }
 
   const std::string path = soundRoot + kPathSeparator + dialog.ReadText(IDC_AUDIO_FILE);
-  if (path.size() > kMaxPathBytes) return ShowPlaybackFailure(dialog, TooLong(path));
+  if (RefusedForLength(dialog, path)) return;
   const PlaybackResult result = PlayAudioFile(session, path, dialog.ReadInt(IDC_VOLUME));
-  if (!result.started) ShowPlaybackFailure(dialog, result.failure);
+  if (!result.started) dialog.ShowMessage(IDS_ERR_PLAYBACK, MessageStyle::kError, result.failure);
 }
 
 }  // namespace dotsmith

@@ -28,8 +28,8 @@ PlaybackResult PlayAudioFile(Session& session, const std::string& path, std::int
 int ScaleVolume(std::int32_t typedVolume);
 
 // The sound root of a file chosen in an audio folder: the folder two levels
-// above it. A file near the top gives "/"; a relative name with no folder
-// left gives ".".
+// above it, "/" for a file near the top. A relative name is taken from the
+// current folder.
 std::string SoundRootOfChosenFile(std::string_view path);
 
 // Releases the player of the last playback, if any (the close path calls it).

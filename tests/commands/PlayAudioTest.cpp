@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
 
 #include "res/ResourceIds.h"
 #include "tests/commands/FakeDialog.h"
@@ -101,8 +102,7 @@ TEST_F(PlayAudioTest, TooLongPlayPathIsRefusedAndTheRunningPlayerKept) {
   const std::string base = session.soundRoot + "/";
   dialog.WriteText(IDC_AUDIO_FILE, std::string(259 - base.size(), 'x'));
   OnPlayAudio(dialog, session);
-  ASSERT_EQ(dialog.MessageIds(), std::vector<int>{IDS_ERR_PLAYBACK});
-  EXPECT_EQ(dialog.messages[0].detail.find("longer than"), std::string::npos) << dialog.messages[0].detail;
+  EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_ERR_PLAYBACK});
 
   dialog.WriteText(IDC_AUDIO_FILE, "D2313002/DS010.MP3");
   OnPlayAudio(dialog, session);
@@ -111,8 +111,9 @@ TEST_F(PlayAudioTest, TooLongPlayPathIsRefusedAndTheRunningPlayerKept) {
   dialog.messages.clear();
   dialog.WriteText(IDC_AUDIO_FILE, std::string(260 - base.size(), 'x'));
   OnPlayAudio(dialog, session);
-  ASSERT_EQ(dialog.MessageIds(), std::vector<int>{IDS_ERR_PLAYBACK});
-  EXPECT_NE(dialog.messages[0].detail.find("longer than 259 bytes"), std::string::npos);
+  ASSERT_EQ(dialog.MessageIds(), std::vector<int>{IDS_ERR_PATH_TOO_LONG});
+  EXPECT_EQ(dialog.messages[0].style, MessageStyle::kError);
+  EXPECT_EQ(dialog.messages[0].detail, base + std::string(260 - base.size(), 'x'));
   EXPECT_EQ(session.player.get(), playing);
 }
 
@@ -166,9 +167,9 @@ TEST(SoundRootOfChosenFileTest, TwoFoldersUpNeverEmpty) {
       {"/音声/ルート/D2313001/DS005.MP3", "/音声/ルート"},
       {"/D2313001/DS005.MP3", "/"},
       {"/DS005.MP3", "/"},
-      {"D2313001/DS005.MP3", "."},
   };
   for (const auto& [chosen, root] : cases) EXPECT_EQ(SoundRootOfChosenFile(chosen), root) << chosen;
+  EXPECT_EQ(SoundRootOfChosenFile("D2313001/DS005.MP3"), std::filesystem::current_path().string());
 }
 
 }  // namespace
