@@ -2,8 +2,10 @@
 
 #include <QPixmap>
 
+#include "app/AppIcon.h"
 #include "app/CAboutDlg.h"
 #include "app/CDotsmithDlg.h"
+#include "app/DialogFont.h"
 #include "app/QtText.h"
 #include "res/StringTable.h"
 
@@ -11,6 +13,10 @@ namespace dotsmith {
 
 CDotsmithApp::CDotsmithApp(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(ToQString(kApplicationName));
+  // Message boxes and menus use the dialogs' font, so their Japanese is drawn
+  // with the same face.
+  setFont(DialogFont(MainDialogTemplate()));
+  setWindowIcon(ApplicationIcon());
 }
 
 bool CDotsmithApp::InitInstance() {

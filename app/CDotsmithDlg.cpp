@@ -39,6 +39,7 @@ CDotsmithDlg::CDotsmithDlg(QWidget* parent) : QDialog(parent), icon_(Application
   // Caption bar, window menu and close box; no minimize or maximize box.
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   controls_ = BuildDialog(*this, MainDialogTemplate(), icon_);
+  systemMenu_.setFont(font());
 
   const auto onClick = [this](int id, auto handler) {
     connect(controls_.Get<QAbstractButton>(id), &QAbstractButton::clicked, this, handler);

@@ -10,6 +10,7 @@
 #include <QRawFont>
 #include <QTimer>
 #include <QtTest>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -182,6 +183,8 @@ class MainDialogTest : public QObject {
     QFETCH(QString, way);
     Open();
     dialog_->WriteText(IDC_RESOLUTION, "600");
+    QTest::mouseClick(Control(IDC_DOT_1X1), Qt::LeftButton);
+    QTest::mouseClick(Control(IDC_DRAW_FRAME), Qt::LeftButton);
     if (way == "button") {
       QTest::mouseClick(Control(IDCANCEL), Qt::LeftButton);
     } else if (way == "escape") {
@@ -192,11 +195,16 @@ class MainDialogTest : public QObject {
     }
     QVERIFY(!dialog_->isVisible());
     QCOMPARE(dialog_->result(), int(QDialog::Rejected));
-    QVERIFY(ReadFileBytes(SettingsPath()).find("RESOULUTION=600") != std::string::npos);
+    const QString saved = ToQString(ReadFileBytes(SettingsPath()));
+    QCOMPARE(saved.count(QLatin1Char('=')), 12);
+    QVERIFY(saved.contains(QStringLiteral("RESOULUTION=600")));
 
     // The next start shows what was saved.
     Open();
     QCOMPARE(ToQString(dialog_->ReadText(IDC_RESOLUTION)), QStringLiteral("600"));
+    QVERIFY(Get<QAbstractButton>(IDC_DOT_1X1)->isChecked());
+    QVERIFY(!Get<QAbstractButton>(IDC_DOT_2X2)->isChecked());
+    QVERIFY(!Get<QAbstractButton>(IDC_DRAW_FRAME)->isChecked());
   }
 
   void checksumBoxEnablesTheLastCellWhileUnchecked() {
@@ -220,6 +228,11 @@ class MainDialogTest : public QObject {
     QVERIFY(one->isChecked() && !two->isChecked());
     QTest::mouseClick(two, Qt::LeftButton);
     QVERIFY(!one->isChecked() && two->isChecked());
+    // A command may clear the checked one, as loading a DOT_SIZE of 3 does.
+    dialog_->SetCheck(IDC_DOT_2X2, 0);
+    QVERIFY(!one->isChecked() && !two->isChecked());
+    QTest::mouseClick(one, Qt::LeftButton);
+    QVERIFY(one->isChecked() && !two->isChecked());
   }
 
   void tabWalksTheTemplateOrderSkippingRadioButtons() {
@@ -323,6 +336,42 @@ class MainDialogTest : public QObject {
     QCOMPARE(messages[0].caption, QStringLiteral("Dotsmith"));
     QCOMPARE(messages[0].text, QStringLiteral("音声ファイルの再生に失敗しました\n/music/DS001.MP3"));
     QTEST(int(messages[0].icon), "icon");
+  }
+
+  void fileButtonsAskThroughTheFileDialog_data() {
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<bool>("save");
+    QTest::newRow("select file") << IDC_SELECT_FILE << "mp3" << false;
+    QTest::newRow("make CSV") << IDC_MAKE_CSV << "csv" << true;
+  }
+  void fileButtonsAskThroughTheFileDialog() {
+    QFETCH(int, button);
+    Open();
+    std::optional<FileDialogRequest> asked;
+    SetFileDialogAnswerer([&](const FileDialogRequest& request) -> std::optional<FileDialogResult> {
+      asked = request;
+      return std::nullopt;
+    });
+    QTest::mouseClick(Control(button), Qt::LeftButton);
+    QVERIFY(asked.has_value());
+    QTEST(ToQString(asked->defaultExtension).toLower(), "extension");
+    QTEST(asked->save, "save");
+    // A cancelled dialog ends the command quietly.
+    QVERIFY(MessagePresenter::TakeRecorded().isEmpty());
+  }
+
+  void choosingAnAudioFileShowsItsCodeAndEnablesPlayback() {
+    Open();
+    std::filesystem::create_directory(dir_->Path() / "D23130042");
+    const std::string chosen = *dir_ / "D23130042/DS007.MP3";
+    WriteFileBytes(chosen, "ID3");
+    SetFileDialogAnswerer([&](const FileDialogRequest&) { return std::optional<FileDialogResult>({chosen, false}); });
+    QTest::mouseClick(Control(IDC_SELECT_FILE), Qt::LeftButton);
+    QCOMPARE(ToQString(dialog_->ReadText(IDC_AUDIO_FILE)), QStringLiteral("D23130042/DS007.MP3"));
+    QCOMPARE(ToQString(dialog_->ReadText(IDC_BLE_CODE)), QStringLiteral("0x0308"));
+    QCOMPARE(ToQString(dialog_->GetSession().soundRoot), ToQString(dir_->Path().string()));
+    QVERIFY(Control(IDC_PLAY_AUDIO)->isEnabled());
   }
 
   void fileDialogOffersItsOptionAndMatchesAnyLetterCase() {
