@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QString>
@@ -12,29 +13,39 @@ namespace dotsmith {
 namespace {
 
 // The file dialog of the application: the toolkit's own (not the desktop's),
-// so that the option panel can be laid below its controls.
+// so that the option panel can be laid below its controls. The panel is there
+// for every request; its check box is hidden when the request has no caption.
 class CFileDlg : public QFileDialog {
  public:
   CFileDlg(QWidget* parent, const FileDialogRequest& request) : QFileDialog(parent) {
     setOption(QFileDialog::DontUseNativeDialog);
     setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // A chosen name need not exist; the commands take it as typed.
+    setFileMode(QFileDialog::AnyFile);
     setDefaultSuffix(ToQString(request.defaultExtension));
     setNameFilter(ToQString(request.filterDescription) + " (" + ToQString(request.filterPattern) + ")");
-    if (!request.optionCaption.empty()) AddOptionPanel(ToQString(request.optionCaption));
+    // Names match the filter whatever their letter case, as on Windows, so that
+    // "DS001.MP3" is offered for "*.mp3".
+    setFilter(filter() & ~QDir::CaseSensitive);
+    AddOptionPanel(ToQString(request.optionCaption));
   }
 
-  bool OptionChecked() const { return option_ && option_->isChecked(); }
+  // State of the check box, 0 or 1; 0 until the box is ticked.
+  int CheckState() const { return checkState_; }
 
  private:
   void AddOptionPanel(const QString& caption) {
     auto* panel = new QWidget(this);
-    option_ = BuildDialog(*panel, FileOptionTemplate(), {}).Get<QCheckBox>(IDC_ALL_IN_FOLDER);
-    option_->setText(caption);
+    auto* option = BuildDialog(*panel, FileOptionTemplate(), {}).Get<QCheckBox>(IDC_ALL_IN_FOLDER);
+    option->setChecked(false);
+    option->setText(caption);
+    // Kept current on every change of the box, by click, key or program.
+    connect(option, &QCheckBox::toggled, this, [this](bool checked) { checkState_ = checked ? 1 : 0; });
     if (auto* grid = qobject_cast<QGridLayout*>(layout())) grid->addWidget(panel, grid->rowCount(), 0, 1, -1);
+    panel->setVisible(!caption.isEmpty());
   }
 
-  QCheckBox* option_ = nullptr;
+  int checkState_ = 0;
 };
 
 FileDialogAnswerer& Answerer() {
@@ -48,7 +59,7 @@ std::optional<FileDialogResult> RunFileDialogQt(QWidget* parent, const FileDialo
   if (Answerer()) return Answerer()(request);
   CFileDlg dialog(parent, request);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return FileDialogResult{dialog.selectedFiles().constFirst().toStdString(), dialog.OptionChecked()};
+  return FileDialogResult{dialog.selectedFiles().constFirst().toStdString(), dialog.CheckState() != 0};
 }
 
 void SetFileDialogAnswerer(FileDialogAnswerer answerer) { Answerer() = std::move(answerer); }
