@@ -4,15 +4,38 @@
 #include "code/AudioNumber.h"
 #include "code/DotCode.h"
 #include "fuzz/FuzzCheck.h"
+#include "platform/DirectoryListing.h"
 
 using namespace dotsmith;
 using dotsmith::fuzz::Check;
+
+namespace {
+
+bool SameLetters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    if (fold(a[i]) != fold(b[i])) return false;
+  }
+  return true;
+}
+
+// What the listing patterns of the audio folders ("D*") and files ("DS*.MP3") select.
+bool IsAudioFolderName(std::string_view name) { return !name.empty() && SameLetters(name.substr(0, 1), "D"); }
+bool IsAudioFileName(std::string_view name) {
+  return name.size() >= 6 && SameLetters(name.substr(0, 2), "DS") && SameLetters(name.substr(name.size() - 4), ".MP3");
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input = fuzz::AsText(data, size);
   const std::size_t slash = input.find('/');
   const std::string_view folderName = input.substr(0, slash);
   const std::string_view fileName = slash == std::string_view::npos ? std::string_view{} : input.substr(slash + 1);
+
+  Check(MatchesWildcard(folderName, "D*") == IsAudioFolderName(folderName), "audio folder pattern");
+  Check(MatchesWildcard(fileName, "DS*.MP3") == IsAudioFileName(fileName), "audio file pattern");
 
   const std::int32_t folder = FolderNumberOfName(folderName);
   const std::int32_t file = FileNumberOfName(fileName);

@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOTSMITH_WERROR=ON -DDOTSMITH_SANITIZE=ON \
-  -DDOTSMITH_BUILD_BENCH=OFF
+  -DDOTSMITH_BUILD_TESTS=ON -DDOTSMITH_BUILD_GUI=ON -DDOTSMITH_BUILD_BENCH=OFF
 cmake --build build-asan --parallel
 
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
