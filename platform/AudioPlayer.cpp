@@ -1,7 +1,6 @@
 #include "platform/AudioPlayer.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
+#include "platform/SdlMixerLibrary.h"
 
 #include <algorithm>
 #include <atomic>
@@ -51,28 +50,33 @@ std::unique_ptr<AudioPlayer> AudioPlayer::Create(std::string& failure) {
     failure = "another player is open";
     return nullptr;
   }
-  std::unique_ptr<AudioPlayer> player(new AudioPlayer);
+  const SdlMixerLibrary* sdl = SdlMixerLibrary::Get(failure);
+  if (sdl == nullptr) {
+    playerExists = false;
+    return nullptr;
+  }
+  std::unique_ptr<AudioPlayer> player(new AudioPlayer(*sdl));
   // The mixer must not take over SIGINT and SIGTERM from the program.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    failure = std::string("no sound device: ") + SDL_GetError();
+  sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (sdl->InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    failure = std::string("no sound device: ") + sdl->GetError();
     return nullptr;
   }
   player->opened_ = 1;
-  const bool mp3 = (Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) != 0;
+  const bool mp3 = (sdl->Init(MIX_INIT_MP3) & MIX_INIT_MP3) != 0;
   player->opened_ = 2;
   if (!mp3) {
-    failure = std::string("MP3 decoding is not available: ") + Mix_GetError();
+    failure = std::string("MP3 decoding is not available: ") + sdl->GetError();
     return nullptr;
   }
   // No format change allowed: SDL converts to whatever the hardware takes,
   // and the samples a device sees are always signed 16-bit stereo.
-  if (Mix_OpenAudioDevice(kFrequency, AUDIO_S16SYS, kChannels, kChunkFrames, nullptr, 0) != 0) {
-    failure = std::string("the sound device cannot be opened: ") + Mix_GetError();
+  if (sdl->OpenAudioDevice(kFrequency, AUDIO_S16SYS, kChannels, kChunkFrames, nullptr, 0) != 0) {
+    failure = std::string("the sound device cannot be opened: ") + sdl->GetError();
     return nullptr;
   }
   player->opened_ = 3;
-  Mix_HookMusicFinished(OnMusicFinished);
+  sdl->HookMusicFinished(OnMusicFinished);
   player->SetVolume(kMaxVolume);
   return player;
 }
@@ -80,17 +84,17 @@ std::unique_ptr<AudioPlayer> AudioPlayer::Create(std::string& failure) {
 AudioPlayer::~AudioPlayer() {
   if (opened_ >= 3) {
     FreeMusic();
-    Mix_HookMusicFinished(nullptr);
-    Mix_CloseAudio();
+    sdl_.HookMusicFinished(nullptr);
+    sdl_.CloseAudio();
   }
-  if (opened_ >= 2) Mix_Quit();
-  if (opened_ >= 1) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (opened_ >= 2) sdl_.Quit();
+  if (opened_ >= 1) sdl_.QuitSubSystem(SDL_INIT_AUDIO);
   SetPlaying(false);
   playerExists = false;
 }
 
 void AudioPlayer::SetVolume(int volume) {
-  Mix_VolumeMusic(std::clamp(volume, 0, kMaxVolume) * MIX_MAX_VOLUME / kMaxVolume);
+  sdl_.VolumeMusic(std::clamp(volume, 0, kMaxVolume) * MIX_MAX_VOLUME / kMaxVolume);
 }
 
 bool AudioPlayer::Fail(const std::string& what) {
@@ -100,29 +104,29 @@ bool AudioPlayer::Fail(const std::string& what) {
 
 void AudioPlayer::FreeMusic() {
   if (music_ == nullptr) return;
-  Mix_HaltMusic();
-  Mix_FreeMusic(music_);
+  sdl_.HaltMusic();
+  sdl_.FreeMusic(music_);
   music_ = nullptr;
 }
 
 bool AudioPlayer::Open(const std::string& path) {
   FreeMusic();
-  music_ = Mix_LoadMUS(path.c_str());
-  if (music_ == nullptr) return Fail(path + ": " + Mix_GetError());
+  music_ = sdl_.LoadMUS(path.c_str());
+  if (music_ == nullptr) return Fail(path + ": " + sdl_.GetError());
   return autoStart_ ? Play() : true;
 }
 
 bool AudioPlayer::Play() {
   if (music_ == nullptr) return Fail("no file is open");
   SetPlaying(true);
-  if (Mix_PlayMusic(music_, 0) != 0) {
+  if (sdl_.PlayMusic(music_, 0) != 0) {
     SetPlaying(false);
-    return Fail(std::string("playback cannot start: ") + Mix_GetError());
+    return Fail(std::string("playback cannot start: ") + sdl_.GetError());
   }
   return true;
 }
 
-bool AudioPlayer::IsPlaying() const { return Mix_PlayingMusic() != 0; }
+bool AudioPlayer::IsPlaying() const { return sdl_.PlayingMusic() != 0; }
 
 void AudioPlayer::WaitUntilFinished() {
   PlaybackState& state = Playback();

@@ -7,6 +7,8 @@ struct _Mix_Music;
 
 namespace dotsmith {
 
+struct SdlMixerLibrary;
+
 // Plays one audio file through the sound device. Creating a player opens the
 // device; destroying it stops playback and closes the device. Decoding and
 // output run in the audio library's own thread, so only WaitUntilFinished
@@ -16,9 +18,9 @@ class AudioPlayer {
   // Loudest volume; SetVolume maps 0 to kMaxVolume onto the mixer's range.
   static constexpr int kMaxVolume = 100;
 
-  // Opens the sound device. nullptr when there is no device, it cannot be
-  // opened, MP3 decoding is missing or another player exists; `failure` then
-  // says why.
+  // Opens the sound device. nullptr when the audio library cannot be loaded,
+  // there is no device, it cannot be opened, MP3 decoding is missing or
+  // another player exists; `failure` then says why.
   static std::unique_ptr<AudioPlayer> Create(std::string& failure);
 
   AudioPlayer(const AudioPlayer&) = delete;
@@ -45,11 +47,12 @@ class AudioPlayer {
   const std::string& LastError() const { return lastError_; }
 
  private:
-  AudioPlayer() = default;
+  explicit AudioPlayer(const SdlMixerLibrary& sdl) : sdl_(sdl) {}
 
   bool Fail(const std::string& what);
   void FreeMusic();
 
+  const SdlMixerLibrary& sdl_;
   // How far creation got: 1 audio subsystem, 2 decoders, 3 device open.
   int opened_ = 0;
   bool autoStart_ = false;
