@@ -80,17 +80,20 @@ void DrawFrame(PatternImage& image) {
 }
 
 void DrawCodeNumber(PatternImage& image, const TextMask& mask) {
-  const std::int32_t f = image.Side();
+  const std::int64_t f = image.Side();
+  const std::int64_t originX = std::int64_t{kCodeNumberX} + mask.left;
+  // The mask columns that fall inside the image, the same for every row.
+  const std::int64_t first = std::clamp<std::int64_t>(-originX, 0, mask.width);
+  const std::int64_t last = std::clamp<std::int64_t>(f - originX, first, mask.width);
   for (std::int32_t my = 0; my < mask.height; ++my) {
     const std::int64_t y = std::int64_t{kCodeNumberY} + mask.top + my;
     if (y < 0 || y >= f) continue;
-    std::uint8_t* row = nullptr;
-    for (std::int32_t mx = 0; mx < mask.width; ++mx) {
-      if (!mask.IsBlack(mx, my)) continue;
-      const std::int64_t x = std::int64_t{kCodeNumberX} + mask.left + mx;
-      if (x < 0 || x >= f) continue;
-      if (row == nullptr) row = image.UnshareRow(static_cast<std::int32_t>(y));
-      PatternImage::SetBlack(row, static_cast<std::int32_t>(x));
+    const std::uint8_t* src = mask.black.data() + static_cast<std::size_t>(my) * static_cast<std::size_t>(mask.width);
+    const void* ink = std::memchr(src + first, 1, static_cast<std::size_t>(last - first));
+    if (ink == nullptr) continue;  // rows without ink stay shared
+    std::uint8_t* row = image.UnshareRow(static_cast<std::int32_t>(y));
+    for (std::int64_t mx = static_cast<const std::uint8_t*>(ink) - src; mx < last; ++mx) {
+      if (src[mx]) PatternImage::SetBlack(row, static_cast<std::int32_t>(originX + mx));
     }
   }
 }
