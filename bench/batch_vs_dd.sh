@@ -5,12 +5,8 @@
 # Target: <= 1.5x.
 # Usage: bench/batch_vs_dd.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-cli="$root/${1:-build}/bin/dotsmith-cli"
-[ -x "$cli" ] || { echo "no $cli: build first (bash scripts/setup.sh)" >&2; exit 1; }
-command -v hyperfine >/dev/null || { echo "missing hyperfine (see scripts/packages.txt)" >&2; exit 1; }
-work=$(mktemp -d "${TMPDIR:-/tmp}/dotsmith-bench-XXXXXX")
-trap 'rm -rf "$work"' EXIT
+BUILD_DIR="${1:-build}"
+source "$(dirname "$0")/common.sh"
 cd "$work"
 
 mkdir -p sounds/D23130042 out

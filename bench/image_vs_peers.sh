@@ -5,14 +5,8 @@
 #  2. the default 640 x 640 image against ImageMagick writing a blank BMP.
 # Usage: bench/image_vs_peers.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-cli="$root/${1:-build}/bin/dotsmith-cli"
-[ -x "$cli" ] || { echo "no $cli: build first (bash scripts/setup.sh)" >&2; exit 1; }
-for tool in hyperfine convert /usr/bin/time; do
-  command -v "$tool" >/dev/null || { echo "missing $tool (see scripts/packages.txt)" >&2; exit 1; }
-done
-work=$(mktemp -d "${TMPDIR:-/tmp}/dotsmith-bench-XXXXXX")
-trap 'rm -rf "$work"' EXIT
+BUILD_DIR="${1:-build}"
+source "$(dirname "$0")/common.sh" convert /usr/bin/time
 cd "$work"
 
 mean_of() { awk -F, -v row="$2" 'NR == row + 1 { print $2 }' "$1"; }
