@@ -5,7 +5,7 @@
 // new temporary folder, removed afterwards. Inputs that would render a large
 // image are skipped so that a run stays fast; the size checks before rendering
 // are still reached.
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <array>
 #include <filesystem>
