@@ -1,10 +1,17 @@
-// Audio folder and file names: the input is "<folder name>/<file name>".
+// Audio folder and file names. The input is the path of an audio file as the
+// file dialog of audio file selection returns it; its last two names are the
+// audio folder's and the file's.
 #include <string_view>
+#include <vector>
 
 #include "code/AudioNumber.h"
 #include "code/DotCode.h"
+#include "commands/CreateImage.h"
+#include "commands/SelectFile.h"
 #include "fuzz/FuzzCheck.h"
 #include "platform/DirectoryListing.h"
+#include "res/ResourceIds.h"
+#include "tests/commands/FakeDialog.h"
 
 using namespace dotsmith;
 using dotsmith::fuzz::Check;
@@ -30,9 +37,10 @@ bool IsAudioFileName(std::string_view name) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input = fuzz::AsText(data, size);
-  const std::size_t slash = input.find('/');
-  const std::string_view folderName = input.substr(0, slash);
-  const std::string_view fileName = slash == std::string_view::npos ? std::string_view{} : input.substr(slash + 1);
+  const std::size_t slash = input.rfind('/');
+  const std::string_view fileName = slash == std::string_view::npos ? input : input.substr(slash + 1);
+  const std::string_view folderPath = slash == std::string_view::npos ? std::string_view{} : input.substr(0, slash);
+  const std::string_view folderName = folderPath.substr(folderPath.rfind('/') + 1);
 
   Check(MatchesWildcard(folderName, "D*") == IsAudioFolderName(folderName), "audio folder pattern");
   Check(MatchesWildcard(fileName, "DS*.MP3") == IsAudioFileName(fileName), "audio file pattern");
@@ -64,5 +72,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text = FormatAudioFileText(folder, file);
   Check(text.starts_with("D231300") && text.ends_with(".MP3"), "audio file text is whole");
   Check(FormatBleHex(decoded.bleCode).size() >= 6, "BLE hex text");
+
+  // Audio file selection of the path, one file: the cells it fills carry the
+  // numbers of the names. A relative path is put behind the current folder,
+  // so only its outcome is checked.
+  testing::FakeDialog dialog;
+  Session session;
+  dialog.answers.push_back(FileDialogResult{std::string(input), false});
+  OnSelectFile(dialog, session);
+  const std::vector<int> ids = dialog.MessageIds();
+  Check(ids.size() <= 1, "one message at most");
+  if (input.empty() || input.front() != '/') return 0;
+  if (input.size() > kMaxPathBytes) {
+    Check(ids == std::vector<int>{IDS_ERR_PATH_TOO_LONG}, "a long path is refused");
+  } else if (!encoded.fileNumberFits) {
+    Check(ids == std::vector<int>{IDS_ERR_FILE_NUMBER_RANGE}, "a file number the code cannot carry is refused");
+  } else {
+    Check(ids.empty(), "a selection shows no message");
+    Check(dialog.ReadText(IDC_AUDIO_FILE) == std::string(folderName) + "/" + std::string(fileName), "audio file text");
+    CellDigits digits{};
+    for (int cell = 0; cell < kChecksumCell; ++cell) {
+      digits[static_cast<std::size_t>(cell)] = dialog.ReadInt(IDC_CELL_0 + cell);
+    }
+    const DecodedAudioNumber shown = DecodeAudioNumber(BuildCellValues(digits, 0));
+    Check(shown.folderNumber == decoded.folderNumber && shown.fileNumber == file, "the cells carry the names' numbers");
+  }
   return 0;
 }
