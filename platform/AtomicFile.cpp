@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <string_view>
 #include <vector>
 
 namespace dotsmith {
@@ -22,6 +23,17 @@ long long AllowedBytes(long long wanted) {
   const long long allowed = std::min(budget, wanted);
   g_failAfter.store(budget - allowed);
   return allowed;
+}
+
+// The name of the new file: the target's name and ".XXXXXX" for mkostemp. A
+// target name near the longest a name may be is shortened first, so that every
+// name that can be written can also be written whole.
+std::string TempPattern(const std::string& target) {
+  constexpr std::string_view kSuffix = ".XXXXXX";
+  const std::size_t nameStart = target.rfind('/') + 1;  // 0 when there is no folder
+  const std::size_t nameRoom = NAME_MAX - kSuffix.size();
+  const std::size_t nameLength = std::min(target.size() - nameStart, nameRoom);
+  return target.substr(0, nameStart + nameLength) + std::string(kSuffix);
 }
 
 mode_t CurrentUmask() {
@@ -41,7 +53,7 @@ AtomicFile::~AtomicFile() {
 
 bool AtomicFile::Open(const std::string& target) {
   target_ = target;
-  std::string pattern = target + ".XXXXXX";
+  std::string pattern = TempPattern(target);
   fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (fd_ < 0) return false;
   temp_ = pattern;

@@ -111,5 +111,18 @@ TEST(UnwritableFolder, ImageSettingsAndCsvFailAndChangeNothing) {
   }
 }
 
+// Names up to the longest a name may be are written whole, even where the new
+// file beside the target would get a longer name.
+TEST(LongNames, AreWrittenWholeAndReplaceTheOldFile) {
+  for (const std::size_t length : {248u, 249u, 255u}) {
+    TempDir dir;
+    const std::string name(length, 'n');
+    WriteFileBytes(dir / name, kOldBytes);
+    EXPECT_EQ(WriteFileAtomically(dir / name, "new bytes"), WriteOutcome::kOk) << length;
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{name}) << length;
+    EXPECT_EQ(ReadFileBytes(dir / name), "new bytes") << length;
+  }
+}
+
 }  // namespace
 }  // namespace dotsmith
