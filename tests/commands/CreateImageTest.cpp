@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/AtomicFile.h"
 #include "res/ResourceIds.h"
 #include "tests/commands/FakeDialog.h"
 #include "tests/support/TempDir.h"
@@ -97,7 +98,7 @@ TEST_F(CreateImageTest, AcceptedEdgesOfTheChecks) {
     const char* infoDot;
     const char* count;
   };
-  const Case cases[] = {{"500", "5", "1000", "1"}, {"600", "6", "1", "1"}, {"500", "1", "1", "668"}};
+  const Case cases[] = {{"500", "5", "1000", "1"}, {"600", "6", "1", "1"}};
   for (const Case& c : cases) {
     dialog.WriteText(IDC_RESOLUTION, c.resolution);
     dialog.WriteText(IDC_KEYDOT_OFFSET, c.keyDot);
@@ -105,6 +106,18 @@ TEST_F(CreateImageTest, AcceptedEdgesOfTheChecks) {
     dialog.WriteText(IDC_CODE_COUNT, c.count);
     EXPECT_EQ(Run(), CreateImageResult::kWritten) << c.resolution << " " << c.keyDot;
   }
+}
+
+TEST_F(CreateImageTest, TheLargestCodeCountPassesTheChecks) {
+  // 668 tiles of 40 pixels: F = 26720, within the bitmap limit. The write is
+  // made to fail at once, so the test needs no 2 GB of disk.
+  dialog.WriteText(IDC_CODE_COUNT, "668");
+  AtomicFile::FailAfterBytesForTesting(0);
+  const CreateImageResult result = Run();
+  AtomicFile::FailAfterBytesForTesting(-1);
+  EXPECT_EQ(result, CreateImageResult::kNotWritten);
+  EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_ERR_OPEN_OUTPUT});
+  EXPECT_TRUE(dir.Entries().empty());
 }
 
 TEST_F(CreateImageTest, ChecksumOffUsesTheTypedDigit) {
