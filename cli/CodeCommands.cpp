@@ -57,7 +57,7 @@ Subcommand AddEncodeCommand(CLI::App& app, CliContext& context) {
             out << "digits: " << DigitsText(cells, 15) << '\n';
             out << "checksum: " << cells[kChecksumCell] / 2 << '\n';
             out << "dot code: " << FormatCodeString(cells) << '\n';
-            out << "BLE code: " << (encoded.bleCode >= 1 ? FormatBleHex(encoded.bleCode) : "N/A") << '\n';
+            out << "BLE code: " << FormatBleCode(encoded.bleCode) << '\n';
             return 0;
           }};
 }
@@ -79,7 +79,7 @@ Subcommand AddDecodeCommand(CLI::App& app, CliContext& context) {
             out << "folder: " << audio.folderNumber << '\n';
             out << "file: " << audio.fileNumber << '\n';
             out << "audio file: " << FormatAudioFileText(audio.folderNumber, audio.fileNumber, kPathSeparator) << '\n';
-            out << "BLE code: " << (audio.bleCode > 0 ? FormatBleHex(audio.bleCode) : "N/A") << '\n';
+            out << "BLE code: " << FormatBleCode(audio.bleCode) << '\n';
             if (expected == found) {
               out << "checksum: ok\n";
             } else {

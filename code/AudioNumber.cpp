@@ -14,6 +14,9 @@ std::string_view SkipBytes(std::string_view text, std::size_t count) {
   return count < text.size() ? text.substr(count) : std::string_view{};
 }
 
+// The BLE code of a 30-bit audio word: its low twelve bits, less 511.
+std::int32_t BleCodeOfWord(std::uint32_t word) { return static_cast<std::int32_t>(word & 4095u) - 511; }
+
 }  // namespace
 
 std::int32_t ParseLeadingInt(std::string_view text) { return static_cast<std::int32_t>(ScanLeadingNumber(text).value); }
@@ -33,7 +36,7 @@ std::uint32_t AudioWord(std::int32_t folderNumber, std::int32_t fileNumber) {
 }
 
 std::int32_t BleCodeValue(std::int32_t folderNumber, std::int32_t fileNumber) {
-  return static_cast<std::int32_t>(AudioWord(folderNumber, fileNumber) & 4095u) - 511;
+  return BleCodeOfWord(AudioWord(folderNumber, fileNumber));
 }
 
 EncodedAudioNumber EncodeAudioNumber(std::int32_t folderNumber, std::int32_t fileNumber) {
@@ -48,7 +51,7 @@ EncodedAudioNumber EncodeAudioNumber(std::int32_t folderNumber, std::int32_t fil
     const std::uint32_t field = (word >> (2 * j)) & 3u;
     result.digits[j] = static_cast<std::int32_t>((field + static_cast<std::uint32_t>(kCellOffsets[cell])) & 3u);
   }
-  result.bleCode = static_cast<std::int32_t>(word & 4095u) - 511;
+  result.bleCode = BleCodeOfWord(word);
   return result;
 }
 
@@ -67,7 +70,7 @@ DecodedAudioNumber DecodeAudioNumber(const CellValues& values) {
   DecodedAudioNumber result;
   result.fileNumber = static_cast<std::int32_t>(word & 127u);
   result.folderNumber = static_cast<std::int32_t>(word >> 7);
-  result.bleCode = static_cast<std::int32_t>(word & 4095u) - 511;
+  result.bleCode = BleCodeOfWord(word);
   return result;
 }
 
@@ -92,5 +95,7 @@ std::string FormatBleHex(std::int32_t bleCode) {
   std::snprintf(buffer, sizeof buffer, "0x%04X", static_cast<unsigned>(bleCode));
   return buffer;
 }
+
+std::string FormatBleCode(std::int32_t bleCode) { return bleCode >= 1 ? FormatBleHex(bleCode) : std::string("N/A"); }
 
 }  // namespace dotsmith

@@ -68,4 +68,7 @@ std::string FormatAudioFileText(std::int32_t folderNumber, std::int32_t fileNumb
 // "0x%04X" of the value.
 std::string FormatBleHex(std::int32_t bleCode);
 
+// The BLE code as a field shows it: "0x%04X" when it is 1 or more, otherwise "N/A".
+std::string FormatBleCode(std::int32_t bleCode);
+
 }  // namespace dotsmith

@@ -79,7 +79,7 @@ CreateImageResult OnCreateImage(DialogServices& dialog, Session& session) {
   dialog.WriteText(IDC_DOT_CODE, codeString);
   dialog.WriteText(IDC_AUDIO_FILE, FormatAudioFileText(audio.folderNumber, audio.fileNumber, kPathSeparator));
   dialog.Enable(IDC_PLAY_AUDIO, true);
-  dialog.WriteText(IDC_BLE_CODE, audio.bleCode > 0 ? FormatBleHex(audio.bleCode) : std::string("N/A"));
+  dialog.WriteText(IDC_BLE_CODE, FormatBleCode(audio.bleCode));
 
   PatternSettings settings = PatternSettingsFor(geometry, codeCount);
   settings.keyDotOffset = keyDotOffset;

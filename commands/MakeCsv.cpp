@@ -43,7 +43,7 @@ void AppendLine(std::string& lines, std::string_view folderName, std::string_vie
     // The code cannot carry this file number; any code shown would be another file's.
     lines += "N/A,N/A";
   } else {
-    lines += encoded.bleCode >= 1 ? FormatBleHex(encoded.bleCode) : std::string("N/A");
+    lines += FormatBleCode(encoded.bleCode);
     lines += ',';
     lines += FormatCodeString(CellValuesOfEncoded(encoded));
   }

@@ -51,8 +51,7 @@ bool SelectSingleFile(DialogServices& dialog, Session& session, ChosenAudioFile 
   }
   const std::string audioFileText = chosen.folderName + kPathSeparator + chosen.fileName;
   ReplaceSoundRoot(dialog, session, std::move(chosen.soundRoot));
-  const bool shown = encoded.bleCode >= 1 && encoded.bleCode <= kMaxShownBleCode;
-  dialog.WriteText(IDC_BLE_CODE, shown ? FormatBleHex(encoded.bleCode) : std::string("N/A"));
+  dialog.WriteText(IDC_BLE_CODE, encoded.bleCode <= kMaxShownBleCode ? FormatBleCode(encoded.bleCode) : "N/A");
   dialog.WriteText(IDC_AUDIO_FILE, audioFileText);
   WriteAudioDigits(dialog, encoded);
   return true;

@@ -43,6 +43,9 @@ TEST(AudioNumber, BleCodeTable) {
   for (const Case& c : cases) EXPECT_EQ(EncodeAudioNumber(c.folder, c.file).bleCode, c.ble) << c.folder;
   EXPECT_EQ(FormatBleHex(491), "0x01EB");
   EXPECT_EQ(FormatBleHex(3584), "0x0E00");
+  EXPECT_EQ(FormatBleCode(1), "0x0001");
+  EXPECT_EQ(FormatBleCode(0), "N/A");
+  EXPECT_EQ(FormatBleCode(-511), "N/A");
 }
 
 TEST(AudioNumber, FolderNumbersWrapModulo2To23) {
