@@ -1,6 +1,6 @@
 #include "commands/CreateImage.h"
 
-#include <limits>
+#include <cstdio>
 #include <new>
 
 #include "code/AudioNumber.h"
