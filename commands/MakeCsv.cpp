@@ -33,12 +33,12 @@ void AppendField(std::string& line, std::string_view field) {
   line += '"';
 }
 
-void AppendLine(std::string& lines, std::string_view folderName, std::string_view fileName) {
+void AppendLine(std::string& lines, std::string_view folderName, std::int32_t folderNumber, std::string_view fileName) {
   AppendField(lines, folderName);
   lines += ',';
   AppendField(lines, fileName);
   lines += ',';
-  const EncodedAudioNumber encoded = EncodeAudioNumber(folderName, fileName);
+  const EncodedAudioNumber encoded = EncodeAudioNumber(folderNumber, FileNumberOfName(fileName));
   if (!encoded.fileNumberFits) {
     // The code cannot carry this file number; any code shown would be another file's.
     lines += "N/A,N/A";
@@ -61,8 +61,10 @@ bool Flush(AtomicFile& file, std::string& lines) {
 bool WriteFolderLines(std::string_view folderName, std::string& lines, std::string_view parentFolder) {
   const std::string folder = JoinPath(parentFolder, folderName);
   if (JoinPath(folder, kAudioFilePattern).size() > kMaxPathBytes) return false;
+  // Every line of the folder carries the same folder number: read it once.
+  const std::int32_t folderNumber = FolderNumberOfName(folderName);
   for (const DirectoryEntry& entry : ListDirectory(folder, kAudioFilePattern)) {
-    AppendLine(lines, folderName, entry.name);
+    AppendLine(lines, folderName, folderNumber, entry.name);
   }
   return true;
 }

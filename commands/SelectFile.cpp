@@ -70,11 +70,12 @@ bool SelectWholeFolder(DialogServices& dialog, Session& session, ChosenAudioFile
   if (entries.empty()) return true;
 
   session.batchMode = true;
+  const std::int32_t folderNumber = FolderNumberOfName(chosen.folderName);
   bool stopped = false;
   int written = 0;
   std::string skipped;
   for (const DirectoryEntry& entry : entries) {
-    const EncodedAudioNumber encoded = EncodeAudioNumber(chosen.folderName, entry.name);
+    const EncodedAudioNumber encoded = EncodeAudioNumber(folderNumber, FileNumberOfName(entry.name));
     if (!encoded.fileNumberFits) {
       if (!skipped.empty()) skipped += '\n';
       skipped += entry.name;
