@@ -1,5 +1,4 @@
 #include "app/CDotsmithDlg.h"
-#include "app/QtText.h"
 
 #include <QAbstractButton>
 #include <QContextMenuEvent>
@@ -9,6 +8,7 @@
 #include "app/CAboutDlg.h"
 #include "app/FileDialog.h"
 #include "app/MessagePresenter.h"
+#include "app/QtText.h"
 #include "code/DotCode.h"
 #include "commands/CreateImage.h"
 #include "commands/MakeCsv.h"

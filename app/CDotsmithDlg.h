@@ -58,8 +58,6 @@ class CDotsmithDlg : public QDialog, public DialogServices {
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
-  void ConnectButton(int id, void (CDotsmithDlg::*handler)());
-
   QIcon icon_;
   DialogControls controls_;
   Session session_;

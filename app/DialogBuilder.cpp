@@ -1,5 +1,4 @@
 #include "app/DialogBuilder.h"
-#include "app/QtText.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -11,6 +10,7 @@
 #include <algorithm>
 
 #include "app/DialogFont.h"
+#include "app/QtText.h"
 
 namespace dotsmith {
 namespace {
