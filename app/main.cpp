@@ -34,7 +34,11 @@ int main(int argc, char** argv) {
   QString screenshot;
   bool about = false;
   for (qsizetype i = 1; i < arguments.size(); ++i) {
-    if (arguments[i] == QLatin1String("--screenshot") && i + 1 < arguments.size()) {
+    if (arguments[i] == QLatin1String("--screenshot")) {
+      if (i + 1 == arguments.size()) {
+        std::cerr << "dotsmith: --screenshot needs a FILE\n" << kUsage;
+        return 2;
+      }
       screenshot = arguments[++i];
     } else if (arguments[i] == QLatin1String("--about")) {
       about = true;
