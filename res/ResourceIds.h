@@ -52,7 +52,7 @@ inline constexpr int IDS_ERR_DIGIT_RANGE = 107;
 inline constexpr int IDS_ERR_CSV_OUTPUT = 109;
 inline constexpr int IDS_CSV_DONE = 110;
 inline constexpr int IDS_ERR_PLAYBACK = 111;
-// Messages of this port for faults that the original left unhandled.
+// Messages of the checks on sizes, paths, fonts and file numbers.
 inline constexpr int IDS_ERR_CODE_COUNT_NEGATIVE = 112;
 inline constexpr int IDS_ERR_IMAGE_TOO_LARGE = 113;
 inline constexpr int IDS_ERR_IMAGE_MEMORY = 114;
