@@ -43,10 +43,6 @@ enum class ReportItem {
 // number, or a number beyond 32 bits, reads as 0.
 std::int32_t ParseDialogInt(std::string_view text);
 
-// `text` cut to at most limit - 1 bytes, the way a read into a buffer of
-// `limit` bytes cuts it; never inside a UTF-8 sequence.
-std::string CutToBuffer(std::string_view text, std::size_t limit);
-
 class DialogServices {
  public:
   virtual ~DialogServices() = default;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "platform/BufferCut.h"
 #include "platform/ExecutablePath.h"
 #include "res/ResourceIds.h"
 

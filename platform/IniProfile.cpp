@@ -8,6 +8,8 @@
 #include <charconv>
 #include <limits>
 
+#include "platform/BufferCut.h"
+
 namespace dotsmith {
 namespace {
 
@@ -76,15 +78,6 @@ class FileDescriptor {
  private:
   int fd_;
 };
-
-// `text` cut to what a buffer of `size` bytes holds with its terminator,
-// stepping back over UTF-8 continuation bytes so that no character is split.
-std::string_view CutForBuffer(std::string_view text, std::size_t size) {
-  if (text.size() < size) return text;
-  std::size_t end = size - 1;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  return text.substr(0, end);
-}
 
 }  // namespace
 
@@ -175,13 +168,14 @@ bool IniProfile::FindValue(std::string_view section, std::string_view key, std::
 std::string IniProfile::ReadString(std::string_view section, std::string_view key, std::string_view fallback) const {
   std::string_view value;
   if (!FindValue(section, key, value)) value = fallback;
-  return std::string(CutForBuffer(value, kProfileBufferSize));
+  return CutToBuffer(value, kProfileBufferSize);
 }
 
 std::int32_t IniProfile::ReadInt(std::string_view section, std::string_view key, std::int32_t fallback) const {
   std::string_view value;
   if (!FindValue(section, key, value)) return fallback;
-  value = CutForBuffer(value, kProfileBufferSize);
+  const std::string cut = CutToBuffer(value, kProfileBufferSize);
+  value = cut;
   std::size_t start = 0;
   while (start < value.size() && IsBlank(value[start])) ++start;
   // from_chars takes a minus sign but no plus sign.
