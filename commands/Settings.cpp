@@ -4,6 +4,7 @@
 
 #include "platform/BufferCut.h"
 #include "platform/ExecutablePath.h"
+#include "platform/Paths.h"
 #include "res/ResourceIds.h"
 
 namespace dotsmith {
@@ -59,10 +60,9 @@ bool WriteFlag(IniProfile& profile, DialogServices& dialog, const IntSetting& fl
 }  // namespace
 
 std::string SettingsPathOfExecutable() {
-  const std::string executable = ExecutablePath();
-  const std::size_t slash = executable.rfind('/');
-  if (slash == std::string::npos) return {};
-  return executable.substr(0, slash + 1) + kSettingsFileName;
+  const std::string folder = SplitAtLastSeparator(ExecutablePath()).folder;
+  if (folder.empty()) return {};
+  return JoinPath(folder, kSettingsFileName);
 }
 
 void ReadSettings(const IniProfile& profile, DialogServices& dialog, std::string& soundRoot) {
