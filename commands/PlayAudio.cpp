@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "commands/AudioFileRequest.h"
 #include "commands/CreateImage.h"
 #include "platform/Paths.h"
 #include "res/ResourceIds.h"
@@ -50,11 +51,7 @@ PlaybackResult PlayAudioFile(Session& session, const std::string& path, std::int
 void OnPlayAudio(DialogServices& dialog, Session& session) {
   std::string soundRoot = session.soundRoot;
   if (soundRoot.empty()) {
-    FileDialogRequest request;
-    request.defaultExtension = "mp3";
-    request.filterDescription = "MP3ファイル";
-    request.filterPattern = "*.mp3";
-    const std::optional<FileDialogResult> chosen = dialog.RunFileDialog(request);
+    const std::optional<FileDialogResult> chosen = dialog.RunFileDialog(AudioFileRequest());
     if (!chosen) return;
     soundRoot = SoundRootOfChosenFile(chosen->path);
     if (RefusedForLength(dialog, soundRoot)) return;

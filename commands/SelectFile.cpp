@@ -4,6 +4,7 @@
 
 #include "code/AudioNumber.h"
 #include "commands/AudioDigits.h"
+#include "commands/AudioFileRequest.h"
 #include "commands/CreateImage.h"
 #include "platform/DirectoryListing.h"
 #include "platform/Paths.h"
@@ -98,10 +99,7 @@ bool SelectWholeFolder(DialogServices& dialog, Session& session, ChosenAudioFile
 }  // namespace
 
 void OnSelectFile(DialogServices& dialog, Session& session) {
-  FileDialogRequest request;
-  request.defaultExtension = "mp3";
-  request.filterDescription = "MP3ファイル";
-  request.filterPattern = "*.mp3";
+  FileDialogRequest request = AudioFileRequest();
   request.optionCaption = std::string(kOptionCaption);
   const std::optional<FileDialogResult> answer = dialog.RunFileDialog(request);
   if (!answer) return;
