@@ -24,6 +24,7 @@ struct FileDialogRequest {
   std::string filterPattern;      // "*.mp3"; matched without regard to letter case
   // Caption of the extra check box below the standard controls; none if empty.
   std::string optionCaption;
+  bool operator==(const FileDialogRequest&) const = default;
 };
 
 struct FileDialogResult {

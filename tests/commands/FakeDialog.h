@@ -13,6 +13,12 @@ namespace dotsmith::testing {
 // A dialog with no window: a table of control values that logs every message,
 // focus move and report, and answers file dialogs from a queue (an empty queue
 // cancels).
+// The open dialog for an MP3 file that the audio commands ask for, written out
+// field by field so that a changed request shows.
+inline FileDialogRequest Mp3OpenRequest(std::string optionCaption = {}) {
+  return {false, "mp3", "MP3ファイル", "*.mp3", std::move(optionCaption)};
+}
+
 class FakeDialog : public ControlTable {
  public:
   struct Message {

@@ -65,12 +65,8 @@ TEST_F(MakeCsvTest, ListsEveryAudioFileOfTheFoldersBesideTheCsvFile) {
   std::filesystem::create_directory(dir / "D2313008");  // an empty audio folder
   Save(dir / "list.csv");
 
-  ASSERT_EQ(dialog.requests.size(), 1u);
-  EXPECT_TRUE(dialog.requests[0].save);
-  EXPECT_EQ(dialog.requests[0].defaultExtension, "csv");
-  EXPECT_EQ(dialog.requests[0].filterDescription, "CSVファイル");
-  EXPECT_EQ(dialog.requests[0].filterPattern, "*.csv");
-  EXPECT_EQ(dialog.requests[0].optionCaption, "");
+  const FileDialogRequest csvSave{true, "csv", "CSVファイル", "*.csv", ""};
+  EXPECT_EQ(dialog.requests, std::vector{csvSave});
 
   EXPECT_EQ(ReadFileBytes(dir / "list.csv"), std::string(kHeader) +
                                                  "D231300031,DS127.MP3,0x0E00,6305-1414-4361-7052\r\n"

@@ -14,6 +14,7 @@ namespace {
 
 using testing::DiskAudio;
 using testing::FakeDialog;
+using testing::Mp3OpenRequest;
 using testing::TempDir;
 
 // A sound root under a temporary folder holding the fixture tone as
@@ -134,13 +135,7 @@ TEST_F(PlayAudioTest, EmptySoundRootIsTakenFromTheChosenFileTwoLevelsUp) {
   // The chosen file need not exist: it only names the sound root.
   dialog.answers.push_back(FileDialogResult{root / "D2313001/DS005.MP3", false});
   OnPlayAudio(dialog, session);
-  ASSERT_EQ(dialog.requests.size(), 1u);
-  const FileDialogRequest& request = dialog.requests[0];
-  EXPECT_FALSE(request.save);
-  EXPECT_EQ(request.defaultExtension, "mp3");
-  EXPECT_EQ(request.filterDescription, "MP3ファイル");
-  EXPECT_EQ(request.filterPattern, "*.mp3");
-  EXPECT_EQ(request.optionCaption, "");
+  EXPECT_EQ(dialog.requests, std::vector{Mp3OpenRequest()});
   EXPECT_EQ(session.soundRoot, root.Path().string());
   ASSERT_EQ(dialog.reports.size(), 1u);
   EXPECT_EQ(dialog.reports[0], std::make_pair(ReportItem::kSoundRoot, root.Path().string()));

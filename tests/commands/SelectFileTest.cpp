@@ -12,6 +12,7 @@ namespace dotsmith {
 namespace {
 
 using testing::FakeDialog;
+using testing::Mp3OpenRequest;
 using testing::TempDir;
 using testing::WriteFileBytes;
 
@@ -75,13 +76,7 @@ TEST_F(SelectFileTest, SingleModeWritesTheCodeOfTheChosenFile) {
   dialog.WriteText(IDC_DOT_CODE, "before");
   Choose(dir / "Sounds/D23130042/DS007.MP3", false);
 
-  ASSERT_EQ(dialog.requests.size(), 1u);
-  const FileDialogRequest& request = dialog.requests[0];
-  EXPECT_FALSE(request.save);
-  EXPECT_EQ(request.defaultExtension, "mp3");
-  EXPECT_EQ(request.filterDescription, "MP3ファイル");
-  EXPECT_EQ(request.filterPattern, "*.mp3");
-  EXPECT_EQ(request.optionCaption, "フォルダーに含まれるすべての音声のドットコードを作成する");
+  EXPECT_EQ(dialog.requests, std::vector{Mp3OpenRequest("フォルダーに含まれるすべての音声のドットコードを作成する")});
 
   EXPECT_EQ(session.soundRoot, dir / "Sounds");
   ASSERT_EQ(dialog.reports.size(), 1u);
