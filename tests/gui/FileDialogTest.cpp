@@ -17,11 +17,11 @@
 #include "app/MessagePresenter.h"
 #include "app/QtText.h"
 #include "res/ResourceIds.h"
-#include "tests/support/TempDir.h"
+#include "tests/gui/GuiTestScope.h"
 
 using namespace dotsmith;
+using dotsmith::testing::GuiTestScope;
 using dotsmith::testing::ReadFileBytes;
-using dotsmith::testing::TempDir;
 using dotsmith::testing::WriteFileBytes;
 
 namespace {
@@ -75,18 +75,11 @@ void ClickAccept(QFileDialog& files) {
 class FileDialogTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<TempDir> dir_;
+  std::unique_ptr<GuiTestScope> test_;
 
  private slots:
-  void init() {
-    MessagePresenter::SetRecording(true);
-    MessagePresenter::TakeRecorded();
-    dir_ = std::make_unique<TempDir>();
-  }
-  void cleanup() {
-    SetFileDialogAnswerer({});
-    dir_.reset();
-  }
+  void init() { test_ = std::make_unique<GuiTestScope>(); }
+  void cleanup() { test_.reset(); }
 
   void typedPathAndOptionBoxAreReturned_data() {
     QTest::addColumn<bool>("tick");
@@ -98,7 +91,7 @@ class FileDialogTest : public QObject {
   void typedPathAndOptionBoxAreReturned() {
     QFETCH(bool, tick);
     QFETCH(bool, accept);
-    const std::string chosen = *dir_ / "DS001.MP3";
+    const std::string chosen = test_->dir / "DS001.MP3";
     WriteFileBytes(chosen, "ID3");
     const std::optional<FileDialogResult> result = RunDriven(kSelectRequest, [&](QFileDialog& files) {
       QCheckBox* option = Option(files);
@@ -124,10 +117,10 @@ class FileDialogTest : public QObject {
   }
 
   void filterOffersMp3FilesOfEitherCase() {
-    for (const char* name : {"a.mp3", "b.MP3", "c.Mp3", "d.txt", "e.mp3.txt"}) WriteFileBytes(*dir_ / name, "");
+    for (const char* name : {"a.mp3", "b.MP3", "c.Mp3", "d.txt", "e.mp3.txt"}) WriteFileBytes(test_->dir / name, "");
     QStringList offered;
     RunDriven(kSelectRequest, [&](QFileDialog& files) {
-      files.setDirectory(ToQString(dir_->Path().string()));
+      files.setDirectory(ToQString(test_->dir.Path().string()));
       auto* list = files.findChild<QListView*>("listView");
       QVERIFY(list);
       QTRY_COMPARE(list->model()->rowCount(list->rootIndex()), 3);
@@ -142,17 +135,17 @@ class FileDialogTest : public QObject {
       QCOMPARE(files.acceptMode(), QFileDialog::AcceptSave);
       QCheckBox* option = Option(files);
       QVERIFY(option && !option->isVisibleTo(&files));
-      TypeName(files, ToQString(*dir_ / "list"));
+      TypeName(files, ToQString(test_->dir / "list"));
       ClickAccept(files);
     });
     QVERIFY(result.has_value());
-    QCOMPARE(result->path, *dir_ / "list.csv");
+    QCOMPARE(result->path, test_->dir / "list.csv");
     QVERIFY(!result->optionChecked);
   }
 
   void nameThatDoesNotExistIsTakenAsTyped() {
-    const std::string chosen = *dir_ / "D23130042/DS007.MP3";
-    std::filesystem::create_directory(*dir_ / "D23130042");
+    const std::string chosen = test_->dir / "D23130042/DS007.MP3";
+    std::filesystem::create_directory(test_->dir / "D23130042");
     const std::optional<FileDialogResult> result = RunDriven(kSelectRequest, [&](QFileDialog& files) {
       TypeName(files, ToQString(chosen));
       ClickAccept(files);
@@ -164,17 +157,18 @@ class FileDialogTest : public QObject {
   // The dialog's buttons run the commands over the sound root they choose.
   void selectAndCsvButtonsRunTheirCommands() {
     for (const char* file : {"DS001.MP3", "DS002.MP3"}) {
-      std::filesystem::create_directories(*dir_ / "D23130042");
-      WriteFileBytes(*dir_ / (std::string("D23130042/") + file), "");
+      std::filesystem::create_directories(test_->dir / "D23130042");
+      WriteFileBytes(test_->dir / (std::string("D23130042/") + file), "");
     }
-    std::filesystem::create_directory(*dir_ / "out");
+    std::filesystem::create_directory(test_->dir / "out");
     CDotsmithDlg dialog;
-    dialog.GetSession().settingsPath = *dir_ / "Dotsmith.ini";
+    dialog.GetSession().settingsPath = test_->dir / "Dotsmith.ini";
     dialog.show();
-    dialog.WriteText(IDC_OUTPUT_FOLDER, *dir_ / "out");
+    dialog.WriteText(IDC_OUTPUT_FOLDER, test_->dir / "out");
 
     std::vector<FileDialogRequest> requests;
-    std::deque<FileDialogResult> answers = {{*dir_ / "D23130042/DS001.MP3", true}, {*dir_ / "list.csv", false}};
+    std::deque<FileDialogResult> answers = {{test_->dir / "D23130042/DS001.MP3", true},
+                                            {test_->dir / "list.csv", false}};
     SetFileDialogAnswerer([&](const FileDialogRequest& request) -> std::optional<FileDialogResult> {
       requests.push_back(request);
       FileDialogResult answer = answers.front();
@@ -182,18 +176,18 @@ class FileDialogTest : public QObject {
       return answer;
     });
     dialog.Controls().Get<QAbstractButton>(IDC_SELECT_FILE)->click();
-    QVERIFY(std::filesystem::exists(*dir_ / "out/DS001.bmp"));
-    QVERIFY(std::filesystem::exists(*dir_ / "out/DS002.bmp"));
+    QVERIFY(std::filesystem::exists(test_->dir / "out/DS001.bmp"));
+    QVERIFY(std::filesystem::exists(test_->dir / "out/DS002.bmp"));
     QVERIFY(dialog.IsEnabled(IDC_PLAY_AUDIO));
-    QCOMPARE(dialog.GetSession().soundRoot, dir_->Path().string());
+    QCOMPARE(dialog.GetSession().soundRoot, test_->dir.Path().string());
 
     dialog.GetSession().soundRoot.clear();
     dialog.Controls().Get<QAbstractButton>(IDC_MAKE_CSV)->click();
-    QCOMPARE(QString::fromStdString(ReadFileBytes(*dir_ / "list.csv")),
+    QCOMPARE(QString::fromStdString(ReadFileBytes(test_->dir / "list.csv")),
              QStringLiteral("フォルダー,ファイル番号,BLEコード,ドットコード\r\n"
                             "D23130042,DS001.MP3,0x0302,2527-5034-4361-7052\r\n"
                             "D23130042,DS002.MP3,0x0303,4527-5034-4361-7050\r\n"));
-    QCOMPARE(dialog.GetSession().soundRoot, dir_->Path().string());
+    QCOMPARE(dialog.GetSession().soundRoot, test_->dir.Path().string());
 
     const QList<PresentedMessage> messages = MessagePresenter::TakeRecorded();
     QCOMPARE(messages.size(), 2);

@@ -24,11 +24,11 @@
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
 #include "tests/commands/FakeDialog.h"
-#include "tests/support/TempDir.h"
+#include "tests/gui/GuiTestScope.h"
 
 using namespace dotsmith;
+using dotsmith::testing::GuiTestScope;
 using dotsmith::testing::ReadFileBytes;
-using dotsmith::testing::TempDir;
 using dotsmith::testing::WriteFileBytes;
 
 namespace {
@@ -62,10 +62,10 @@ bool RunWithModal(const std::function<void()>& action, const std::function<void(
 class MainDialogTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<TempDir> dir_;
+  std::unique_ptr<GuiTestScope> test_;
   std::unique_ptr<CDotsmithDlg> dialog_;
 
-  std::string SettingsPath() const { return *dir_ / "Dotsmith.ini"; }
+  std::string SettingsPath() const { return test_->dir / "Dotsmith.ini"; }
 
   // A fresh dialog over the settings file of the test's folder, holding
   // `settings` (no file when empty), shown and active.
@@ -85,15 +85,10 @@ class MainDialogTest : public QObject {
   }
 
  private slots:
-  void init() {
-    MessagePresenter::SetRecording(true);
-    MessagePresenter::TakeRecorded();
-    dir_ = std::make_unique<TempDir>();
-  }
+  void init() { test_ = std::make_unique<GuiTestScope>(); }
   void cleanup() {
-    SetFileDialogAnswerer({});
     dialog_.reset();
-    dir_.reset();
+    test_.reset();
   }
 
   void firstStartShowsTheDefaults() {
@@ -115,7 +110,7 @@ class MainDialogTest : public QObject {
     QCOMPARE(FocusedControl(), IDOK);
     QCOMPARE(dialog_->windowTitle(), QStringLiteral("Kelpo用ドットコード作成プログラム"));
     // Loading creates nothing.
-    QVERIFY(dir_->Entries().empty());
+    QVERIFY(test_->dir.Entries().empty());
   }
 
   void dotSizeSelectsItsRadioButton_data() {
@@ -136,8 +131,8 @@ class MainDialogTest : public QObject {
 
   void enterInAnyEditCreatesTheImageAndKeepsTheDialogOpen() {
     Open();
-    dialog_->WriteText(IDC_OUTPUT_FOLDER, dir_->Path().string());
-    const QString image = QString::fromStdString(*dir_ / "DS106.bmp");
+    dialog_->WriteText(IDC_OUTPUT_FOLDER, test_->dir.Path().string());
+    const QString image = QString::fromStdString(test_->dir / "DS106.bmp");
     int created = 0;
     for (const ControlTemplate& control : MainDialogTemplate().controls) {
       if (control.kind != ControlKind::kEdit || !Control(control.id)->isEnabled()) continue;
@@ -160,7 +155,7 @@ class MainDialogTest : public QObject {
 
   void playButtonIsEnabledOnceAnImageIsMadeAndStaysEnabled() {
     Open();
-    dialog_->WriteText(IDC_OUTPUT_FOLDER, dir_->Path().string());
+    dialog_->WriteText(IDC_OUTPUT_FOLDER, test_->dir.Path().string());
     QVERIFY(!Control(IDC_PLAY_AUDIO)->isEnabled());
     QTest::mouseClick(Control(IDOK), Qt::LeftButton);
     QVERIFY(Control(IDC_PLAY_AUDIO)->isEnabled());
@@ -363,21 +358,21 @@ class MainDialogTest : public QObject {
 
   void choosingAnAudioFileShowsItsCodeAndEnablesPlayback() {
     Open();
-    std::filesystem::create_directory(dir_->Path() / "D23130042");
-    const std::string chosen = *dir_ / "D23130042/DS007.MP3";
+    std::filesystem::create_directory(test_->dir.Path() / "D23130042");
+    const std::string chosen = test_->dir / "D23130042/DS007.MP3";
     WriteFileBytes(chosen, "ID3");
     SetFileDialogAnswerer([&](const FileDialogRequest&) { return std::optional<FileDialogResult>({chosen, false}); });
     QTest::mouseClick(Control(IDC_SELECT_FILE), Qt::LeftButton);
     QCOMPARE(ToQString(dialog_->ReadText(IDC_AUDIO_FILE)), QStringLiteral("D23130042/DS007.MP3"));
     QCOMPARE(ToQString(dialog_->ReadText(IDC_BLE_CODE)), QStringLiteral("0x0308"));
-    QCOMPARE(ToQString(dialog_->GetSession().soundRoot), ToQString(dir_->Path().string()));
+    QCOMPARE(ToQString(dialog_->GetSession().soundRoot), ToQString(test_->dir.Path().string()));
     QVERIFY(Control(IDC_PLAY_AUDIO)->isEnabled());
   }
 
   void fileDialogOffersItsOptionAndMatchesAnyLetterCase() {
     Open();
-    const QString chosen = QString::fromStdString(*dir_ / "DS001.MP3");
-    for (const char* name : {"DS001.MP3", "ds002.mp3", "notes.txt"}) WriteFileBytes(*dir_ / name, "ID3");
+    const QString chosen = QString::fromStdString(test_->dir / "DS001.MP3");
+    for (const char* name : {"DS001.MP3", "ds002.mp3", "notes.txt"}) WriteFileBytes(test_->dir / name, "ID3");
     const FileDialogRequest request{false, "mp3", "MP3ファイル", "*.mp3", "すべて作成する"};
     bool inspected = false;
     const auto inspect = [&](QFileDialog* files) {
@@ -389,7 +384,7 @@ class MainDialogTest : public QObject {
       files->selectFile(chosen);
       auto* model = files->findChild<QFileSystemModel*>();
       QVERIFY(model);
-      const QModelIndex folder = model->index(QString::fromStdString(dir_->Path().string()));
+      const QModelIndex folder = model->index(QString::fromStdString(test_->dir.Path().string()));
       QTRY_COMPARE(model->rowCount(folder), 2);
       inspected = true;
     };
