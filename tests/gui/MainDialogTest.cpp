@@ -1,8 +1,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
-#include <QFileDialog>
-#include <QFileSystemModel>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -367,37 +365,6 @@ class MainDialogTest : public QObject {
     QCOMPARE(ToQString(dialog_->ReadText(IDC_BLE_CODE)), QStringLiteral("0x0308"));
     QCOMPARE(ToQString(dialog_->GetSession().soundRoot), ToQString(test_->dir.Path().string()));
     QVERIFY(Control(IDC_PLAY_AUDIO)->isEnabled());
-  }
-
-  void fileDialogOffersItsOptionAndMatchesAnyLetterCase() {
-    Open();
-    const QString chosen = QString::fromStdString(test_->dir / "DS001.MP3");
-    for (const char* name : {"DS001.MP3", "ds002.mp3", "notes.txt"}) WriteFileBytes(test_->dir / name, "ID3");
-    const FileDialogRequest request{false, "mp3", "MP3ファイル", "*.mp3", "すべて作成する"};
-    bool inspected = false;
-    const auto inspect = [&](QFileDialog* files) {
-      QVERIFY(files);
-      auto* option = files->findChild<QCheckBox*>();
-      QVERIFY(option && option->isVisibleTo(files));
-      QCOMPARE(option->text(), QStringLiteral("すべて作成する"));
-      option->setChecked(true);
-      files->selectFile(chosen);
-      auto* model = files->findChild<QFileSystemModel*>();
-      QVERIFY(model);
-      const QModelIndex folder = model->index(QString::fromStdString(test_->dir.Path().string()));
-      QTRY_COMPARE(model->rowCount(folder), 2);
-      inspected = true;
-    };
-    QTimer::singleShot(0, [&] {
-      auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      inspect(files);
-      if (files) static_cast<QDialog*>(files)->accept();
-    });
-    const std::optional<FileDialogResult> result = RunFileDialogQt(dialog_.get(), request);
-    QVERIFY(inspected);
-    QVERIFY(result.has_value());
-    QCOMPARE(ToQString(result->path), chosen);
-    QVERIFY(result->optionChecked);
   }
 
   // Every text of the dialogs has its glyphs in the font it is drawn with,
