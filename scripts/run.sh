@@ -11,4 +11,5 @@ if [ -x build/bin/dotsmith ]; then
   fi
   exec build/bin/dotsmith "$@"
 fi
-exec build/bin/dotsmith-cli create "$@"
+echo "build/bin/dotsmith was not built: build/ is configured with -DDOTSMITH_BUILD_GUI=OFF" >&2
+exit 1
