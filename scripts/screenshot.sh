@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Draws the main dialog and the About box into PNG files without a display:
 #   bash scripts/screenshot.sh [FOLDER]    (default: build/screenshots)
-# Builds first when build/bin/dotsmith is missing.
+# Brings build/ up to date first (sets it up when it is not configured yet),
+# so that the pictures show the current sources.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 folder="${1:-build/screenshots}"
-if [ ! -x build/bin/dotsmith ]; then bash scripts/setup.sh; fi
+if [ -f build/CMakeCache.txt ]; then cmake --build build --target dotsmith; else bash scripts/setup.sh; fi
 mkdir -p "$folder"
 export QT_QPA_PLATFORM=offscreen
 build/bin/dotsmith --screenshot "$folder/main-dialog.png"
