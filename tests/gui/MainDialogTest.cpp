@@ -8,6 +8,7 @@
 #include <QRawFont>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -171,6 +172,7 @@ class MainDialogTest : public QObject {
     QTest::newRow("close button") << "button";
     QTest::newRow("Esc") << "escape";
     QTest::newRow("close box") << "close";
+    QTest::newRow("window menu") << "menu";
   }
   void closePathSavesTheSettingsAndEndsTheDialog() {
     QFETCH(QString, way);
@@ -183,8 +185,14 @@ class MainDialogTest : public QObject {
     } else if (way == "escape") {
       Control(IDC_CODE_COUNT)->setFocus();
       QTest::keyClick(Control(IDC_CODE_COUNT), Qt::Key_Escape);
-    } else {
+    } else if (way == "close") {
       QVERIFY(dialog_->close());
+    } else {
+      const QList<QAction*> entries = dialog_->SystemMenu().actions();
+      const auto close = std::find_if(entries.begin(), entries.end(),
+                                      [](QAction* entry) { return entry->text() == QStringLiteral("閉じる(&C)"); });
+      QVERIFY(close != entries.end());
+      (*close)->trigger();
     }
     QVERIFY(!dialog_->isVisible());
     QCOMPARE(dialog_->result(), int(QDialog::Rejected));
