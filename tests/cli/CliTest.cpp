@@ -174,14 +174,6 @@ TEST_F(CliTest, SettingsFileThatCannotBeReadIsAUsageError) {
   }
 }
 
-// Empty files at these paths below the current folder, folders made as needed.
-void MakeFiles(std::initializer_list<const char*> paths) {
-  for (const char* path : paths) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    testing::WriteFileBytes(path, "");
-  }
-}
-
 TEST_F(CliTest, SelectPrintsTheFieldsInTheOrderTheCommandWritesThem) {
   const std::string root = std::filesystem::current_path() / "Sounds";
   CliRun run = Cli({"select", root + "/D23130042/DS007.MP3"});
@@ -196,7 +188,7 @@ TEST_F(CliTest, SelectPrintsTheFieldsInTheOrderTheCommandWritesThem) {
 }
 
 TEST_F(CliTest, SelectAllMakesTheFolderImages) {
-  MakeFiles({"Sounds/D23130042/DS001.MP3", "Sounds/D23130042/DS002.MP3", "out/.keep"});
+  testing::MakeEmptyFiles({"Sounds/D23130042/DS001.MP3", "Sounds/D23130042/DS002.MP3", "out/.keep"});
   const std::string root = std::filesystem::current_path() / "Sounds";
   CliRun run = Cli({"select", "Sounds/D23130042/DS001.MP3", "--all", "--output-folder", "out", "--no-number"});
   EXPECT_EQ(run.status, 0) << run.err;
@@ -216,7 +208,7 @@ TEST_F(CliTest, SelectAllMakesTheFolderImages) {
 }
 
 TEST_F(CliTest, CsvWritesTheListAndPrintsTheSoundRoot) {
-  MakeFiles({"D23130042/DS007.MP3"});
+  testing::MakeEmptyFiles({"D23130042/DS007.MP3"});
   CliRun run = Cli({"csv", "list.csv"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "sound root: " + std::filesystem::current_path().string() + "\nCSVファイルの出力に成功しました\n");

@@ -26,13 +26,8 @@ class MakeCsvTest : public ::testing::Test {
   MakeCsvTest() { session.soundRoot = "/old/root"; }
   ~MakeCsvTest() override { AtomicFile::FailAfterBytesForTesting(-1); }
 
-  // Empty files at these paths below the temporary folder, folders made as needed.
-  void MakeFiles(std::initializer_list<std::string> paths) {
-    for (const std::string& path : paths) {
-      std::filesystem::create_directories(std::filesystem::path(dir / path).parent_path());
-      WriteFileBytes(dir / path, "");
-    }
-  }
+  // Empty files at these paths below the temporary folder.
+  void MakeFiles(std::initializer_list<std::string> paths) { testing::MakeEmptyFiles(paths, dir.Path()); }
 
   void Save(const std::string& path) {
     dialog.answers.push_back(FileDialogResult{path, false});

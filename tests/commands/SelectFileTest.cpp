@@ -14,7 +14,6 @@ namespace {
 using testing::FakeDialog;
 using testing::Mp3OpenRequest;
 using testing::TempDir;
-using testing::WriteFileBytes;
 
 // The cell edits row by row, "3223 3010 1132 320" for cells 0-14.
 std::string CellRows(FakeDialog& dialog) {
@@ -36,10 +35,10 @@ class SelectFileTest : public ::testing::Test {
   }
 
   // A folder of the sound root holding empty files of these names.
-  std::string AudioFolder(const std::string& name, std::initializer_list<const char*> files) {
+  std::string AudioFolder(const std::string& name, std::initializer_list<std::string> files) {
     const std::string folder = dir / ("Sounds/" + name);
     std::filesystem::create_directories(folder);
-    for (const char* file : files) WriteFileBytes(folder + "/" + file, "");
+    testing::MakeEmptyFiles(files, folder);
     return folder;
   }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -48,6 +49,16 @@ inline std::string ReadFileBytes(const std::string& path) {
 
 inline void WriteFileBytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Empty files at these paths below `base` (the current folder when empty),
+// folders made as needed.
+inline void MakeEmptyFiles(std::initializer_list<std::string> paths, const std::filesystem::path& base = {}) {
+  for (const std::string& path : paths) {
+    const std::filesystem::path file = base / path;
+    std::filesystem::create_directories(file.parent_path());
+    WriteFileBytes(file.string(), "");
+  }
 }
 
 }  // namespace dotsmith::testing
