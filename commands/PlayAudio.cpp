@@ -4,6 +4,7 @@
 
 #include "commands/AudioFileRequest.h"
 #include "commands/CreateImage.h"
+#include "commands/LongPath.h"
 #include "platform/Paths.h"
 #include "res/ResourceIds.h"
 
@@ -12,14 +13,6 @@ namespace {
 
 // Largest magnitude whose square fits in a signed 32-bit integer.
 constexpr std::int32_t kMaxSquarable = 46340;
-
-// A path longer than the commands build is refused rather than cut, which
-// would name some other file.
-bool RefusedForLength(DialogServices& dialog, const std::string& path) {
-  if (path.size() <= kMaxPathBytes) return false;
-  dialog.ShowMessage(IDS_ERR_PATH_TOO_LONG, MessageStyle::kError, path);
-  return true;
-}
 
 }  // namespace
 
@@ -54,13 +47,13 @@ void OnPlayAudio(DialogServices& dialog, Session& session) {
     const std::optional<FileDialogResult> chosen = dialog.RunFileDialog(AudioFileRequest());
     if (!chosen) return;
     soundRoot = SoundRootOfChosenFile(chosen->path);
-    if (RefusedForLength(dialog, soundRoot)) return;
+    if (RefusedForLength(dialog, soundRoot, MessageStyle::kError)) return;
     session.soundRoot = soundRoot;
     dialog.Report(ReportItem::kSoundRoot, soundRoot);
   }
 
   const std::string path = soundRoot + kPathSeparator + dialog.ReadText(IDC_AUDIO_FILE);
-  if (RefusedForLength(dialog, path)) return;
+  if (RefusedForLength(dialog, path, MessageStyle::kError)) return;
   const PlaybackResult result = PlayAudioFile(session, path, dialog.ReadInt(IDC_VOLUME));
   if (!result.started) dialog.ShowMessage(IDS_ERR_PLAYBACK, MessageStyle::kError, result.failure);
 }

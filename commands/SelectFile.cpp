@@ -6,6 +6,7 @@
 #include "commands/AudioDigits.h"
 #include "commands/AudioFileRequest.h"
 #include "commands/CreateImage.h"
+#include "commands/LongPath.h"
 #include "platform/DirectoryListing.h"
 #include "platform/Paths.h"
 #include "res/ResourceIds.h"
@@ -36,12 +37,6 @@ void ReplaceSoundRoot(DialogServices& dialog, Session& session, std::string root
   dialog.Report(ReportItem::kSoundRoot, session.soundRoot);
 }
 
-bool RefusedForLength(DialogServices& dialog, const std::string& path) {
-  if (path.size() <= kMaxPathBytes) return false;
-  dialog.ShowMessage(IDS_ERR_PATH_TOO_LONG, MessageStyle::kOk, path);
-  return true;
-}
-
 // Writes the chosen file's code into the dialog without making an image. A
 // file number the code cannot carry is refused and nothing changes.
 bool SelectSingleFile(DialogServices& dialog, Session& session, ChosenAudioFile chosen) {
@@ -65,7 +60,7 @@ bool SelectSingleFile(DialogServices& dialog, Session& session, ChosenAudioFile 
 // cannot carry are skipped and named at the end.
 bool SelectWholeFolder(DialogServices& dialog, Session& session, ChosenAudioFile chosen) {
   const std::string audioFolder = JoinPath(chosen.soundRoot, chosen.folderName);
-  if (RefusedForLength(dialog, JoinPath(audioFolder, kAudioFilePattern))) return false;
+  if (RefusedForLength(dialog, JoinPath(audioFolder, kAudioFilePattern), MessageStyle::kOk)) return false;
   const std::vector<DirectoryEntry> entries = ListDirectory(audioFolder, kAudioFilePattern);
   ReplaceSoundRoot(dialog, session, std::move(chosen.soundRoot));
   if (entries.empty()) return true;
@@ -105,7 +100,7 @@ void OnSelectFile(DialogServices& dialog, Session& session) {
   if (!answer) return;
 
   const std::string path = MakeAbsolute(answer->path);
-  if (RefusedForLength(dialog, path)) return;
+  if (RefusedForLength(dialog, path, MessageStyle::kOk)) return;
   ChosenAudioFile chosen = SplitChosenPath(path);
   const bool completed = answer->optionChecked ? SelectWholeFolder(dialog, session, std::move(chosen))
                                                : SelectSingleFile(dialog, session, std::move(chosen));
