@@ -2,7 +2,6 @@
 
 #include "commands/DialogServices.h"
 #include "commands/Session.h"
-#include "platform/Paths.h"
 
 namespace dotsmith {
 
@@ -18,8 +17,8 @@ enum class CreateImageResult {
 // renders the pattern and writes the bitmap file into the output folder.
 CreateImageResult OnCreateImage(DialogServices& dialog, Session& session);
 
-// Separator of the paths the commands build: the platform's own.
-inline constexpr char kPathSeparator = kSeparator;
+// Separator of the paths this port builds.
+inline constexpr char kPathSeparator = '/';
 // Longest path the commands build, in bytes, without its terminator.
 inline constexpr std::size_t kMaxPathBytes = 259;
 
