@@ -26,7 +26,6 @@ class CliDialog : public ControlTable {
   // The answer the next file dialog gets; later ones are cancelled.
   void SetFileDialogAnswer(FileDialogResult answer) { answer_ = std::move(answer); }
 
-  bool ErrorShown() const { return errorShown_; }
   int ExitStatus() const { return errorShown_ ? 1 : 0; }
 
   void WriteText(int id, std::string_view text) override;
