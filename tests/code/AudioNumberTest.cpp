@@ -4,6 +4,8 @@
 
 #include <random>
 
+#include "tests/support/RandomDigits.h"
+
 namespace dotsmith {
 namespace {
 
@@ -83,10 +85,8 @@ TEST(AudioNumber, RoundTripOverManyNumbersIgnoringParityAndCell15) {
 
 TEST(AudioNumber, EveryDigitCombinationDecodesToANumberThatEncodesBack) {
   std::mt19937 random(9);
-  std::uniform_int_distribution<int> digit(0, 3);
   for (int round = 0; round < 5000; ++round) {
-    CellDigits digits{};
-    for (auto& d : digits) d = digit(random);
+    const CellDigits digits = testing::RandomCellDigits(random);
     const DecodedAudioNumber d = DecodeAudioNumber(BuildCellValues(digits, 0));
     const auto rows = RowDigits(EncodeAudioNumber(d.folderNumber, d.fileNumber));
     for (int cell = 0; cell < 15; ++cell)

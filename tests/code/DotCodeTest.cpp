@@ -4,6 +4,8 @@
 
 #include <random>
 
+#include "tests/support/RandomDigits.h"
+
 namespace dotsmith {
 namespace {
 
@@ -40,10 +42,8 @@ TEST(DotCode, ChecksumAndCodeStringTable) {
 
 TEST(DotCode, ChecksumIgnoresCell15AndParityBits) {
   std::mt19937 random(7);
-  std::uniform_int_distribution<int> digit(0, 3);
   for (int round = 0; round < 500; ++round) {
-    CellDigits digits{};
-    for (auto& d : digits) d = digit(random);
+    const CellDigits digits = testing::RandomCellDigits(random);
     CellValues values = BuildCellValues(digits, digits[15]);
     const int expected = ComputeChecksum(values);
     values[15] = (values[15] + 2) % 8;
@@ -69,10 +69,8 @@ int ChecksumByTheSteps(const CellValues& v) {
 
 TEST(DotCode, ChecksumMatchesTheStepByStepRuleOnRandomCodes) {
   std::mt19937 random(11);
-  std::uniform_int_distribution<int> digit(0, 3);
   for (int round = 0; round < 5000; ++round) {
-    CellDigits digits{};
-    for (auto& d : digits) d = digit(random);
+    const CellDigits digits = testing::RandomCellDigits(random);
     const CellValues values = BuildCellValues(digits, 0);
     ASSERT_EQ(ComputeChecksum(values), ChecksumByTheSteps(values));
   }
@@ -80,10 +78,8 @@ TEST(DotCode, ChecksumMatchesTheStepByStepRuleOnRandomCodes) {
 
 TEST(DotCode, CodeStringShapeAndParseRoundTrip) {
   std::mt19937 random(3);
-  std::uniform_int_distribution<int> digit(0, 3);
   for (int round = 0; round < 200; ++round) {
-    CellDigits digits{};
-    for (auto& d : digits) d = digit(random);
+    const CellDigits digits = testing::RandomCellDigits(random);
     const CellValues values = BuildCellValues(digits, digits[15]);
     const std::string code = FormatCodeString(values);
     ASSERT_EQ(code.size(), 19u);
