@@ -2,6 +2,7 @@
 
 #include "commands/DialogServices.h"
 #include "commands/Session.h"
+#include "platform/Paths.h"
 
 namespace dotsmith {
 
@@ -17,8 +18,6 @@ enum class CreateImageResult {
 // renders the pattern and writes the bitmap file into the output folder.
 CreateImageResult OnCreateImage(DialogServices& dialog, Session& session);
 
-// Separator of the paths this port builds.
-inline constexpr char kPathSeparator = '/';
 // Longest path the commands build, in bytes, without its terminator.
 inline constexpr std::size_t kMaxPathBytes = 259;
 

@@ -6,7 +6,7 @@
 // Path texts as the commands build and split them, with "/" between names.
 namespace dotsmith {
 
-inline constexpr char kSeparator = '/';
+inline constexpr char kPathSeparator = '/';
 
 struct SplitPath {
   std::string folder;  // the text before the last separator ("/" for a name in the root folder)
