@@ -27,10 +27,11 @@ Subcommand AddCreateCommand(CLI::App& app, CliContext& context) {
               throw UsageError{error};
             }
             if (values->audio) {
-              const std::size_t slash = values->audio->rfind(kPathSeparator);
-              if (slash == std::string::npos) throw UsageError{"--audio takes FOLDER_NAME/FILE_NAME"};
-              const EncodedAudioNumber encoded = EncodeAudioNumber(std::string_view(*values->audio).substr(0, slash),
-                                                                   std::string_view(*values->audio).substr(slash + 1));
+              if (values->audio->find(kPathSeparator) == std::string::npos) {
+                throw UsageError{"--audio takes FOLDER_NAME/FILE_NAME"};
+              }
+              const SplitPath names = SplitAtLastSeparator(*values->audio);
+              const EncodedAudioNumber encoded = EncodeAudioNumber(names.folder, names.name);
               if (!encoded.fileNumberFits) {
                 dialog.ShowMessage(IDS_ERR_FILE_NUMBER_RANGE, MessageStyle::kOk, *values->audio);
                 return dialog.ExitStatus();
