@@ -88,7 +88,6 @@ DialogControls BuildDialog(QWidget& parent, const DialogTemplate& dialog, const 
     widget->setGeometry(rect);
     widget->setFocusPolicy(FocusPolicyOf(control));
     widget->setEnabled(!control.Has(kDisabled));
-    if (control.Has(kHidden)) widget->hide();
     // A frame is drawn beneath the controls it surrounds and takes no clicks.
     if (control.kind == ControlKind::kGroupBox) {
       widget->lower();

@@ -100,10 +100,4 @@ const DialogTemplate& MainDialogTemplate() { return kMainDialog; }
 const DialogTemplate& AboutBoxTemplate() { return kAboutBox; }
 const DialogTemplate& FileOptionTemplate() { return kFileOption; }
 
-const DialogTemplate* FindDialogTemplate(int id) {
-  for (const DialogTemplate* dialog : {&kMainDialog, &kAboutBox, &kFileOption})
-    if (dialog->id == id) return dialog;
-  return nullptr;
-}
-
 }  // namespace dotsmith

@@ -27,9 +27,8 @@ enum ControlStyle : unsigned {
   kReadOnly = 1u << 3,
   kDisabled = 1u << 4,    // disabled when the dialog opens
   kMultiLine = 1u << 5,   // a label whose text runs over several lines
-  kHidden = 1u << 6,      // not visible when the dialog opens
-  kAutoScroll = 1u << 7,  // an edit that scrolls horizontally as text is typed
-  kBorder = 1u << 8,
+  kAutoScroll = 1u << 6,  // an edit that scrolls horizontally as text is typed
+  kBorder = 1u << 7,
 };
 
 // Controls with no number of their own (labels, group boxes) carry this one.
@@ -62,8 +61,5 @@ struct DialogTemplate {
 const DialogTemplate& MainDialogTemplate();
 const DialogTemplate& AboutBoxTemplate();
 const DialogTemplate& FileOptionTemplate();
-
-// The template with number `id`; nullptr for an unknown number.
-const DialogTemplate* FindDialogTemplate(int id);
 
 }  // namespace dotsmith
