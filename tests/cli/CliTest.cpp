@@ -1,33 +1,17 @@
-#include "cli/Cli.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <sstream>
-
+#include "tests/cli/CliRun.h"
 #include "tests/support/TempDir.h"
 
 namespace dotsmith {
 namespace {
 
+using testing::Cli;
+using testing::CliRun;
 using testing::ReadFileBytes;
 using testing::TempDir;
 using testing::WriteFileBytes;
-
-struct CliRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-CliRun Cli(std::vector<std::string> args) {
-  args.insert(args.begin(), "dotsmith-cli");
-  std::vector<const char*> argv;
-  for (const auto& a : args) argv.push_back(a.c_str());
-  std::ostringstream out, err;
-  const int status = RunCli(static_cast<int>(argv.size()), argv.data(), out, err);
-  return {status, out.str(), err.str()};
-}
 
 // Runs the test body inside a fresh folder, as a user in an empty folder would.
 class CliTest : public ::testing::Test {

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
-
-#include "cli/Cli.h"
+#include "tests/cli/CliRun.h"
 #include "tests/support/DiskAudio.h"
 
 namespace dotsmith {
@@ -17,14 +15,11 @@ class PlayCommandTest : public ::testing::Test {
 
   // Runs "dotsmith-cli play" with these arguments; returns the exit status.
   int Play(std::vector<std::string> args) {
-    args.insert(args.begin(), {"dotsmith-cli", "play"});
-    std::vector<const char*> argv;
-    for (const auto& a : args) argv.push_back(a.c_str());
-    std::ostringstream outStream, errStream;
-    const int status = RunCli(static_cast<int>(argv.size()), argv.data(), outStream, errStream);
-    out = outStream.str();
-    err = errStream.str();
-    return status;
+    args.insert(args.begin(), "play");
+    const testing::CliRun run = testing::Cli(std::move(args));
+    out = run.out;
+    err = run.err;
+    return run.status;
   }
 
   DiskAudio audio;
