@@ -116,8 +116,7 @@ TEST(CodeNumberText, NumberIsDrawnOverTheFrameInBlackAndWhiteOnly) {
   for (int y = 0; y < image.Side(); ++y) {
     const std::uint8_t* row = image.Row(y);
     for (int x = 0; x < image.Side(); ++x) {
-      const std::uint8_t* p = row + 3 * x;
-      ASSERT_TRUE((p[0] == 0 && p[1] == 0 && p[2] == 0) || (p[0] == 255 && p[1] == 255 && p[2] == 255));
+      ASSERT_TRUE(testing::IsBlackOrWhite(row + 3 * x)) << x << "," << y;
       const bool text = BlackAt(mask, x - kCodeNumberX, y - kCodeNumberY);
       ASSERT_EQ(image.IsBlack(x, y), plain.IsBlack(x, y) || text) << x << "," << y;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "render/PatternRenderer.h"
 
 namespace dotsmith::testing {
@@ -13,6 +15,11 @@ inline PatternSettings PlainSettings(std::int32_t resolution, std::int32_t count
   s.cellValues = BuildCellValues(kInitialDigits, 1);
   s.dotSize = 2;
   return s;
+}
+
+// Whether the stored pixel at `p` (blue, green, red) is pure black or pure white.
+inline bool IsBlackOrWhite(const std::uint8_t* p) {
+  return (p[0] == 0 && p[1] == 0 && p[2] == 0) || (p[0] == 255 && p[1] == 255 && p[2] == 255);
 }
 
 }  // namespace dotsmith::testing
