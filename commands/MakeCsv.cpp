@@ -2,6 +2,7 @@
 
 #include "code/AudioNumber.h"
 #include "code/DotCode.h"
+#include "commands/AudioFileRequest.h"
 #include "commands/CreateImage.h"
 #include "platform/AtomicFile.h"
 #include "platform/DirectoryListing.h"
@@ -13,7 +14,6 @@ namespace {
 
 constexpr std::string_view kHeaderLine = "フォルダー,ファイル番号,BLEコード,ドットコード\r\n";
 constexpr std::string_view kAudioFolderPattern = "D*";
-constexpr std::string_view kAudioFilePattern = "DS*.MP3";
 constexpr std::string_view kLineEnd = "\r\n";
 // The lines are handed to the file in blocks of about this size.
 constexpr std::size_t kFlushBytes = 1 << 16;

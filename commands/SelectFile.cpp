@@ -15,7 +15,6 @@ namespace dotsmith {
 namespace {
 
 constexpr std::string_view kOptionCaption = "フォルダーに含まれるすべての音声のドットコードを作成する";
-constexpr std::string_view kAudioFilePattern = "DS*.MP3";
 // Highest BLE code this command shows; image creation also shows 0x0E00.
 constexpr std::int32_t kMaxShownBleCode = 3583;
 
