@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <memory>
 
 #include "cli/CliDialog.h"
@@ -20,6 +21,11 @@ Subcommand AddSelectCommand(CLI::App& app, CliContext& context) {
   command->add_flag("--all", values->all, "Make the images of every audio file of its folder (the dialog's check box)");
   AddLayoutOptions(*command, values->layout);
   return {command, [values, &context]() {
+            // The file dialog this path stands in for only ever gives a file that is there.
+            std::error_code ignored;
+            if (!std::filesystem::is_regular_file(values->path, ignored)) {
+              throw UsageError{"no such audio file: " + values->path};
+            }
             CliDialog dialog(context.out, context.err);
             Session session;
             if (const std::string error = ApplyLayoutOptions(values->layout, dialog, session); !error.empty()) {

@@ -159,6 +159,7 @@ TEST_F(CliTest, SettingsFileThatCannotBeReadIsAUsageError) {
 }
 
 TEST_F(CliTest, SelectPrintsTheFieldsInTheOrderTheCommandWritesThem) {
+  testing::MakeEmptyFiles({"Sounds/D23130042/DS007.MP3", "Sounds/D23130042/DS128.MP3"});
   const std::string root = std::filesystem::current_path() / "Sounds";
   CliRun run = Cli({"select", root + "/D23130042/DS007.MP3"});
   EXPECT_EQ(run.status, 0) << run.err;
@@ -169,6 +170,16 @@ TEST_F(CliTest, SelectPrintsTheFieldsInTheOrderTheCommandWritesThem) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "ファイル番号は0～127の範囲の音声ファイルを指定してください\nDS128.MP3\n");
+
+  // A path that names no file is refused before anything runs, in either mode.
+  for (const bool all : {false, true}) {
+    std::vector<std::string> args = {"select", "Sounds/D23130042/DS008.MP3"};
+    if (all) args.push_back("--all");
+    run = Cli(args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("no such audio file: Sounds/D23130042/DS008.MP3"), std::string::npos) << run.err;
+  }
 }
 
 TEST_F(CliTest, SelectAllMakesTheFolderImages) {
