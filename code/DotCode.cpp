@@ -3,9 +3,7 @@
 namespace dotsmith {
 namespace {
 
-// Swaps 1 and 3.
 constexpr int SwapOneThree(int d) { return (d == 1) ? 3 : (d == 3) ? 1 : d; }
-// Swaps 0 and 2.
 constexpr int SwapZeroTwo(int d) { return (d == 0) ? 2 : (d == 2) ? 0 : d; }
 
 constexpr int DigitOf(std::int32_t value) { return (value / 2) & 3; }
