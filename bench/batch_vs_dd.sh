@@ -6,7 +6,7 @@
 # Usage: bench/batch_vs_dd.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
 BUILD_DIR="${1:-build}"
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/common.sh" dd
 cd "$work"
 
 mkdir -p sounds/D23130042 out

@@ -5,7 +5,7 @@
 # Usage: bench/csv_vs_find.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
 BUILD_DIR="${1:-build}"
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/common.sh" find
 
 tree="$work/sounds"
 mkdir "$tree"
