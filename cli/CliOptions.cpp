@@ -9,10 +9,11 @@ namespace dotsmith {
 namespace {
 
 void AddSwitch(CLI::App& command, const std::string& on, const std::string& off, std::optional<bool>& target,
-               const std::string& description) {
+               const std::string& onDescription, const std::string& offDescription) {
   command.add_flag_callback(
-      on, [&target] { target = true; }, description);
-  command.add_flag_callback(off, [&target] { target = false; });
+      on, [&target] { target = true; }, onDescription);
+  command.add_flag_callback(
+      off, [&target] { target = false; }, offDescription);
 }
 
 }  // namespace
@@ -25,11 +26,12 @@ void AddLayoutOptions(CLI::App& command, LayoutOptions& o) {
   command.add_option("--keydot-offset", o.keyDotOffset, "Key-dot offset in pixels (default 2)");
   command.add_option("--infodot-offset", o.infoDotOffset, "Information-dot offset in pixels (default 2)");
   command.add_option("--dot-size", o.dotSize, "Dot size 1 or 2 (default 2)")->check(CLI::IsMember({"1", "2"}));
-  AddSwitch(command, "--frame", "--no-frame", o.frame, "Draw the frame (default on)");
-  AddSwitch(command, "--number", "--no-number", o.number, "Draw the code number (default on)");
-  AddSwitch(command, "--name-by-audio", "--name-by-code", o.nameByAudio,
-            "Name the file after the audio file (default) or the code string");
-  AddSwitch(command, "--checksum", "--no-checksum", o.checksum, "Calculate the checksum (default on)");
+  AddSwitch(command, "--frame", "--no-frame", o.frame, "Draw the frame (default on)", "Draw no frame");
+  AddSwitch(command, "--number", "--no-number", o.number, "Draw the code number (default on)", "Draw no code number");
+  AddSwitch(command, "--name-by-audio", "--name-by-code", o.nameByAudio, "Name the file after the audio file (default)",
+            "Name the file after the code string");
+  AddSwitch(command, "--checksum", "--no-checksum", o.checksum, "Calculate the checksum (default on)",
+            "Keep cell 15 as given (--cells or the start value)");
   command.add_option("--cells", o.cells, "The sixteen cell edits, cell 0 first, row by row");
 }
 
