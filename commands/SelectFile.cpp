@@ -84,7 +84,11 @@ bool SelectWholeFolder(DialogServices& dialog, Session& session, ChosenAudioFile
       break;
     }
   }
-  if (!skipped.empty()) dialog.ShowMessage(IDS_BATCH_SKIPPED, MessageStyle::kOk, skipped);
+  // The skipped files are a notice beside the images that were made; when
+  // none was made, they are the batch's only outcome.
+  if (!skipped.empty()) {
+    dialog.ShowMessage(IDS_BATCH_SKIPPED, written > 0 ? MessageStyle::kWarning : MessageStyle::kOk, skipped);
+  }
   if (!stopped && written > 0) dialog.ShowMessage(IDS_OUTPUT_DONE, MessageStyle::kOk);
   session.batchMode = false;
   return true;

@@ -196,6 +196,14 @@ TEST_F(CliTest, SelectAllMakesTheFolderImages) {
                          "ファイルの出力に成功しました\n");
   EXPECT_TRUE(std::filesystem::exists("out/DS002.bmp"));
 
+  // A file the code cannot carry is named on stderr; the batch still succeeds.
+  testing::MakeEmptyFiles({"Sounds/D23130042/DS200.MP3"});
+  run = Cli({"select", "Sounds/D23130042/DS001.MP3", "--all", "--output-folder", "out", "--no-number"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.err.find("DS200.MP3"), std::string::npos);
+  EXPECT_EQ(run.out.substr(run.out.size() - std::string("ファイルの出力に成功しました\n").size()),
+            "ファイルの出力に成功しました\n");
+
   run = Cli({"select", "Sounds/D23130042/DS001.MP3", "--all", "--output-folder", "missing", "--no-number"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "出力ファイルのオープンに失敗しました\n");

@@ -211,6 +211,7 @@ TEST_F(SelectFileTest, BatchSkipsFileNumbersTheCodeCannotCarryAndNamesThem) {
   EXPECT_EQ(Images(), std::vector<std::string>{"DS001.bmp"});
   ASSERT_EQ(dialog.MessageIds(), (std::vector<int>{IDS_BATCH_SKIPPED, IDS_OUTPUT_DONE}));
   EXPECT_EQ(dialog.messages[0].detail, "DS-1.MP3\nDS200.MP3");
+  EXPECT_EQ(dialog.messages[0].style, MessageStyle::kWarning);
   EXPECT_FALSE(session.batchMode);
 
   // A folder of such files alone makes no image, so it claims no success.
@@ -218,6 +219,7 @@ TEST_F(SelectFileTest, BatchSkipsFileNumbersTheCodeCannotCarryAndNamesThem) {
   AudioFolder("D2313005", {"DS128.MP3"});
   Choose(dir / "Sounds/D2313005/DS128.MP3", true);
   EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_BATCH_SKIPPED});
+  EXPECT_EQ(dialog.messages[0].style, MessageStyle::kOk);
 }
 
 TEST_F(SelectFileTest, BatchOverAFolderWithoutAudioFilesShowsNothing) {
