@@ -28,7 +28,8 @@ QMessageBox::Icon IconOf(MessageStyle style) {
   switch (style) {
     case MessageStyle::kError: return QMessageBox::Critical;
     case MessageStyle::kWarning: return QMessageBox::Warning;
-    case MessageStyle::kOk: break;
+    case MessageStyle::kOk:
+    case MessageStyle::kSuccess: break;
   }
   return QMessageBox::NoIcon;
 }

@@ -39,7 +39,7 @@ void CliDialog::FlushDigits() {
 }
 
 void CliDialog::ShowMessage(int stringId, MessageStyle style, std::string_view detail) {
-  const bool success = stringId == IDS_OUTPUT_DONE || stringId == IDS_CSV_DONE;
+  const bool success = style == MessageStyle::kSuccess;
   std::ostream& stream = success ? out_ : err_;
   stream << LoadString(stringId) << '\n';
   if (!detail.empty()) stream << detail << '\n';

@@ -114,7 +114,7 @@ CreateImageResult OnCreateImage(DialogServices& dialog, Session& session) {
     session.batchMode = false;
     return CreateImageResult::kNotWritten;
   }
-  if (!session.batchMode) dialog.ShowMessage(IDS_OUTPUT_DONE, MessageStyle::kOk);
+  if (!session.batchMode) dialog.ShowMessage(IDS_OUTPUT_DONE, MessageStyle::kSuccess);
   return CreateImageResult::kWritten;
 }
 

@@ -13,6 +13,7 @@ namespace dotsmith {
 
 enum class MessageStyle {
   kOk,       // an OK button and no icon
+  kSuccess,  // looks as kOk does; says that the command did what was asked
   kError,    // the error icon
   kWarning,  // a notice that does not end the command
 };

@@ -111,7 +111,7 @@ void OnMakeCsv(DialogServices& dialog, Session& session) {
   }
   session.soundRoot = csvFolder;
   dialog.Report(ReportItem::kSoundRoot, session.soundRoot);
-  dialog.ShowMessage(IDS_CSV_DONE, MessageStyle::kOk);
+  dialog.ShowMessage(IDS_CSV_DONE, MessageStyle::kSuccess);
 }
 
 }  // namespace dotsmith

@@ -89,7 +89,7 @@ bool SelectWholeFolder(DialogServices& dialog, Session& session, ChosenAudioFile
   if (!skipped.empty()) {
     dialog.ShowMessage(IDS_BATCH_SKIPPED, written > 0 ? MessageStyle::kWarning : MessageStyle::kOk, skipped);
   }
-  if (!stopped && written > 0) dialog.ShowMessage(IDS_OUTPUT_DONE, MessageStyle::kOk);
+  if (!stopped && written > 0) dialog.ShowMessage(IDS_OUTPUT_DONE, MessageStyle::kSuccess);
   session.batchMode = false;
   return true;
 }

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <sstream>
+
+#include "cli/CliDialog.h"
+#include "res/ResourceIds.h"
+#include "res/StringTable.h"
 #include "tests/cli/CliRun.h"
 #include "tests/support/TempDir.h"
 
@@ -222,6 +227,27 @@ TEST_F(CliTest, CsvWritesTheListAndPrintsTheSoundRoot) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "CSVファイルの出力に失敗しました\n");
+}
+
+// Where a message goes follows its style alone, so a new success message needs
+// no list of numbers in the command-line tool.
+TEST(CliDialogTest, MessagesGoWhereTheirStyleSays) {
+  struct Case {
+    MessageStyle style;
+    bool toOut;
+    int status;
+  };
+  for (const Case& c : {Case{MessageStyle::kSuccess, true, 0}, Case{MessageStyle::kWarning, false, 0},
+                        Case{MessageStyle::kOk, false, 1}, Case{MessageStyle::kError, false, 1}}) {
+    std::ostringstream out;
+    std::ostringstream err;
+    CliDialog dialog(out, err);
+    dialog.ShowMessage(IDS_CSV_DONE, c.style, "detail");
+    const std::string expected = std::string(LoadString(IDS_CSV_DONE)) + "\ndetail\n";
+    EXPECT_EQ(c.toOut ? out.str() : err.str(), expected) << int(c.style);
+    EXPECT_EQ(c.toOut ? err.str() : out.str(), "") << int(c.style);
+    EXPECT_EQ(dialog.ExitStatus(), c.status) << int(c.style);
+  }
 }
 
 }  // namespace

@@ -325,6 +325,7 @@ class MainDialogTest : public QObject {
     QTest::addColumn<int>("style");
     QTest::addColumn<int>("icon");
     QTest::newRow("ok") << int(MessageStyle::kOk) << int(QMessageBox::NoIcon);
+    QTest::newRow("success") << int(MessageStyle::kSuccess) << int(QMessageBox::NoIcon);
     QTest::newRow("error") << int(MessageStyle::kError) << int(QMessageBox::Critical);
     QTest::newRow("warning") << int(MessageStyle::kWarning) << int(QMessageBox::Warning);
   }
