@@ -129,6 +129,8 @@ WriteOutcome AtomicFile::Commit(bool durable) {
   return WriteOutcome::kOk;
 }
 
+bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
 WriteOutcome WriteFileAtomically(const std::string& path, std::string_view bytes, bool durable) {
   AtomicFile file;
   if (!file.Open(path)) return WriteOutcome::kOpenFailed;

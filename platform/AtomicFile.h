@@ -49,6 +49,9 @@ class AtomicFile {
   std::string temp_;
 };
 
+// Removes the file at `path`; false when there was none or it cannot go.
+bool RemoveFile(const std::string& path);
+
 // Writes `bytes` to `path` whole, as above.
 WriteOutcome WriteFileAtomically(const std::string& path, std::string_view bytes, bool durable = false);
 
