@@ -37,7 +37,8 @@ struct FileDialogResult {
 // may want to show.
 enum class ReportItem {
   kSoundRoot,   // the process-wide sound root was replaced
-  kOutputPath,  // the path an image is about to be written to
+  kOutputPath,  // the path an image is about to be written to, or a sheet's file once written
+  kSheetPatch,  // a sheet's patch: "CODE_STRING page P at X,Y size S"
 };
 
 // Reads a number as a dialog edit's text is read: leading white space, an

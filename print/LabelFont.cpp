@@ -179,4 +179,9 @@ std::unique_ptr<LabelFont> LoadLabelFont(std::string_view family) {
                                              match->family);
 }
 
+const LabelFont* SharedLabelFont() {
+  static const std::unique_ptr<LabelFont> font = LoadLabelFont();
+  return font.get();
+}
+
 }  // namespace dotsmith

@@ -47,4 +47,8 @@ class LabelFont {
 // The face fontconfig matches for `family`; nullptr when none can be loaded.
 std::unique_ptr<LabelFont> LoadLabelFont(std::string_view family = kLabelFontFamily);
 
+// The process-wide label font, found and loaded on first use; nullptr when
+// there is none.
+const LabelFont* SharedLabelFont();
+
 }  // namespace dotsmith
