@@ -214,6 +214,8 @@ bool IniProfile::WriteString(std::string_view section, std::string_view key, std
   return true;
 }
 
-WriteOutcome IniProfile::Save(const std::string& path) const { return WriteFileAtomically(path, text_, true); }
+WriteOutcome IniProfile::Save(const std::string& path, int* error) const {
+  return WriteFileAtomically(path, text_, {.durable = true, .throughLinks = true, .keepMode = true}, error);
+}
 
 }  // namespace dotsmith
