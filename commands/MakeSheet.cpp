@@ -1,7 +1,6 @@
 #include "commands/MakeSheet.h"
 
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <new>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "platform/DirectoryListing.h"
 #include "platform/Paths.h"
 #include "print/LabelFont.h"
+#include "print/PdfDocument.h"
 #include "print/PngPages.h"
 #include "print/SheetLayout.h"
 #include "render/BitmapWriter.h"
@@ -147,29 +147,6 @@ bool ReadAudioFolder(DialogServices& dialog, std::vector<Patch>& patches, bool a
   return true;
 }
 
-// A pattern image as rows of one byte per pixel, 0 for black; rows the image
-// shares stay shared.
-class PatternRows {
- public:
-  explicit PatternRows(const PatternImage& image) : image_(image) {}
-  BilevelPicture Picture() {
-    return {image_.Side(), image_.Side(), [this](std::int32_t y) { return RowOf(y); }};
-  }
-
- private:
-  const std::uint8_t* RowOf(std::int32_t y) {
-    std::vector<std::uint8_t>& row = rows_[image_.Row(y)];
-    if (row.empty()) {
-      row.resize(static_cast<std::size_t>(image_.Side()));
-      for (std::int32_t x = 0; x < image_.Side(); ++x) row[static_cast<std::size_t>(x)] = image_.IsBlack(x, y) ? 0 : 1;
-    }
-    return row.data();
-  }
-
-  const PatternImage& image_;
-  std::map<const std::uint8_t*, std::vector<std::uint8_t>> rows_;
-};
-
 std::string PatchLine(const Patch& patch, const PatchPlace& place, std::int64_t side) {
   return patch.codeString + " page " + std::to_string(place.page) + " at " + std::to_string(place.x) + "," +
          std::to_string(place.y) + " size " + std::to_string(side);
@@ -177,7 +154,7 @@ std::string PatchLine(const Patch& patch, const PatchPlace& place, std::int64_t 
 
 std::unique_ptr<PageDocument> CreateDocument(OutputFormat format, const std::string& path, std::int32_t resolution,
                                              const LabelFont* font) {
-  (void)format;
+  if (format == OutputFormat::kPdf) return CreatePdfDocument(path, resolution);
   return CreatePngPages(path, resolution, font);
 }
 
@@ -291,8 +268,8 @@ MakeSheetResult OnMakeSheet(DialogServices& dialog, Session& session) {
       settings.cellValues = patch.values;
       settings.codeString = patch.codeString;
       const PatternImage image = RenderPattern(settings, numberFont);
-      PatternRows rows(image);
-      document->DrawBilevel(place.x, place.y, rows.Picture());
+      document->DrawBilevel(place.x, place.y,
+                            {image.Side(), image.Side(), [&image](std::int32_t y) { return image.Row(y); }});
       for (std::size_t line = 0; line < patch.label.size(); ++line) {
         document->DrawText(place.x, label.Baseline(place.y + layout.patchSide, line), label.size, patch.label[line]);
       }
