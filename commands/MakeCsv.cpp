@@ -32,19 +32,18 @@ void AppendField(std::string& line, std::string_view field) {
   line += '"';
 }
 
-void AppendLine(std::string& lines, std::string_view folderName, std::int32_t folderNumber, std::string_view fileName) {
+void AppendLine(std::string& lines, std::string_view folderName, const AudioFileCode& file) {
   AppendField(lines, folderName);
   lines += ',';
-  AppendField(lines, fileName);
+  AppendField(lines, file.fileName);
   lines += ',';
-  const EncodedAudioNumber encoded = EncodeAudioNumber(folderNumber, FileNumberOfName(fileName));
-  if (!encoded.fileNumberFits) {
+  if (!file.encoded.fileNumberFits) {
     // The code cannot carry this file number; any code shown would be another file's.
     lines += "N/A,N/A";
   } else {
-    lines += FormatBleCode(encoded.bleCode);
+    lines += FormatBleCode(file.encoded.bleCode);
     lines += ',';
-    lines += FormatCodeString(CellValuesOfEncoded(encoded));
+    lines += FormatCodeString(CellValuesOfEncoded(file.encoded));
   }
   lines += kLineEnd;
 }
@@ -57,14 +56,21 @@ bool Flush(AtomicFile& file, std::string& lines) {
 
 }  // namespace
 
+std::vector<AudioFileCode> ListAudioFileCodes(const std::string& folder, std::string_view folderName) {
+  // Every file of the folder carries the same folder number: read it once.
+  const std::int32_t folderNumber = FolderNumberOfName(folderName);
+  std::vector<AudioFileCode> files;
+  for (DirectoryEntry& entry : ListDirectory(folder, kAudioFilePattern)) {
+    const EncodedAudioNumber encoded = EncodeAudioNumber(folderNumber, FileNumberOfName(entry.name));
+    files.push_back({std::move(entry.name), encoded});
+  }
+  return files;
+}
+
 bool WriteFolderLines(std::string_view folderName, std::string& lines, std::string_view parentFolder) {
   const std::string folder = JoinPath(parentFolder, folderName);
   if (JoinPath(folder, kAudioFilePattern).size() > kMaxPathBytes) return false;
-  // Every line of the folder carries the same folder number: read it once.
-  const std::int32_t folderNumber = FolderNumberOfName(folderName);
-  for (const DirectoryEntry& entry : ListDirectory(folder, kAudioFilePattern)) {
-    AppendLine(lines, folderName, folderNumber, entry.name);
-  }
+  for (const AudioFileCode& file : ListAudioFileCodes(folder, folderName)) AppendLine(lines, folderName, file);
   return true;
 }
 

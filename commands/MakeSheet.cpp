@@ -10,7 +10,7 @@
 #include "commands/AudioFileRequest.h"
 #include "commands/CreateImage.h"
 #include "commands/LongPath.h"
-#include "platform/DirectoryListing.h"
+#include "commands/MakeCsv.h"
 #include "platform/Paths.h"
 #include "print/LabelFont.h"
 #include "print/PdfDocument.h"
@@ -120,20 +120,17 @@ bool ReadAudioFolder(DialogServices& dialog, std::vector<Patch>& patches, bool a
   std::string folder = dialog.ReadText(IDC_SHEET_AUDIO_FOLDER);
   while (folder.size() > 1 && folder.back() == kPathSeparator) folder.pop_back();
   if (RefusedForLength(dialog, JoinPath(folder, kAudioFilePattern), MessageStyle::kOk)) return false;
-  const std::int32_t folderNumber = FolderNumberOfName(SplitAtLastSeparator(folder).name);
   std::string skipped;
-  for (const DirectoryEntry& entry : ListDirectory(folder, kAudioFilePattern)) {
-    if (entry.isDirectory) continue;
-    const EncodedAudioNumber encoded = EncodeAudioNumber(folderNumber, FileNumberOfName(entry.name));
-    if (!encoded.fileNumberFits) {
+  for (const AudioFileCode& file : ListAudioFileCodes(folder, SplitAtLastSeparator(folder).name)) {
+    if (!file.encoded.fileNumberFits) {
       if (!skipped.empty()) skipped += '\n';
-      skipped += entry.name;
+      skipped += file.fileName;
       continue;
     }
     Patch patch;
-    patch.values = CellValuesOfEncoded(encoded);
+    patch.values = CellValuesOfEncoded(file.encoded);
     patch.codeString = FormatCodeString(patch.values);
-    if (audioLabels) patch.label.push_back(entry.name);
+    if (audioLabels) patch.label.push_back(file.fileName);
     patches.push_back(std::move(patch));
   }
   if (!skipped.empty()) {
