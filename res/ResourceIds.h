@@ -12,6 +12,11 @@ inline constexpr int IDD_FILE_OPTION = 130;
 
 // System-menu command of the About entry.
 inline constexpr int IDM_ABOUTBOX = 0x0010;
+// System-menu commands choosing the image file format, one per format in the
+// order of the format table.
+inline constexpr int IDM_FORMAT_BMP = 0x0100;
+inline constexpr int IDM_FORMAT_PNG = 0x0110;
+inline constexpr int IDM_FORMAT_PDF = 0x0120;
 
 // Buttons of the main dialog.
 inline constexpr int IDOK = 1;
@@ -61,5 +66,9 @@ inline constexpr int IDS_WARN_NO_FONT = 116;
 inline constexpr int IDS_ERR_FILE_NUMBER_RANGE = 117;
 inline constexpr int IDS_BATCH_SKIPPED = 118;
 inline constexpr int IDS_ERR_PATH_TOO_LONG = 119;
+inline constexpr int IDS_ERR_IMAGE_EMPTY = 140;
+inline constexpr int IDS_FORMAT_BMP = 141;
+inline constexpr int IDS_FORMAT_PNG = 142;
+inline constexpr int IDS_FORMAT_PDF = 143;
 
 }  // namespace dotsmith

@@ -23,6 +23,10 @@ std::string_view LoadString(int id) {
     case IDS_ERR_FILE_NUMBER_RANGE: return "ファイル番号は0～127の範囲の音声ファイルを指定してください";
     case IDS_BATCH_SKIPPED: return "ファイル番号が0～127の範囲外のため、次のファイルは作成しませんでした";
     case IDS_ERR_PATH_TOO_LONG: return "パスが長すぎます";
+    case IDS_ERR_IMAGE_EMPTY: return "PNG形式とPDF形式では出力コード数を1以上で指定してください";
+    case IDS_FORMAT_BMP: return "BMP形式で出力(&B)";
+    case IDS_FORMAT_PNG: return "PNG形式で出力(&P)";
+    case IDS_FORMAT_PDF: return "PDF形式で出力(&D)";
     default: return {};
   }
 }
