@@ -1,5 +1,6 @@
 #include "app/CDotsmithDlg.h"
 
+#include <QActionGroup>
 #include <QContextMenuEvent>
 
 #include "app/CAboutDlg.h"
@@ -18,6 +19,9 @@ namespace {
 
 // The window command that closes a window.
 constexpr unsigned kCloseCommand = 0xF060;
+
+// The window command that chooses image format `index` of the format table.
+constexpr unsigned FormatCommand(unsigned index) { return IDM_FORMAT_BMP + 0x10 * index; }
 
 }  // namespace
 
@@ -41,6 +45,17 @@ void CDotsmithDlg::showEvent(QShowEvent* event) {
 
 void CDotsmithDlg::OnInitDialog() {
   systemMenu_.addAction(QStringLiteral("閉じる(&C)"), this, [this] { OnSysCommand(kCloseCommand); });
+  // One radio entry per image file format, in the order of the format table.
+  systemMenu_.addSeparator();
+  auto* formats = new QActionGroup(&systemMenu_);
+  for (std::size_t i = 0; i < ImageFormats().size(); ++i) {
+    const auto index = static_cast<unsigned>(i);
+    QAction* entry = systemMenu_.addAction(ToQString(LoadString(IDS_FORMAT_BMP + static_cast<int>(index))), this,
+                                           [this, index] { OnSysCommand(FormatCommand(index)); });
+    entry->setCheckable(true);
+    formats->addAction(entry);
+    formatEntries_.push_back(entry);
+  }
   const std::string_view aboutEntry = LoadString(IDS_ABOUTBOX);
   if (!aboutEntry.empty()) {
     systemMenu_.addSeparator();
@@ -48,6 +63,7 @@ void CDotsmithDlg::OnInitDialog() {
   }
   setWindowIcon(Icon());
   LoadSettings(*this, session_);
+  ShowImageFormat();
   for (int i = 0; i < kCellCount; ++i) WriteInt(IDC_CELL_0 + i, kInitialDigits[static_cast<std::size_t>(i)]);
   SetFocus(IDOK);
 }
@@ -60,6 +76,16 @@ void CDotsmithDlg::OnSysCommand(unsigned commandId) {
     about.exec();
   } else if ((commandId & 0xFFF0) == kCloseCommand) {
     close();
+  } else if (const unsigned command = commandId & 0xFFF0;
+             command >= FormatCommand(0) && command < FormatCommand(static_cast<unsigned>(ImageFormats().size()))) {
+    session_.imageFormat = &ImageFormats()[(command - FormatCommand(0)) / 0x10];
+    ShowImageFormat();
+  }
+}
+
+void CDotsmithDlg::ShowImageFormat() {
+  for (std::size_t i = 0; i < formatEntries_.size(); ++i) {
+    formatEntries_[i]->setChecked(&ImageFormats()[i] == session_.imageFormat);
   }
 }
 

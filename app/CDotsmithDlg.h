@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMenu>
+#include <vector>
 
 #include "app/TemplateDialog.h"
 #include "commands/Session.h"
@@ -27,11 +28,14 @@ class CDotsmithDlg : public TemplateDialog {
   // initial digits, then the focus on the default button.
   void OnInitDialog();
   // A window-menu command. Any number that equals the About command once its
-  // low four bits are cleared opens the About box.
+  // low four bits are cleared opens the About box; the format commands choose
+  // the file format of the images made from then on (saved on close).
   void OnSysCommand(unsigned commandId);
   void OnCalcChecksum();
   // The close path: save the settings, release the player, end the dialog.
   void OnCancel();
+  // Checks the window-menu entry of the session's image format.
+  void ShowImageFormat();
 
   // QDialog: accepting never ends this dialog; rejecting runs the close path.
   void accept() override {}
@@ -44,6 +48,7 @@ class CDotsmithDlg : public TemplateDialog {
  private:
   Session session_;
   QMenu systemMenu_;
+  std::vector<QAction*> formatEntries_;  // owned by the menu, in format-table order
   bool initialized_ = false;
 };
 

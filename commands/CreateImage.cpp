@@ -5,7 +5,6 @@
 
 #include "code/AudioNumber.h"
 #include "code/DotCode.h"
-#include "render/BitmapWriter.h"
 #include "render/CodeNumberText.h"
 #include "render/PatternRenderer.h"
 #include "res/ResourceIds.h"
@@ -18,6 +17,13 @@ CreateImageResult Refuse(DialogServices& dialog, int stringId, int controlId) {
   dialog.ShowMessage(stringId, MessageStyle::kOk);
   dialog.SetFocus(controlId);
   return CreateImageResult::kRefused;
+}
+
+// Fails with `stringId` after the fields were updated; a batch stops.
+CreateImageResult NotWritten(DialogServices& dialog, Session& session, int stringId) {
+  dialog.ShowMessage(stringId, MessageStyle::kOk);
+  session.batchMode = false;
+  return CreateImageResult::kNotWritten;
 }
 
 }  // namespace
@@ -47,14 +53,15 @@ CreateImageResult OnCreateImage(DialogServices& dialog, Session& session) {
     digits[kChecksumCell] = digit;
   }
 
-  // Sizes the bitmap format and 32-bit arithmetic can hold, checked before
+  // Sizes the file format and 32-bit arithmetic can hold, checked before
   // anything changes.
+  const ImageFormat& format = *session.imageFormat;
+  const std::int64_t maxSide = format.maxSide(resolution);
   if (codeCount < 0) return Refuse(dialog, IDS_ERR_CODE_COUNT_NEGATIVE, IDC_CODE_COUNT);
-  if (geometry.tileSide > kMaxBitmapSide && codeCount > 0) {
-    return Refuse(dialog, IDS_ERR_IMAGE_TOO_LARGE, IDC_RESOLUTION);
-  }
+  if (geometry.tileSide > maxSide && codeCount > 0) return Refuse(dialog, IDS_ERR_IMAGE_TOO_LARGE, IDC_RESOLUTION);
   const std::int64_t imageSide = geometry.tileSide * codeCount;
-  if (imageSide > kMaxBitmapSide) return Refuse(dialog, IDS_ERR_IMAGE_TOO_LARGE, IDC_CODE_COUNT);
+  if (imageSide > maxSide) return Refuse(dialog, IDS_ERR_IMAGE_TOO_LARGE, IDC_CODE_COUNT);
+  if (imageSide < format.minSide) return Refuse(dialog, IDS_ERR_IMAGE_EMPTY, IDC_CODE_COUNT);
 
   CellValues values = BuildCellValues(digits, 0);
   if (calculateChecksum) digits[kChecksumCell] = ComputeChecksum(values);
@@ -68,11 +75,12 @@ CreateImageResult OnCreateImage(DialogServices& dialog, Session& session) {
   path += kPathSeparator;
   if (dialog.IsChecked(IDC_NAME_BY_AUDIO)) {
     char name[16];
-    std::snprintf(name, sizeof name, "DS%03d.bmp", audio.fileNumber);
+    std::snprintf(name, sizeof name, "DS%03d", audio.fileNumber);
     path += name;
   } else {
-    path += codeString + ".bmp";
+    path += codeString;
   }
+  path += format.extension;
   if (path.size() > kMaxPathBytes) return Refuse(dialog, IDS_ERR_OUTPUT_PATH_TOO_LONG, IDC_OUTPUT_FOLDER);
 
   if (calculateChecksum) dialog.WriteInt(IDC_CELL_15, digits[kChecksumCell]);
@@ -103,17 +111,17 @@ CreateImageResult OnCreateImage(DialogServices& dialog, Session& session) {
   try {
     image = RenderPattern(settings, font);
   } catch (const std::bad_alloc&) {
-    dialog.ShowMessage(IDS_ERR_IMAGE_MEMORY, MessageStyle::kOk);
-    session.batchMode = false;
-    return CreateImageResult::kNotWritten;
+    return NotWritten(dialog, session, IDS_ERR_IMAGE_MEMORY);
   }
 
   dialog.Report(ReportItem::kOutputPath, path);
-  if (WriteBitmapFile(path, image, resolution) != WriteOutcome::kOk) {
-    dialog.ShowMessage(IDS_ERR_OPEN_OUTPUT, MessageStyle::kOk);
-    session.batchMode = false;
-    return CreateImageResult::kNotWritten;
+  WriteOutcome written;
+  try {
+    written = format.write(path, image, resolution);
+  } catch (const std::bad_alloc&) {
+    return NotWritten(dialog, session, IDS_ERR_IMAGE_MEMORY);
   }
+  if (written != WriteOutcome::kOk) return NotWritten(dialog, session, IDS_ERR_OPEN_OUTPUT);
   if (!session.batchMode) dialog.ShowMessage(IDS_OUTPUT_DONE, MessageStyle::kSuccess);
   return CreateImageResult::kWritten;
 }

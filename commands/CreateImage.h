@@ -15,7 +15,8 @@ enum class CreateImageResult {
 // The image creation command: reads the layout settings and cell digits,
 // validates them in a fixed order (stopping at the first bad field with its
 // message and focus), shows checksum, code string, audio file and BLE code,
-// renders the pattern and writes the bitmap file into the output folder.
+// renders the pattern and writes the image file, in the session's format,
+// into the output folder.
 CreateImageResult OnCreateImage(DialogServices& dialog, Session& session);
 
 }  // namespace dotsmith

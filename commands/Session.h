@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/AudioPlayer.h"
+#include "print/ImageFormats.h"
 
 namespace dotsmith {
 
@@ -25,6 +26,8 @@ struct Session {
   const CodeNumberFont* font = nullptr;
   // Set once the missing-font notice has been shown, so it is shown once a run.
   bool fontNoticeShown = false;
+  // The file format images are written in; never null.
+  const ImageFormat* imageFormat = &DefaultImageFormat();
   // The player of the last audio preview, kept so that it plays on after the
   // command returns; released before the next preview and on close. One
   // object holds both the player and its settings.

@@ -15,6 +15,11 @@ inline constexpr int IDD_SHEET = 140;
 inline constexpr int IDM_ABOUTBOX = 0x0010;
 // System-menu command that opens the sheet window.
 inline constexpr int IDM_SHEET = 0x0200;
+// System-menu commands choosing the image file format, one per format in the
+// order of the format table.
+inline constexpr int IDM_FORMAT_BMP = 0x0100;
+inline constexpr int IDM_FORMAT_PNG = 0x0110;
+inline constexpr int IDM_FORMAT_PDF = 0x0120;
 
 // Buttons of the main dialog.
 inline constexpr int IDOK = 1;
@@ -91,5 +96,9 @@ inline constexpr int IDS_ERR_SHEET_NO_ROOM = 156;
 inline constexpr int IDS_ERR_SHEET_CODE = 157;
 inline constexpr int IDS_ERR_SHEET_NO_AUDIO = 158;
 inline constexpr int IDS_ERR_SHEET_NO_FONT = 159;
+inline constexpr int IDS_ERR_IMAGE_EMPTY = 140;
+inline constexpr int IDS_FORMAT_BMP = 141;
+inline constexpr int IDS_FORMAT_PNG = 142;
+inline constexpr int IDS_FORMAT_PDF = 143;
 
 }  // namespace dotsmith

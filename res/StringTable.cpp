@@ -33,6 +33,10 @@ std::string_view LoadString(int id) {
     case IDS_ERR_SHEET_CODE: return "次のテキストはドットコードではありません";
     case IDS_ERR_SHEET_NO_AUDIO: return "次のフォルダーには音声ファイルがありません";
     case IDS_ERR_SHEET_NO_FONT: return "ラベルのフォントが見つかりません";
+    case IDS_ERR_IMAGE_EMPTY: return "PNG形式とPDF形式では出力コード数を1以上で指定してください";
+    case IDS_FORMAT_BMP: return "BMP形式で出力(&B)";
+    case IDS_FORMAT_PNG: return "PNG形式で出力(&P)";
+    case IDS_FORMAT_PDF: return "PDF形式で出力(&D)";
     default: return {};
   }
 }

@@ -9,7 +9,6 @@
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
 #include "tests/cli/CliRun.h"
-#include "tests/support/PngRead.h"
 #include "tests/support/PrintTools.h"
 #include "tests/support/TempDir.h"
 
@@ -170,15 +169,16 @@ TEST_F(SheetCli, PngPagesOfACodeListHoldEveryCodeWhereItsLineSays) {
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[1].code, "2527-5034-4361-7052");
   for (const CodeLine& line : lines) {
-    const testing::PngImage page = testing::ReadPng(dir / ("cards-" + std::to_string(line.page) + ".png"));
-    ASSERT_TRUE(page.ok);
+    const testing::PngContent page = testing::ReadPng(dir / ("cards-" + std::to_string(line.page) + ".png"));
+    ASSERT_GT(page.pixels.width, 0);
     EXPECT_EQ(page.bitDepth, 1);
     EXPECT_EQ(page.pixelsPerMetreX, 19685u);  // 500 dpi
     EXPECT_EQ(line.size, 4 * 40);             // 10 mm at 500 dpi: four tiles of 40 pixels
     const PatternImage patch = PatchOf(line.code, 500, line.size, 1);
     std::int64_t wrong = 0;
     for (std::int32_t y = 0; y < line.size; ++y) {
-      for (std::int32_t x = 0; x < line.size; ++x) wrong += page.IsBlack(line.x + x, line.y + y) != patch.IsBlack(x, y);
+      for (std::int32_t x = 0; x < line.size; ++x)
+        wrong += page.pixels.IsBlack(line.x + x, line.y + y) != patch.IsBlack(x, y);
     }
     EXPECT_EQ(wrong, 0) << line.code;
   }
@@ -192,9 +192,9 @@ TEST_F(SheetCli, FrameAndCodeNumberOnlyWhenAskedFor) {
     const CliRun run = Cli(args);
     ASSERT_EQ(run.status, 0) << run.err;
     const CodeLine line = CodeLines(run.out).at(0);
-    const testing::PngImage page = testing::ReadPng(dir / "f-1.png");
+    const testing::PngContent page = testing::ReadPng(dir / "f-1.png");
     // The frame blackens the patch's top-left corner.
-    EXPECT_EQ(page.IsBlack(line.x, line.y), asked);
+    EXPECT_EQ(page.pixels.IsBlack(line.x, line.y), asked);
   }
 }
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "print/LabelFont.h"
-#include "tests/support/PngRead.h"
+#include "tests/support/PrintTools.h"
 #include "tests/support/TempDir.h"
 
 namespace dotsmith {
@@ -45,29 +45,29 @@ TEST(PngPages, PagesHoldThePicturesPixelForPixelAtTheirPlaces) {
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"sheet-1.png", "sheet-2.png"}));
 
   const auto first = ReadPng(dir / "sheet-1.png");
-  ASSERT_TRUE(first.ok);
-  EXPECT_EQ(first.width, 203u);
-  EXPECT_EQ(first.height, 101u);
+  ASSERT_GT(first.pixels.width, 0);
+  EXPECT_EQ(first.pixels.width, 203);
+  EXPECT_EQ(first.pixels.height, 101);
   EXPECT_EQ(first.bitDepth, 1);
   EXPECT_EQ(first.colourType, PNG_COLOR_TYPE_GRAY);
   EXPECT_EQ(first.pixelsPerMetreX, 23622u);  // 600 dpi
   EXPECT_EQ(first.pixelsPerMetreY, 23622u);
   std::int64_t wrong = 0;
-  for (std::int64_t y = 0; y < 101; ++y) {
-    for (std::int64_t x = 0; x < 203; ++x) {
+  for (std::int32_t y = 0; y < 101; ++y) {
+    for (std::int32_t x = 0; x < 203; ++x) {
       const bool inA = x >= 9 && x < 9 + 61 && y >= 13 && y < 13 + 37;
       const bool inB = x >= 190 && y >= 90;
       const bool black = (inA && StripePicture::Black(x - 9, y - 13)) || (inB && StripePicture::Black(x - 190, y - 90));
-      wrong += first.IsBlack(x, y) != black;
+      wrong += first.pixels.IsBlack(x, y) != black;
     }
   }
   EXPECT_EQ(wrong, 0);
 
   const auto second = ReadPng(dir / "sheet-2.png");
-  ASSERT_TRUE(second.ok);
-  EXPECT_EQ(second.width, 64u);
-  EXPECT_TRUE(second.IsBlack(0, 0));
-  EXPECT_FALSE(second.IsBlack(20, 0));
+  ASSERT_GT(second.pixels.width, 0);
+  EXPECT_EQ(second.pixels.width, 64);
+  EXPECT_TRUE(second.pixels.IsBlack(0, 0));
+  EXPECT_FALSE(second.pixels.IsBlack(20, 0));
 }
 
 TEST(PngPages, PageFilesAreNamedAfterTheTarget) {
@@ -104,15 +104,15 @@ TEST(PngPages, LabelsAreSetInTheLabelFontJapaneseIncluded) {
   document->DrawText(10, 60, 40, "音声 DS007");
   ASSERT_EQ(document->Finish(), WriteOutcome::kOk);
   const auto page = ReadPng(dir / "label-1.png");
-  ASSERT_TRUE(page.ok);
+  ASSERT_GT(page.pixels.width, 0);
   const LabelMask mask = font->Render("音声 DS007", 40);
   std::int64_t wrong = 0, black = 0;
-  for (std::int64_t y = 0; y < 80; ++y) {
-    for (std::int64_t x = 0; x < 300; ++x) {
+  for (std::int32_t y = 0; y < 80; ++y) {
+    for (std::int32_t x = 0; x < 300; ++x) {
       const std::int64_t mx = x - 10 - mask.left, my = y - 60 - mask.top;
       const bool expected = mx >= 0 && my >= 0 && mx < mask.width && my < mask.height &&
                             mask.IsBlack(static_cast<std::int32_t>(mx), static_cast<std::int32_t>(my));
-      wrong += page.IsBlack(x, y) != expected;
+      wrong += page.pixels.IsBlack(x, y) != expected;
       black += expected;
     }
   }
