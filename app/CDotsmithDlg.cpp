@@ -56,6 +56,8 @@ void CDotsmithDlg::OnInitDialog() {
     formats->addAction(entry);
     formatEntries_.push_back(entry);
   }
+  systemMenu_.addSeparator();
+  systemMenu_.addAction(ToQString(LoadString(IDS_SHEET_MENU)), this, [this] { OnSysCommand(IDM_SHEET); });
   const std::string_view aboutEntry = LoadString(IDS_ABOUTBOX);
   if (!aboutEntry.empty()) {
     systemMenu_.addSeparator();
@@ -74,6 +76,11 @@ void CDotsmithDlg::OnSysCommand(unsigned commandId) {
   if ((commandId & 0xFFF0) == IDM_ABOUTBOX) {
     CAboutDlg about(this);
     about.exec();
+  } else if ((commandId & 0xFFF0) == IDM_SHEET) {
+    if (!sheet_) sheet_ = std::make_unique<CSheetDlg>(*this, session_, this);
+    sheet_->show();
+    sheet_->raise();
+    sheet_->activateWindow();
   } else if ((commandId & 0xFFF0) == kCloseCommand) {
     close();
   } else if (const unsigned command = commandId & 0xFFF0;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QMenu>
+#include <memory>
 #include <vector>
 
+#include "app/CSheetDlg.h"
 #include "app/TemplateDialog.h"
 #include "commands/Session.h"
 
@@ -36,6 +38,8 @@ class CDotsmithDlg : public TemplateDialog {
   void OnCancel();
   // Checks the window-menu entry of the session's image format.
   void ShowImageFormat();
+  // The sheet window once the window menu has opened it, else nullptr.
+  CSheetDlg* SheetWindow() { return sheet_.get(); }
 
   // QDialog: accepting never ends this dialog; rejecting runs the close path.
   void accept() override {}
@@ -50,6 +54,7 @@ class CDotsmithDlg : public TemplateDialog {
   QMenu systemMenu_;
   std::vector<QAction*> formatEntries_;  // owned by the menu, in format-table order
   bool initialized_ = false;
+  std::unique_ptr<CSheetDlg> sheet_;
 };
 
 }  // namespace dotsmith

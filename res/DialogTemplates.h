@@ -61,5 +61,7 @@ struct DialogTemplate {
 const DialogTemplate& MainDialogTemplate();
 const DialogTemplate& AboutBoxTemplate();
 const DialogTemplate& FileOptionTemplate();
+// The sheet window, opened from the main dialog's window menu.
+const DialogTemplate& SheetTemplate();
 
 }  // namespace dotsmith

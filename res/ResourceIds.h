@@ -65,6 +65,7 @@ inline constexpr int IDC_SHEET_LABEL_CODE = 1160;
 inline constexpr int IDC_SHEET_LABEL_NONE = 1161;
 inline constexpr int IDC_SHEET_FRAME = 1162;
 inline constexpr int IDC_SHEET_NUMBER = 1163;
+inline constexpr int IDC_SHEET_BROWSE = 1164;
 
 // String table.
 inline constexpr int IDS_ABOUTBOX = 101;
