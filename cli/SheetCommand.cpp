@@ -39,6 +39,12 @@ Subcommand AddSheetCommand(CLI::App& app, CliContext& context) {
                    "(default audio for an audio folder, code otherwise)")
       ->check(CLI::IsMember({"audio", "code", "none"}));
   AddLayoutOptions(*command, values->layout);
+  // The patch side sets the tiles of a patch and OUTPUT_FILE names the
+  // files; the codes come from the folder or the list, not from the cells.
+  for (const char* name :
+       {"--count", "--output-folder", "--name-by-audio", "--name-by-code", "--checksum", "--no-checksum", "--cells"}) {
+    command->remove_option(command->get_option(name));
+  }
   command->get_option("--frame")->description("Draw a frame round each patch (default off)");
   command->get_option("--number")->description("Draw the code number into each patch (default off)");
   return {command, [values, &context]() {
