@@ -6,7 +6,7 @@
 #include "platform/LoadableModule.h"
 #include "platform/Paths.h"
 #include "print/PdfModule.h"
-#include "render/FontMatch.h"
+#include "render/FontMatchCache.h"
 
 namespace dotsmith {
 namespace {
@@ -42,7 +42,7 @@ class PdfPageDocument final : public PageDocument {
   }
   void DrawText(std::int64_t x, std::int64_t y, std::int32_t size, std::string_view text) override {
     if (!writer_) return;
-    if (!labelFont_) labelFont_ = MatchFontFile(kLabelFontFamily);
+    if (!labelFont_) labelFont_ = RememberedFontMatch(kLabelFontFamily);
     if (!labelFont_) {
       writer_.reset();  // no text can be set: the document is spoilt
       return;
