@@ -34,6 +34,13 @@ QMessageBox::Icon IconOf(MessageStyle style) {
   return QMessageBox::NoIcon;
 }
 
+// The string's text, with the detail on the lines below it.
+QString MessageText(int stringId, std::string_view detail) {
+  QString text = ToQString(LoadString(stringId));
+  if (!detail.empty()) text += QLatin1Char('\n') + ToQString(detail);
+  return text;
+}
+
 }  // namespace
 
 CDotsmithDlg::CDotsmithDlg(QWidget* parent) : QDialog(parent), icon_(ApplicationIcon()) {
@@ -70,6 +77,9 @@ void CDotsmithDlg::OnInitDialog() {
   }
   setWindowIcon(icon_);
   LoadSettings(*this, session_);
+  // The last cell can be typed exactly while the checksum is not calculated,
+  // whether the box was unticked by a click or by the settings.
+  OnCalcChecksum();
   for (int i = 0; i < kCellCount; ++i) WriteInt(IDC_CELL_0 + i, kInitialDigits[static_cast<std::size_t>(i)]);
   SetFocus(IDOK);
 }
@@ -138,9 +148,12 @@ bool CDotsmithDlg::IsEnabled(int id) {
 }
 
 void CDotsmithDlg::ShowMessage(int stringId, MessageStyle style, std::string_view detail) {
-  QString text = ToQString(LoadString(stringId));
-  if (!detail.empty()) text += QLatin1Char('\n') + ToQString(detail);
-  MessagePresenter::Show(this, {ToQString(kApplicationName), text, IconOf(style)});
+  MessagePresenter::Show(this, {ToQString(kApplicationName), MessageText(stringId, detail), IconOf(style)});
+}
+
+bool CDotsmithDlg::Ask(int stringId, std::string_view detail) {
+  return MessagePresenter::Ask(this,
+                               {ToQString(kApplicationName), MessageText(stringId, detail), QMessageBox::Question});
 }
 
 void CDotsmithDlg::SetFocus(int id) {

@@ -1,6 +1,10 @@
 #include "render/BitmapWriter.h"
 
+#include "platform/FileCompare.h"
+
 #include <sys/uio.h>
+
+#include <cerrno>
 
 #include <vector>
 
@@ -13,6 +17,18 @@ void Put16(std::uint8_t* p, std::uint32_t v) {
 }
 void Put32(std::uint8_t* p, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+// The file's bytes as blocks: the header, then every row bottom-up, pointing
+// into the shared rows, so no full-size buffer is ever built.
+std::vector<iovec> BitmapBlocks(const std::array<std::uint8_t, kBitmapHeaderSize>& header, const PatternImage& image) {
+  std::vector<iovec> blocks;
+  blocks.reserve(static_cast<std::size_t>(image.Side()) + 1);
+  blocks.push_back({const_cast<std::uint8_t*>(header.data()), header.size()});
+  for (std::int32_t y = image.Side() - 1; y >= 0; --y) {
+    blocks.push_back({const_cast<std::uint8_t*>(image.Row(y)), image.Stride()});
+  }
+  return blocks;
 }
 
 }  // namespace
@@ -45,20 +61,22 @@ std::array<std::uint8_t, kBitmapHeaderSize> BitmapHeader(std::int32_t side, std:
   return h;
 }
 
-WriteOutcome WriteBitmapFile(const std::string& path, const PatternImage& image, std::int32_t resolution) {
+WriteOutcome WriteBitmapFile(const std::string& path, const PatternImage& image, std::int32_t resolution, int* error) {
   const auto header = BitmapHeader(image.Side(), resolution);
-  // One gathered write: the header, then every row bottom-up, pointing into the
-  // shared rows, so no full-size buffer is ever built.
-  std::vector<iovec> blocks;
-  blocks.reserve(static_cast<std::size_t>(image.Side()) + 1);
-  blocks.push_back({const_cast<std::uint8_t*>(header.data()), header.size()});
-  for (std::int32_t y = image.Side() - 1; y >= 0; --y) {
-    blocks.push_back({const_cast<std::uint8_t*>(image.Row(y)), image.Stride()});
-  }
   AtomicFile file;
-  if (!file.Open(path)) return WriteOutcome::kOpenFailed;
-  file.WriteGathered(blocks);
-  return file.Commit();
+  WriteOutcome outcome = WriteOutcome::kOpenFailed;
+  if (file.Open(path)) {
+    file.WriteGathered(BitmapBlocks(header, image));
+    outcome = file.Commit();
+  }
+  // Taken before the new file is cleaned up, which may set errno again.
+  if (outcome != WriteOutcome::kOk && error != nullptr) *error = errno;
+  return outcome;
+}
+
+bool BitmapFileHolds(const std::string& path, const PatternImage& image, std::int32_t resolution) {
+  const auto header = BitmapHeader(image.Side(), resolution);
+  return FileHolds(path, BitmapBlocks(header, image));
 }
 
 }  // namespace dotsmith

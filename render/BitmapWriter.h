@@ -24,6 +24,12 @@ std::int32_t PixelsPerMetre(std::int32_t resolution);
 // Writes header and rows (bottom row first) to `path`, whole or not at all:
 // kOpenFailed when the file cannot be created, kWriteFailed when a write or the
 // close fails; in both cases no file is left and an existing one keeps its bytes.
-WriteOutcome WriteBitmapFile(const std::string& path, const PatternImage& image, std::int32_t resolution);
+// `error`, when given, receives the system's error number of a failure.
+WriteOutcome WriteBitmapFile(const std::string& path, const PatternImage& image, std::int32_t resolution,
+                             int* error = nullptr);
+
+// Whether the file at `path` holds exactly the bytes WriteBitmapFile would
+// write for this image; false when it differs or cannot be read.
+bool BitmapFileHolds(const std::string& path, const PatternImage& image, std::int32_t resolution);
 
 }  // namespace dotsmith
