@@ -1,8 +1,8 @@
 #include "commands/SelectFile.h"
 
 #include <cstring>
-#include <filesystem>
 #include <new>
+#include <set>
 #include <vector>
 
 #include "code/AudioNumber.h"
@@ -12,6 +12,7 @@
 #include "commands/LongPath.h"
 #include "commands/NameList.h"
 #include "platform/DirectoryListing.h"
+#include "platform/FileCompare.h"
 #include "platform/Paths.h"
 #include "render/BitmapWriter.h"
 #include "res/ResourceIds.h"
@@ -66,6 +67,8 @@ std::vector<std::string> ImagesOfOtherCodes(DialogServices& dialog, const Sessio
                                             const std::vector<DirectoryEntry>& entries) {
   std::vector<std::string> others;
   if (!dialog.IsChecked(IDC_NAME_BY_AUDIO)) return others;
+  // Names such as "DS1.MP3" and "DS001.MP3" share an image; it is looked at once.
+  std::set<std::string> seen;
   for (const DirectoryEntry& entry : entries) {
     const EncodedAudioNumber encoded = EncodeAudioNumber(folderNumber, FileNumberOfName(entry.name));
     if (!encoded.fileNumberFits) continue;
@@ -73,8 +76,8 @@ std::vector<std::string> ImagesOfOtherCodes(DialogServices& dialog, const Sessio
     const std::variant<ImagePlan, ImageRefusal> planned = PlanImage(dialog, &cells);
     const auto* plan = std::get_if<ImagePlan>(&planned);
     if (plan == nullptr) return {};
-    std::error_code ignored;
-    if (!std::filesystem::exists(plan->path, ignored)) continue;
+    if (!seen.insert(plan->path).second) continue;
+    if (!PathExists(plan->path)) continue;
     try {
       const PatternImage image = RenderPattern(plan->settings, FontOfPlan(*plan, session));
       if (!BitmapFileHolds(plan->path, image, plan->resolution)) others.push_back(plan->path);
