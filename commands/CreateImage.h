@@ -20,12 +20,6 @@ enum class CreateImageResult {
   kWritten,
 };
 
-// The image creation command: reads the layout settings and cell digits,
-// validates them in a fixed order (stopping at the first bad field with its
-// message and focus), shows checksum, code string, audio file and BLE code,
-// renders the pattern and writes the bitmap file into the output folder.
-CreateImageResult OnCreateImage(DialogServices& dialog, Session& session);
-
 // What image creation would make of the dialog's fields: the checked inputs,
 // the code and the output path, before anything is changed.
 struct ImagePlan {
@@ -59,6 +53,12 @@ DataCellDigits DataCellDigitsOf(const EncodedAudioNumber& encoded);
 
 // The font the plan's code number is drawn with (nullptr when none is drawn).
 const CodeNumberFont* FontOfPlan(const ImagePlan& plan, const Session& session);
+
+// The image creation command: reads the layout settings and cell digits,
+// validates them in a fixed order (stopping at the first bad field with its
+// message and focus), shows checksum, code string, audio file and BLE code,
+// renders the pattern and writes the bitmap file into the output folder.
+CreateImageResult OnCreateImage(DialogServices& dialog, Session& session);
 
 // Longest path the commands build, in bytes, without its terminator.
 inline constexpr std::size_t kMaxPathBytes = 259;
