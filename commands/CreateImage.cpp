@@ -160,7 +160,7 @@ CreateImageResult OnCreateImage(DialogServices& dialog, Session& session) {
 
   dialog.Report(ReportItem::kOutputPath, plan.path);
   int error = 0;
-  const WriteOutcome outcome = WriteBitmapFile(plan.path, image, plan.resolution, &error);
+  const WriteOutcome outcome = WriteBitmapFile(plan.path, image, plan.resolution, GrayBitmapColours(), &error);
   if (outcome != WriteOutcome::kOk) {
     // The message speaks of opening; after a failed write the system's reason
     // says what really went wrong.

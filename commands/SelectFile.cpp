@@ -12,8 +12,8 @@
 #include "commands/LongPath.h"
 #include "commands/NameList.h"
 #include "platform/DirectoryListing.h"
-#include "platform/FileCompare.h"
 #include "platform/Paths.h"
+#include "platform/UserFolders.h"
 #include "render/BitmapWriter.h"
 #include "res/ResourceIds.h"
 

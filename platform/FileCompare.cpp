@@ -33,11 +33,6 @@ bool ReadFully(int fd, char* data, std::size_t size) {
 
 }  // namespace
 
-bool PathExists(const std::string& path) {
-  struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0;
-}
-
 bool FileHolds(const std::string& path, std::span<const iovec> blocks) {
   // Non-blocking, so that a FIFO in the file's place cannot hold the caller.
   const FileCloser file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};

@@ -7,9 +7,6 @@
 
 namespace dotsmith {
 
-// Whether anything (a file, a folder, a link, even a broken one) stands at `path`.
-bool PathExists(const std::string& path);
-
 // Whether the file at `path` (a symbolic link is followed) holds exactly the
 // bytes of `blocks`, in order, and nothing more. False when it differs, is no
 // regular file or cannot be read.

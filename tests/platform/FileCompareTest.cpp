@@ -40,12 +40,10 @@ TEST(FileCompare, FileHoldsExactlyTheBlocks) {
     EXPECT_EQ(FileHolds(dir / "f", blocks), c.holds) << c.name;
   }
   EXPECT_FALSE(FileHolds(dir / "missing", blocks));
-  EXPECT_FALSE(PathExists(dir / "missing"));
   // A folder or a FIFO is no file that holds them, and the FIFO does not block.
   std::filesystem::create_directory(dir / "folder");
   ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
   for (const char* name : {"folder", "fifo"}) {
-    EXPECT_TRUE(PathExists(dir / name));
     EXPECT_FALSE(FileHolds(dir / name, blocks)) << name;
   }
 }
