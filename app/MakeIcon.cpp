@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QString>
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -26,19 +27,14 @@ constexpr std::int32_t kDesktopIconSides[] = {16, 22, 24, 32, 48, 64, 128, 256};
 // the dialog prints by default.
 constexpr std::int32_t kTileDots = 32;
 constexpr std::int32_t kTileResolution = 400;
-// Dark blue dots on a pale paper tone, as red, green, blue.
-constexpr std::uint8_t kDot[3] = {0x10, 0x30, 0x70};
-constexpr std::uint8_t kPaper[3] = {0xFA, 0xF4, 0xE8};
-
-struct Icon {
-  std::int32_t side = 0;
-  std::vector<std::uint8_t> rgb;  // side x side pixels, row by row from the top
-};
+// Dark blue dots on a pale paper tone, as blue, green, red.
+constexpr std::array<std::uint8_t, 3> kDot = {0x70, 0x30, 0x10};
+constexpr std::array<std::uint8_t, 3> kPaper = {0xE8, 0xF4, 0xFA};
 
 // A side that is a multiple of 32 shows the 32-dot tile scaled up; any other
 // side shows a tile printed at the resolution whose tile is exactly that many
 // dots (T = R * 40 / 500), with offsets and dots scaled down to match.
-Icon DrawIcon(std::int32_t side) {
+PatternImage DrawIcon(std::int32_t side) {
   const bool scaled = side % kTileDots == 0;
   const std::int32_t resolution = scaled ? kTileResolution : side * 500 / 40;
   PatternSettings settings = PatternSettingsFor(TileGeometryOf(resolution), 1);
@@ -52,35 +48,41 @@ Icon DrawIcon(std::int32_t side) {
   const std::vector<std::uint8_t> tile = RenderTile(settings);
   const std::int32_t scale = side / settings.tileSide;
 
-  Icon icon{side, std::vector<std::uint8_t>(static_cast<std::size_t>(side) * side * 3)};
+  PatternImage icon(side);
   for (std::int32_t y = 0; y < side; ++y) {
+    const std::size_t row = icon.AddRow();
+    icon.AssignRow(y, row);
+    std::uint8_t* pixels = icon.MutableRowData(row);
     for (std::int32_t x = 0; x < side; ++x) {
       const bool dot = tile[static_cast<std::size_t>(y / scale * settings.tileSide + x / scale)] != 0;
-      std::copy_n(dot ? kDot : kPaper, 3, icon.rgb.data() + (static_cast<std::size_t>(y) * side + x) * 3);
+      pixels[x] = dot ? kBlack : kWhite;
     }
   }
   return icon;
 }
 
-bool WriteWindowIcon(const char* path) {
-  const Icon icon = DrawIcon(kWindowIconSide);
-  PatternImage image(icon.side);
-  for (std::int32_t y = 0; y < icon.side; ++y) {
-    const std::size_t row = image.AddRow();
-    image.AssignRow(y, row);
-    std::uint8_t* pixels = image.MutableRowData(row);
-    const std::uint8_t* rgb = icon.rgb.data() + static_cast<std::size_t>(y) * icon.side * 3;
-    // The bitmap keeps its pixels as blue, green, red.
-    for (std::int32_t x = 0; x < icon.side; ++x) std::reverse_copy(rgb + x * 3, rgb + x * 3 + 3, pixels + x * 3);
-  }
-  return WriteBitmapFile(path, image, kTileResolution) == WriteOutcome::kOk;
+BitmapColours IconColours() {
+  BitmapColours colours = GrayBitmapColours();
+  colours[kBlack] = kDot;
+  colours[kWhite] = kPaper;
+  return colours;
 }
 
 // Writes FOLDER/SxS/apps/dotsmith.png for every desktop icon side.
 bool WriteDesktopIcons(const std::filesystem::path& folder) {
+  const BitmapColours colours = IconColours();
   for (const std::int32_t side : kDesktopIconSides) {
-    const Icon icon = DrawIcon(side);
-    const QImage image(icon.rgb.data(), side, side, side * 3, QImage::Format_RGB888);
+    const PatternImage icon = DrawIcon(side);
+    QImage image(side, side, QImage::Format_RGB888);
+    for (std::int32_t y = 0; y < side; ++y) {
+      uchar* line = image.scanLine(y);
+      for (std::int32_t x = 0; x < side; ++x) {
+        const std::array<std::uint8_t, 3>& bgr = colours[icon.Row(y)[x]];
+        line[x * 3] = bgr[2];
+        line[x * 3 + 1] = bgr[1];
+        line[x * 3 + 2] = bgr[0];
+      }
+    }
     const std::string size = std::to_string(side);
     const std::filesystem::path apps = folder / (size + "x" + size) / "apps";
     std::error_code error;
@@ -102,7 +104,7 @@ int main(int argc, char** argv) {
     std::cerr << "usage: dotsmith-make-icon FILE.bmp | --hicolor FOLDER\n";
     return 2;
   }
-  if (!WriteWindowIcon(argv[1])) {
+  if (WriteBitmapFile(argv[1], DrawIcon(kWindowIconSide), kTileResolution, IconColours()) != WriteOutcome::kOk) {
     std::cerr << "dotsmith-make-icon: cannot write " << argv[1] << '\n';
     return 1;
   }

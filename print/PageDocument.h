@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/AtomicFile.h"
+
+// Printable pages measured in printer pixels at one resolution R, origin at
+// the top-left corner of the page, x to the right, y down. What is drawn on a
+// page is independent of the file format: a PDF document and a set of PNG
+// pages both take the same calls.
+namespace dotsmith {
+
+// A bilevel picture handed over row by row: Row(y) gives `width` bytes, 0 for
+// black ink, any other value for paper. Rows may be shared between y values.
+struct BilevelPicture {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::function<const std::uint8_t*(std::int32_t y)> row;
+};
+
+// A colour picture for the colour plates: `width` x `height` pixels of three
+// bytes each (cyan, magenta, yellow ink coverage, 0 none to 255 full), row by row.
+struct CmyPicture {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  const std::uint8_t* samples = nullptr;
+};
+
+class PageDocument {
+ public:
+  virtual ~PageDocument() = default;
+
+  // Starts a new page of `width` x `height` printer pixels.
+  virtual void BeginPage(std::int64_t width, std::int64_t height) = 0;
+  // Places `picture` with its top-left pixel at (x, y), one picture pixel on one
+  // printer pixel, never interpolated, in black ink alone.
+  virtual void DrawBilevel(std::int64_t x, std::int64_t y, const BilevelPicture& picture) = 0;
+  // Sets `text` (UTF-8) in black ink alone in the label font, `size` pixels
+  // high, with its left end on the baseline at (x, y).
+  virtual void DrawText(std::int64_t x, std::int64_t y, std::int32_t size, std::string_view text) = 0;
+  // Places colour art in cyan, magenta and yellow ink only, scaled to cover the
+  // rectangle of `width` x `height` pixels at (x, y).
+  virtual void DrawCmy(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height,
+                       const CmyPicture& picture) = 0;
+  // Writes the document; every file goes beside its target and is renamed over
+  // it, so a failure leaves nothing behind.
+  virtual WriteOutcome Finish() = 0;
+};
+
+}  // namespace dotsmith
