@@ -57,13 +57,22 @@ class PdfPageDocument final : public PageDocument {
     std::string bytes;
     if (!writer_ || !writer_->Finish(bytes)) return WriteOutcome::kWriteFailed;
     writer_.reset();
-    return WriteFileAtomically(path_, bytes);
+    AtomicFile file;
+    WriteOutcome outcome = WriteOutcome::kOpenFailed;
+    if (file.Open(path_)) {
+      file.Write(bytes);
+      outcome = file.Commit();
+    }
+    error_ = file.ErrorNumber();
+    return outcome;
   }
+  int ErrorNumber() const override { return error_; }
 
  private:
   std::string path_;
   std::unique_ptr<PdfPageWriter> writer_;  // null once the document is spoilt
   std::optional<MatchedFont> labelFont_;
+  int error_ = 0;
 };
 
 }  // namespace

@@ -1,30 +1,18 @@
 #include "render/PngWriter.h"
 
+#include "platform/FileCompare.h"
+
 #include <png.h>
 
 #include <csetjmp>
+#include <span>
 #include <vector>
 
 namespace dotsmith {
 namespace {
 
-// Collects the library's output and hands it to the file in large blocks.
-struct Sink {
-  AtomicFile file;
-  std::string pending;
-  bool Flush() {
-    const bool ok = file.Write(pending);
-    pending.clear();
-    return ok;
-  }
-};
-
-constexpr std::size_t kSinkBlock = std::size_t{1} << 20;
-
-void WriteToSink(png_structp png, png_bytep data, png_size_t length) {
-  auto* sink = static_cast<Sink*>(png_get_io_ptr(png));
-  sink->pending.append(reinterpret_cast<const char*>(data), length);
-  if (sink->pending.size() >= kSinkBlock && !sink->Flush()) png_error(png, "write failed");
+void WriteToString(png_structp png, png_bytep data, png_size_t length) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
 }
 
 void FlushNothing(png_structp) {}
@@ -74,20 +62,37 @@ std::uint32_t PngPixelsPerMetre(std::int32_t resolution) {
   return static_cast<std::uint32_t>((std::int64_t{resolution} * 10000 + 127) / 254);
 }
 
-WriteOutcome WritePngFile(const std::string& path, const PatternImage& image, std::int32_t resolution) {
+bool EncodePngFile(const PatternImage& image, std::int32_t resolution, std::string& bytes) {
   const std::vector<std::vector<png_byte>> rows = PackedRows(image);
-  Sink sink;
-  if (!sink.file.Open(path)) return WriteOutcome::kOpenFailed;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, StopOnError, IgnoreWarning);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   bool encoded = false;
   if (info != nullptr) {
-    png_set_write_fn(png, &sink, WriteToSink, FlushNothing);
+    png_set_write_fn(png, &bytes, WriteToString, FlushNothing);
     encoded = EncodePng(png, info, image, resolution, rows);
   }
   png_destroy_write_struct(&png, &info);
-  if (!encoded || !sink.Flush()) return WriteOutcome::kWriteFailed;
-  return sink.file.Commit();
+  return encoded;
+}
+
+WriteOutcome WritePngFile(const std::string& path, const PatternImage& image, std::int32_t resolution, int* error) {
+  std::string bytes;
+  if (!EncodePngFile(image, resolution, bytes)) return WriteOutcome::kWriteFailed;
+  AtomicFile file;
+  WriteOutcome outcome = WriteOutcome::kOpenFailed;
+  if (file.Open(path)) {
+    file.Write(bytes);
+    outcome = file.Commit();
+  }
+  if (error != nullptr) *error = file.ErrorNumber();
+  return outcome;
+}
+
+bool PngFileHolds(const std::string& path, const PatternImage& image, std::int32_t resolution) {
+  std::string bytes;
+  if (!EncodePngFile(image, resolution, bytes)) return false;
+  const iovec block{bytes.data(), bytes.size()};
+  return FileHolds(path, std::span<const iovec>(&block, 1));
 }
 
 }  // namespace dotsmith
