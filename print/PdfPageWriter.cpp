@@ -1,10 +1,13 @@
 #include "print/PdfModule.h"
 
 #include <podofo/podofo.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <new>
 #include <stdexcept>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace dotsmith {
@@ -12,24 +15,25 @@ namespace {
 
 // Feeds a bilevel picture to the image compressor as packed 1-bit rows, one
 // row at a time, so no full-size copy of the picture is ever made. A set bit
-// is paper: palette entry 1.
+// is paper: palette entry 1. Rows that the picture shares (a dot pattern
+// repeats its tile's rows) are packed once.
 class PackedBilevelRows final : public PoDoFo::PdfInputStream {
  public:
   explicit PackedBilevelRows(const BilevelPicture& picture)
-      : picture_(picture), packed_((static_cast<std::size_t>(picture.width) + 7) / 8), offset_(packed_.size()) {}
+      : picture_(picture), rowBytes_((static_cast<std::size_t>(picture.width) + 7) / 8) {}
   PackedBilevelRows(const PackedBilevelRows&) = delete;
   PackedBilevelRows& operator=(const PackedBilevelRows&) = delete;
 
   PoDoFo::pdf_long Read(char* buffer, PoDoFo::pdf_long length, PoDoFo::pdf_long* = nullptr) override {
     PoDoFo::pdf_long done = 0;
     while (done < length) {
-      if (offset_ == packed_.size()) {
+      if (current_ == nullptr || offset_ == rowBytes_) {
         if (y_ == picture_.height) break;
-        PackRow(picture_.row(y_++));
+        current_ = &Packed(picture_.row(y_++));
         offset_ = 0;
       }
-      const auto n = std::min<std::size_t>(packed_.size() - offset_, static_cast<std::size_t>(length - done));
-      std::copy_n(packed_.data() + offset_, n, buffer + done);
+      const auto n = std::min<std::size_t>(rowBytes_ - offset_, static_cast<std::size_t>(length - done));
+      std::copy_n(current_->data() + offset_, n, buffer + done);
       offset_ += n;
       done += static_cast<PoDoFo::pdf_long>(n);
     }
@@ -37,18 +41,56 @@ class PackedBilevelRows final : public PoDoFo::PdfInputStream {
   }
 
  private:
-  void PackRow(const std::uint8_t* row) {
-    std::fill(packed_.begin(), packed_.end(), 0);
-    for (std::int32_t x = 0; x < picture_.width; ++x) {
-      if (row[x] != 0) packed_[static_cast<std::size_t>(x) >> 3] |= static_cast<char>(0x80 >> (x & 7));
+  const std::vector<char>& Packed(const std::uint8_t* row) {
+    std::vector<char>& packed = packed_[row];
+    if (packed.empty() && rowBytes_ > 0) {
+      packed.assign(rowBytes_, 0);
+      for (std::int32_t x = 0; x < picture_.width; ++x) {
+        if (row[x] != 0) packed[static_cast<std::size_t>(x) >> 3] |= static_cast<char>(0x80 >> (x & 7));
+      }
     }
+    return packed;
   }
 
   const BilevelPicture& picture_;
-  std::vector<char> packed_;
-  std::size_t offset_;  // starts at the end of the empty row: the first Read packs row 0
+  std::size_t rowBytes_;
+  std::unordered_map<const std::uint8_t*, std::vector<char>> packed_;
+  const std::vector<char>* current_ = nullptr;
+  std::size_t offset_ = 0;
   std::int32_t y_ = 0;
 };
+
+// The whole of `source`, compressed by zlib at its fastest level (a dot
+// pattern still shrinks a thousandfold).
+std::string Deflated(PoDoFo::PdfInputStream& source) {
+  z_stream stream{};
+  if (deflateInit(&stream, Z_BEST_SPEED) != Z_OK) throw std::bad_alloc();
+  std::string out;
+  std::vector<char> in(1 << 16);
+  std::vector<char> chunk(1 << 16);
+  int flush = Z_NO_FLUSH;
+  int status = Z_OK;
+  try {
+    do {
+      const PoDoFo::pdf_long got = source.Read(in.data(), static_cast<PoDoFo::pdf_long>(in.size()));
+      if (got < static_cast<PoDoFo::pdf_long>(in.size())) flush = Z_FINISH;
+      stream.next_in = reinterpret_cast<Bytef*>(in.data());
+      stream.avail_in = static_cast<uInt>(got);
+      do {
+        stream.next_out = reinterpret_cast<Bytef*>(chunk.data());
+        stream.avail_out = static_cast<uInt>(chunk.size());
+        status = deflate(&stream, flush);
+        out.append(chunk.data(), chunk.size() - stream.avail_out);
+      } while (stream.avail_out == 0);
+    } while (flush != Z_FINISH);
+  } catch (...) {
+    deflateEnd(&stream);
+    throw;
+  }
+  deflateEnd(&stream);
+  if (status != Z_STREAM_END) throw std::runtime_error("compression failed");
+  return out;
+}
 
 // Feeds colour art as DeviceCMYK samples with no black: each pixel's three
 // coverages and a zero.
@@ -121,7 +163,14 @@ class PoDoFoPageWriter final : public PdfPageWriter {
       image.SetImageColorSpace(PoDoFo::ePdfColorSpace_Indexed, &palette);
       image.SetInterpolate(false);
       PackedBilevelRows rows(picture);
-      image.SetImageData(static_cast<unsigned>(picture.width), static_cast<unsigned>(picture.height), 1, &rows);
+      const std::string compressed = Deflated(rows);
+      // The library's own compression runs at zlib's default level, which
+      // takes several times as long on a large pattern for a few per cent of
+      // its size; compressed here, the stream's filter is the one key the
+      // library leaves to its caller.
+      image.GetObject()->GetDictionary().AddKey(PoDoFo::PdfName("Filter"), PoDoFo::PdfName("FlateDecode"));
+      PoDoFo::PdfMemoryInputStream data(compressed.data(), static_cast<PoDoFo::pdf_long>(compressed.size()));
+      image.SetImageDataRaw(static_cast<unsigned>(picture.width), static_cast<unsigned>(picture.height), 1, &data);
       painter_.DrawImage(static_cast<double>(x), static_cast<double>(pageHeight_ - y - picture.height), &image);
     });
   }

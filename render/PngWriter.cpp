@@ -3,6 +3,7 @@
 #include "platform/FileCompare.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 #include <span>
@@ -48,6 +49,9 @@ bool EncodePng(png_structp png, png_infop info, const PatternImage& image, std::
   png_set_pHYs(png, info, ppm, ppm, PNG_RESOLUTION_METER);
   // Filters do not help 1-bit rows; the dot pattern compresses well as it is.
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  // The fastest level: a large pattern compresses in a fraction of the time
+  // and still shrinks a thousandfold.
+  png_set_compression_level(png, Z_BEST_SPEED);
   png_write_info(png, info);
   for (std::int32_t y = 0; y < image.Side(); ++y) {
     png_write_row(png, rows[image.RowIdOf(y)].data());
