@@ -25,6 +25,9 @@ struct Session {
   const CodeNumberFont* font = nullptr;
   // Set once the missing-font notice has been shown, so it is shown once a run.
   bool fontNoticeShown = false;
+  // Set once a batch has shown the notice that its information dots reach the
+  // reference dots, so that a batch shows it once; a single image shows it each time.
+  bool unreadableNoticeShown = false;
   // The player of the last audio preview, kept so that it plays on after the
   // command returns; released before the next preview and on close. One
   // object holds both the player and its settings.
