@@ -2,8 +2,10 @@
 
 #include "code/DotCode.h"
 #include "commands/ControlTable.h"
+#include "commands/PrinterProfiles.h"
 #include "commands/Settings.h"
 #include "res/ResourceIds.h"
+#include "res/StringTable.h"
 
 namespace dotsmith {
 namespace {
@@ -20,6 +22,9 @@ void AddSwitch(CLI::App& command, const std::string& on, const std::string& off,
 
 void AddLayoutOptions(CLI::App& command, LayoutOptions& o) {
   command.add_option("--settings", o.settingsFile, "Start from the values of this settings file");
+  command.add_option("--profile", o.profile,
+                     "Then apply the printer profile [PRINTER:NAME] of the settings file (resolution, dot size, "
+                     "offsets)");
   command.add_option("--output-folder", o.outputFolder, "Output folder (default \".\")");
   command.add_option("--resolution", o.resolution, "Resolution in DPI (default 500)");
   command.add_option("--count", o.codeCount, "Code count: tiles per side (default 16)");
@@ -72,6 +77,17 @@ std::string ApplyLayoutOptions(const LayoutOptions& o, DialogServices& dialog, S
       case ProfileLoad::kMissing: return "settings file not found: " + *o.settingsFile;
       case ProfileLoad::kUnreadable: return "cannot read settings file: " + *o.settingsFile;
     }
+  }
+  if (o.profile) {
+    if (!o.settingsFile) return "--profile takes a profile of the settings file that --settings names";
+    IniProfile settings;
+    settings.Load(*o.settingsFile);
+    const ProfileLookup found = FindPrinterProfile(settings, *o.profile);
+    if (!found.profile) {
+      std::string error(LoadString(found.refusal.stringId));
+      return error.append(": ").append(found.refusal.detail);
+    }
+    WritePrinterProfileFields(dialog, *found.profile);
   }
   if (o.outputFolder) dialog.WriteText(IDC_OUTPUT_FOLDER, *o.outputFolder);
   if (o.resolution) dialog.WriteText(IDC_RESOLUTION, *o.resolution);

@@ -15,6 +15,7 @@ namespace dotsmith {
 // The options that stand for the main dialog's layout fields.
 struct LayoutOptions {
   std::optional<std::string> settingsFile;
+  std::optional<std::string> profile;
   std::optional<std::string> outputFolder;
   std::optional<std::string> resolution;
   std::optional<std::string> codeCount;
@@ -35,7 +36,7 @@ void AddLayoutOptions(CLI::App& command, LayoutOptions& options);
 std::optional<std::array<std::string, 16>> ParseCellsList(std::string_view text);
 
 // Fills the dialog's fields: first-start defaults or the settings file, then
-// the options given. Returns an error text for a usage error, empty otherwise.
+// the printer profile, then the other options given. Returns an error text for a usage error, empty otherwise.
 std::string ApplyLayoutOptions(const LayoutOptions& options, DialogServices& dialog, Session& session);
 
 // Thrown by a subcommand for a usage error found after parsing; RunCli prints

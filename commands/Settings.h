@@ -8,6 +8,13 @@
 
 namespace dotsmith {
 
+// The names of the layout keys, spelt as the file has them; printer profiles
+// use them too.
+inline constexpr char kResolutionKey[] = "RESOULUTION";
+inline constexpr char kDotSizeKey[] = "DOT_SIZE";
+inline constexpr char kKeyDotOffsetKey[] = "KEYDOT_OFFSET";
+inline constexpr char kInfoDotOffsetKey[] = "INFODOT_OFFSET";
+
 // The settings file "Dotsmith.ini" in the folder of the running executable,
 // whatever the executable's own name; empty when the executable's path is not
 // known. The path is used in full, however long.

@@ -61,5 +61,12 @@ inline constexpr int IDS_WARN_NO_FONT = 116;
 inline constexpr int IDS_ERR_FILE_NUMBER_RANGE = 117;
 inline constexpr int IDS_BATCH_SKIPPED = 118;
 inline constexpr int IDS_ERR_PATH_TOO_LONG = 119;
+// Printer profiles, the calibration sheet and codes over artwork.
+inline constexpr int IDS_ERR_PROFILE_UNKNOWN = 190;
+inline constexpr int IDS_ERR_PROFILE_VALUE = 191;
+inline constexpr int IDS_ERR_PROFILE_NAME = 192;
+inline constexpr int IDS_PROFILE_SAVED = 193;
+inline constexpr int IDS_ERR_PROFILE_SAVE = 194;
+inline constexpr int IDS_PRINTER_ADJUST = 195;
 
 }  // namespace dotsmith

@@ -23,6 +23,12 @@ std::string_view LoadString(int id) {
     case IDS_ERR_FILE_NUMBER_RANGE: return "ファイル番号は0～127の範囲の音声ファイルを指定してください";
     case IDS_BATCH_SKIPPED: return "ファイル番号が0～127の範囲外のため、次のファイルは作成しませんでした";
     case IDS_ERR_PATH_TOO_LONG: return "パスが長すぎます";
+    case IDS_ERR_PROFILE_UNKNOWN: return "プリンタ設定が見つかりません";
+    case IDS_ERR_PROFILE_VALUE: return "プリンタ設定の値が正しくありません";
+    case IDS_ERR_PROFILE_NAME: return "プリンタ設定の名前を入力してください";
+    case IDS_PROFILE_SAVED: return "プリンタ設定を保存しました";
+    case IDS_ERR_PROFILE_SAVE: return "プリンタ設定の保存に失敗しました";
+    case IDS_PRINTER_ADJUST: return "プリンタ調整...";
     default: return {};
   }
 }
