@@ -63,7 +63,9 @@ TEST_F(PrinterProfilesTest, SavingKeepsEveryOtherByteOfTheFile) {
 
 TEST_F(PrinterProfilesTest, ASavedProfileIsListedAndAppliesToTheLayoutFieldsOnly) {
   WriteFileBytes(session.settingsPath,
-                 "[PRINTER:Ink]\nRESOULUTION=1200\nDOT_SIZE=2\nKEYDOT_OFFSET=9\nINFODOT_OFFSET=4\n");
+                 "[PRINTER:Ink]\nRESOULUTION=1200\nDOT_SIZE=2\nKEYDOT_OFFSET=9\nINFODOT_OFFSET=4\n"
+                 // Listed once however often its section opens; no name is no profile.
+                 "[PRINTER:]\n[printer:INK]\n");
   ASSERT_TRUE(SavePrinterProfile(dialog, session, "Laser", kLaser));
   IniProfile settings;
   settings.Load(session.settingsPath);
