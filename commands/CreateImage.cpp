@@ -5,6 +5,7 @@
 
 #include "code/AudioNumber.h"
 #include "code/DotCode.h"
+#include "commands/CodeFields.h"
 #include "render/BitmapWriter.h"
 #include "render/CodeNumberText.h"
 #include "render/PatternRenderer.h"
@@ -35,17 +36,8 @@ CreateImageResult OnCreateImage(DialogServices& dialog, Session& session) {
   if (infoDotOffset < 1) return Refuse(dialog, IDS_ERR_INFODOT_RANGE, IDC_INFODOT_OFFSET);
 
   CellDigits digits{};
-  for (int i = 0; i < kChecksumCell; ++i) {
-    const std::int32_t digit = dialog.ReadInt(IDC_CELL_0 + i);
-    if (digit < 0 || digit > 3) return Refuse(dialog, IDS_ERR_DIGIT_RANGE, IDC_CELL_0 + i);
-    digits[static_cast<std::size_t>(i)] = digit;
-  }
+  if (!ReadCellDigits(dialog, digits)) return CreateImageResult::kRefused;
   const bool calculateChecksum = dialog.IsChecked(IDC_CALC_CHECKSUM);
-  if (!calculateChecksum) {
-    const std::int32_t digit = dialog.ReadInt(IDC_CELL_15);
-    if (digit < 0 || digit > 3) return Refuse(dialog, IDS_ERR_DIGIT_RANGE, IDC_CELL_15);
-    digits[kChecksumCell] = digit;
-  }
 
   // Sizes the bitmap format and 32-bit arithmetic can hold, checked before
   // anything changes.
@@ -56,9 +48,7 @@ CreateImageResult OnCreateImage(DialogServices& dialog, Session& session) {
   const std::int64_t imageSide = geometry.tileSide * codeCount;
   if (imageSide > kMaxBitmapSide) return Refuse(dialog, IDS_ERR_IMAGE_TOO_LARGE, IDC_CODE_COUNT);
 
-  CellValues values = BuildCellValues(digits, 0);
-  if (calculateChecksum) digits[kChecksumCell] = ComputeChecksum(values);
-  values[kChecksumCell] = CellValue(kChecksumCell, digits[kChecksumCell]);
+  const CellValues values = CompleteCode(digits, calculateChecksum);
   const std::string codeString = FormatCodeString(values);
   const DecodedAudioNumber audio = DecodeAudioNumber(values);
 

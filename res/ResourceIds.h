@@ -68,5 +68,12 @@ inline constexpr int IDS_ERR_PROFILE_NAME = 192;
 inline constexpr int IDS_PROFILE_SAVED = 193;
 inline constexpr int IDS_ERR_PROFILE_SAVE = 194;
 inline constexpr int IDS_PRINTER_ADJUST = 195;
+inline constexpr int IDS_CALIBRATION_HOW_TO = 196;
+inline constexpr int IDS_ERR_CALIBRATION_RESOLUTION = 197;
+inline constexpr int IDS_ERR_SHEET_SIDE = 198;
+inline constexpr int IDS_ERR_SHEET_NO_ROOM = 199;
+inline constexpr int IDS_ERR_SHEET_PAGE_TOO_LARGE = 200;
+inline constexpr int IDS_ERR_SHEET_FORMAT = 201;
+inline constexpr int IDS_ERR_CALIBRATION_VARIANT = 202;
 
 }  // namespace dotsmith

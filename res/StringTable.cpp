@@ -29,6 +29,16 @@ std::string_view LoadString(int id) {
     case IDS_PROFILE_SAVED: return "プリンタ設定を保存しました";
     case IDS_ERR_PROFILE_SAVE: return "プリンタ設定の保存に失敗しました";
     case IDS_PRINTER_ADJUST: return "プリンタ調整...";
+    case IDS_CALIBRATION_HOW_TO:
+      return "実寸で印刷し、各パッチをペンで読んでください。よく読めたパッチの名前(S-K-D)"
+             "を「プリンタ調整」で保存します。"
+             "μmはドット・キードット・情報ドットの順です";
+    case IDS_ERR_CALIBRATION_RESOLUTION: return "調整シートの解像度は100～2400DPIで指定してください";
+    case IDS_ERR_SHEET_SIDE: return "パッチの大きさが1タイルに足りません";
+    case IDS_ERR_SHEET_NO_ROOM: return "用紙にパッチが入りません";
+    case IDS_ERR_SHEET_PAGE_TOO_LARGE: return "ページが大きすぎます";
+    case IDS_ERR_SHEET_FORMAT: return "出力ファイルの拡張子は.pdfまたは.pngにしてください";
+    case IDS_ERR_CALIBRATION_VARIANT: return "調整シートにない名前です。S2-K2-D3のように入力してください";
     default: return {};
   }
 }
