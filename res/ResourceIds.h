@@ -9,9 +9,15 @@ inline constexpr int IDD_ABOUTBOX = 100;
 inline constexpr int IDD_MAIN_DIALOG = 102;
 inline constexpr int IDR_MAINFRAME = 128;
 inline constexpr int IDD_FILE_OPTION = 130;
+inline constexpr int IDD_CALIBRATION = 150;
 
 // System-menu command of the About entry.
 inline constexpr int IDM_ABOUTBOX = 0x0010;
+// Window-menu commands: the calibration window, and the saved printer
+// profiles, one command each from the first on, sixteen apart.
+inline constexpr int IDM_PRINTER_ADJUST = 0x0400;
+inline constexpr int IDM_PRINTER_PROFILE_FIRST = 0x1000;
+inline constexpr int IDM_PRINTER_PROFILE_LAST = 0x1FF0;
 
 // Buttons of the main dialog.
 inline constexpr int IDOK = 1;
@@ -38,6 +44,14 @@ inline constexpr int IDC_CALC_CHECKSUM = 1029;
 inline constexpr int IDC_BLE_CODE = 1030;
 inline constexpr int IDC_NAME_BY_AUDIO = 1031;
 inline constexpr int IDC_AUDIO_FILE = 1032;
+
+// Fields of the calibration window.
+inline constexpr int IDC_CAL_RESOLUTION = 1300;
+inline constexpr int IDC_CAL_MAKE_SHEET = 1301;
+inline constexpr int IDC_CAL_VARIANT = 1302;
+inline constexpr int IDC_CAL_PROFILE_NAME = 1303;
+inline constexpr int IDC_CAL_APPLY = 1304;
+inline constexpr int IDC_CAL_SAVE = 1305;
 
 // The option check box of the audio file dialog (same number, other dialog).
 inline constexpr int IDC_ALL_IN_FOLDER = 1032;
