@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "commands/CodeFields.h"
 #include "commands/CreateImage.h"
 #include "platform/IniProfile.h"
 #include "print/CalibrationSheet.h"
@@ -50,8 +49,13 @@ CalibrationResult OnMakeCalibrationSheet(DialogServices& dialog, const Calibrati
     return Refuse(dialog, IDS_ERR_CALIBRATION_RESOLUTION, IDC_RESOLUTION);
   }
   CellDigits digits{};
-  if (!ReadCellDigits(dialog, digits)) return CalibrationResult::kRefused;
-  const CellValues code = CompleteCode(digits, dialog.IsChecked(IDC_CALC_CHECKSUM));
+  const bool calculateChecksum = dialog.IsChecked(IDC_CALC_CHECKSUM);
+  if (const std::optional<ImageRefusal> refusal = ReadCellDigits(dialog, calculateChecksum, digits)) {
+    dialog.ShowMessage(refusal->stringId, MessageStyle::kOk, refusal->detail);
+    dialog.SetFocus(refusal->focus);
+    return CalibrationResult::kRefused;
+  }
+  const CellValues code = CompleteCode(digits, calculateChecksum);
 
   if (!EndsInPdf(options.outputPath)) return Refuse(dialog, IDS_ERR_SHEET_FORMAT);
   if (options.outputPath.size() > kMaxPathBytes) return Refuse(dialog, IDS_ERR_OUTPUT_PATH_TOO_LONG);

@@ -89,5 +89,13 @@ inline constexpr int IDS_ERR_SHEET_NO_ROOM = 199;
 inline constexpr int IDS_ERR_SHEET_PAGE_TOO_LARGE = 200;
 inline constexpr int IDS_ERR_SHEET_FORMAT = 201;
 inline constexpr int IDS_ERR_CALIBRATION_VARIANT = 202;
+// Questions and notices of batches, folder listings and layouts.
+inline constexpr int IDS_ASK_REPLACE_IMAGES = 130;
+inline constexpr int IDS_ERR_IMAGES_NOT_REPLACED = 131;
+inline constexpr int IDS_ERR_OUTPUT_FOLDER_EMPTY = 132;
+inline constexpr int IDS_ERR_LIST_FOLDER = 133;
+inline constexpr int IDS_BATCH_NO_AUDIO = 134;
+inline constexpr int IDS_CSV_FOLDERS_LEFT_OUT = 135;
+inline constexpr int IDS_WARN_INFODOT_UNREADABLE = 136;
 
 }  // namespace dotsmith

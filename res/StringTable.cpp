@@ -39,6 +39,13 @@ std::string_view LoadString(int id) {
     case IDS_ERR_SHEET_PAGE_TOO_LARGE: return "ページが大きすぎます";
     case IDS_ERR_SHEET_FORMAT: return "出力ファイルの拡張子は.pdfまたは.pngにしてください";
     case IDS_ERR_CALIBRATION_VARIANT: return "調整シートにない名前です。S2-K2-D3のように入力してください";
+    case IDS_ASK_REPLACE_IMAGES: return "次の画像は別のドットコードの画像です。置き換えますか?";
+    case IDS_ERR_IMAGES_NOT_REPLACED: return "次の画像は別のドットコードの画像のため、置き換えませんでした";
+    case IDS_ERR_OUTPUT_FOLDER_EMPTY: return "出力フォルダーを指定してください";
+    case IDS_ERR_LIST_FOLDER: return "フォルダーの内容を読み取れませんでした";
+    case IDS_BATCH_NO_AUDIO: return "フォルダーに音声ファイル (DS*.MP3) がないため、画像を作成しませんでした";
+    case IDS_CSV_FOLDERS_LEFT_OUT: return "次のフォルダーを読み取れなかったため、CSVファイルに含めませんでした";
+    case IDS_WARN_INFODOT_UNREADABLE: return "情報ドットが基準ドットに重なるため、ペンで読み取れないおそれがあります";
     default: return {};
   }
 }
