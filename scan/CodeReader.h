@@ -12,11 +12,11 @@
 namespace dotsmith {
 
 struct CodeReading {
-  CellValues cells{};        // the sixteen cell values as read
-  bool checksumOk = false;   // cell 15 is the checksum of cells 0-14
-  int tiles = 0;             // tile positions whose reading agrees with `cells`
-  double centreX = 0;        // centre of the area the code was read from,
-  double centreY = 0;        // in pixels of the page
+  CellValues cells{};       // the sixteen cell values as read
+  bool checksumOk = false;  // cell 15 is the checksum of cells 0-14
+  int tiles = 0;            // tile positions whose reading agrees with `cells`
+  double centreX = 0;       // centre of the area the code was read from,
+  double centreY = 0;       // in pixels of the page
 };
 
 enum class ReadFailure {
