@@ -1,5 +1,6 @@
 #include "app/CDotsmithDlg.h"
 
+#include <QActionGroup>
 #include <QContextMenuEvent>
 
 #include "app/CAboutDlg.h"
@@ -20,6 +21,9 @@ namespace {
 
 // The window command that closes a window.
 constexpr unsigned kCloseCommand = 0xF060;
+
+// The window command that chooses image format `index` of the format table.
+constexpr unsigned FormatCommand(unsigned index) { return IDM_FORMAT_BMP + 0x10 * index; }
 
 }  // namespace
 
@@ -54,7 +58,21 @@ void CDotsmithDlg::OnInitDialog() {
 
 void CDotsmithDlg::RebuildSystemMenu() {
   systemMenu_.clear();
+  delete formatGroup_;
+  formatEntries_.clear();
   systemMenu_.addAction(QStringLiteral("閉じる(&C)"), this, [this] { OnSysCommand(kCloseCommand); });
+  // One radio entry per image file format, in the order of the format table.
+  systemMenu_.addSeparator();
+  formatGroup_ = new QActionGroup(&systemMenu_);
+  for (std::size_t i = 0; i < ImageFormats().size(); ++i) {
+    const auto index = static_cast<unsigned>(i);
+    QAction* entry = systemMenu_.addAction(ToQString(LoadString(IDS_FORMAT_BMP + static_cast<int>(index))), this,
+                                           [this, index] { OnSysCommand(FormatCommand(index)); });
+    entry->setCheckable(true);
+    formatGroup_->addAction(entry);
+    formatEntries_.push_back(entry);
+  }
+  ShowImageFormat();
   systemMenu_.addSeparator();
   systemMenu_.addAction(ToQString(LoadString(IDS_PRINTER_ADJUST)), this, [this] { OnSysCommand(IDM_PRINTER_ADJUST); });
   // The saved printer profiles, as many as there are commands for.
@@ -96,6 +114,15 @@ void CDotsmithDlg::OnSysCommand(unsigned commandId) {
     if (index < profileNames_.size()) ApplyPrinterProfile(*this, session_, profileNames_[index]);
   } else if (command == kCloseCommand) {
     close();
+  } else if (command >= FormatCommand(0) && command < FormatCommand(static_cast<unsigned>(ImageFormats().size()))) {
+    session_.imageFormat = &ImageFormats()[(command - FormatCommand(0)) / 0x10];
+    ShowImageFormat();
+  }
+}
+
+void CDotsmithDlg::ShowImageFormat() {
+  for (std::size_t i = 0; i < formatEntries_.size(); ++i) {
+    formatEntries_[i]->setChecked(&ImageFormats()[i] == session_.imageFormat);
   }
 }
 

@@ -1,4 +1,6 @@
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "cli/CliDialog.h"
 #include "cli/CliOptions.h"
@@ -11,16 +13,22 @@ Subcommand AddCreateCommand(CLI::App& app, CliContext& context) {
   struct Values {
     LayoutOptions layout;
     std::optional<std::string> audio;
+    std::optional<std::string> format;
   };
   auto values = std::make_shared<Values>();
   CLI::App* command = app.add_subcommand("create", "Create one dot-code image, as the \"画像作成\" button does");
   AddLayoutOptions(*command, values->layout);
   command->add_option("--audio", values->audio,
                       "Write this audio file's digits into cells 0-14 first (FOLDER_NAME/FILE_NAME)");
+  std::vector<std::string> formatNames;
+  for (const ImageFormat& format : ImageFormats()) formatNames.emplace_back(format.name);
+  command->add_option("--format", values->format, "The image file format (default: the settings file's, else bmp)")
+      ->check(CLI::IsMember(formatNames));
   return {command, [values, &context]() {
             CliDialog dialog(context.out, context.err);
             Session session;
             if (!ApplyFieldOptions(values->layout, values->audio, dialog, session)) return dialog.ExitStatus();
+            if (values->format) session.imageFormat = FindImageFormat(*values->format);
             dialog.StartPrinting();
             OnCreateImage(dialog, session);
             return dialog.ExitStatus();

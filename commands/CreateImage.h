@@ -30,6 +30,7 @@ struct ImagePlan {
   std::string codeString;
   DecodedAudioNumber audio;
   std::string path;
+  const ImageFormat* format = nullptr;  // the format the image is written in
   PatternSettings settings;
 };
 
@@ -54,10 +55,11 @@ std::optional<ImageRefusal> ReadCellDigits(DialogServices& dialog, bool calculat
 // when `calculateChecksum` is on, and taken as it stands otherwise.
 CellValues CompleteCode(CellDigits& digits, bool calculateChecksum);
 
-// Reads and checks the fields as image creation does, in its order, and
-// changes nothing. With `cells`, those digits stand in for the edits of cells
-// 0-14, as a batch writes them before each run.
-std::variant<ImagePlan, ImageRefusal> PlanImage(DialogServices& dialog, const DataCellDigits* cells = nullptr);
+// Reads and checks the fields as image creation does, in its order, for an
+// image in `format`, and changes nothing. With `cells`, those digits stand in
+// for the edits of cells 0-14, as a batch writes them before each run.
+std::variant<ImagePlan, ImageRefusal> PlanImage(DialogServices& dialog, const ImageFormat& format,
+                                                const DataCellDigits* cells = nullptr);
 
 // The encoded digits in cell order, as WriteAudioDigits puts them into the edits.
 DataCellDigits DataCellDigitsOf(const EncodedAudioNumber& encoded);
@@ -68,7 +70,8 @@ const CodeNumberFont* FontOfPlan(const ImagePlan& plan, const Session& session);
 // The image creation command: reads the layout settings and cell digits,
 // validates them in a fixed order (stopping at the first bad field with its
 // message and focus), shows checksum, code string, audio file and BLE code,
-// renders the pattern and writes the bitmap file into the output folder.
+// renders the pattern and writes the image file, in the session's format,
+// into the output folder.
 CreateImageResult OnCreateImage(DialogServices& dialog, Session& session);
 
 }  // namespace dotsmith

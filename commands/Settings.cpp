@@ -46,6 +46,9 @@ constexpr char kFolderKey[] = "FOLDER_PATH";
 constexpr char kFolderDefault[] = ".";
 constexpr char kSoundRootSection[] = "SOUND";
 constexpr char kSoundRootKey[] = "ROOT_PATH";
+// The image file format has a section of its own: "bmp", "png" or "pdf".
+constexpr char kImageSection[] = "IMAGE";
+constexpr char kImageFormatKey[] = "FORMAT";
 
 // The value is handed to the check box unchanged, whatever it is.
 void ReadFlag(const IniProfile& profile, DialogServices& dialog, const IntSetting& flag) {
@@ -74,6 +77,11 @@ void ReadSettings(const IniProfile& profile, DialogServices& dialog, std::string
   soundRoot = profile.ReadString(kSoundRootSection, kSoundRootKey, "");
 }
 
+const ImageFormat& ReadImageFormat(const IniProfile& profile) {
+  const ImageFormat* format = FindImageFormat(profile.ReadString(kImageSection, kImageFormatKey, ""));
+  return format != nullptr ? *format : DefaultImageFormat();
+}
+
 ProfileLoad LoadSettings(DialogServices& dialog, Session& session) {
   if (session.settingsPath.empty()) {
     const SettingsLocation location = SettingsLocationOfProcess();
@@ -83,6 +91,7 @@ ProfileLoad LoadSettings(DialogServices& dialog, Session& session) {
   IniProfile profile;
   const ProfileLoad loaded = session.settingsPath.empty() ? ProfileLoad::kMissing : profile.Load(session.settingsPath);
   ReadSettings(profile, dialog, session.soundRoot);
+  session.imageFormat = &ReadImageFormat(profile);
   return loaded;
 }
 
@@ -108,6 +117,10 @@ bool SaveSettings(DialogServices& dialog, Session& session) {
   // Only the 2 × 2 button is consulted, as image creation does.
   stored = profile.WriteString(kDotSizeSection, kDotSizeKey, dialog.IsChecked(IDC_DOT_2X2) ? "2" : "1") && stored;
   for (const IntSetting& flag : kLayoutFlags) stored = WriteFlag(profile, dialog, flag) && stored;
+  // A file that never named a format and keeps the default stays as it was.
+  if (session.imageFormat != &DefaultImageFormat() || !profile.ReadString(kImageSection, kImageFormatKey, "").empty()) {
+    stored = profile.WriteString(kImageSection, kImageFormatKey, session.imageFormat->name) && stored;
+  }
   return profile.Save(session.settingsPath) == WriteOutcome::kOk && stored;
 }
 

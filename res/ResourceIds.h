@@ -18,6 +18,11 @@ inline constexpr int IDM_ABOUTBOX = 0x0010;
 inline constexpr int IDM_PRINTER_ADJUST = 0x0400;
 inline constexpr int IDM_PRINTER_PROFILE_FIRST = 0x1000;
 inline constexpr int IDM_PRINTER_PROFILE_LAST = 0x1FF0;
+// System-menu commands choosing the image file format, one per format in the
+// order of the format table.
+inline constexpr int IDM_FORMAT_BMP = 0x0100;
+inline constexpr int IDM_FORMAT_PNG = 0x0110;
+inline constexpr int IDM_FORMAT_PDF = 0x0120;
 
 // Buttons of the main dialog.
 inline constexpr int IDOK = 1;
@@ -89,6 +94,10 @@ inline constexpr int IDS_ERR_SHEET_NO_ROOM = 199;
 inline constexpr int IDS_ERR_SHEET_PAGE_TOO_LARGE = 200;
 inline constexpr int IDS_ERR_SHEET_FORMAT = 201;
 inline constexpr int IDS_ERR_CALIBRATION_VARIANT = 202;
+inline constexpr int IDS_ERR_IMAGE_EMPTY = 140;
+inline constexpr int IDS_FORMAT_BMP = 141;
+inline constexpr int IDS_FORMAT_PNG = 142;
+inline constexpr int IDS_FORMAT_PDF = 143;
 // Questions and notices of batches, folder listings and layouts.
 inline constexpr int IDS_ASK_REPLACE_IMAGES = 130;
 inline constexpr int IDS_ERR_IMAGES_NOT_REPLACED = 131;

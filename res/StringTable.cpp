@@ -39,6 +39,10 @@ std::string_view LoadString(int id) {
     case IDS_ERR_SHEET_PAGE_TOO_LARGE: return "ページが大きすぎます";
     case IDS_ERR_SHEET_FORMAT: return "出力ファイルの拡張子は.pdfまたは.pngにしてください";
     case IDS_ERR_CALIBRATION_VARIANT: return "調整シートにない名前です。S2-K2-D3のように入力してください";
+    case IDS_ERR_IMAGE_EMPTY: return "PNG形式とPDF形式では出力コード数を1以上で指定してください";
+    case IDS_FORMAT_BMP: return "BMP形式で出力(&B)";
+    case IDS_FORMAT_PNG: return "PNG形式で出力(&P)";
+    case IDS_FORMAT_PDF: return "PDF形式で出力(&D)";
     case IDS_ASK_REPLACE_IMAGES: return "次の画像は別のドットコードの画像です。置き換えますか?";
     case IDS_ERR_IMAGES_NOT_REPLACED: return "次の画像は別のドットコードの画像のため、置き換えませんでした";
     case IDS_ERR_OUTPUT_FOLDER_EMPTY: return "出力フォルダーを指定してください";

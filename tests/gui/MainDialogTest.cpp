@@ -358,6 +358,51 @@ class MainDialogTest : public QObject {
     QVERIFY(inspected);
   }
 
+  // The format entries of the window menu, in menu order.
+  QList<QAction*> FormatEntries() const {
+    QList<QAction*> entries;
+    for (QAction* action : dialog_->SystemMenu().actions()) {
+      if (action->isCheckable()) entries.append(action);
+    }
+    return entries;
+  }
+  QStringList CheckedFormats() const {
+    QStringList checked;
+    for (QAction* entry : FormatEntries()) {
+      if (entry->isChecked()) checked << entry->text();
+    }
+    return checked;
+  }
+
+  void formatEntriesChooseTheImageFormatOneAtATimeAndAreSaved() {
+    Open();
+    const QList<QAction*> entries = FormatEntries();
+    QCOMPARE(entries.size(), 3);
+    QCOMPARE(entries[0]->text(), ToQString(LoadString(IDS_FORMAT_BMP)));
+    QCOMPARE(entries[1]->text(), ToQString(LoadString(IDS_FORMAT_PNG)));
+    QCOMPARE(entries[2]->text(), ToQString(LoadString(IDS_FORMAT_PDF)));
+    QCOMPARE(CheckedFormats(), QStringList{entries[0]->text()});
+    entries[2]->trigger();
+    entries[1]->trigger();
+    QCOMPARE(CheckedFormats(), QStringList{entries[1]->text()});
+    // The command with its low bits set chooses the same entry.
+    dialog_->OnSysCommand(IDM_FORMAT_PDF | 0x7);
+    QCOMPARE(CheckedFormats(), QStringList{entries[2]->text()});
+    entries[1]->trigger();
+
+    dialog_->WriteText(IDC_OUTPUT_FOLDER, test_->dir.Path().string());
+    QTest::mouseClick(Control(IDOK), Qt::LeftButton);
+    QVERIFY(QFileInfo::exists(QString::fromStdString(test_->dir / "DS106.png")));
+    QVERIFY(!QFileInfo::exists(QString::fromStdString(test_->dir / "DS106.bmp")));
+    QCOMPARE(MessagePresenter::TakeRecorded().front().text, ToQString(LoadString(IDS_OUTPUT_DONE)));
+
+    dialog_->close();
+    const std::string saved = ReadFileBytes(SettingsPath());
+    QVERIFY2(saved.find("[IMAGE]\nFORMAT=png\n") != std::string::npos, saved.c_str());
+    Open();
+    QCOMPARE(CheckedFormats(), QStringList{FormatEntries()[1]->text()});
+  }
+
   void onlyTheAboutCommandOpensTheAboutBox_data() {
     QTest::addColumn<unsigned>("command");
     QTest::addColumn<bool>("opens");
