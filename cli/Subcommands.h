@@ -28,5 +28,6 @@ Subcommand AddSelectCommand(CLI::App& app, CliContext& context);
 Subcommand AddCsvCommand(CLI::App& app, CliContext& context);
 Subcommand AddPlayCommand(CLI::App& app, CliContext& context);
 Subcommand AddSheetCommand(CLI::App& app, CliContext& context);
+Subcommand AddCalibrateCommand(CLI::App& app, CliContext& context);
 
 }  // namespace dotsmith

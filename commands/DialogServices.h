@@ -38,7 +38,10 @@ struct FileDialogResult {
 enum class ReportItem {
   kSoundRoot,   // the process-wide sound root was replaced
   kOutputPath,  // the path an image is about to be written to, or a sheet's file once written
-  kSheetPatch,  // a sheet's patch: "CODE_STRING page P at X,Y size S"
+  // A patch of the calibration sheet: "NAME page P at X,Y size S".
+  kCalibrationPatch,
+  // A patch of a sheet: "CODE_STRING page P at X,Y size S".
+  kSheetPatch,
 };
 
 // Reads a number as a dialog edit's text is read: leading white space, an
@@ -59,6 +62,9 @@ class DialogServices {
   // Shows string `stringId` and returns when it is dismissed. `detail`, when
   // not empty, is shown below the string's text.
   virtual void ShowMessage(int stringId, MessageStyle style, std::string_view detail = {}) = 0;
+  // Asks the yes/no question `stringId`, with `detail` below its text, and
+  // returns true for yes. No is the answer that changes nothing.
+  virtual bool Ask(int stringId, std::string_view detail) = 0;
   virtual void SetFocus(int id) = 0;
   // Runs a modal file dialog; nullopt when it is cancelled.
   virtual std::optional<FileDialogResult> RunFileDialog(const FileDialogRequest& request) = 0;

@@ -1,8 +1,11 @@
 #include "commands/MakeCsv.h"
 
+#include <optional>
+
 #include "code/AudioNumber.h"
 #include "code/DotCode.h"
 #include "commands/AudioFileRequest.h"
+#include "commands/NameList.h"
 #include "platform/AtomicFile.h"
 #include "platform/DirectoryListing.h"
 #include "platform/Paths.h"
@@ -56,22 +59,26 @@ bool Flush(AtomicFile& file, std::string& lines) {
 
 }  // namespace
 
-std::vector<AudioFileCode> ListAudioFileCodes(const std::string& folder, std::string_view folderName) {
+std::optional<std::vector<AudioFileCode>> ListAudioFileCodes(const std::string& folder, std::string_view folderName) {
+  DirectoryListing listing = ListDirectoryChecked(folder, kAudioFilePattern);
+  if (listing.error != 0) return std::nullopt;
   // Every file of the folder carries the same folder number: read it once.
   const std::int32_t folderNumber = FolderNumberOfName(folderName);
   std::vector<AudioFileCode> files;
-  for (DirectoryEntry& entry : ListDirectory(folder, kAudioFilePattern)) {
+  for (DirectoryEntry& entry : listing.entries) {
     const EncodedAudioNumber encoded = EncodeAudioNumber(folderNumber, FileNumberOfName(entry.name));
     files.push_back({std::move(entry.name), encoded});
   }
   return files;
 }
 
-bool WriteFolderLines(std::string_view folderName, std::string& lines, std::string_view parentFolder) {
+FolderLines WriteFolderLines(std::string_view folderName, std::string& lines, std::string_view parentFolder) {
   const std::string folder = JoinPath(parentFolder, folderName);
-  if (JoinPath(folder, kAudioFilePattern).size() > kMaxPathBytes) return false;
-  for (const AudioFileCode& file : ListAudioFileCodes(folder, folderName)) AppendLine(lines, folderName, file);
-  return true;
+  if (JoinPath(folder, kAudioFilePattern).size() > kMaxPathBytes) return FolderLines::kTooLong;
+  const std::optional<std::vector<AudioFileCode>> files = ListAudioFileCodes(folder, folderName);
+  if (!files) return FolderLines::kUnreadable;
+  for (const AudioFileCode& file : *files) AppendLine(lines, folderName, file);
+  return FolderLines::kWritten;
 }
 
 void OnMakeCsv(DialogServices& dialog, Session& session) {
@@ -99,12 +106,19 @@ void OnMakeCsv(DialogServices& dialog, Session& session) {
   }
   std::string lines(kHeaderLine);
   bool ok = true;
-  for (const DirectoryEntry& entry : ListDirectory(csvFolder, kAudioFolderPattern)) {
+  // Folders that cannot be listed are left out of the list, which holds what
+  // could be read, and are named once it is written.
+  std::vector<std::string> leftOut;
+  const DirectoryListing audioFolders = ListDirectoryChecked(csvFolder, kAudioFolderPattern);
+  if (audioFolders.error != 0) leftOut.push_back(csvFolder);
+  for (const DirectoryEntry& entry : audioFolders.entries) {
     if (!entry.isDirectory) continue;
-    if (!WriteFolderLines(entry.name, lines, csvFolder)) {
+    const FolderLines written = WriteFolderLines(entry.name, lines, csvFolder);
+    if (written == FolderLines::kTooLong) {
       dialog.ShowMessage(IDS_ERR_PATH_TOO_LONG, MessageStyle::kOk, JoinPath(csvFolder, entry.name));
       return;
     }
+    if (written == FolderLines::kUnreadable) leftOut.push_back(JoinPath(csvFolder, entry.name));
     if (lines.size() >= kFlushBytes && !Flush(file, lines)) {
       ok = false;
       break;
@@ -116,6 +130,7 @@ void OnMakeCsv(DialogServices& dialog, Session& session) {
   }
   session.soundRoot = csvFolder;
   dialog.Report(ReportItem::kSoundRoot, session.soundRoot);
+  if (!leftOut.empty()) dialog.ShowMessage(IDS_CSV_FOLDERS_LEFT_OUT, MessageStyle::kWarning, ListNames(leftOut));
   dialog.ShowMessage(IDS_CSV_DONE, MessageStyle::kSuccess);
 }
 

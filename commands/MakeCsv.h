@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,14 +21,19 @@ struct AudioFileCode {
 };
 
 // The audio files of `folder`, whose bare name is `folderName`, with their
-// codes, in the order of their lines in the CSV list.
-std::vector<AudioFileCode> ListAudioFileCodes(const std::string& folder, std::string_view folderName);
+// codes, in the order of their lines in the CSV list; nullopt when the folder
+// cannot be listed.
+std::optional<std::vector<AudioFileCode>> ListAudioFileCodes(const std::string& folder, std::string_view folderName);
+
+enum class FolderLines {
+  kWritten,     // every line of the folder was appended (none for a folder without audio files)
+  kTooLong,     // the folder's listing pattern would be longer than a path may be; nothing appended
+  kUnreadable,  // the folder could not be listed; nothing appended
+};
 
 // Appends to `lines` the line of every "DS*.MP3" entry of the audio folder
 // `folderName` inside `parentFolder`: folder name, file name, BLE code and the
-// dot code with its computed checksum, each line ended by CR LF. False, with
-// nothing appended, when the folder's listing pattern would be longer than a
-// path may be.
-bool WriteFolderLines(std::string_view folderName, std::string& lines, std::string_view parentFolder);
+// dot code with its computed checksum, each line ended by CR LF.
+FolderLines WriteFolderLines(std::string_view folderName, std::string& lines, std::string_view parentFolder);
 
 }  // namespace dotsmith

@@ -120,8 +120,13 @@ bool ReadAudioFolder(DialogServices& dialog, std::vector<Patch>& patches, bool a
   std::string folder = dialog.ReadText(IDC_SHEET_AUDIO_FOLDER);
   while (folder.size() > 1 && folder.back() == kPathSeparator) folder.pop_back();
   if (RefusedForLength(dialog, JoinPath(folder, kAudioFilePattern), MessageStyle::kOk)) return false;
+  const std::optional<std::vector<AudioFileCode>> files = ListAudioFileCodes(folder, SplitAtLastSeparator(folder).name);
+  if (!files) {
+    Refuse(dialog, IDS_ERR_SHEET_NO_AUDIO, IDC_SHEET_AUDIO_FOLDER, folder);
+    return false;
+  }
   std::string skipped;
-  for (const AudioFileCode& file : ListAudioFileCodes(folder, SplitAtLastSeparator(folder).name)) {
+  for (const AudioFileCode& file : *files) {
     if (!file.encoded.fileNumberFits) {
       if (!skipped.empty()) skipped += '\n';
       skipped += file.fileName;
@@ -189,7 +194,7 @@ MakeSheetResult OnMakeSheet(DialogServices& dialog, Session& session) {
   } else if (EndsWithIgnoringCase(output, ".png")) {
     format = OutputFormat::kPng;
   } else {
-    return Refuse(dialog, IDS_ERR_SHEET_OUTPUT_NAME, IDC_SHEET_OUTPUT, output);
+    return Refuse(dialog, IDS_ERR_SHEET_FORMAT, IDC_SHEET_OUTPUT, output);
   }
 
   const std::optional<PaperSize> paper = ParsePaper(dialog.ReadText(IDC_SHEET_PAPER));
@@ -226,7 +231,7 @@ MakeSheetResult OnMakeSheet(DialogServices& dialog, Session& session) {
     case SheetLayoutError::kNone: break;
     case SheetLayoutError::kSideBelowTile: return Refuse(dialog, IDS_ERR_SHEET_SIDE, IDC_SHEET_SIDE);
     case SheetLayoutError::kNoRoom: return Refuse(dialog, IDS_ERR_SHEET_NO_ROOM, IDC_SHEET_MARGIN);
-    case SheetLayoutError::kPageTooLarge: return Refuse(dialog, IDS_ERR_IMAGE_TOO_LARGE, IDC_SHEET_PAPER);
+    case SheetLayoutError::kPageTooLarge: return Refuse(dialog, IDS_ERR_SHEET_PAGE_TOO_LARGE, IDC_SHEET_PAPER);
   }
   const SheetLayout& layout = laid.layout;
   const auto patchCount = static_cast<std::int64_t>(patches.size());

@@ -28,6 +28,9 @@ struct Session {
   bool fontNoticeShown = false;
   // The file format images are written in; never null.
   const ImageFormat* imageFormat = &DefaultImageFormat();
+  // Set once a batch has shown the notice that its information dots reach the
+  // reference dots, so that a batch shows it once; a single image shows it each time.
+  bool unreadableNoticeShown = false;
   // The player of the last audio preview, kept so that it plays on after the
   // command returns; released before the next preview and on close. One
   // object holds both the player and its settings.

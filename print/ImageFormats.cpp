@@ -16,13 +16,18 @@ std::int64_t PngMaxSide(std::int32_t) { return kMaxPngSide; }
 // Readers need not show a page side beyond 14400 points, 200 inches.
 std::int64_t PdfMaxSide(std::int32_t resolution) { return std::int64_t{200} * std::max(resolution, 0); }
 
+WriteOutcome WriteBitmap(const std::string& path, const PatternImage& image, std::int32_t resolution, int* error) {
+  return WriteBitmapFile(path, image, resolution, GrayBitmapColours(), error);
+}
+bool BitmapHolds(const std::string& path, const PatternImage& image, std::int32_t resolution) {
+  return BitmapFileHolds(path, image, resolution);
+}
+
+// A PDF file records when it was made, so no two runs write the same bytes.
 constexpr std::array kFormats = {
-    ImageFormat{"bmp", ".bmp", 0, BitmapMaxSide,
-                [](const std::string& path, const PatternImage& image, std::int32_t resolution) {
-                  return WriteBitmapFile(path, image, resolution);
-                }},
-    ImageFormat{"png", ".png", 1, PngMaxSide, WritePngFile},
-    ImageFormat{"pdf", ".pdf", 1, PdfMaxSide, WritePdfImageFile},
+    ImageFormat{"bmp", ".bmp", 0, BitmapMaxSide, WriteBitmap, BitmapHolds},
+    ImageFormat{"png", ".png", 1, PngMaxSide, WritePngFile, PngFileHolds},
+    ImageFormat{"pdf", ".pdf", 1, PdfMaxSide, WritePdfImageFile, nullptr},
 };
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
@@ -44,11 +49,14 @@ const ImageFormat* FindImageFormat(std::string_view name) {
   return nullptr;
 }
 
-WriteOutcome WritePdfImageFile(const std::string& path, const PatternImage& image, std::int32_t resolution) {
+WriteOutcome WritePdfImageFile(const std::string& path, const PatternImage& image, std::int32_t resolution,
+                               int* error) {
   const std::unique_ptr<PageDocument> document = CreatePdfDocument(path, resolution);
   document->BeginPage(image.Side(), image.Side());
   document->DrawBilevel(0, 0, BilevelPicture{image.Side(), image.Side(), [&](std::int32_t y) { return image.Row(y); }});
-  return document->Finish();
+  const WriteOutcome outcome = document->Finish();
+  if (error != nullptr) *error = document->ErrorNumber();
+  return outcome;
 }
 
 }  // namespace dotsmith

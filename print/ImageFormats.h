@@ -18,8 +18,12 @@ struct ImageFormat {
   std::int64_t minSide;        // the smallest image side the format holds
   // The largest image side the format holds at a resolution.
   std::int64_t (*maxSide)(std::int32_t resolution);
-  // Writes the image whole or not at all (see WriteBitmapFile).
-  WriteOutcome (*write)(const std::string& path, const PatternImage& image, std::int32_t resolution);
+  // Writes the image whole or not at all (see WriteBitmapFile); `error`
+  // receives the system's error number of a failure, 0 when it has none.
+  WriteOutcome (*write)(const std::string& path, const PatternImage& image, std::int32_t resolution, int* error);
+  // Whether a file holds exactly what `write` would write; nullptr for a
+  // format whose files differ from run to run.
+  bool (*holds)(const std::string& path, const PatternImage& image, std::int32_t resolution);
 };
 
 // Every format, the default (BMP) first.
@@ -30,6 +34,7 @@ const ImageFormat* FindImageFormat(std::string_view name);
 
 // The image as one PDF page of its physical size (side / R inches square),
 // the pixels on printer dots in black ink alone.
-WriteOutcome WritePdfImageFile(const std::string& path, const PatternImage& image, std::int32_t resolution);
+WriteOutcome WritePdfImageFile(const std::string& path, const PatternImage& image, std::int32_t resolution,
+                               int* error = nullptr);
 
 }  // namespace dotsmith

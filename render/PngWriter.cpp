@@ -1,30 +1,32 @@
 #include "render/PngWriter.h"
 
+#include "platform/FileCompare.h"
+
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
+#include <span>
 #include <vector>
 
 namespace dotsmith {
 namespace {
 
-// Collects the library's output and hands it to the file in large blocks.
-struct Sink {
-  AtomicFile file;
-  std::string pending;
-  bool Flush() {
-    const bool ok = file.Write(pending);
-    pending.clear();
-    return ok;
-  }
+// The encoded bytes. No exception may pass through the library's frames, so
+// a lack of memory is noted and reported once the library has returned.
+struct EncodedBytes {
+  std::string& bytes;
+  bool failed = false;
 };
 
-constexpr std::size_t kSinkBlock = std::size_t{1} << 20;
-
-void WriteToSink(png_structp png, png_bytep data, png_size_t length) {
-  auto* sink = static_cast<Sink*>(png_get_io_ptr(png));
-  sink->pending.append(reinterpret_cast<const char*>(data), length);
-  if (sink->pending.size() >= kSinkBlock && !sink->Flush()) png_error(png, "write failed");
+void WriteToString(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<EncodedBytes*>(png_get_io_ptr(png));
+  if (out->failed) return;
+  try {
+    out->bytes.append(reinterpret_cast<const char*>(data), length);
+  } catch (...) {
+    out->failed = true;
+  }
 }
 
 void FlushNothing(png_structp) {}
@@ -60,6 +62,9 @@ bool EncodePng(png_structp png, png_infop info, const PatternImage& image, std::
   png_set_pHYs(png, info, ppm, ppm, PNG_RESOLUTION_METER);
   // Filters do not help 1-bit rows; the dot pattern compresses well as it is.
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  // The fastest level: a large pattern compresses in a fraction of the time
+  // and still shrinks a thousandfold.
+  png_set_compression_level(png, Z_BEST_SPEED);
   png_write_info(png, info);
   for (std::int32_t y = 0; y < image.Side(); ++y) {
     png_write_row(png, rows[image.RowIdOf(y)].data());
@@ -74,20 +79,38 @@ std::uint32_t PngPixelsPerMetre(std::int32_t resolution) {
   return static_cast<std::uint32_t>((std::int64_t{resolution} * 10000 + 127) / 254);
 }
 
-WriteOutcome WritePngFile(const std::string& path, const PatternImage& image, std::int32_t resolution) {
+bool EncodePngFile(const PatternImage& image, std::int32_t resolution, std::string& bytes) {
   const std::vector<std::vector<png_byte>> rows = PackedRows(image);
-  Sink sink;
-  if (!sink.file.Open(path)) return WriteOutcome::kOpenFailed;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, StopOnError, IgnoreWarning);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  EncodedBytes out{bytes};
   bool encoded = false;
   if (info != nullptr) {
-    png_set_write_fn(png, &sink, WriteToSink, FlushNothing);
+    png_set_write_fn(png, &out, WriteToString, FlushNothing);
     encoded = EncodePng(png, info, image, resolution, rows);
   }
   png_destroy_write_struct(&png, &info);
-  if (!encoded || !sink.Flush()) return WriteOutcome::kWriteFailed;
-  return sink.file.Commit();
+  return encoded && !out.failed;
+}
+
+WriteOutcome WritePngFile(const std::string& path, const PatternImage& image, std::int32_t resolution, int* error) {
+  std::string bytes;
+  if (!EncodePngFile(image, resolution, bytes)) return WriteOutcome::kWriteFailed;
+  AtomicFile file;
+  WriteOutcome outcome = WriteOutcome::kOpenFailed;
+  if (file.Open(path)) {
+    file.Write(bytes);
+    outcome = file.Commit();
+  }
+  if (error != nullptr) *error = file.ErrorNumber();
+  return outcome;
+}
+
+bool PngFileHolds(const std::string& path, const PatternImage& image, std::int32_t resolution) {
+  std::string bytes;
+  if (!EncodePngFile(image, resolution, bytes)) return false;
+  const iovec block{bytes.data(), bytes.size()};
+  return FileHolds(path, std::span<const iovec>(&block, 1));
 }
 
 }  // namespace dotsmith

@@ -63,5 +63,8 @@ const DialogTemplate& AboutBoxTemplate();
 const DialogTemplate& FileOptionTemplate();
 // The sheet window, opened from the main dialog's window menu.
 const DialogTemplate& SheetTemplate();
+// The calibration window: make the calibration sheet, name the variant that
+// read, save it as a printer profile and apply it.
+const DialogTemplate& CalibrationTemplate();
 
 }  // namespace dotsmith

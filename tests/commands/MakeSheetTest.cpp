@@ -37,7 +37,7 @@ TEST(MakeSheet, EachBadFieldIsRefusedWithItsMessageAndFocusAndNothingIsWritten) 
        IDC_KEYDOT_OFFSET},
       {"information-dot offset", [](FakeDialog& d) { d.WriteText(IDC_INFODOT_OFFSET, "0"); }, IDS_ERR_INFODOT_RANGE,
        IDC_INFODOT_OFFSET},
-      {"output name", [](FakeDialog& d) { d.WriteText(IDC_SHEET_OUTPUT, "sheet.tif"); }, IDS_ERR_SHEET_OUTPUT_NAME,
+      {"output name", [](FakeDialog& d) { d.WriteText(IDC_SHEET_OUTPUT, "sheet.tif"); }, IDS_ERR_SHEET_FORMAT,
        IDC_SHEET_OUTPUT},
       {"paper", [](FakeDialog& d) { d.WriteText(IDC_SHEET_PAPER, "b5"); }, IDS_ERR_SHEET_PAPER, IDC_SHEET_PAPER},
       {"margin", [](FakeDialog& d) { d.WriteText(IDC_SHEET_MARGIN, "ten"); }, IDS_ERR_SHEET_LENGTH, IDC_SHEET_MARGIN},

@@ -152,7 +152,7 @@ TEST_F(CreateFormatTest, BadInputAndFailedWritesLeaveNothing) {
     const CliRun run = Create(format, {});
     AtomicFile::FailAfterBytesForTesting(-1);
     EXPECT_EQ(run.status, 1) << format;
-    EXPECT_EQ(run.err, "出力ファイルのオープンに失敗しました\n");
+    EXPECT_EQ(run.err, "出力ファイルのオープンに失敗しました\nNo space left on device\n");
   }
   const CliRun unknown = Create("tiff", {});
   EXPECT_EQ(unknown.status, 2);
