@@ -8,7 +8,7 @@
 #include <mutex>
 #include <optional>
 
-#include "render/FontMatch.h"
+#include "render/FontMatchCache.h"
 #include "render/FreeTypeHandles.h"
 
 namespace dotsmith {
@@ -166,7 +166,7 @@ class FreeTypeLabelFont final : public LabelFont {
 }  // namespace
 
 std::unique_ptr<LabelFont> LoadLabelFont(std::string_view family) {
-  const std::optional<MatchedFont> match = MatchFontFile(family);
+  const std::optional<MatchedFont> match = RememberedFontMatch(family);
   if (!match) return nullptr;
   FT_Library rawLibrary = nullptr;
   if (FT_Init_FreeType(&rawLibrary) != 0) return nullptr;

@@ -44,7 +44,8 @@ class LabelFont {
   virtual LabelMask Render(std::string_view text, std::int32_t size) const = 0;
 };
 
-// The face fontconfig matches for `family`; nullptr when none can be loaded.
+// The face fontconfig matches for `family` (a remembered match when there is
+// one); nullptr when none can be loaded.
 std::unique_ptr<LabelFont> LoadLabelFont(std::string_view family = kLabelFontFamily);
 
 // The process-wide label font, found and loaded on first use; nullptr when
