@@ -115,7 +115,7 @@ TEST_F(SheetCli, PdfSheetOfAnAudioFolderHoldsEveryCodeWhereItsLineSays) {
   EXPECT_EQ(LastLine(run.out), LoadString(IDS_SHEET_DONE));
   EXPECT_EQ(OutputLines(run.out), std::vector<std::string>{pdf});
   // The skipped file is a notice.
-  EXPECT_NE(run.err.find("DS200.MP3"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err, std::string(LoadString(IDS_SHEET_SKIPPED)) + "\nDS200.MP3\n");
 
   const std::vector<CodeLine> lines = CodeLines(run.out);
   ASSERT_EQ(lines.size(), 6u) << run.out;
