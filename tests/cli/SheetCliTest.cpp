@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <sstream>
 
 #include "code/DotCode.h"
@@ -28,13 +27,21 @@ struct CodeLine {
 // The "code:" lines of a run, and its "output:" lines.
 std::vector<CodeLine> CodeLines(const std::string& out) {
   std::vector<CodeLine> lines;
-  const std::regex pattern("^code: (\\S+) page (\\d+) at (\\d+),(\\d+) size (\\d+)$");
   std::istringstream in(out);
-  for (std::string line; std::getline(in, line);) {
-    std::smatch m;
-    if (std::regex_match(line, m, pattern)) {
-      lines.push_back({m[1], std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5])});
+  for (std::string text; std::getline(in, text);) {
+    // "code: CODE page P at X,Y size S", and nothing more.
+    std::istringstream words(text);
+    std::string tag, pageWord, atWord, at, sizeWord, rest;
+    CodeLine line{};
+    words >> tag >> line.code >> pageWord >> line.page >> atWord >> at >> sizeWord >> line.size;
+    const std::size_t comma = at.find(',');
+    if (!words || tag != "code:" || pageWord != "page" || atWord != "at" || sizeWord != "size" ||
+        comma == std::string::npos || (words >> rest)) {
+      continue;
     }
+    line.x = std::stoi(at.substr(0, comma));
+    line.y = std::stoi(at.substr(comma + 1));
+    lines.push_back(line);
   }
   return lines;
 }
