@@ -188,14 +188,21 @@ bool Covered(const GridRegion& region, std::int32_t i, std::int32_t j) {
 }
 
 // The key dot stands off its grid point along one axis while every other
-// grid point holds its dot: of the sixteen phases of the lattice modulo 4,
-// the tile origins' phase shows a clear mean shift, and its direction is the
-// tile's up.
+// grid point holds its dot. Of the sixteen phases of the lattice modulo 4,
+// the tile origins' phase is the one whose grid points lack a dot of their
+// own; a key dot too close to its grid point for that shows as the phase's
+// shift instead. The direction of the shift is the tile's up.
 Orientation FindOrientation(const GridRegion& region, const LatticeModel& model, const std::vector<Spot>& spots,
                             const scan::SpotIndex& index) {
-  std::array<std::vector<double>, 16> us, vs;
+  struct Phase {
+    int points = 0, empty = 0;
+    std::vector<double> u, v;        // along-axis shift of the nearest dot, every point
+    std::vector<double> keyU, keyV;  // the same, for points without a dot of their own
+  };
+  std::array<Phase, 16> phases{};
   std::vector<std::int64_t> near;
   const double pitch = model.Pitch();
+  constexpr double kOwnDot = 0.1;  // of a pitch: a grid point's own dot lies this close
   for (std::int32_t j = region.minJ - 1; j <= region.maxJ + 1; ++j) {
     for (std::int32_t i = region.minI - 1; i <= region.maxI + 1; ++i) {
       if (!Covered(region, i, j)) continue;
@@ -203,51 +210,102 @@ Orientation FindOrientation(const GridRegion& region, const LatticeModel& model,
       Vec a, b;
       model.AxesAt(i, j, a, b);
       index.Within(p, 0.62 * pitch, near);
-      double best = 1e9, bu = 0, bv = 0;
+      double best = 1e9, bu = 0, bv = 0, loose = 1e9, lu = 0, lv = 0;
+      bool own = false;
       for (std::int64_t q : near) {
         double u = 0, v = 0;
         if (!Solve(a, b, SpotAt(spots, q) - p, u, v)) continue;
-        if (std::min(std::abs(u), std::abs(v)) > 0.15 || std::max(std::abs(u), std::abs(v)) > 0.62) continue;
+        if (std::hypot(u, v) <= kOwnDot) own = true;
+        const double minor = std::min(std::abs(u), std::abs(v)), major = std::max(std::abs(u), std::abs(v));
+        if (major > 0.62) continue;
         const double d = u * u + v * v;
-        if (d < best) {
+        if (minor <= 0.15 && d < best) {
           best = d;
           bu = u;
           bv = v;
         }
+        // A key dot joined to a neighbouring information dot lies off its
+        // axis; it still tells the direction when nothing lies on it.
+        if (minor <= 0.3 && d < loose) {
+          loose = d;
+          lu = u;
+          lv = v;
+        }
       }
+      if (best > 1e8 && loose < 1e8) {
+        best = loose;
+        bu = lu;
+        bv = lv;
+      }
+      Phase& ph = phases[static_cast<std::size_t>((i & 3) + 4 * (j & 3))];
+      ++ph.points;
+      if (!own) ++ph.empty;
       if (best > 1e8) continue;
-      const auto k = static_cast<std::size_t>((i & 3) + 4 * (j & 3));
-      us[k].push_back(bu);
-      vs[k].push_back(bv);
+      ph.u.push_back(bu);
+      ph.v.push_back(bv);
+      if (!own) {
+        ph.keyU.push_back(bu);
+        ph.keyV.push_back(bv);
+      }
     }
   }
-  // The median shift of each phase, so that a key dot joined to a
-  // neighbouring dot here and there does not move it.
-  const auto median = [](std::vector<double>& x) {
+  const auto median = [](std::vector<double> x) {
     std::nth_element(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(x.size() / 2), x.end());
     return x[x.size() / 2];
   };
+  if (std::getenv("DS_DEBUG")) {
+    for (int k = 0; k < 16; ++k) {
+      const Phase& ph = phases[static_cast<std::size_t>(k)];
+      std::fprintf(stderr, " %d:%d/%d", k, ph.empty, ph.points);
+      if (!ph.keyU.empty()) std::fprintf(stderr, "(%.2f,%.2f)", median(ph.keyU), median(ph.keyV));
+    }
+    std::fprintf(stderr, "\n");
+  }
   Orientation o;
+  // First by the missing grid dots.
   int bestPhase = -1;
-  double bestShift = 0, secondShift = 0, mu = 0, mv = 0;
-  for (std::size_t k = 0; k < 16; ++k) {
-    if (us[k].empty()) continue;
-    const double u = median(us[k]), v = median(vs[k]);
-    const double shift = std::max(std::abs(u), std::abs(v));
-    if (std::getenv("DS_DEBUG")) std::fprintf(stderr, " ph%zu n=%zu (%.3f,%.3f)", k, us[k].size(), u, v);
-    if (shift > bestShift) {
-      secondShift = bestShift;
-      bestShift = shift;
-      bestPhase = static_cast<int>(k);
-      mu = u;
-      mv = v;
-    } else if (shift > secondShift) {
-      secondShift = shift;
+  double bestEmpty = 0, secondEmpty = 0;
+  for (int k = 0; k < 16; ++k) {
+    const Phase& ph = phases[static_cast<std::size_t>(k)];
+    if (ph.points == 0) continue;
+    const double empty = static_cast<double>(ph.empty) / ph.points;
+    if (empty > bestEmpty) {
+      secondEmpty = bestEmpty;
+      bestEmpty = empty;
+      bestPhase = k;
+    } else if (empty > secondEmpty) {
+      secondEmpty = empty;
     }
   }
-  if (std::getenv("DS_DEBUG")) std::fprintf(stderr, "\n");
-  if (bestPhase < 0 || bestShift < 0.025 || bestShift - secondShift < 0.015 || bestShift < 1.6 * secondShift) return o;
-  if (std::min(std::abs(mu), std::abs(mv)) > 0.35 * std::max(std::abs(mu), std::abs(mv))) return o;
+  double mu = 0, mv = 0;
+  if (bestPhase >= 0 && bestEmpty >= 0.5 && secondEmpty <= 0.4 * bestEmpty &&
+      !phases[static_cast<std::size_t>(bestPhase)].keyU.empty()) {
+    mu = median(phases[static_cast<std::size_t>(bestPhase)].keyU);
+    mv = median(phases[static_cast<std::size_t>(bestPhase)].keyV);
+  } else {
+    // Then by the shift of the dots.
+    bestPhase = -1;
+    double bestShift = 0, secondShift = 0;
+    for (int k = 0; k < 16; ++k) {
+      const Phase& ph = phases[static_cast<std::size_t>(k)];
+      if (ph.u.empty()) continue;
+      const double u = median(ph.u), v = median(ph.v);
+      const double shift = std::max(std::abs(u), std::abs(v));
+      if (shift > bestShift) {
+        secondShift = bestShift;
+        bestShift = shift;
+        bestPhase = k;
+        mu = u;
+        mv = v;
+      } else if (shift > secondShift) {
+        secondShift = shift;
+      }
+    }
+    if (bestPhase < 0 || bestShift < 0.025 || bestShift - secondShift < 0.015 || bestShift < 1.6 * secondShift)
+      return o;
+  }
+  if (std::max(std::abs(mu), std::abs(mv)) < 0.025) return o;
+  if (std::min(std::abs(mu), std::abs(mv)) > 0.6 * std::max(std::abs(mu), std::abs(mv))) return o;
   o.phaseI = bestPhase % 4;
   o.phaseJ = bestPhase / 4;
   if (std::abs(mv) >= std::abs(mu)) {
@@ -291,6 +349,10 @@ RegionReading ReadRegion(const GridRegion& region, const std::vector<Spot>& spot
   const int downI = -o.upI, downJ = -o.upJ;
   const int rightI = downJ, rightJ = -downI;
   const double pitch = model.Pitch();
+  std::vector<std::int32_t> areas;
+  for (const GridNode& n : region.nodes) areas.push_back(spots[static_cast<std::size_t>(n.spot)].area);
+  std::nth_element(areas.begin(), areas.begin() + static_cast<std::ptrdiff_t>(areas.size() / 2), areas.end());
+  const double maxArea = 1.8 * areas[areas.size() / 2] + 1;
   const double cosLimit = std::cos(kMaxAngle * 3.14159265358979 / 180);
 
   struct RawRead {
@@ -324,6 +386,12 @@ RegionReading ReadRegion(const GridRegion& region, const std::vector<Spot>& spot
           double u = 0, v = 0;
           if (!Solve(ex, ey, SpotAt(spots, q) - centre, u, v)) continue;
           if (std::max(std::abs(u), std::abs(v)) > 0.42) continue;
+          // Two dots run together are no information dot: their centre lies
+          // between them.
+          if (spots[static_cast<std::size_t>(q)].area > maxArea) {
+            if (std::hypot(u, v) < 0.35) best = second = 0;
+            continue;
+          }
           const double d = u * u + v * v;
           if (d < best) {
             second = best;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <numeric>
 
 namespace dotsmith::scan {
@@ -10,7 +12,7 @@ namespace {
 
 constexpr std::int32_t kBlock = 16;           // side of a block of the white-level map
 constexpr std::size_t kMaxRuns = 24'000'000;  // dark runs held at most (about 0.6 GB would be far more)
-constexpr double kMinDarkness = 0.2;          // a dot pixel is at least this much darker than its white
+constexpr double kMinDarkness = 0.15;         // a dot pixel is at least this much darker than its white
 
 bool Valid(const GrayImage& page) {
   return page.width > 0 && page.height > 0 &&
@@ -163,13 +165,9 @@ SpotField FindSpots(const GrayImage& page) {
   if (!Valid(page)) return field;
   const std::int32_t w = page.width, h = page.height;
   field.noise = EstimateNoise(page);
-  // Smooth a noisy page before the threshold, as much as its noise needs.
-  std::int32_t side = 1;
-  if (field.noise >= 24) {
-    side = 5;
-  } else if (field.noise >= 6) {
-    side = 3;
-  }
+  // A noisy page is smoothed before the threshold: a dot covers a few
+  // pixels, the noise of each pixel is its own.
+  const std::int32_t side = field.noise >= 12 ? 3 : 1;
   std::vector<std::uint8_t> smoothed;
   const std::uint8_t* pixels = page.pixels.data();
   if (side > 1) {
@@ -177,7 +175,10 @@ SpotField FindSpots(const GrayImage& page) {
     pixels = smoothed.data();
   }
   const WhiteMap white = MeasureWhite(pixels, w, h);
-  const double residualNoise = field.noise / side;
+  // The threshold keeps clear of the noise: four times its level on a page
+  // seen as it is, three times on a smoothed one, whose dots are fainter.
+  const double noiseFloor = side > 1 ? 3 * field.noise / side : 4 * field.noise;
+  const double minDarkness = side > 1 ? 0.06 : kMinDarkness;
 
   std::vector<Run> runs;
   std::vector<float> whiteRow;
@@ -188,7 +189,7 @@ SpotField FindSpots(const GrayImage& page) {
     const std::size_t begin = runs.size();
     for (std::int32_t x = 0; x < w;) {
       const float wl = whiteRow[static_cast<std::size_t>(x)];
-      const double tau = std::max(kMinDarkness, 4 * residualNoise / std::max(1.0f, wl));
+      const double tau = std::max(minDarkness, noiseFloor / std::max(1.0f, wl));
       if (wl < 16 || row[x] >= wl * (1 - tau)) {
         ++x;
         continue;
@@ -196,7 +197,7 @@ SpotField FindSpots(const GrayImage& page) {
       Run run{x, x, y, static_cast<std::uint32_t>(runs.size()), 0, 0, 0};
       while (x < w) {
         const float l = whiteRow[static_cast<std::size_t>(x)];
-        const double t = std::max(kMinDarkness, 4 * residualNoise / std::max(1.0f, l));
+        const double t = std::max(minDarkness, noiseFloor / std::max(1.0f, l));
         if (l < 16 || row[x] >= l * (1 - t)) break;
         const double dark = (l - row[x]) / l;
         run.weight += dark;
@@ -264,6 +265,9 @@ SpotField FindSpots(const GrayImage& page) {
   const auto middle = areas.begin() + static_cast<std::ptrdiff_t>(areas.size() / 2);
   std::nth_element(areas.begin(), middle, areas.end());
   const double typical = std::max(1, *middle);
+  if (std::getenv("DS_DEBUG"))
+    std::fprintf(stderr, "noise %.2f side %d components %zu typical area %.0f\n", field.noise, side, components.size(),
+                 typical);
   const double maxArea = 4 * typical + 6;
   const double maxSide = 2.5 * std::sqrt(typical) + 4;
   field.spots.reserve(components.size());

@@ -71,5 +71,67 @@ TEST(CodeReaderSweep, DISABLED_Explore) {
   std::fprintf(stderr, "native: %d of %d read, %d wrong\n", read, total, wrong);
 }
 
+struct Tally {
+  int total = 0, read = 0, wrong = 0;
+};
+
+void Sweep(const char* name, int harsh, int cases, std::uint32_t seed) {
+  std::mt19937 random(seed);
+  const auto uniform = [&random](double lo, double hi) {
+    return lo + (hi - lo) * static_cast<double>(random()) / 4294967296.0;
+  };
+  Tally t;
+  for (int n = 0; n < cases; ++n) {
+    const int prints[] = {500, 600, 800, 1200};
+    const int r = prints[random() % 4];
+    const double pageDpi = (random() % 2) ? 600 : 1200;
+    const int h = static_cast<int>(TileGeometryOf(r).halfPitch);
+    Layout l;
+    l.resolution = r;
+    l.dotSize = (r <= 600 || pageDpi >= 1200) ? 1 + static_cast<int>(random() % 2) : 2;
+    // Harsh cases keep dots of at least two pixels of the page.
+    if (harsh && l.dotSize * pageDpi / r < 2) {
+      --n;
+      continue;
+    }
+    l.keyDot = 1 + static_cast<int>(random() % static_cast<unsigned>(h));
+    l.infoDot = 1 + static_cast<int>(random() % static_cast<unsigned>(std::max(1, h / 2)));
+    const double side = 0.08 * pageDpi;  // a tile on the page
+    l.count = std::max(3, static_cast<int>(420 / side));
+    const CellValues cells = WithChecksum(RandomCells(random));
+    testing::ScanSettings s;
+    s.pageDpi = pageDpi;
+    s.angle = uniform(0, 360);
+    s.scaleError = uniform(-0.03, 0.03);
+    s.shiftX = uniform(0, 1);
+    s.shiftY = uniform(0, 1);
+    s.blur = uniform(0.3, 0.7);
+    s.noise = uniform(0, 0.04);
+    s.gain = uniform(0, 0.4);
+    s.lighting = uniform(0, 0.3);
+    s.seed = static_cast<std::uint32_t>(random());
+    if (harsh == 1) s.blur = 1.3;
+    if (harsh == 2) s.noise = 0.3;
+    if (harsh == 3) s.jpegQuality = 50;
+    const GrayImage page = testing::ScanOf(Draw(l, cells), r, s);
+    const ReadOutcome o = ReadCode(page);
+    ++t.total;
+    const bool ok = !o.codes.empty() && o.codes[0].cells == cells;
+    if (ok) ++t.read;
+    if (!o.codes.empty() && o.codes[0].cells != cells) ++t.wrong;
+    if (!ok)
+      std::fprintf(stderr, "%s R%d S%d K%d D%d page %g angle %.0f: %s\n", name, r, l.dotSize, l.keyDot, l.infoDot,
+                   pageDpi, s.angle, Describe(o).c_str());
+  }
+  std::fprintf(stderr, "%s: %d of %d read, %d wrong\n", name, t.read, t.total, t.wrong);
+}
+
+TEST(CodeReaderSweep, DISABLED_Scans) {
+  Sweep("moderate", 0, 60, 1);
+  Sweep("blur", 1, 30, 2);
+  Sweep("noise", 2, 30, 3);
+  Sweep("jpeg", 3, 30, 4);
+}
+
 }  // namespace
 }  // namespace dotsmith
