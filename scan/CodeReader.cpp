@@ -178,6 +178,16 @@ struct Orientation {
   bool found = false;
 };
 
+// The page's level at a point, bilinear; -1 outside the page.
+double Sample(const GrayImage& page, Vec p) {
+  const double x = p.x - 0.5, y = p.y - 0.5;
+  const auto x0 = static_cast<std::int32_t>(std::floor(x)), y0 = static_cast<std::int32_t>(std::floor(y));
+  if (x0 < 0 || y0 < 0 || x0 + 1 >= page.width || y0 + 1 >= page.height) return -1;
+  const double tx = x - x0, ty = y - y0;
+  return (page.At(x0, y0) * (1 - tx) + page.At(x0 + 1, y0) * tx) * (1 - ty) +
+         (page.At(x0, y0 + 1) * (1 - tx) + page.At(x0 + 1, y0 + 1) * tx) * ty;
+}
+
 bool Covered(const GridRegion& region, std::int32_t i, std::int32_t j) {
   int n = 0;
   n += region.Find(i - 1, j) != nullptr;
@@ -192,8 +202,8 @@ bool Covered(const GridRegion& region, std::int32_t i, std::int32_t j) {
 // the tile origins' phase is the one whose grid points lack a dot of their
 // own; a key dot too close to its grid point for that shows as the phase's
 // shift instead. The direction of the shift is the tile's up.
-Orientation FindOrientation(const GridRegion& region, const LatticeModel& model, const std::vector<Spot>& spots,
-                            const scan::SpotIndex& index) {
+Orientation FindOrientation(const GrayImage& page, const GridRegion& region, const LatticeModel& model,
+                            const std::vector<Spot>& spots, const scan::SpotIndex& index) {
   struct Phase {
     int points = 0, empty = 0;
     std::vector<double> u, v;        // along-axis shift of the nearest dot, every point
@@ -278,10 +288,51 @@ Orientation FindOrientation(const GridRegion& region, const LatticeModel& model,
     }
   }
   double mu = 0, mv = 0;
-  if (bestPhase >= 0 && bestEmpty >= 0.5 && secondEmpty <= 0.4 * bestEmpty &&
-      !phases[static_cast<std::size_t>(bestPhase)].keyU.empty()) {
-    mu = median(phases[static_cast<std::size_t>(bestPhase)].keyU);
-    mv = median(phases[static_cast<std::size_t>(bestPhase)].keyV);
+  if (bestPhase >= 0 && bestEmpty >= 0.5 && secondEmpty <= 0.4 * bestEmpty) {
+    // The key dot's side: along which of the four half-axes from the empty
+    // grid points the page is darkest, point by point. The page itself is
+    // asked, so a key dot run together with a neighbour still counts.
+    std::array<int, 4> votes{};
+    int points = 0;
+    const int pi = bestPhase % 4, pj = bestPhase / 4;
+    for (std::int32_t j = region.minJ - 1; j <= region.maxJ + 1; ++j) {
+      if ((j & 3) != pj) continue;
+      for (std::int32_t i = region.minI - 1; i <= region.maxI + 1; ++i) {
+        if ((i & 3) != pi || !Covered(region, i, j)) continue;
+        const Vec p = model.Predict(i, j);
+        Vec a, b;
+        model.AxesAt(i, j, a, b);
+        const double base = Sample(page, p);
+        if (base < 0) continue;
+        std::array<double, 4> dark{};
+        const Vec rays[4] = {a, -1 * a, b, -1 * b};
+        bool inside = true;
+        for (int r = 0; r < 4 && inside; ++r) {
+          for (double t = 0.12; t <= 0.58; t += 0.04) {
+            const double v = Sample(page, p + t * rays[r]);
+            if (v < 0) {
+              inside = false;
+              break;
+            }
+            dark[static_cast<std::size_t>(r)] = std::max(dark[static_cast<std::size_t>(r)], base - v);
+          }
+        }
+        if (!inside) continue;
+        ++points;
+        const auto top = static_cast<std::size_t>(std::max_element(dark.begin(), dark.end()) - dark.begin());
+        double runnerUp = 0;
+        for (std::size_t r = 0; r < 4; ++r)
+          if (r != top) runnerUp = std::max(runnerUp, dark[r]);
+        if (dark[top] > 8 && dark[top] > 1.5 * runnerUp) ++votes[top];
+      }
+    }
+    const auto top = static_cast<std::size_t>(std::max_element(votes.begin(), votes.end()) - votes.begin());
+    int runnerUp = 0;
+    for (std::size_t r = 0; r < 4; ++r)
+      if (r != top) runnerUp = std::max(runnerUp, votes[r]);
+    if (points == 0 || 2 * votes[top] < points || votes[top] < 2 * runnerUp + 1) return o;
+    mu = top == 0 ? 1 : top == 1 ? -1 : 0;
+    mv = top == 2 ? 1 : top == 3 ? -1 : 0;
   } else {
     // Then by the shift of the dots.
     bestPhase = -1;
@@ -335,10 +386,11 @@ struct RegionReading {
   double weight = 0;  // readings behind the code
 };
 
-RegionReading ReadRegion(const GridRegion& region, const std::vector<Spot>& spots, const scan::SpotIndex& index) {
+RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const std::vector<Spot>& spots,
+                         const scan::SpotIndex& index) {
   RegionReading result;
   const LatticeModel model(region, spots);
-  const Orientation o = FindOrientation(region, model, spots, index);
+  const Orientation o = FindOrientation(page, region, model, spots, index);
   if (!o.found) {
     result.failure = ReadFailure::kUncertain;
     result.detail = "the key dots that give the code's orientation cannot be told apart";
@@ -586,7 +638,7 @@ PageReading ReadPage(const GrayImage& page) {
     return out;
   }
   for (const GridRegion& region : regions) {
-    out.regions.push_back(ReadRegion(region, field.spots, index));
+    out.regions.push_back(ReadRegion(page, region, field.spots, index));
     if (std::getenv("DS_DEBUG"))
       std::fprintf(stderr, "region %zu nodes: %s\n", region.nodes.size(), out.regions.back().detail.c_str());
   }

@@ -148,6 +148,7 @@ struct Run {
   std::int32_t x0, x1, y;
   std::uint32_t parent;
   double weight, wx, wy;
+  float peak;
 };
 
 std::uint32_t Root(std::vector<Run>& runs, std::uint32_t i) {
@@ -194,13 +195,14 @@ SpotField FindSpots(const GrayImage& page) {
         ++x;
         continue;
       }
-      Run run{x, x, y, static_cast<std::uint32_t>(runs.size()), 0, 0, 0};
+      Run run{x, x, y, static_cast<std::uint32_t>(runs.size()), 0, 0, 0, 0};
       while (x < w) {
         const float l = whiteRow[static_cast<std::size_t>(x)];
         const double t = std::max(minDarkness, noiseFloor / std::max(1.0f, l));
         if (l < 16 || row[x] >= l * (1 - t)) break;
         const double dark = (l - row[x]) / l;
         run.weight += dark;
+        run.peak = std::max(run.peak, static_cast<float>(dark));
         run.wx += dark * (x + 0.5);
         run.wy += dark * (y + 0.5);
         ++x;
@@ -231,6 +233,7 @@ SpotField FindSpots(const GrayImage& page) {
   struct Component {
     double weight = 0, wx = 0, wy = 0;
     std::int32_t area = 0, x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    float peak = 0;
   };
   std::vector<std::uint32_t> index(runs.size(), UINT32_MAX);
   std::vector<Component> components;
@@ -238,7 +241,7 @@ SpotField FindSpots(const GrayImage& page) {
     const std::uint32_t r = Root(runs, static_cast<std::uint32_t>(i));
     if (index[r] == UINT32_MAX) {
       index[r] = static_cast<std::uint32_t>(components.size());
-      components.push_back({0, 0, 0, 0, runs[i].x0, runs[i].x1, runs[i].y, runs[i].y});
+      components.push_back({0, 0, 0, 0, runs[i].x0, runs[i].x1, runs[i].y, runs[i].y, 0});
       if (components.size() > kMaxSpots) {
         field.tooMany = true;
         return field;
@@ -246,6 +249,7 @@ SpotField FindSpots(const GrayImage& page) {
     }
     Component& c = components[index[r]];
     c.weight += runs[i].weight;
+    c.peak = std::max(c.peak, runs[i].peak);
     c.wx += runs[i].wx;
     c.wy += runs[i].wy;
     c.area += runs[i].x1 - runs[i].x0;
@@ -268,6 +272,63 @@ SpotField FindSpots(const GrayImage& page) {
   if (std::getenv("DS_DEBUG"))
     std::fprintf(stderr, "noise %.2f side %d components %zu typical area %.0f\n", field.noise, side, components.size(),
                  typical);
+  // Dots that blur or ink has run together hold more than one dark core:
+  // a larger spot is cut again at half its own darkness, which parts them.
+  const std::size_t joined = components.size();
+  for (std::size_t n = 0; n < joined; ++n) {
+    const Component c = components[n];
+    if (c.area <= 1.5 * typical || c.area > 30 * typical + 50) continue;
+    const std::int32_t bw = c.x1 - c.x0, bh = c.y1 - c.y0 + 1;
+    std::vector<float> dark(static_cast<std::size_t>(bw) * static_cast<std::size_t>(bh), 0);
+    std::vector<float> levels;
+    for (std::int32_t y = 0; y < bh; ++y) {
+      WhiteRow(white, c.y0 + y, w, levels);
+      const std::uint8_t* row = pixels + static_cast<std::size_t>(c.y0 + y) * static_cast<std::size_t>(w);
+      for (std::int32_t x = 0; x < bw; ++x) {
+        const float l = levels[static_cast<std::size_t>(c.x0 + x)];
+        if (l >= 16) dark[static_cast<std::size_t>(y * bw + x)] = (l - row[c.x0 + x]) / l;
+      }
+    }
+    const float cut = 0.5f * c.peak;
+    std::vector<std::int32_t> label(dark.size(), -1), stack;
+    std::vector<Component> parts;
+    for (std::size_t start = 0; start < dark.size(); ++start) {
+      if (dark[start] < cut || label[start] >= 0) continue;
+      Component part;
+      part.x0 = part.x1 = c.x0 + static_cast<std::int32_t>(start) % bw;
+      part.y0 = part.y1 = c.y0 + static_cast<std::int32_t>(start) / bw;
+      label[start] = static_cast<std::int32_t>(parts.size());
+      stack.assign(1, static_cast<std::int32_t>(start));
+      while (!stack.empty()) {
+        const std::int32_t at = stack.back();
+        stack.pop_back();
+        const std::int32_t x = at % bw, y = at / bw;
+        const float d = dark[static_cast<std::size_t>(at)];
+        part.weight += d;
+        part.wx += d * (c.x0 + x + 0.5);
+        part.wy += d * (c.y0 + y + 0.5);
+        ++part.area;
+        part.x0 = std::min(part.x0, c.x0 + x);
+        part.x1 = std::max(part.x1, c.x0 + x + 1);
+        part.y0 = std::min(part.y0, c.y0 + y);
+        part.y1 = std::max(part.y1, c.y0 + y);
+        part.peak = std::max(part.peak, d);
+        const std::int32_t nx[4] = {x - 1, x + 1, x, x}, ny[4] = {y, y, y - 1, y + 1};
+        for (int k = 0; k < 4; ++k) {
+          if (nx[k] < 0 || ny[k] < 0 || nx[k] >= bw || ny[k] >= bh) continue;
+          const std::int32_t next = ny[k] * bw + nx[k];
+          if (dark[static_cast<std::size_t>(next)] < cut || label[static_cast<std::size_t>(next)] >= 0) continue;
+          label[static_cast<std::size_t>(next)] = label[start];
+          stack.push_back(next);
+        }
+      }
+      parts.push_back(part);
+    }
+    if (parts.size() < 2) continue;
+    components[n] = parts[0];
+    components.insert(components.end(), parts.begin() + 1, parts.end());
+  }
+
   const double maxArea = 4 * typical + 6;
   const double maxSide = 2.5 * std::sqrt(typical) + 4;
   field.spots.reserve(components.size());
