@@ -594,15 +594,9 @@ struct PageReading {
   std::string detail;
 };
 
-PageReading ReadPage(const GrayImage& page) {
+PageReading ReadPageWith(const GrayImage& page, std::int32_t side) {
   PageReading out;
-  if (page.width <= 0 || page.height <= 0 ||
-      page.pixels.size() < static_cast<std::size_t>(page.width) * static_cast<std::size_t>(page.height)) {
-    out.failure = ReadFailure::kNoDots;
-    out.detail = "the page holds no pixels";
-    return out;
-  }
-  const scan::SpotField field = scan::FindSpots(page);
+  const scan::SpotField field = scan::FindSpots(page, side);
   if (field.tooMany) {
     out.failure = ReadFailure::kNoGrid;
     out.detail = "the page is covered in dark specks";
@@ -643,6 +637,28 @@ PageReading ReadPage(const GrayImage& page) {
       std::fprintf(stderr, "region %zu nodes: %s\n", region.nodes.size(), out.regions.back().detail.c_str());
   }
   return out;
+}
+
+bool AnyRead(const PageReading& page) {
+  return std::any_of(page.regions.begin(), page.regions.end(), [](const RegionReading& r) { return r.read; });
+}
+
+// A clean page is read as it is. A noisy one is smoothed first, by a small
+// box for small dots and, when that reads nothing, by a larger one for
+// large dots.
+PageReading ReadPage(const GrayImage& page) {
+  if (page.width <= 0 || page.height <= 0 ||
+      page.pixels.size() < static_cast<std::size_t>(page.width) * static_cast<std::size_t>(page.height)) {
+    PageReading out;
+    out.failure = ReadFailure::kNoDots;
+    out.detail = "the page holds no pixels";
+    return out;
+  }
+  if (scan::PageNoise(page) < 12) return ReadPageWith(page, 1);
+  PageReading first = ReadPageWith(page, 3);
+  if (AnyRead(first)) return first;
+  PageReading second = ReadPageWith(page, 5);
+  return AnyRead(second) ? second : first;
 }
 
 ReadOutcome Failed(const PageReading& page) {

@@ -21,14 +21,16 @@ bool Valid(const GrayImage& page) {
 
 // Noise in gray levels from the median step between horizontal neighbours;
 // the dots are few, so the median sees the background.
-double EstimateNoise(const GrayImage& page) {
+// Noise in gray levels from the median difference between pixels `step`
+// apart along a row; the dots are few, so the median sees the background.
+double EstimateNoise(const std::uint8_t* pixels, std::int32_t w, std::int32_t h, std::int32_t step) {
   std::array<std::uint64_t, 256> histogram{};
   std::uint64_t total = 0;
-  const std::int32_t rowStep = std::max(1, page.height / 512);
-  for (std::int32_t y = 0; y < page.height; y += rowStep) {
-    const std::uint8_t* row = page.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(page.width);
-    for (std::int32_t x = 1; x < page.width; ++x) {
-      ++histogram[static_cast<std::size_t>(std::abs(int{row[x]} - int{row[x - 1]}))];
+  const std::int32_t rowStep = std::max(1, h / 512);
+  for (std::int32_t y = 0; y < h; y += rowStep) {
+    const std::uint8_t* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+    for (std::int32_t x = step; x < w; ++x) {
+      ++histogram[static_cast<std::size_t>(std::abs(int{row[x]} - int{row[x - step]}))];
       ++total;
     }
   }
@@ -36,8 +38,6 @@ double EstimateNoise(const GrayImage& page) {
   std::uint64_t seen = 0;
   for (std::size_t v = 0; v < histogram.size(); ++v) {
     seen += histogram[v];
-    // Half a level between bins keeps a clean page's median of 0 from
-    // reading as noise.
     if (2 * seen >= total) return static_cast<double>(v) / 0.954;
   }
   return 0;
@@ -161,14 +161,16 @@ std::uint32_t Root(std::vector<Run>& runs, std::uint32_t i) {
 
 }  // namespace
 
-SpotField FindSpots(const GrayImage& page) {
+double PageNoise(const GrayImage& page) {
+  if (!Valid(page)) return 0;
+  return EstimateNoise(page.pixels.data(), page.width, page.height, 1);
+}
+
+SpotField FindSpots(const GrayImage& page, std::int32_t side) {
   SpotField field;
   if (!Valid(page)) return field;
   const std::int32_t w = page.width, h = page.height;
-  field.noise = EstimateNoise(page);
-  // A noisy page is smoothed before the threshold: a dot covers a few
-  // pixels, the noise of each pixel is its own.
-  const std::int32_t side = field.noise >= 12 ? 3 : 1;
+  side = std::max(1, side | 1);
   std::vector<std::uint8_t> smoothed;
   const std::uint8_t* pixels = page.pixels.data();
   if (side > 1) {
@@ -176,9 +178,12 @@ SpotField FindSpots(const GrayImage& page) {
     pixels = smoothed.data();
   }
   const WhiteMap white = MeasureWhite(pixels, w, h);
-  // The threshold keeps clear of the noise: four times its level on a page
-  // seen as it is, three times on a smoothed one, whose dots are fainter.
-  const double noiseFloor = side > 1 ? 3 * field.noise / side : 4 * field.noise;
+  // The threshold keeps clear of the noise left after smoothing (measured
+  // between pixels a box apart, whose boxes share nothing): four times its
+  // level on a page seen as it is, three and a half on a smoothed one,
+  // whose dots are fainter.
+  field.noise = EstimateNoise(pixels, w, h, side);
+  const double noiseFloor = side > 1 ? 3.5 * field.noise : 4 * field.noise;
   const double minDarkness = side > 1 ? 0.06 : kMinDarkness;
 
   std::vector<Run> runs;
