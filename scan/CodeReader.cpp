@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <unordered_map>
 
 #include "code/TileLayout.h"
@@ -263,14 +261,6 @@ Orientation FindOrientation(const GrayImage& page, const GridRegion& region, con
     std::nth_element(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(x.size() / 2), x.end());
     return x[x.size() / 2];
   };
-  if (std::getenv("DS_DEBUG")) {
-    for (int k = 0; k < 16; ++k) {
-      const Phase& ph = phases[static_cast<std::size_t>(k)];
-      std::fprintf(stderr, " %d:%d/%d", k, ph.empty, ph.points);
-      if (!ph.keyU.empty()) std::fprintf(stderr, "(%.2f,%.2f)", median(ph.keyU), median(ph.keyV));
-    }
-    std::fprintf(stderr, "\n");
-  }
   Orientation o;
   // First by the missing grid dots.
   int bestPhase = -1;
@@ -612,9 +602,6 @@ PageReading ReadPageWith(const GrayImage& page, std::int32_t side) {
   const double spacing = scan::SpotSpacing(field.spots, coarse);
   const scan::SpotIndex index(field.spots, std::max(1.0, spacing));
   const scan::GridAxes axes = scan::FindAxes(field.spots, index, spacing);
-  if (std::getenv("DS_DEBUG"))
-    std::fprintf(stderr, "spots %zu spacing %.2f axes %d a=(%.2f,%.2f) b=(%.2f,%.2f)\n", field.spots.size(), spacing,
-                 axes.found, axes.a.x, axes.a.y, axes.b.x, axes.b.y);
   std::vector<GridRegion> regions;
   if (axes.found) regions = scan::FollowGrids(field.spots, index, axes, kMinRegionNodes);
   if (regions.empty()) {
@@ -633,8 +620,6 @@ PageReading ReadPageWith(const GrayImage& page, std::int32_t side) {
   }
   for (const GridRegion& region : regions) {
     out.regions.push_back(ReadRegion(page, region, field.spots, index));
-    if (std::getenv("DS_DEBUG"))
-      std::fprintf(stderr, "region %zu nodes: %s\n", region.nodes.size(), out.regions.back().detail.c_str());
   }
   return out;
 }

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <numeric>
 
 namespace dotsmith::scan {
@@ -94,9 +93,10 @@ WhiteMap MeasureWhite(const std::uint8_t* pixels, std::int32_t w, std::int32_t h
   for (std::int32_t by = 0; by < map.rows; ++by) {
     for (auto& hist : histograms) hist.fill(0);
     const std::int32_t y1 = std::min(h, (by + 1) * kBlock);
-    for (std::int32_t y = by * kBlock; y < y1; ++y) {
+    // Every other pixel of every other row is enough for a quartile.
+    for (std::int32_t y = by * kBlock; y < y1; y += 2) {
       const std::uint8_t* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
-      for (std::int32_t x = 0; x < w; ++x) ++histograms[static_cast<std::size_t>(x / kBlock)][row[x]];
+      for (std::int32_t x = 0; x < w; x += 2) ++histograms[static_cast<std::size_t>(x / kBlock)][row[x]];
     }
     for (std::size_t bx = 0; bx < columns; ++bx) {
       const auto& hist = histograms[bx];
@@ -125,22 +125,27 @@ WhiteMap MeasureWhite(const std::uint8_t* pixels, std::int32_t w, std::int32_t h
   return map;
 }
 
-// The white level of every pixel of row y, interpolated between block centres.
+// The white level of every pixel of row y, interpolated between block
+// centres: linearly along the row, from the two block rows around it.
 void WhiteRow(const WhiteMap& map, std::int32_t y, std::int32_t w, std::vector<float>& out) {
   const double fy = (y + 0.5) / kBlock - 0.5;
   const auto by = static_cast<std::int32_t>(std::floor(fy));
   const auto ty = static_cast<float>(fy - by);
-  std::vector<float> column(static_cast<std::size_t>(map.columns));
+  thread_local std::vector<float> column;
+  column.resize(static_cast<std::size_t>(map.columns));
   for (std::int32_t bx = 0; bx < map.columns; ++bx)
     column[static_cast<std::size_t>(bx)] = map.At(bx, by) * (1 - ty) + map.At(bx, by + 1) * ty;
   out.resize(static_cast<std::size_t>(w));
-  for (std::int32_t x = 0; x < w; ++x) {
-    const double fx = (x + 0.5) / kBlock - 0.5;
-    const std::int32_t bx = static_cast<std::int32_t>(std::floor(fx));
-    const auto tx = static_cast<float>(fx - bx);
-    const float a = column[static_cast<std::size_t>(std::clamp(bx, 0, map.columns - 1))];
-    const float b = column[static_cast<std::size_t>(std::clamp(bx + 1, 0, map.columns - 1))];
-    out[static_cast<std::size_t>(x)] = a * (1 - tx) + b * tx;
+  constexpr std::int32_t kHalf = kBlock / 2;
+  // Left of the first centre and right of the last the level is flat.
+  for (std::int32_t x = 0; x < std::min(w, kHalf); ++x) out[static_cast<std::size_t>(x)] = column[0];
+  for (std::int32_t bx = 0; bx < map.columns; ++bx) {
+    const float a = column[static_cast<std::size_t>(bx)];
+    const float b = column[static_cast<std::size_t>(std::min(bx + 1, map.columns - 1))];
+    const float step = (b - a) / kBlock;
+    const std::int32_t x0 = bx * kBlock + kHalf, x1 = std::min(w, x0 + kBlock);
+    float v = a + 0.5f * step;  // pixel centres lie half a pixel past the block centre
+    for (std::int32_t x = x0; x < x1; ++x, v += step) out[static_cast<std::size_t>(x)] = v;
   }
 }
 
@@ -188,23 +193,30 @@ SpotField FindSpots(const GrayImage& page, std::int32_t side) {
 
   std::vector<Run> runs;
   std::vector<float> whiteRow;
+  std::vector<std::uint8_t> threshold, isDark(static_cast<std::size_t>(w));
   std::size_t previousBegin = 0, previousEnd = 0;
   for (std::int32_t y = 0; y < h; ++y) {
     WhiteRow(white, y, w, whiteRow);
+    // A pixel is dark below its threshold: a fixed share under its white,
+    // and at least the noise floor under it. Where the white itself is dark
+    // (a black area) nothing is.
+    threshold.resize(whiteRow.size());
+    for (std::size_t x = 0; x < whiteRow.size(); ++x) {
+      const float l = whiteRow[x];
+      const float t = std::min(l * static_cast<float>(1 - minDarkness), l - static_cast<float>(noiseFloor));
+      // A level below the threshold, in whole levels: v < t is v < ceil(t).
+      threshold[x] = l < 16 || t <= 0 ? std::uint8_t{0} : static_cast<std::uint8_t>(std::ceil(std::min(t, 255.0f)));
+    }
     const std::uint8_t* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+    for (std::size_t x = 0; x < isDark.size(); ++x) isDark[x] = row[x] < threshold[x];
     const std::size_t begin = runs.size();
     for (std::int32_t x = 0; x < w;) {
-      const float wl = whiteRow[static_cast<std::size_t>(x)];
-      const double tau = std::max(minDarkness, noiseFloor / std::max(1.0f, wl));
-      if (wl < 16 || row[x] >= wl * (1 - tau)) {
-        ++x;
-        continue;
-      }
+      const void* next = std::memchr(isDark.data() + x, 1, static_cast<std::size_t>(w - x));
+      if (next == nullptr) break;
+      x = static_cast<std::int32_t>(static_cast<const std::uint8_t*>(next) - isDark.data());
       Run run{x, x, y, static_cast<std::uint32_t>(runs.size()), 0, 0, 0, 0};
-      while (x < w) {
+      while (x < w && isDark[static_cast<std::size_t>(x)]) {
         const float l = whiteRow[static_cast<std::size_t>(x)];
-        const double t = std::max(minDarkness, noiseFloor / std::max(1.0f, l));
-        if (l < 16 || row[x] >= l * (1 - t)) break;
         const double dark = (l - row[x]) / l;
         run.weight += dark;
         run.peak = std::max(run.peak, static_cast<float>(dark));
@@ -274,9 +286,6 @@ SpotField FindSpots(const GrayImage& page, std::int32_t side) {
   const auto middle = areas.begin() + static_cast<std::ptrdiff_t>(areas.size() / 2);
   std::nth_element(areas.begin(), middle, areas.end());
   const double typical = std::max(1, *middle);
-  if (std::getenv("DS_DEBUG"))
-    std::fprintf(stderr, "noise %.2f side %d components %zu typical area %.0f\n", field.noise, side, components.size(),
-                 typical);
   // Dots that blur or ink has run together hold more than one dark core:
   // a larger spot is cut again at half its own darkness, which parts them.
   const std::size_t joined = components.size();

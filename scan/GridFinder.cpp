@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <deque>
 
 namespace dotsmith::scan {
@@ -201,10 +199,6 @@ GridAxes FindAxes(const std::vector<Spot>& spots, const SpotIndex& index, double
   for (const Peak& p : peaks)
     if (p.height >= 0.6 * highest && (first == nullptr || Length(p.v) < Length(first->v))) first = &p;
   Vec a = first->v;
-  if (std::getenv("DS_DEBUG")) {
-    for (const Peak& p : peaks)
-      if (p.height >= 0.2 * highest) std::fprintf(stderr, "  peak (%.2f,%.2f) %.1f\n", p.v.x, p.v.y, p.height);
-  }
   // The second: the strong peak nearest a quarter turn of the first.
   Vec b = Turned(a);
   double bestMiss = 0.25 * Length(a);
@@ -255,8 +249,6 @@ GridAxes FindAxes(const std::vector<Spot>& spots, const SpotIndex& index, double
     const Vec half = 0.5 * ((At(spots, qa) - p) + (At(spots, qb) - p));
     if (index.Nearest(p + half, 0.4 * Length(a)) >= 0) ++filled;
   }
-  if (std::getenv("DS_DEBUG"))
-    std::fprintf(stderr, "  a=(%.2f,%.2f) b=(%.2f,%.2f) tested %d filled %d\n", a.x, a.y, b.x, b.y, tested, filled);
   if (tested < 4) return axes;
   if (filled < 0.35 * tested) {
     const Vec na = a + b, nb = b - a;
@@ -296,8 +288,6 @@ std::vector<GridRegion> FollowGrids(const std::vector<Spot>& spots, const SpotIn
         break;
       }
     }
-    if (std::getenv("DS_DEBUG") && seed < 3)
-      std::fprintf(stderr, "seed %zu at %.2f,%.2f found %d\n", seed, p.x, p.y, found);
     if (found < 7) continue;
 
     GridRegion region;
@@ -334,7 +324,6 @@ std::vector<GridRegion> FollowGrids(const std::vector<Spot>& spots, const SpotIn
         queue.push_back(next);
       }
     }
-    if (std::getenv("DS_DEBUG")) std::fprintf(stderr, "region from %zu: %zu nodes\n", seed, region.nodes.size());
     if (region.nodes.size() < minNodes) {
       for (const GridNode& n : region.nodes) {
         regionOf[static_cast<std::size_t>(n.spot)] = -1;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -131,6 +132,37 @@ TEST(CodeReaderSweep, DISABLED_Scans) {
   Sweep("blur", 1, 30, 2);
   Sweep("noise", 2, 30, 3);
   Sweep("jpeg", 3, 30, 4);
+}
+
+}  // namespace
+}  // namespace dotsmith
+
+namespace dotsmith {
+namespace {
+
+// An A4 page at 600 dpi holding one patch; run by hand for the time it takes.
+TEST(CodeReaderSweep, DISABLED_A4Page) {
+  std::mt19937 random(5);
+  const CellValues cells = WithChecksum(RandomCells(random));
+  Layout l;
+  l.count = 16;
+  const PatternImage patch = Draw(l, cells);
+  GrayImage page;
+  page.width = 4960;
+  page.height = 7016;
+  page.dpi = 600;
+  page.pixels.assign(static_cast<std::size_t>(page.width) * static_cast<std::size_t>(page.height), 250);
+  for (std::int32_t y = 0; y < patch.Side(); ++y)
+    for (std::int32_t x = 0; x < patch.Side(); ++x)
+      if (patch.IsBlack(x, y))
+        page.pixels[static_cast<std::size_t>(y + 3000) * 4960u + static_cast<std::size_t>(x + 2000)] = 10;
+  for (int run = 0; run < 3; ++run) {
+    const auto start = std::chrono::steady_clock::now();
+    const ReadOutcome o = ReadCode(page);
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::fprintf(stderr, "A4 page: %.3f s, %s\n", s, Describe(o).c_str());
+    EXPECT_FALSE(o.codes.empty());
+  }
 }
 
 }  // namespace
