@@ -278,7 +278,7 @@ Orientation FindOrientation(const GrayImage& page, const GridRegion& region, con
     }
   }
   double mu = 0, mv = 0;
-  if (bestPhase >= 0 && bestEmpty >= 0.5 && secondEmpty <= 0.4 * bestEmpty) {
+  if (bestPhase >= 0 && bestEmpty >= 0.5 && bestEmpty - secondEmpty >= 0.25 && secondEmpty <= 0.7 * bestEmpty) {
     // The key dot's side: along which of the four half-axes from the empty
     // grid points the page is darkest, point by point. The page itself is
     // asked, so a key dot run together with a neighbour still counts.
@@ -320,7 +320,7 @@ Orientation FindOrientation(const GrayImage& page, const GridRegion& region, con
     int runnerUp = 0;
     for (std::size_t r = 0; r < 4; ++r)
       if (r != top) runnerUp = std::max(runnerUp, votes[r]);
-    if (points == 0 || 2 * votes[top] < points || votes[top] < 2 * runnerUp + 1) return o;
+    if (points == 0 || 10 * votes[top] < 3 * points || votes[top] < 2 * runnerUp + 1) return o;
     mu = top == 0 ? 1 : top == 1 ? -1 : 0;
     mv = top == 2 ? 1 : top == 3 ? -1 : 0;
   } else {
@@ -601,7 +601,10 @@ PageReading ReadPageWith(const GrayImage& page, std::int32_t side) {
       field.spots, std::sqrt(static_cast<double>(page.width) * page.height / static_cast<double>(field.spots.size())));
   const double spacing = scan::SpotSpacing(field.spots, coarse);
   const scan::SpotIndex index(field.spots, std::max(1.0, spacing));
-  const scan::GridAxes axes = scan::FindAxes(field.spots, index, spacing);
+  // A print at its true size has a pitch of one fiftieth of an inch, at
+  // every printer resolution.
+  const double expectedPitch = page.dpi > 0 ? page.dpi / 50 : 0;
+  const scan::GridAxes axes = scan::FindAxes(field.spots, index, spacing, expectedPitch);
   std::vector<GridRegion> regions;
   if (axes.found) regions = scan::FollowGrids(field.spots, index, axes, kMinRegionNodes);
   if (regions.empty()) {
@@ -628,9 +631,8 @@ bool AnyRead(const PageReading& page) {
   return std::any_of(page.regions.begin(), page.regions.end(), [](const RegionReading& r) { return r.read; });
 }
 
-// A clean page is read as it is. A noisy one is smoothed first, by a small
-// box for small dots and, when that reads nothing, by a larger one for
-// large dots.
+// A clean page is read as it is, a noisy one smoothed by a small box; when
+// that reads nothing, larger boxes follow, for blurred or larger dots.
 PageReading ReadPage(const GrayImage& page) {
   if (page.width <= 0 || page.height <= 0 ||
       page.pixels.size() < static_cast<std::size_t>(page.width) * static_cast<std::size_t>(page.height)) {
@@ -639,11 +641,14 @@ PageReading ReadPage(const GrayImage& page) {
     out.detail = "the page holds no pixels";
     return out;
   }
-  if (scan::PageNoise(page) < 12) return ReadPageWith(page, 1);
-  PageReading first = ReadPageWith(page, 3);
+  const bool noisy = scan::PageNoise(page) >= 12;
+  PageReading first = ReadPageWith(page, noisy ? 3 : 1);
   if (AnyRead(first)) return first;
-  PageReading second = ReadPageWith(page, 5);
-  return AnyRead(second) ? second : first;
+  for (std::int32_t side : {noisy ? 5 : 3, noisy ? 7 : 5}) {
+    PageReading next = ReadPageWith(page, side);
+    if (AnyRead(next)) return next;
+  }
+  return first;
 }
 
 ReadOutcome Failed(const PageReading& page) {

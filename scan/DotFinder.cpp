@@ -336,7 +336,8 @@ SpotField FindSpots(const GrayImage& page, std::int32_t side) {
           stack.push_back(next);
         }
       }
-      parts.push_back(part);
+      // Specks that noise leaves above the cut are no dot.
+      if (part.area >= std::max(2.0, 0.25 * typical)) parts.push_back(part);
     }
     if (parts.size() < 2) continue;
     components[n] = parts[0];

@@ -129,13 +129,14 @@ double SpotSpacing(const std::vector<Spot>& spots, const SpotIndex& index) {
   return *middle;
 }
 
-GridAxes FindAxes(const std::vector<Spot>& spots, const SpotIndex& index, double spacing) {
+GridAxes FindAxes(const std::vector<Spot>& spots, const SpotIndex& index, double spacing, double expectedPitch) {
   GridAxes axes;
   if (spacing <= 0 || spots.size() < 8) return axes;
   // A histogram of the offsets between neighbours, half a plane of it (an
   // offset and its opposite are one). The grid dots repeat exactly, so the
   // lattice vectors stand out as its sharpest peaks.
-  const double reach = 3.2 * spacing, bin = spacing / 16;
+  const double reach = std::max(3.2 * spacing, 1.3 * expectedPitch);
+  const double bin = reach / 51;
   const auto bins = static_cast<std::int32_t>(std::ceil(2 * reach / bin)) + 2;
   const auto side = static_cast<std::size_t>(bins);
   std::vector<double> histogram(side * side, 0);
@@ -194,10 +195,19 @@ GridAxes FindAxes(const std::vector<Spot>& spots, const SpotIndex& index, double
       highest = std::max(highest, v);
     }
   if (peaks.empty()) return axes;
-  // The first axis: the shortest strong peak.
+  // The first axis: the strongest peak near the expected pitch, if there is
+  // one; otherwise the shortest strong peak.
   const Peak* first = nullptr;
-  for (const Peak& p : peaks)
-    if (p.height >= 0.6 * highest && (first == nullptr || Length(p.v) < Length(first->v))) first = &p;
+  if (expectedPitch > 0) {
+    for (const Peak& p : peaks)
+      if (p.height >= 0.3 * highest && std::abs(Length(p.v) - expectedPitch) <= 0.12 * expectedPitch &&
+          (first == nullptr || p.height > first->height))
+        first = &p;
+  }
+  if (first == nullptr) {
+    for (const Peak& p : peaks)
+      if (p.height >= 0.6 * highest && (first == nullptr || Length(p.v) < Length(first->v))) first = &p;
+  }
   Vec a = first->v;
   // The second: the strong peak nearest a quarter turn of the first.
   Vec b = Turned(a);
