@@ -1,10 +1,12 @@
 #include "commands/Settings.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "platform/BufferCut.h"
 #include "platform/ExecutablePath.h"
 #include "platform/Paths.h"
+#include "platform/TextEncoding.h"
 #include "res/ResourceIds.h"
 
 namespace dotsmith {
@@ -48,6 +50,20 @@ constexpr char kFolderDefault[] = ".";
 constexpr char kSoundRootSection[] = "SOUND";
 constexpr char kSoundRootKey[] = "ROOT_PATH";
 
+// A path key's value: whole, however long (a path the commands cannot use is
+// refused where it is used, never cut into another one), and as UTF-8 text.
+std::string ReadPath(const IniProfile& profile, const char* section, const char* key, const char* fallback) {
+  return SettingsTextAsUtf8(profile.ReadString(section, key, fallback, kWholeValue));
+}
+
+// Writes a path key; a refused value leaves its reason in `failure`.
+bool WritePath(IniProfile& profile, const char* section, const char* key, const std::string& path,
+               std::string& failure) {
+  if (profile.WriteString(section, key, path)) return true;
+  if (failure.empty()) failure = std::string(key) + ": a line break cannot be stored";
+  return false;
+}
+
 // The value is handed to the check box unchanged, whatever it is.
 void ReadFlag(const IniProfile& profile, DialogServices& dialog, const IntSetting& flag) {
   dialog.SetCheck(flag.control, profile.ReadInt(flag.section, flag.key, flag.fallback));
@@ -55,6 +71,40 @@ void ReadFlag(const IniProfile& profile, DialogServices& dialog, const IntSettin
 
 bool WriteFlag(IniProfile& profile, DialogServices& dialog, const IntSetting& flag) {
   return profile.WriteString(flag.section, flag.key, dialog.IsChecked(flag.control) ? "1" : "0");
+}
+
+// SaveSettings; `failure` says why not, for the user.
+bool SaveSettingsFile(DialogServices& dialog, Session& session, std::string& failure) {
+  if (session.settingsPath.empty()) {
+    failure = "the folder of the running program is not known";
+    return false;
+  }
+  // The file's other lines are kept; a file that is there but cannot be read
+  // is left alone rather than replaced by our keys alone.
+  IniProfile profile;
+  if (profile.Load(session.settingsPath) == ProfileLoad::kUnreadable) {
+    failure = session.settingsPath + ": the file there cannot be read (a folder, no permission, or too large)";
+    return false;
+  }
+  // The two paths are stored whole; only the number edits are cut.
+  bool stored = WritePath(profile, kSoundRootSection, kSoundRootKey, session.soundRoot, failure);
+  stored = WritePath(profile, kFolderSection, kFolderKey, dialog.ReadText(IDC_OUTPUT_FOLDER), failure) && stored;
+  // The number edits are stored as typed, not as checked numbers.
+  for (const IntSetting& number : kNumberSettings) {
+    const std::string text = CutToBuffer(dialog.ReadText(number.control), kEditBufferSize);
+    stored = profile.WriteString(number.section, number.key, text) && stored;
+  }
+  stored = WriteFlag(profile, dialog, kChecksumSetting) && stored;
+  // Only the 2 × 2 button is consulted, as image creation does.
+  stored = profile.WriteString(kDotSizeSection, kDotSizeKey, dialog.IsChecked(IDC_DOT_2X2) ? "2" : "1") && stored;
+  for (const IntSetting& flag : kLayoutFlags) stored = WriteFlag(profile, dialog, flag) && stored;
+  int error = 0;
+  if (profile.Save(session.settingsPath, &error) != WriteOutcome::kOk) {
+    failure = session.settingsPath + ": " + std::strerror(error);
+    return false;
+  }
+  if (!stored && failure.empty()) failure = "a value holding a line break was not stored";
+  return stored;
 }
 
 }  // namespace
@@ -68,7 +118,7 @@ std::string SettingsPathOfExecutable() {
 void ReadSettings(const IniProfile& profile, DialogServices& dialog, std::string& soundRoot) {
   // The output folder passes through the sound-root buffer, which ROOT_PATH
   // then replaces.
-  soundRoot = profile.ReadString(kFolderSection, kFolderKey, kFolderDefault);
+  soundRoot = ReadPath(profile, kFolderSection, kFolderKey, kFolderDefault);
   dialog.WriteText(IDC_OUTPUT_FOLDER, soundRoot);
   for (const IntSetting& number : kNumberSettings) {
     dialog.WriteInt(number.control, profile.ReadInt(number.section, number.key, number.fallback));
@@ -78,7 +128,7 @@ void ReadSettings(const IniProfile& profile, DialogServices& dialog, std::string
   dialog.SetCheck(IDC_DOT_1X1, dotSize == 1 ? 1 : 0);
   dialog.SetCheck(IDC_DOT_2X2, dotSize == 2 ? 1 : 0);
   for (const IntSetting& flag : kLayoutFlags) ReadFlag(profile, dialog, flag);
-  soundRoot = profile.ReadString(kSoundRootSection, kSoundRootKey, "");
+  soundRoot = ReadPath(profile, kSoundRootSection, kSoundRootKey, "");
 }
 
 ProfileLoad LoadSettings(DialogServices& dialog, Session& session) {
@@ -89,26 +139,18 @@ ProfileLoad LoadSettings(DialogServices& dialog, Session& session) {
   return loaded;
 }
 
-bool SaveSettings(DialogServices& dialog, Session& session) {
-  if (session.settingsPath.empty()) return false;
-  // The file's other lines are kept; a file that is there but cannot be read
-  // is left alone rather than replaced by our keys alone.
-  IniProfile profile;
-  if (profile.Load(session.settingsPath) == ProfileLoad::kUnreadable) return false;
-  bool stored =
-      profile.WriteString(kSoundRootSection, kSoundRootKey, CutToBuffer(session.soundRoot, kProfileBufferSize));
-  const std::string folder = CutToBuffer(dialog.ReadText(IDC_OUTPUT_FOLDER), kProfileBufferSize);
-  stored = profile.WriteString(kFolderSection, kFolderKey, folder) && stored;
-  // The number edits are stored as typed, not as checked numbers.
-  for (const IntSetting& number : kNumberSettings) {
-    const std::string text = CutToBuffer(dialog.ReadText(number.control), kEditBufferSize);
-    stored = profile.WriteString(number.section, number.key, text) && stored;
+bool SaveSettings(DialogServices& dialog, Session& session, std::string* failure) {
+  std::string reason;
+  const bool saved = SaveSettingsFile(dialog, session, reason);
+  if (failure != nullptr) *failure = reason;
+  return saved;
+}
+
+void SaveSettingsOnClose(DialogServices& dialog, Session& session) {
+  std::string failure;
+  if (!SaveSettings(dialog, session, &failure)) {
+    dialog.ShowMessage(IDS_ERR_SETTINGS_NOT_SAVED, MessageStyle::kError, failure);
   }
-  stored = WriteFlag(profile, dialog, kChecksumSetting) && stored;
-  // Only the 2 × 2 button is consulted, as image creation does.
-  stored = profile.WriteString(kDotSizeSection, kDotSizeKey, dialog.IsChecked(IDC_DOT_2X2) ? "2" : "1") && stored;
-  for (const IntSetting& flag : kLayoutFlags) stored = WriteFlag(profile, dialog, flag) && stored;
-  return profile.Save(session.settingsPath) == WriteOutcome::kOk && stored;
 }
 
 }  // namespace dotsmith

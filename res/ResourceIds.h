@@ -61,5 +61,7 @@ inline constexpr int IDS_WARN_NO_FONT = 116;
 inline constexpr int IDS_ERR_FILE_NUMBER_RANGE = 117;
 inline constexpr int IDS_BATCH_SKIPPED = 118;
 inline constexpr int IDS_ERR_PATH_TOO_LONG = 119;
+// Messages of the settings file.
+inline constexpr int IDS_ERR_SETTINGS_NOT_SAVED = 120;
 
 }  // namespace dotsmith

@@ -5,6 +5,7 @@
 #include <climits>
 #include <filesystem>
 
+#include "platform/Paths.h"
 #include "res/ResourceIds.h"
 #include "tests/commands/FakeDialog.h"
 #include "tests/support/DiskAudio.h"
@@ -99,22 +100,23 @@ TEST_F(PlayAudioTest, NoSoundDeviceGivesTheErrorMessage) {
 }
 
 TEST_F(PlayAudioTest, TooLongPlayPathIsRefusedAndTheRunningPlayerKept) {
-  // 259 bytes in all are handed to the player (which finds no such file).
-  const std::string base = session.soundRoot + "/";
-  dialog.WriteText(IDC_AUDIO_FILE, std::string(259 - base.size(), 'x'));
+  // The longest path the system takes, under Japanese folder names, plays:
+  // the sound root, then "/D2313002/DS010.MP3" (19 bytes).
+  const std::string deepRoot = testing::PathOfLength(root.Path().string(), kMaxPathBytes - 19, true, "音");
+  std::filesystem::create_directory(deepRoot + "/D2313002");
+  std::filesystem::copy_file(root / "D2313002/DS010.MP3", deepRoot + "/D2313002/DS010.MP3");
+  session.soundRoot = deepRoot;
   OnPlayAudio(dialog, session);
-  EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_ERR_PLAYBACK});
-
-  dialog.WriteText(IDC_AUDIO_FILE, "D2313002/DS010.MP3");
-  OnPlayAudio(dialog, session);
+  EXPECT_TRUE(dialog.messages.empty());
   const AudioPlayer* playing = session.player.get();
   ASSERT_NE(playing, nullptr);
-  dialog.messages.clear();
-  dialog.WriteText(IDC_AUDIO_FILE, std::string(260 - base.size(), 'x'));
+
+  // One byte more is refused, and the playing file plays on.
+  dialog.WriteText(IDC_AUDIO_FILE, "D2313002/DS0100.MP3");
   OnPlayAudio(dialog, session);
   ASSERT_EQ(dialog.MessageIds(), std::vector<int>{IDS_ERR_PATH_TOO_LONG});
   EXPECT_EQ(dialog.messages[0].style, MessageStyle::kError);
-  EXPECT_EQ(dialog.messages[0].detail, base + std::string(260 - base.size(), 'x'));
+  EXPECT_EQ(dialog.messages[0].detail, deepRoot + "/D2313002/DS0100.MP3");
   EXPECT_EQ(session.player.get(), playing);
 }
 
