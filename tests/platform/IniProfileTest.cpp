@@ -147,6 +147,10 @@ TEST(IniProfileTest, WritesChangeOnlyTheValueOrAddOneLine) {
       {"new section at the end", "[GRID]\nA=1\n", "SOUND", "ROOT_PATH", "", "[GRID]\nA=1\n[SOUND]\nROOT_PATH=\n"},
       {"new section after a last line without a line break", "[GRID]\nA=1", "S", "K", "v", "[GRID]\nA=1\n[S]\nK=v\n"},
       {"new file", "", "S", "K", "v", "[S]\nK=v\n"},
+      {"blanks at the ends kept inside quotes", "[S]\nK=old\n", "S", "K", " sp ", "[S]\nK=\" sp \"\n"},
+      {"a quoted value quoted once more", "[S]\n", "S", "K", "'q'", "[S]\nK=\"'q'\"\n"},
+      {"a byte-order mark opens no line", "\xEF\xBB\xBF[S]\nA=1\n", "S", "B", "2", "\xEF\xBB\xBF[S]\nA=1\nB=2\n"},
+      {"a new section after a lone mark", "\xEF\xBB\xBF", "S", "K", "v", "\xEF\xBB\xBF[S]\nK=v\n"},
   };
   for (const Case& c : cases) {
     IniProfile profile(c.before);
