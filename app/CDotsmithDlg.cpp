@@ -48,6 +48,9 @@ void CDotsmithDlg::OnInitDialog() {
   }
   setWindowIcon(Icon());
   LoadSettings(*this, session_);
+  // The last cell can be typed exactly while the checksum is not calculated,
+  // whether the box was unticked by a click or by the settings.
+  OnCalcChecksum();
   for (int i = 0; i < kCellCount; ++i) WriteInt(IDC_CELL_0 + i, kInitialDigits[static_cast<std::size_t>(i)]);
   SetFocus(IDOK);
 }

@@ -1,18 +1,19 @@
 #include "commands/Settings.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 
+#include "commands/SettingsLocation.h"
 #include "platform/BufferCut.h"
-#include "platform/ExecutablePath.h"
 #include "platform/Paths.h"
 #include "platform/TextEncoding.h"
+#include "platform/UserFolders.h"
 #include "res/ResourceIds.h"
 
 namespace dotsmith {
 namespace {
 
-constexpr char kSettingsFileName[] = "Dotsmith.ini";
 // Edits are read into an 8-byte buffer when saved: at most 7 bytes are kept.
 constexpr std::size_t kEditBufferSize = 8;
 
@@ -76,8 +77,15 @@ bool WriteFlag(IniProfile& profile, DialogServices& dialog, const IntSetting& fl
 // SaveSettings; `failure` says why not, for the user.
 bool SaveSettingsFile(DialogServices& dialog, Session& session, std::string& failure) {
   if (session.settingsPath.empty()) {
-    failure = "the folder of the running program is not known";
+    failure = "no place for the settings file is known";
     return false;
+  }
+  if (session.createSettingsFolder) {
+    const std::string folder = SplitAtLastSeparator(session.settingsPath).folder;
+    if (!CreatePrivateFolders(folder)) {
+      failure = folder + ": " + std::strerror(errno);
+      return false;
+    }
   }
   // The file's other lines are kept; a file that is there but cannot be read
   // is left alone rather than replaced by our keys alone.
@@ -109,12 +117,6 @@ bool SaveSettingsFile(DialogServices& dialog, Session& session, std::string& fai
 
 }  // namespace
 
-std::string SettingsPathOfExecutable() {
-  const std::string folder = SplitAtLastSeparator(ExecutablePath()).folder;
-  if (folder.empty()) return {};
-  return JoinPath(folder, kSettingsFileName);
-}
-
 void ReadSettings(const IniProfile& profile, DialogServices& dialog, std::string& soundRoot) {
   // The output folder passes through the sound-root buffer, which ROOT_PATH
   // then replaces.
@@ -132,7 +134,11 @@ void ReadSettings(const IniProfile& profile, DialogServices& dialog, std::string
 }
 
 ProfileLoad LoadSettings(DialogServices& dialog, Session& session) {
-  if (session.settingsPath.empty()) session.settingsPath = SettingsPathOfExecutable();
+  if (session.settingsPath.empty()) {
+    const SettingsLocation location = SettingsLocationOfProcess();
+    session.settingsPath = location.path;
+    session.createSettingsFolder = location.createFolder;
+  }
   IniProfile profile;
   const ProfileLoad loaded = session.settingsPath.empty() ? ProfileLoad::kMissing : profile.Load(session.settingsPath);
   ReadSettings(profile, dialog, session.soundRoot);

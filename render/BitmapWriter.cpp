@@ -1,7 +1,11 @@
 #include "render/BitmapWriter.h"
 
+#include "platform/FileCompare.h"
+
 #include <sys/uio.h>
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace dotsmith {
@@ -45,20 +49,71 @@ std::array<std::uint8_t, kBitmapHeaderSize> BitmapHeader(std::int32_t side, std:
   return h;
 }
 
-WriteOutcome WriteBitmapFile(const std::string& path, const PatternImage& image, std::int32_t resolution) {
-  const auto header = BitmapHeader(image.Side(), resolution);
-  // One gathered write: the header, then every row bottom-up, pointing into the
-  // shared rows, so no full-size buffer is ever built.
-  std::vector<iovec> blocks;
-  blocks.reserve(static_cast<std::size_t>(image.Side()) + 1);
-  blocks.push_back({const_cast<std::uint8_t*>(header.data()), header.size()});
-  for (std::int32_t y = image.Side() - 1; y >= 0; --y) {
-    blocks.push_back({const_cast<std::uint8_t*>(image.Row(y)), image.Stride()});
+const BitmapColours& GrayBitmapColours() {
+  static const BitmapColours colours = [] {
+    BitmapColours gray{};
+    for (std::size_t v = 0; v < gray.size(); ++v) gray[v].fill(static_cast<std::uint8_t>(v));
+    return gray;
+  }();
+  return colours;
+}
+
+namespace {
+
+// The bytes of a bitmap file as gathered blocks: the header, then every row
+// bottom-up, pointing into rows stored once each as the file holds them, so
+// no full-size buffer is ever built. The blocks point into the object, which
+// therefore stays where it was made.
+class BitmapBytes {
+ public:
+  BitmapBytes(const PatternImage& image, std::int32_t resolution, const BitmapColours& colours)
+      : header_(BitmapHeader(image.Side(), resolution)) {
+    const auto side = static_cast<std::size_t>(image.Side());
+    const auto stride = static_cast<std::size_t>(RowStride(side));
+    stored_.resize(image.DistinctRows());
+    const auto storedRow = [&](std::size_t id) {
+      if (!stored_[id]) {
+        stored_[id] = std::make_unique<std::uint8_t[]>(stride);  // zeroed, padding included
+        const std::uint8_t* pixels = image.RowData(id);
+        std::uint8_t* out = stored_[id].get();
+        for (std::size_t x = 0; x < side; ++x) std::copy_n(colours[pixels[x]].data(), 3, out + 3 * x);
+      }
+      return stored_[id].get();
+    };
+    blocks_.reserve(side + 1);
+    blocks_.push_back({header_.data(), header_.size()});
+    for (std::int32_t y = image.Side() - 1; y >= 0; --y) blocks_.push_back({storedRow(image.RowIdOf(y)), stride});
   }
+  BitmapBytes(const BitmapBytes&) = delete;
+  BitmapBytes& operator=(const BitmapBytes&) = delete;
+
+  std::span<const iovec> Blocks() const { return blocks_; }
+
+ private:
+  std::array<std::uint8_t, kBitmapHeaderSize> header_;
+  std::vector<std::unique_ptr<std::uint8_t[]>> stored_;
+  std::vector<iovec> blocks_;
+};
+
+}  // namespace
+
+WriteOutcome WriteBitmapFile(const std::string& path, const PatternImage& image, std::int32_t resolution,
+                             const BitmapColours& colours, int* error) {
+  const BitmapBytes bytes(image, resolution, colours);
   AtomicFile file;
-  if (!file.Open(path)) return WriteOutcome::kOpenFailed;
-  file.WriteGathered(blocks);
-  return file.Commit();
+  WriteOutcome outcome = WriteOutcome::kOpenFailed;
+  if (file.Open(path)) {
+    file.WriteGathered(bytes.Blocks());
+    outcome = file.Commit();
+  }
+  if (error != nullptr) *error = file.ErrorNumber();
+  return outcome;
+}
+
+bool BitmapFileHolds(const std::string& path, const PatternImage& image, std::int32_t resolution,
+                     const BitmapColours& colours) {
+  const BitmapBytes bytes(image, resolution, colours);
+  return FileHolds(path, bytes.Blocks());
 }
 
 }  // namespace dotsmith

@@ -63,5 +63,13 @@ inline constexpr int IDS_BATCH_SKIPPED = 118;
 inline constexpr int IDS_ERR_PATH_TOO_LONG = 119;
 // Messages of the settings file.
 inline constexpr int IDS_ERR_SETTINGS_NOT_SAVED = 120;
+// Questions and notices of batches, folder listings and layouts.
+inline constexpr int IDS_ASK_REPLACE_IMAGES = 130;
+inline constexpr int IDS_ERR_IMAGES_NOT_REPLACED = 131;
+inline constexpr int IDS_ERR_OUTPUT_FOLDER_EMPTY = 132;
+inline constexpr int IDS_ERR_LIST_FOLDER = 133;
+inline constexpr int IDS_BATCH_NO_AUDIO = 134;
+inline constexpr int IDS_CSV_FOLDERS_LEFT_OUT = 135;
+inline constexpr int IDS_WARN_INFODOT_UNREADABLE = 136;
 
 }  // namespace dotsmith

@@ -24,6 +24,13 @@ std::string_view LoadString(int id) {
     case IDS_BATCH_SKIPPED: return "ファイル番号が0～127の範囲外のため、次のファイルは作成しませんでした";
     case IDS_ERR_PATH_TOO_LONG: return "パスが長すぎます";
     case IDS_ERR_SETTINGS_NOT_SAVED: return "設定ファイルを保存できませんでした";
+    case IDS_ASK_REPLACE_IMAGES: return "次の画像は別のドットコードの画像です。置き換えますか?";
+    case IDS_ERR_IMAGES_NOT_REPLACED: return "次の画像は別のドットコードの画像のため、置き換えませんでした";
+    case IDS_ERR_OUTPUT_FOLDER_EMPTY: return "出力フォルダーを指定してください";
+    case IDS_ERR_LIST_FOLDER: return "フォルダーの内容を読み取れませんでした";
+    case IDS_BATCH_NO_AUDIO: return "フォルダーに音声ファイル (DS*.MP3) がないため、画像を作成しませんでした";
+    case IDS_CSV_FOLDERS_LEFT_OUT: return "次のフォルダーを読み取れなかったため、CSVファイルに含めませんでした";
+    case IDS_WARN_INFODOT_UNREADABLE: return "情報ドットが基準ドットに重なるため、ペンで読み取れないおそれがあります";
     default: return {};
   }
 }

@@ -296,7 +296,7 @@ TEST_F(SettingsTest, AFailedSaveIsShownAtClose) {
        (folder / "gone/Dotsmith.ini") + ": No such file or directory"},
       {"a folder in the file's place", folder / "Dotsmith.ini",
        (folder / "Dotsmith.ini") + ": the file there cannot be read (a folder, no permission, or too large)"},
-      {"no folder of the program", "", "the folder of the running program is not known"},
+      {"no place for the file", "", "no place for the settings file is known"},
   };
   for (const Case& c : cases) {
     dialog.messages.clear();
@@ -319,21 +319,6 @@ TEST_F(SettingsTest, AFailedSaveIsShownAtClose) {
   session.soundRoot = "/a";
   SaveSettingsOnClose(dialog, session);
   EXPECT_TRUE(dialog.messages.empty());
-}
-
-TEST(SettingsPathTest, IsDotsmithIniBesideTheExecutableAndBuiltOnce) {
-  const std::filesystem::path executable = std::filesystem::canonical("/proc/self/exe");
-  EXPECT_EQ(SettingsPathOfExecutable(), (executable.parent_path() / "Dotsmith.ini").string());
-
-  FakeDialog dialog;
-  Session session;
-  LoadSettings(dialog, session);
-  EXPECT_EQ(session.settingsPath, SettingsPathOfExecutable());
-  // A path already known is kept.
-  Session given;
-  given.settingsPath = "/no/such/folder/Dotsmith.ini";
-  EXPECT_EQ(LoadSettings(dialog, given), ProfileLoad::kMissing);
-  EXPECT_EQ(given.settingsPath, "/no/such/folder/Dotsmith.ini");
 }
 
 }  // namespace

@@ -163,7 +163,8 @@ class MainDialogTest : public QObject {
     // A refused run leaves it enabled.
     dialog_->WriteText(IDC_KEYDOT_OFFSET, "9");
     QTest::mouseClick(Control(IDOK), Qt::LeftButton);
-    QCOMPARE(MessagePresenter::TakeRecorded().back().text, ToQString(LoadString(IDS_ERR_KEYDOT_RANGE)));
+    QCOMPARE(MessagePresenter::TakeRecorded().back().text,
+             ToQString(LoadString(IDS_ERR_KEYDOT_RANGE)) + QStringLiteral("\n指定できる範囲: 1～5"));
     QCOMPARE(FocusedControl(), IDC_KEYDOT_OFFSET);
     QVERIFY(Control(IDC_PLAY_AUDIO)->isEnabled());
   }
@@ -234,6 +235,82 @@ class MainDialogTest : public QObject {
       QCOMPARE(Control(IDC_CELL_15)->isEnabled(), enabled);
       QCOMPARE(Get<QLineEdit>(IDC_CELL_15)->text(), digit);
     }
+  }
+
+  // The last cell can be typed exactly while the checksum is not calculated,
+  // also when the settings untick the box at start.
+  void checksumSettingAtStartDecidesTheLastCell_data() {
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<bool>("checked");
+    QTest::newRow("CALC_SUM=0") << "[GRID]\nCALC_SUM=0\n" << false;
+    QTest::newRow("CALC_SUM=1") << "[GRID]\nCALC_SUM=1\n" << true;
+    QTest::newRow("first start") << "" << true;
+  }
+  void checksumSettingAtStartDecidesTheLastCell() {
+    QFETCH(QString, settings);
+    QFETCH(bool, checked);
+    Open(settings.toStdString());
+    QCOMPARE(Get<QCheckBox>(IDC_CALC_CHECKSUM)->isChecked(), checked);
+    QCOMPARE(Control(IDC_CELL_15)->isEnabled(), !checked);
+    if (checked) return;
+    // The typed digit is the one the image carries.
+    dialog_->WriteText(IDC_OUTPUT_FOLDER, test_->dir.Path().string());
+    Get<QLineEdit>(IDC_CELL_15)->clear();
+    QTest::keyClicks(Control(IDC_CELL_15), "3");
+    QTest::mouseClick(Control(IDOK), Qt::LeftButton);
+    QCOMPARE(ToQString(dialog_->ReadText(IDC_DOT_CODE)), QStringLiteral("4165-1616-0361-7256"));
+  }
+
+  void emptyOutputFolderIsRefusedWithTheFocusOnIt() {
+    Open();
+    Get<QLineEdit>(IDC_OUTPUT_FOLDER)->clear();
+    QTest::mouseClick(Control(IDOK), Qt::LeftButton);
+    const QList<PresentedMessage> messages = MessagePresenter::TakeRecorded();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].text, QStringLiteral("出力フォルダーを指定してください"));
+    QCOMPARE(FocusedControl(), IDC_OUTPUT_FOLDER);
+    QVERIFY(ToQString(dialog_->ReadText(IDC_DOT_CODE)).isEmpty());
+  }
+
+  // A batch that would replace another folder's images asks once, Yes or No.
+  void batchAsksBeforeReplacingImagesOfAnotherCode_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("no") << false;
+    QTest::newRow("yes") << true;
+  }
+  void batchAsksBeforeReplacingImagesOfAnotherCode() {
+    QFETCH(bool, yes);
+    Open();
+    const std::filesystem::path dir = test_->dir.Path();
+    for (const char* file : {"D23130042/DS001.MP3", "D23130043/DS001.MP3"}) {
+      std::filesystem::create_directories((dir / file).parent_path());
+      WriteFileBytes((dir / file).string(), "");
+    }
+    std::filesystem::create_directory(dir / "out");
+    dialog_->WriteText(IDC_OUTPUT_FOLDER, (dir / "out").string());
+    dialog_->WriteText(IDC_CODE_COUNT, "2");
+    std::string chosen;
+    SetFileDialogAnswerer([&](const FileDialogRequest&) { return std::optional<FileDialogResult>({chosen, true}); });
+    chosen = (dir / "D23130042/DS001.MP3").string();
+    QTest::mouseClick(Control(IDC_SELECT_FILE), Qt::LeftButton);
+    const std::string image = (dir / "out/DS001.bmp").string();
+    const std::string first = ReadFileBytes(image);
+    QVERIFY(!first.empty());
+    MessagePresenter::TakeRecorded();
+
+    MessagePresenter::QueueReply(yes);
+    chosen = (dir / "D23130043/DS001.MP3").string();
+    QTest::mouseClick(Control(IDC_SELECT_FILE), Qt::LeftButton);
+    const QList<PresentedMessage> shown = MessagePresenter::TakeRecorded();
+    QVERIFY(!shown.isEmpty());
+    QVERIFY(shown[0].question);
+    QCOMPARE(shown[0].icon, QMessageBox::Question);
+    QCOMPARE(shown[0].text,
+             QStringLiteral("次の画像は別のドットコードの画像です。置き換えますか?\n") + ToQString(image));
+    QCOMPARE(shown.size(), yes ? 2 : 1);  // then the batch's success
+    QCOMPARE(ReadFileBytes(image) == first, !yes);
+    QCOMPARE(ToQString(dialog_->ReadText(IDC_AUDIO_FILE)),
+             yes ? QStringLiteral("D23130043/DS001.MP3") : QStringLiteral("D23130042/DS001.MP3"));
   }
 
   void radioButtonsExcludeEachOther() {
