@@ -6,7 +6,6 @@
 #include <new>
 
 #include "code/DotCode.h"
-#include "render/BitmapWriter.h"
 #include "render/CodeNumberText.h"
 #include "res/ResourceIds.h"
 
@@ -35,6 +34,13 @@ std::string UnreadableDetail(std::int64_t readable) {
   return "ペンが読み取れる範囲: 1～" + std::to_string(readable);
 }
 
+// Fails with `stringId` after the fields were updated; a batch stops.
+CreateImageResult NotWritten(DialogServices& dialog, Session& session, int stringId, const std::string& detail) {
+  dialog.ShowMessage(stringId, MessageStyle::kOk, detail);
+  session.batchMode = false;
+  return CreateImageResult::kNotWritten;
+}
+
 }  // namespace
 
 DataCellDigits DataCellDigitsOf(const EncodedAudioNumber& encoded) {
@@ -45,8 +51,33 @@ DataCellDigits DataCellDigitsOf(const EncodedAudioNumber& encoded) {
   return cells;
 }
 
-std::variant<ImagePlan, ImageRefusal> PlanImage(DialogServices& dialog, const DataCellDigits* cells) {
+std::optional<ImageRefusal> ReadCellDigits(DialogServices& dialog, bool calculateChecksum, CellDigits& digits,
+                                           const DataCellDigits* cells) {
+  for (int i = 0; i < kChecksumCell; ++i) {
+    const auto cell = static_cast<std::size_t>(i);
+    const std::int32_t digit = cells != nullptr ? (*cells)[cell] : dialog.ReadInt(IDC_CELL_0 + i);
+    if (digit < 0 || digit > 3) return ImageRefusal{IDS_ERR_DIGIT_RANGE, IDC_CELL_0 + i, RangeDetail(0, 3)};
+    digits[cell] = digit;
+  }
+  if (!calculateChecksum) {
+    const std::int32_t digit = dialog.ReadInt(IDC_CELL_15);
+    if (digit < 0 || digit > 3) return ImageRefusal{IDS_ERR_DIGIT_RANGE, IDC_CELL_15, RangeDetail(0, 3)};
+    digits[kChecksumCell] = digit;
+  }
+  return std::nullopt;
+}
+
+CellValues CompleteCode(CellDigits& digits, bool calculateChecksum) {
+  CellValues values = BuildCellValues(digits, 0);
+  if (calculateChecksum) digits[kChecksumCell] = ComputeChecksum(values);
+  values[kChecksumCell] = CellValue(kChecksumCell, digits[kChecksumCell]);
+  return values;
+}
+
+std::variant<ImagePlan, ImageRefusal> PlanImage(DialogServices& dialog, const ImageFormat& format,
+                                                const DataCellDigits* cells) {
   ImagePlan plan;
+  plan.format = &format;
   plan.resolution = dialog.ReadInt(IDC_RESOLUTION);
   const std::int32_t codeCount = dialog.ReadInt(IDC_CODE_COUNT);
   const std::int32_t keyDotOffset = dialog.ReadInt(IDC_KEYDOT_OFFSET);
@@ -59,31 +90,19 @@ std::variant<ImagePlan, ImageRefusal> PlanImage(DialogServices& dialog, const Da
   if (infoDotOffset < 1) return ImageRefusal{IDS_ERR_INFODOT_RANGE, IDC_INFODOT_OFFSET, "指定できる範囲: 1以上"};
 
   CellDigits& digits = plan.digits;
-  for (int i = 0; i < kChecksumCell; ++i) {
-    const auto cell = static_cast<std::size_t>(i);
-    const std::int32_t digit = cells != nullptr ? (*cells)[cell] : dialog.ReadInt(IDC_CELL_0 + i);
-    if (digit < 0 || digit > 3) return ImageRefusal{IDS_ERR_DIGIT_RANGE, IDC_CELL_0 + i, RangeDetail(0, 3)};
-    digits[cell] = digit;
-  }
   plan.calculateChecksum = dialog.IsChecked(IDC_CALC_CHECKSUM);
-  if (!plan.calculateChecksum) {
-    const std::int32_t digit = dialog.ReadInt(IDC_CELL_15);
-    if (digit < 0 || digit > 3) return ImageRefusal{IDS_ERR_DIGIT_RANGE, IDC_CELL_15, RangeDetail(0, 3)};
-    digits[kChecksumCell] = digit;
-  }
+  if (auto refusal = ReadCellDigits(dialog, plan.calculateChecksum, digits, cells)) return *std::move(refusal);
 
-  // Sizes the bitmap format and 32-bit arithmetic can hold, checked before
+  // Sizes the file format and 32-bit arithmetic can hold, checked before
   // anything changes.
+  const std::int64_t maxSide = format.maxSide(plan.resolution);
   if (codeCount < 0) return ImageRefusal{IDS_ERR_CODE_COUNT_NEGATIVE, IDC_CODE_COUNT, {}};
-  if (geometry.tileSide > kMaxBitmapSide && codeCount > 0) {
-    return ImageRefusal{IDS_ERR_IMAGE_TOO_LARGE, IDC_RESOLUTION, {}};
-  }
+  if (geometry.tileSide > maxSide && codeCount > 0) return ImageRefusal{IDS_ERR_IMAGE_TOO_LARGE, IDC_RESOLUTION, {}};
   const std::int64_t imageSide = geometry.tileSide * codeCount;
-  if (imageSide > kMaxBitmapSide) return ImageRefusal{IDS_ERR_IMAGE_TOO_LARGE, IDC_CODE_COUNT, {}};
+  if (imageSide > maxSide) return ImageRefusal{IDS_ERR_IMAGE_TOO_LARGE, IDC_CODE_COUNT, {}};
+  if (imageSide < format.minSide) return ImageRefusal{IDS_ERR_IMAGE_EMPTY, IDC_CODE_COUNT, {}};
 
-  CellValues values = BuildCellValues(digits, 0);
-  if (plan.calculateChecksum) digits[kChecksumCell] = ComputeChecksum(values);
-  values[kChecksumCell] = CellValue(kChecksumCell, digits[kChecksumCell]);
+  const CellValues values = CompleteCode(digits, plan.calculateChecksum);
   plan.codeString = FormatCodeString(values);
   plan.audio = DecodeAudioNumber(values);
 
@@ -95,11 +114,12 @@ std::variant<ImagePlan, ImageRefusal> PlanImage(DialogServices& dialog, const Da
   plan.path = folder + kPathSeparator;
   if (dialog.IsChecked(IDC_NAME_BY_AUDIO)) {
     char name[16];
-    std::snprintf(name, sizeof name, "DS%03d.bmp", plan.audio.fileNumber);
+    std::snprintf(name, sizeof name, "DS%03d", plan.audio.fileNumber);
     plan.path += name;
   } else {
-    plan.path += plan.codeString + ".bmp";
+    plan.path += plan.codeString;
   }
+  plan.path += format.extension;
   if (plan.path.size() > kMaxPathBytes) return ImageRefusal{IDS_ERR_OUTPUT_PATH_TOO_LONG, IDC_OUTPUT_FOLDER, {}};
 
   PatternSettings& settings = plan.settings;
@@ -122,7 +142,7 @@ const CodeNumberFont* FontOfPlan(const ImagePlan& plan, const Session& session) 
 }
 
 CreateImageResult OnCreateImage(DialogServices& dialog, Session& session) {
-  std::variant<ImagePlan, ImageRefusal> planned = PlanImage(dialog);
+  std::variant<ImagePlan, ImageRefusal> planned = PlanImage(dialog, *session.imageFormat);
   if (const auto* refusal = std::get_if<ImageRefusal>(&planned)) {
     dialog.ShowMessage(refusal->stringId, MessageStyle::kOk, refusal->detail);
     dialog.SetFocus(refusal->focus);
@@ -153,21 +173,22 @@ CreateImageResult OnCreateImage(DialogServices& dialog, Session& session) {
   try {
     image = RenderPattern(plan.settings, font);
   } catch (const std::bad_alloc&) {
-    dialog.ShowMessage(IDS_ERR_IMAGE_MEMORY, MessageStyle::kOk);
-    session.batchMode = false;
-    return CreateImageResult::kNotWritten;
+    return NotWritten(dialog, session, IDS_ERR_IMAGE_MEMORY, {});
   }
 
   dialog.Report(ReportItem::kOutputPath, plan.path);
   int error = 0;
-  const WriteOutcome outcome = WriteBitmapFile(plan.path, image, plan.resolution, GrayBitmapColours(), &error);
+  WriteOutcome outcome;
+  try {
+    outcome = plan.format->write(plan.path, image, plan.resolution, &error);
+  } catch (const std::bad_alloc&) {
+    return NotWritten(dialog, session, IDS_ERR_IMAGE_MEMORY, {});
+  }
   if (outcome != WriteOutcome::kOk) {
     // The message speaks of opening; after a failed write the system's reason
     // says what really went wrong.
     const std::string reason = outcome == WriteOutcome::kWriteFailed && error != 0 ? std::strerror(error) : "";
-    dialog.ShowMessage(IDS_ERR_OPEN_OUTPUT, MessageStyle::kOk, reason);
-    session.batchMode = false;
-    return CreateImageResult::kNotWritten;
+    return NotWritten(dialog, session, IDS_ERR_OPEN_OUTPUT, reason);
   }
   if (!session.batchMode) dialog.ShowMessage(IDS_OUTPUT_DONE, MessageStyle::kSuccess);
   return CreateImageResult::kWritten;

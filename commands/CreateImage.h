@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -29,6 +30,7 @@ struct ImagePlan {
   std::string codeString;
   DecodedAudioNumber audio;
   std::string path;
+  const ImageFormat* format = nullptr;  // the format the image is written in
   PatternSettings settings;
 };
 
@@ -43,10 +45,21 @@ struct ImageRefusal {
 // The digits of cells 0-14 in cell order.
 using DataCellDigits = std::array<std::int32_t, kChecksumCell>;
 
-// Reads and checks the fields as image creation does, in its order, and
-// changes nothing. With `cells`, those digits stand in for the edits of cells
-// 0-14, as a batch writes them before each run.
-std::variant<ImagePlan, ImageRefusal> PlanImage(DialogServices& dialog, const DataCellDigits* cells = nullptr);
+// Reads the digits of the cell fields as image creation does: cells 0-14 (or
+// `cells` in their place), and cell 15 unless the checksum is calculated,
+// must each hold 0 to 3. The first that does not is refused.
+std::optional<ImageRefusal> ReadCellDigits(DialogServices& dialog, bool calculateChecksum, CellDigits& digits,
+                                           const DataCellDigits* cells = nullptr);
+
+// The code of `digits`: the checksum digit is computed into the last cell
+// when `calculateChecksum` is on, and taken as it stands otherwise.
+CellValues CompleteCode(CellDigits& digits, bool calculateChecksum);
+
+// Reads and checks the fields as image creation does, in its order, for an
+// image in `format`, and changes nothing. With `cells`, those digits stand in
+// for the edits of cells 0-14, as a batch writes them before each run.
+std::variant<ImagePlan, ImageRefusal> PlanImage(DialogServices& dialog, const ImageFormat& format,
+                                                const DataCellDigits* cells = nullptr);
 
 // The encoded digits in cell order, as WriteAudioDigits puts them into the edits.
 DataCellDigits DataCellDigitsOf(const EncodedAudioNumber& encoded);
@@ -57,7 +70,8 @@ const CodeNumberFont* FontOfPlan(const ImagePlan& plan, const Session& session);
 // The image creation command: reads the layout settings and cell digits,
 // validates them in a fixed order (stopping at the first bad field with its
 // message and focus), shows checksum, code string, audio file and BLE code,
-// renders the pattern and writes the bitmap file into the output folder.
+// renders the pattern and writes the image file, in the session's format,
+// into the output folder.
 CreateImageResult OnCreateImage(DialogServices& dialog, Session& session);
 
 }  // namespace dotsmith

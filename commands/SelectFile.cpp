@@ -14,7 +14,6 @@
 #include "platform/DirectoryListing.h"
 #include "platform/Paths.h"
 #include "platform/UserFolders.h"
-#include "render/BitmapWriter.h"
 #include "res/ResourceIds.h"
 
 namespace dotsmith {
@@ -73,14 +72,17 @@ std::vector<std::string> ImagesOfOtherCodes(DialogServices& dialog, const Sessio
     const EncodedAudioNumber encoded = EncodeAudioNumber(folderNumber, FileNumberOfName(entry.name));
     if (!encoded.fileNumberFits) continue;
     const DataCellDigits cells = DataCellDigitsOf(encoded);
-    const std::variant<ImagePlan, ImageRefusal> planned = PlanImage(dialog, &cells);
+    const std::variant<ImagePlan, ImageRefusal> planned = PlanImage(dialog, *session.imageFormat, &cells);
     const auto* plan = std::get_if<ImagePlan>(&planned);
     if (plan == nullptr) return {};
     if (!seen.insert(plan->path).second) continue;
     if (!PathExists(plan->path)) continue;
     try {
       const PatternImage image = RenderPattern(plan->settings, FontOfPlan(*plan, session));
-      if (!BitmapFileHolds(plan->path, image, plan->resolution)) others.push_back(plan->path);
+      // A format whose files cannot be compared counts its old files as other codes'.
+      if (plan->format->holds == nullptr || !plan->format->holds(plan->path, image, plan->resolution)) {
+        others.push_back(plan->path);
+      }
     } catch (const std::bad_alloc&) {
       // The batch meets the same shortage at its first image and stops there.
       return {};

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/AudioPlayer.h"
+#include "print/ImageFormats.h"
 
 namespace dotsmith {
 
@@ -25,6 +26,8 @@ struct Session {
   const CodeNumberFont* font = nullptr;
   // Set once the missing-font notice has been shown, so it is shown once a run.
   bool fontNoticeShown = false;
+  // The file format images are written in; never null.
+  const ImageFormat* imageFormat = &DefaultImageFormat();
   // Set once a batch has shown the notice that its information dots reach the
   // reference dots, so that a batch shows it once; a single image shows it each time.
   bool unreadableNoticeShown = false;

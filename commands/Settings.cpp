@@ -29,9 +29,9 @@ struct IntSetting {
 // section "SOUD", not "SOUND"; the key names are spelt as the file has them.
 constexpr IntSetting kNumberSettings[] = {
     {"GRID", "GRD_SIZE", IDC_CODE_COUNT, 16},
-    {"OUTPUT", "RESOULUTION", IDC_RESOLUTION, 500},
-    {"GRID", "KEYDOT_OFFSET", IDC_KEYDOT_OFFSET, 2},
-    {"GRID", "INFODOT_OFFSET", IDC_INFODOT_OFFSET, 2},
+    {"OUTPUT", kResolutionKey, IDC_RESOLUTION, 500},
+    {"GRID", kKeyDotOffsetKey, IDC_KEYDOT_OFFSET, 2},
+    {"GRID", kInfoDotOffsetKey, IDC_INFODOT_OFFSET, 2},
     {"SOUD", "VOLUME", IDC_VOLUME, 100},
 };
 constexpr IntSetting kChecksumSetting = {"GRID", "CALC_SUM", IDC_CALC_CHECKSUM, 1};
@@ -43,13 +43,15 @@ constexpr IntSetting kLayoutFlags[] = {
 };
 
 constexpr char kDotSizeSection[] = "GRID";
-constexpr char kDotSizeKey[] = "DOT_SIZE";
 constexpr std::int32_t kDotSizeDefault = 2;
 constexpr char kFolderSection[] = "OUTPUT";
 constexpr char kFolderKey[] = "FOLDER_PATH";
 constexpr char kFolderDefault[] = ".";
 constexpr char kSoundRootSection[] = "SOUND";
 constexpr char kSoundRootKey[] = "ROOT_PATH";
+// The image file format has a section of its own: "bmp", "png" or "pdf".
+constexpr char kImageSection[] = "IMAGE";
+constexpr char kImageFormatKey[] = "FORMAT";
 
 // A path key's value: whole, however long (a path the commands cannot use is
 // refused where it is used, never cut into another one), and as UTF-8 text.
@@ -106,6 +108,10 @@ bool SaveSettingsFile(DialogServices& dialog, Session& session, std::string& fai
   // Only the 2 × 2 button is consulted, as image creation does.
   stored = profile.WriteString(kDotSizeSection, kDotSizeKey, dialog.IsChecked(IDC_DOT_2X2) ? "2" : "1") && stored;
   for (const IntSetting& flag : kLayoutFlags) stored = WriteFlag(profile, dialog, flag) && stored;
+  // A file that never named a format and keeps the default stays as it was.
+  if (session.imageFormat != &DefaultImageFormat() || !profile.ReadString(kImageSection, kImageFormatKey, "").empty()) {
+    stored = profile.WriteString(kImageSection, kImageFormatKey, session.imageFormat->name) && stored;
+  }
   int error = 0;
   if (profile.Save(session.settingsPath, &error) != WriteOutcome::kOk) {
     failure = session.settingsPath + ": " + std::strerror(error);
@@ -133,6 +139,11 @@ void ReadSettings(const IniProfile& profile, DialogServices& dialog, std::string
   soundRoot = ReadPath(profile, kSoundRootSection, kSoundRootKey, "");
 }
 
+const ImageFormat& ReadImageFormat(const IniProfile& profile) {
+  const ImageFormat* format = FindImageFormat(profile.ReadString(kImageSection, kImageFormatKey, ""));
+  return format != nullptr ? *format : DefaultImageFormat();
+}
+
 ProfileLoad LoadSettings(DialogServices& dialog, Session& session) {
   if (session.settingsPath.empty()) {
     const SettingsLocation location = SettingsLocationOfProcess();
@@ -142,6 +153,7 @@ ProfileLoad LoadSettings(DialogServices& dialog, Session& session) {
   IniProfile profile;
   const ProfileLoad loaded = session.settingsPath.empty() ? ProfileLoad::kMissing : profile.Load(session.settingsPath);
   ReadSettings(profile, dialog, session.soundRoot);
+  session.imageFormat = &ReadImageFormat(profile);
   return loaded;
 }
 

@@ -341,6 +341,30 @@ TEST_F(SelectFileTest, BatchAsksBeforeReplacingImagesOfAnotherFolder) {
   EXPECT_EQ(session.soundRoot, dir / "Sounds");
 }
 
+// In the other formats: PNG files are compared as bitmaps are; a PDF file
+// records when it was made, so an old one is always asked about.
+TEST_F(SelectFileTest, BatchInAnotherFormatWritesItsFilesAndAsksAboutThoseItCannotCompare) {
+  AudioFolder("D23130042", {"DS001.MP3", "DS002.MP3"});
+  AudioFolder("D23130043", {"DS001.MP3"});
+  dialog.WriteText(IDC_CODE_COUNT, "2");
+  for (const char* name : {"png", "pdf"}) {
+    SCOPED_TRACE(name);
+    session.imageFormat = FindImageFormat(name);
+    const std::string extension = std::string(".") + name;
+    dialog.questions.clear();
+    Choose(dir / "Sounds/D23130042/DS001.MP3", true);
+    EXPECT_TRUE(dialog.questions.empty());
+    Choose(dir / "Sounds/D23130042/DS001.MP3", true);
+    const bool comparable = session.imageFormat->holds != nullptr;
+    EXPECT_EQ(dialog.questions.size(), comparable ? 0u : 1u);
+    dialog.replies.push_back(false);
+    Choose(dir / "Sounds/D23130043/DS001.MP3", true);
+    ASSERT_FALSE(dialog.questions.empty());
+    EXPECT_EQ(dialog.questions.back().detail, out + "/DS001" + extension);
+  }
+  EXPECT_EQ(Images(), (std::vector<std::string>{"DS001.pdf", "DS001.png", "DS002.pdf", "DS002.png"}));
+}
+
 TEST_F(SelectFileTest, ImagesNamedByTheirCodeOrSkippedOrRefusedAskNothing) {
   AudioFolder("D23130042", {"DS001.MP3"});
   AudioFolder("D23130043", {"DS001.MP3", "DS300.MP3"});

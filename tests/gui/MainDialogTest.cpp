@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "app/CAboutDlg.h"
+#include "app/CCalibrationDlg.h"
 #include "app/CDotsmithDlg.h"
 #include "app/FileDialog.h"
 #include "app/MessagePresenter.h"
@@ -27,37 +28,11 @@
 #include "tests/gui/GuiTestScope.h"
 
 using namespace dotsmith;
+using dotsmith::testing::FocusedControl;
 using dotsmith::testing::GuiTestScope;
 using dotsmith::testing::ReadFileBytes;
+using dotsmith::testing::RunWithModal;
 using dotsmith::testing::WriteFileBytes;
-
-namespace {
-
-int FocusedControl() {
-  QWidget* focus = QApplication::focusWidget();
-  return focus ? focus->property(kControlIdProperty).toInt() : 0;
-}
-
-// Runs `action`; when a modal dialog opens during it, `inspect` sees it and
-// then it is closed. Returns whether one opened.
-bool RunWithModal(const std::function<void()>& action, const std::function<void(QWidget*)>& inspect) {
-  bool opened = false;
-  QTimer timer;
-  timer.setSingleShot(true);
-  QObject::connect(&timer, &QTimer::timeout, [&] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal) return;
-    opened = true;
-    inspect(modal);
-    if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
-  });
-  timer.start(0);
-  action();
-  timer.stop();
-  return opened;
-}
-
-}  // namespace
 
 class MainDialogTest : public QObject {
   Q_OBJECT
@@ -313,6 +288,24 @@ class MainDialogTest : public QObject {
              yes ? QStringLiteral("D23130043/DS001.MP3") : QStringLiteral("D23130042/DS001.MP3"));
   }
 
+  // A batch that makes nothing says so, as a notice rather than in silence.
+  void batchOverAFolderWithoutAudioFilesShowsANotice() {
+    Open();
+    const std::filesystem::path folder = test_->dir.Path() / "D23130042";
+    std::filesystem::create_directory(folder);
+    WriteFileBytes((folder / "song.mp3").string(), "");
+    SetFileDialogAnswerer([&](const FileDialogRequest&) {
+      return std::optional<FileDialogResult>({(folder / "song.mp3").string(), true});
+    });
+    QTest::mouseClick(Control(IDC_SELECT_FILE), Qt::LeftButton);
+    const QList<PresentedMessage> shown = MessagePresenter::TakeRecorded();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].icon, QMessageBox::Warning);
+    QCOMPARE(shown[0].text,
+             ToQString(LoadString(IDS_BATCH_NO_AUDIO)) + QLatin1Char('\n') + QString::fromStdString(folder.string()));
+    QVERIFY(Control(IDC_PLAY_AUDIO)->isEnabled());
+  }
+
   void radioButtonsExcludeEachOther() {
     Open();
     auto* one = Get<QAbstractButton>(IDC_DOT_1X1);
@@ -397,6 +390,51 @@ class MainDialogTest : public QObject {
     QVERIFY(inspected);
   }
 
+  // The format entries of the window menu, in menu order.
+  QList<QAction*> FormatEntries() const {
+    QList<QAction*> entries;
+    for (QAction* action : dialog_->SystemMenu().actions()) {
+      if (action->isCheckable()) entries.append(action);
+    }
+    return entries;
+  }
+  QStringList CheckedFormats() const {
+    QStringList checked;
+    for (QAction* entry : FormatEntries()) {
+      if (entry->isChecked()) checked << entry->text();
+    }
+    return checked;
+  }
+
+  void formatEntriesChooseTheImageFormatOneAtATimeAndAreSaved() {
+    Open();
+    const QList<QAction*> entries = FormatEntries();
+    QCOMPARE(entries.size(), 3);
+    QCOMPARE(entries[0]->text(), ToQString(LoadString(IDS_FORMAT_BMP)));
+    QCOMPARE(entries[1]->text(), ToQString(LoadString(IDS_FORMAT_PNG)));
+    QCOMPARE(entries[2]->text(), ToQString(LoadString(IDS_FORMAT_PDF)));
+    QCOMPARE(CheckedFormats(), QStringList{entries[0]->text()});
+    entries[2]->trigger();
+    entries[1]->trigger();
+    QCOMPARE(CheckedFormats(), QStringList{entries[1]->text()});
+    // The command with its low bits set chooses the same entry.
+    dialog_->OnSysCommand(IDM_FORMAT_PDF | 0x7);
+    QCOMPARE(CheckedFormats(), QStringList{entries[2]->text()});
+    entries[1]->trigger();
+
+    dialog_->WriteText(IDC_OUTPUT_FOLDER, test_->dir.Path().string());
+    QTest::mouseClick(Control(IDOK), Qt::LeftButton);
+    QVERIFY(QFileInfo::exists(QString::fromStdString(test_->dir / "DS106.png")));
+    QVERIFY(!QFileInfo::exists(QString::fromStdString(test_->dir / "DS106.bmp")));
+    QCOMPARE(MessagePresenter::TakeRecorded().front().text, ToQString(LoadString(IDS_OUTPUT_DONE)));
+
+    dialog_->close();
+    const std::string saved = ReadFileBytes(SettingsPath());
+    QVERIFY2(saved.find("[IMAGE]\nFORMAT=png\n") != std::string::npos, saved.c_str());
+    Open();
+    QCOMPARE(CheckedFormats(), QStringList{FormatEntries()[1]->text()});
+  }
+
   void onlyTheAboutCommandOpensTheAboutBox_data() {
     QTest::addColumn<unsigned>("command");
     QTest::addColumn<bool>("opens");
@@ -473,7 +511,9 @@ class MainDialogTest : public QObject {
   void everyLabelIsReadable() {
     Open();
     CAboutDlg about(dialog_.get());
-    for (QWidget* window : {static_cast<QWidget*>(dialog_.get()), static_cast<QWidget*>(&about)}) {
+    CCalibrationDlg calibration(*dialog_, dialog_->GetSession(), dialog_.get());
+    for (QWidget* window :
+         {static_cast<QWidget*>(dialog_.get()), static_cast<QWidget*>(&about), static_cast<QWidget*>(&calibration)}) {
       for (QWidget* widget : window->findChildren<QWidget*>()) {
         QString text;
         int room = widget->width();
