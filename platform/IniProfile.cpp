@@ -169,7 +169,7 @@ IniProfile::Lookup IniProfile::Find(std::string_view section, std::string_view k
 std::vector<std::string> IniProfile::SectionNames() const {
   const std::string_view text = text_;
   std::vector<std::string> names;
-  for (std::size_t pos = 0; pos < text.size();) {
+  for (std::size_t pos = TextStart(text); pos < text.size();) {
     const Line line = LineAt(text, pos);
     pos = line.next;
     std::string_view name;

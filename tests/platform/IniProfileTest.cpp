@@ -160,6 +160,13 @@ TEST(IniProfileTest, WritesChangeOnlyTheValueOrAddOneLine) {
   }
 }
 
+TEST(IniProfileTest, ListsEachSectionOnceFromTheFirstLineOn) {
+  // The first section stands right after a byte-order mark.
+  const IniProfile profile("\xEF\xBB\xBF[PRINTER:a]\nK=1\n[GRID]\n[printer:A]\n x=[no]\n [ SOUND ] \n");
+  EXPECT_EQ(profile.SectionNames(), (std::vector<std::string>{"PRINTER:a", "GRID", "SOUND"}));
+  EXPECT_EQ(profile.ReadInt("printer:a", "K", 0), 1);
+}
+
 TEST(IniProfileTest, RefusesValuesThatWouldBreakTheLine) {
   const std::string before = "[SOUND]\nROOT_PATH=/old\n";
   const std::string values[] = {"/a\n[GRID]\nGRD_SIZE=999", "/a\r[GRID]", "/a\r\nX=1", "/a\0b"s};
