@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <climits>
 #include <filesystem>
 
@@ -84,13 +87,17 @@ TEST(ScaleVolumeTest, SquareLawClampedToThePlayerRange) {
 
 TEST_F(PlayAudioTest, FilesThatCannotBePlayedGiveTheErrorMessage) {
   testing::WriteFileBytes(root / "D2313002/DS011.MP3", "ID3 but nothing more");
-  for (const char* text : {"D2313002/DS099.MP3", "D2313002/DS011.MP3", ""}) {
+  // A FIFO is refused at once; should its open hang, the alarm ends this program.
+  ASSERT_EQ(::mkfifo((root / "D2313002/DS012.MP3").c_str(), 0600), 0);
+  ::alarm(60);
+  for (const char* text : {"D2313002/DS099.MP3", "D2313002/DS011.MP3", "D2313002/DS012.MP3", ""}) {
     SCOPED_TRACE(text);
     dialog.messages.clear();
     dialog.WriteText(IDC_AUDIO_FILE, text);
     OnPlayAudio(dialog, session);
     ExpectPlaybackFailure(session.soundRoot + "/" + text);
   }
+  ::alarm(0);
 }
 
 TEST_F(PlayAudioTest, NoSoundDeviceGivesTheErrorMessage) {
