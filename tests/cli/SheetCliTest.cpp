@@ -205,6 +205,16 @@ TEST_F(SheetCli, FrameAndCodeNumberOnlyWhenAskedFor) {
   }
 }
 
+TEST_F(SheetCli, AudioLabelsOfACodeListNameTheAudioFileOfEachCode) {
+  const std::string pdf = dir / "list.pdf";
+  const CliRun run = Cli({"sheet", pdf, "--codes", "4165-1616-0361-7252", "--label", "audio"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  // The code that image creation makes from the initial digits, and its audio file.
+  const std::string text = testing::RunTool("pdftotext " + testing::Quoted(pdf) + " -").output;
+  EXPECT_NE(text.find("D231300525447/DS106.MP3"), std::string::npos) << text;
+  EXPECT_NE(text.find("4165-1616-0361-7252"), std::string::npos) << text;
+}
+
 TEST_F(SheetCli, BadInputGetsAMessageAndWritesNothing) {
   testing::MakeEmptyFiles({"empty/readme.txt", "taken.pdf/readme.txt"}, dir.Path());
   testing::WriteFileBytes(dir / "old.pdf", "old bytes");
