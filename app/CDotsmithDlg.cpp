@@ -4,11 +4,13 @@
 #include <QContextMenuEvent>
 
 #include "app/CAboutDlg.h"
+#include "app/CCalibrationDlg.h"
 #include "app/QtText.h"
 #include "code/DotCode.h"
 #include "commands/CreateImage.h"
 #include "commands/MakeCsv.h"
 #include "commands/PlayAudio.h"
+#include "commands/PrinterProfiles.h"
 #include "commands/SelectFile.h"
 #include "commands/Settings.h"
 #include "res/ResourceIds.h"
@@ -44,26 +46,9 @@ void CDotsmithDlg::showEvent(QShowEvent* event) {
 }
 
 void CDotsmithDlg::OnInitDialog() {
-  systemMenu_.addAction(QStringLiteral("閉じる(&C)"), this, [this] { OnSysCommand(kCloseCommand); });
-  // One radio entry per image file format, in the order of the format table.
-  systemMenu_.addSeparator();
-  auto* formats = new QActionGroup(&systemMenu_);
-  for (std::size_t i = 0; i < ImageFormats().size(); ++i) {
-    const auto index = static_cast<unsigned>(i);
-    QAction* entry = systemMenu_.addAction(ToQString(LoadString(IDS_FORMAT_BMP + static_cast<int>(index))), this,
-                                           [this, index] { OnSysCommand(FormatCommand(index)); });
-    entry->setCheckable(true);
-    formats->addAction(entry);
-    formatEntries_.push_back(entry);
-  }
-  const std::string_view aboutEntry = LoadString(IDS_ABOUTBOX);
-  if (!aboutEntry.empty()) {
-    systemMenu_.addSeparator();
-    systemMenu_.addAction(ToQString(aboutEntry), this, [this] { OnSysCommand(IDM_ABOUTBOX); });
-  }
   setWindowIcon(Icon());
   LoadSettings(*this, session_);
-  ShowImageFormat();
+  RebuildSystemMenu();
   // The last cell can be typed exactly while the checksum is not calculated,
   // whether the box was unticked by a click or by the settings.
   OnCalcChecksum();
@@ -71,16 +56,65 @@ void CDotsmithDlg::OnInitDialog() {
   SetFocus(IDOK);
 }
 
-void CDotsmithDlg::contextMenuEvent(QContextMenuEvent* event) { systemMenu_.exec(event->globalPos()); }
+void CDotsmithDlg::RebuildSystemMenu() {
+  systemMenu_.clear();
+  delete formatGroup_;
+  formatEntries_.clear();
+  systemMenu_.addAction(QStringLiteral("閉じる(&C)"), this, [this] { OnSysCommand(kCloseCommand); });
+  // One radio entry per image file format, in the order of the format table.
+  systemMenu_.addSeparator();
+  formatGroup_ = new QActionGroup(&systemMenu_);
+  for (std::size_t i = 0; i < ImageFormats().size(); ++i) {
+    const auto index = static_cast<unsigned>(i);
+    QAction* entry = systemMenu_.addAction(ToQString(LoadString(IDS_FORMAT_BMP + static_cast<int>(index))), this,
+                                           [this, index] { OnSysCommand(FormatCommand(index)); });
+    entry->setCheckable(true);
+    formatGroup_->addAction(entry);
+    formatEntries_.push_back(entry);
+  }
+  ShowImageFormat();
+  systemMenu_.addSeparator();
+  systemMenu_.addAction(ToQString(LoadString(IDS_PRINTER_ADJUST)), this, [this] { OnSysCommand(IDM_PRINTER_ADJUST); });
+  // The saved printer profiles, as many as there are commands for.
+  IniProfile settings;
+  if (!session_.settingsPath.empty()) settings.Load(session_.settingsPath);
+  profileNames_ = PrinterProfileNames(settings);
+  constexpr std::size_t kMostProfiles = (IDM_PRINTER_PROFILE_LAST - IDM_PRINTER_PROFILE_FIRST) / 16 + 1;
+  if (profileNames_.size() > kMostProfiles) profileNames_.resize(kMostProfiles);
+  for (std::size_t i = 0; i < profileNames_.size(); ++i) {
+    const auto command = static_cast<unsigned>(IDM_PRINTER_PROFILE_FIRST) + 16 * static_cast<unsigned>(i);
+    // An "&" of the name is shown, not taken for a mnemonic.
+    const QString entry = ToQString(profileNames_[i]).replace(QLatin1Char('&'), QStringLiteral("&&"));
+    systemMenu_.addAction(entry, this, [this, command] { OnSysCommand(command); });
+  }
+  const std::string_view aboutEntry = LoadString(IDS_ABOUTBOX);
+  if (!aboutEntry.empty()) {
+    systemMenu_.addSeparator();
+    systemMenu_.addAction(ToQString(aboutEntry), this, [this] { OnSysCommand(IDM_ABOUTBOX); });
+  }
+}
+
+void CDotsmithDlg::contextMenuEvent(QContextMenuEvent* event) {
+  // Profiles saved since the last time are listed too.
+  RebuildSystemMenu();
+  systemMenu_.exec(event->globalPos());
+}
 
 void CDotsmithDlg::OnSysCommand(unsigned commandId) {
-  if ((commandId & 0xFFF0) == IDM_ABOUTBOX) {
+  const unsigned command = commandId & 0xFFF0;
+  if (command == IDM_ABOUTBOX) {
     CAboutDlg about(this);
     about.exec();
-  } else if ((commandId & 0xFFF0) == kCloseCommand) {
+  } else if (command == IDM_PRINTER_ADJUST) {
+    CCalibrationDlg calibration(*this, session_, this);
+    calibration.exec();
+    RebuildSystemMenu();
+  } else if (command >= IDM_PRINTER_PROFILE_FIRST && command <= IDM_PRINTER_PROFILE_LAST) {
+    const std::size_t index = (command - IDM_PRINTER_PROFILE_FIRST) / 16;
+    if (index < profileNames_.size()) ApplyPrinterProfile(*this, session_, profileNames_[index]);
+  } else if (command == kCloseCommand) {
     close();
-  } else if (const unsigned command = commandId & 0xFFF0;
-             command >= FormatCommand(0) && command < FormatCommand(static_cast<unsigned>(ImageFormats().size()))) {
+  } else if (command >= FormatCommand(0) && command < FormatCommand(static_cast<unsigned>(ImageFormats().size()))) {
     session_.imageFormat = &ImageFormats()[(command - FormatCommand(0)) / 0x10];
     ShowImageFormat();
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QActionGroup>
 #include <QMenu>
 #include <vector>
 
@@ -27,10 +28,15 @@ class CDotsmithDlg : public TemplateDialog {
   // Runs on the first show: the About entry, the icons, the settings and the
   // initial digits, then the focus on the default button.
   void OnInitDialog();
-  // A window-menu command. Any number that equals the About command once its
-  // low four bits are cleared opens the About box; the format commands choose
-  // the file format of the images made from then on (saved on close).
+  // A window-menu command, told by its number with the low four bits
+  // cleared: the About box, an image file format for the images made from
+  // then on (saved on close), the calibration window, a printer profile to
+  // apply to the fields, or closing.
   void OnSysCommand(unsigned commandId);
+  // Lays out the window menu again: closing, the image formats, the
+  // calibration window, the printer profiles of the settings file, the About
+  // box last.
+  void RebuildSystemMenu();
   void OnCalcChecksum();
   // The close path: save the settings, release the player, end the dialog.
   void OnCancel();
@@ -48,7 +54,10 @@ class CDotsmithDlg : public TemplateDialog {
  private:
   Session session_;
   QMenu systemMenu_;
+  // The profiles the window menu lists, in the order of their commands.
+  std::vector<std::string> profileNames_;
   std::vector<QAction*> formatEntries_;  // owned by the menu, in format-table order
+  QActionGroup* formatGroup_ = nullptr;  // owned by the menu
   bool initialized_ = false;
 };
 

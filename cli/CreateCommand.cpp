@@ -5,10 +5,7 @@
 #include "cli/CliDialog.h"
 #include "cli/CliOptions.h"
 #include "cli/Subcommands.h"
-#include "code/AudioNumber.h"
-#include "commands/AudioDigits.h"
 #include "commands/CreateImage.h"
-#include "res/ResourceIds.h"
 
 namespace dotsmith {
 
@@ -30,22 +27,8 @@ Subcommand AddCreateCommand(CLI::App& app, CliContext& context) {
   return {command, [values, &context]() {
             CliDialog dialog(context.out, context.err);
             Session session;
-            if (const std::string error = ApplyLayoutOptions(values->layout, dialog, session); !error.empty()) {
-              throw UsageError{error};
-            }
+            if (!ApplyFieldOptions(values->layout, values->audio, dialog, session)) return dialog.ExitStatus();
             if (values->format) session.imageFormat = FindImageFormat(*values->format);
-            if (values->audio) {
-              if (values->audio->find(kPathSeparator) == std::string::npos) {
-                throw UsageError{"--audio takes FOLDER_NAME/FILE_NAME"};
-              }
-              const SplitPath names = SplitAtLastSeparator(*values->audio);
-              const EncodedAudioNumber encoded = EncodeAudioNumber(names.folder, names.name);
-              if (!encoded.fileNumberFits) {
-                dialog.ShowMessage(IDS_ERR_FILE_NUMBER_RANGE, MessageStyle::kOk, *values->audio);
-                return dialog.ExitStatus();
-              }
-              WriteAudioDigits(dialog, encoded);
-            }
             dialog.StartPrinting();
             OnCreateImage(dialog, session);
             return dialog.ExitStatus();

@@ -51,6 +51,29 @@ DataCellDigits DataCellDigitsOf(const EncodedAudioNumber& encoded) {
   return cells;
 }
 
+std::optional<ImageRefusal> ReadCellDigits(DialogServices& dialog, bool calculateChecksum, CellDigits& digits,
+                                           const DataCellDigits* cells) {
+  for (int i = 0; i < kChecksumCell; ++i) {
+    const auto cell = static_cast<std::size_t>(i);
+    const std::int32_t digit = cells != nullptr ? (*cells)[cell] : dialog.ReadInt(IDC_CELL_0 + i);
+    if (digit < 0 || digit > 3) return ImageRefusal{IDS_ERR_DIGIT_RANGE, IDC_CELL_0 + i, RangeDetail(0, 3)};
+    digits[cell] = digit;
+  }
+  if (!calculateChecksum) {
+    const std::int32_t digit = dialog.ReadInt(IDC_CELL_15);
+    if (digit < 0 || digit > 3) return ImageRefusal{IDS_ERR_DIGIT_RANGE, IDC_CELL_15, RangeDetail(0, 3)};
+    digits[kChecksumCell] = digit;
+  }
+  return std::nullopt;
+}
+
+CellValues CompleteCode(CellDigits& digits, bool calculateChecksum) {
+  CellValues values = BuildCellValues(digits, 0);
+  if (calculateChecksum) digits[kChecksumCell] = ComputeChecksum(values);
+  values[kChecksumCell] = CellValue(kChecksumCell, digits[kChecksumCell]);
+  return values;
+}
+
 std::variant<ImagePlan, ImageRefusal> PlanImage(DialogServices& dialog, const ImageFormat& format,
                                                 const DataCellDigits* cells) {
   ImagePlan plan;
@@ -67,18 +90,8 @@ std::variant<ImagePlan, ImageRefusal> PlanImage(DialogServices& dialog, const Im
   if (infoDotOffset < 1) return ImageRefusal{IDS_ERR_INFODOT_RANGE, IDC_INFODOT_OFFSET, "指定できる範囲: 1以上"};
 
   CellDigits& digits = plan.digits;
-  for (int i = 0; i < kChecksumCell; ++i) {
-    const auto cell = static_cast<std::size_t>(i);
-    const std::int32_t digit = cells != nullptr ? (*cells)[cell] : dialog.ReadInt(IDC_CELL_0 + i);
-    if (digit < 0 || digit > 3) return ImageRefusal{IDS_ERR_DIGIT_RANGE, IDC_CELL_0 + i, RangeDetail(0, 3)};
-    digits[cell] = digit;
-  }
   plan.calculateChecksum = dialog.IsChecked(IDC_CALC_CHECKSUM);
-  if (!plan.calculateChecksum) {
-    const std::int32_t digit = dialog.ReadInt(IDC_CELL_15);
-    if (digit < 0 || digit > 3) return ImageRefusal{IDS_ERR_DIGIT_RANGE, IDC_CELL_15, RangeDetail(0, 3)};
-    digits[kChecksumCell] = digit;
-  }
+  if (auto refusal = ReadCellDigits(dialog, plan.calculateChecksum, digits, cells)) return *std::move(refusal);
 
   // Sizes the file format and 32-bit arithmetic can hold, checked before
   // anything changes.
@@ -89,9 +102,7 @@ std::variant<ImagePlan, ImageRefusal> PlanImage(DialogServices& dialog, const Im
   if (imageSide > maxSide) return ImageRefusal{IDS_ERR_IMAGE_TOO_LARGE, IDC_CODE_COUNT, {}};
   if (imageSide < format.minSide) return ImageRefusal{IDS_ERR_IMAGE_EMPTY, IDC_CODE_COUNT, {}};
 
-  CellValues values = BuildCellValues(digits, 0);
-  if (plan.calculateChecksum) digits[kChecksumCell] = ComputeChecksum(values);
-  values[kChecksumCell] = CellValue(kChecksumCell, digits[kChecksumCell]);
+  const CellValues values = CompleteCode(digits, plan.calculateChecksum);
   plan.codeString = FormatCodeString(values);
   plan.audio = DecodeAudioNumber(values);
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -43,6 +44,16 @@ struct ImageRefusal {
 
 // The digits of cells 0-14 in cell order.
 using DataCellDigits = std::array<std::int32_t, kChecksumCell>;
+
+// Reads the digits of the cell fields as image creation does: cells 0-14 (or
+// `cells` in their place), and cell 15 unless the checksum is calculated,
+// must each hold 0 to 3. The first that does not is refused.
+std::optional<ImageRefusal> ReadCellDigits(DialogServices& dialog, bool calculateChecksum, CellDigits& digits,
+                                           const DataCellDigits* cells = nullptr);
+
+// The code of `digits`: the checksum digit is computed into the last cell
+// when `calculateChecksum` is on, and taken as it stands otherwise.
+CellValues CompleteCode(CellDigits& digits, bool calculateChecksum);
 
 // Reads and checks the fields as image creation does, in its order, for an
 // image in `format`, and changes nothing. With `cells`, those digits stand in

@@ -38,6 +38,8 @@ struct FileDialogResult {
 enum class ReportItem {
   kSoundRoot,   // the process-wide sound root was replaced
   kOutputPath,  // the path an image is about to be written to
+  // A patch of the calibration sheet: "NAME page P at X,Y size S".
+  kCalibrationPatch,
 };
 
 // Reads a number as a dialog edit's text is read: leading white space, an

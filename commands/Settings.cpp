@@ -26,9 +26,9 @@ struct IntSetting {
 // section "SOUD", not "SOUND"; the key names are spelt as the file has them.
 constexpr IntSetting kNumberSettings[] = {
     {"GRID", "GRD_SIZE", IDC_CODE_COUNT, 16},
-    {"OUTPUT", "RESOULUTION", IDC_RESOLUTION, 500},
-    {"GRID", "KEYDOT_OFFSET", IDC_KEYDOT_OFFSET, 2},
-    {"GRID", "INFODOT_OFFSET", IDC_INFODOT_OFFSET, 2},
+    {"OUTPUT", kResolutionKey, IDC_RESOLUTION, 500},
+    {"GRID", kKeyDotOffsetKey, IDC_KEYDOT_OFFSET, 2},
+    {"GRID", kInfoDotOffsetKey, IDC_INFODOT_OFFSET, 2},
     {"SOUD", "VOLUME", IDC_VOLUME, 100},
 };
 constexpr IntSetting kChecksumSetting = {"GRID", "CALC_SUM", IDC_CALC_CHECKSUM, 1};
@@ -40,7 +40,6 @@ constexpr IntSetting kLayoutFlags[] = {
 };
 
 constexpr char kDotSizeSection[] = "GRID";
-constexpr char kDotSizeKey[] = "DOT_SIZE";
 constexpr std::int32_t kDotSizeDefault = 2;
 constexpr char kFolderSection[] = "OUTPUT";
 constexpr char kFolderKey[] = "FOLDER_PATH";

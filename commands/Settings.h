@@ -8,6 +8,13 @@
 
 namespace dotsmith {
 
+// The names of the layout keys, spelt as the file has them; printer profiles
+// use them too.
+inline constexpr char kResolutionKey[] = "RESOULUTION";
+inline constexpr char kDotSizeKey[] = "DOT_SIZE";
+inline constexpr char kKeyDotOffsetKey[] = "KEYDOT_OFFSET";
+inline constexpr char kInfoDotOffsetKey[] = "INFODOT_OFFSET";
+
 // Writes the settings that `profile` holds into the dialog's fields and the
 // sound root, in the order the dialog loads them; a key the profile lacks
 // gives that key's default, so an empty profile gives the first-start values.

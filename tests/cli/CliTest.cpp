@@ -18,16 +18,7 @@ using testing::ReadFileBytes;
 using testing::TempDir;
 using testing::WriteFileBytes;
 
-// Runs the test body inside a fresh folder, as a user in an empty folder would.
-class CliTest : public ::testing::Test {
- protected:
-  CliTest() : previous_(std::filesystem::current_path()) { std::filesystem::current_path(dir.Path()); }
-  ~CliTest() override { std::filesystem::current_path(previous_); }
-  TempDir dir;
-
- private:
-  std::filesystem::path previous_;
-};
+using CliTest = testing::InFreshFolder;
 
 TEST_F(CliTest, CreateWithNoOptionsPrintsTheFieldsAndWritesTheDefaultImage) {
   const CliRun run = Cli({"create"});
@@ -177,6 +168,46 @@ TEST_F(CliTest, SettingsFileThatCannotBeReadIsAUsageError) {
     EXPECT_EQ(run.out, "") << path;
     EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
     EXPECT_TRUE(dir.Entries() == std::vector<std::string>{"folder"}) << path;
+  }
+}
+
+TEST_F(CliTest, ProfileAppliesAfterTheSettingsFileAndBeforeTheOtherOptions) {
+  const std::string settings =
+      "[GRID]\nGRD_SIZE=2\nKEYDOT_OFFSET=1\n[PRINTER:Laser]\nRESOULUTION=600\nDOT_SIZE=1\nKEYDOT_OFFSET=3\n"
+      "INFODOT_OFFSET=2\n";
+  WriteFileBytes("s.ini", settings);
+  std::filesystem::create_directories("a");
+  std::filesystem::create_directories("b");
+  // The count comes from the settings file, resolution, dot size and key-dot
+  // offset from the profile, the information-dot offset from its option.
+  const CliRun profiled =
+      Cli({"create", "--settings", "s.ini", "--profile", "laser", "--infodot-offset", "1", "--output-folder", "a"});
+  EXPECT_EQ(profiled.status, 0) << profiled.err;
+  const CliRun spelt = Cli({"create", "--count", "2", "--resolution", "600", "--dot-size", "1", "--keydot-offset", "3",
+                            "--infodot-offset", "1", "--output-folder", "b"});
+  ASSERT_EQ(spelt.status, 0) << spelt.err;
+  EXPECT_EQ(ReadFileBytes("a/DS106.bmp"), ReadFileBytes("b/DS106.bmp"));
+  EXPECT_EQ(ReadFileBytes("a/DS106.bmp").size(), 54u + 96u * 96u * 3);
+  EXPECT_EQ(ReadFileBytes("s.ini"), settings);
+}
+
+TEST_F(CliTest, UnknownOrUnusableProfileWritesNothing) {
+  WriteFileBytes("s.ini",
+                 "[PRINTER:Laser]\nRESOULUTION=600\nDOT_SIZE=1\nKEYDOT_OFFSET=3\nINFODOT_OFFSET=2\n"
+                 "[PRINTER:Bad]\nRESOULUTION=600\nDOT_SIZE=x\nKEYDOT_OFFSET=3\nINFODOT_OFFSET=2\n");
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"create", "--settings", "s.ini", "--profile", "Inkjet"}, "プリンタ設定が見つかりません: Inkjet"},
+      {{"create", "--settings", "s.ini", "--profile", "Bad"},
+       "プリンタ設定の値が正しくありません: [PRINTER:Bad] DOT_SIZE=x"},
+      {{"create", "--profile", "Laser"}, "--profile takes a profile of the settings file that --settings names"},
+      {{"select", "s.ini", "--all", "--settings", "s.ini", "--profile", "Inkjet"}, "プリンタ設定が見つかりません"},
+  };
+  for (const auto& [args, message] : cases) {
+    const CliRun run = Cli(args);
+    EXPECT_EQ(run.status, 2) << message;
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"s.ini"});
   }
 }
 

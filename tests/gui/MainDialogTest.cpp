@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "app/CAboutDlg.h"
+#include "app/CCalibrationDlg.h"
 #include "app/CDotsmithDlg.h"
 #include "app/FileDialog.h"
 #include "app/MessagePresenter.h"
@@ -27,37 +28,11 @@
 #include "tests/gui/GuiTestScope.h"
 
 using namespace dotsmith;
+using dotsmith::testing::FocusedControl;
 using dotsmith::testing::GuiTestScope;
 using dotsmith::testing::ReadFileBytes;
+using dotsmith::testing::RunWithModal;
 using dotsmith::testing::WriteFileBytes;
-
-namespace {
-
-int FocusedControl() {
-  QWidget* focus = QApplication::focusWidget();
-  return focus ? focus->property(kControlIdProperty).toInt() : 0;
-}
-
-// Runs `action`; when a modal dialog opens during it, `inspect` sees it and
-// then it is closed. Returns whether one opened.
-bool RunWithModal(const std::function<void()>& action, const std::function<void(QWidget*)>& inspect) {
-  bool opened = false;
-  QTimer timer;
-  timer.setSingleShot(true);
-  QObject::connect(&timer, &QTimer::timeout, [&] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal) return;
-    opened = true;
-    inspect(modal);
-    if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
-  });
-  timer.start(0);
-  action();
-  timer.stop();
-  return opened;
-}
-
-}  // namespace
 
 class MainDialogTest : public QObject {
   Q_OBJECT
@@ -522,7 +497,9 @@ class MainDialogTest : public QObject {
   void everyLabelIsReadable() {
     Open();
     CAboutDlg about(dialog_.get());
-    for (QWidget* window : {static_cast<QWidget*>(dialog_.get()), static_cast<QWidget*>(&about)}) {
+    CCalibrationDlg calibration(*dialog_, dialog_->GetSession(), dialog_.get());
+    for (QWidget* window :
+         {static_cast<QWidget*>(dialog_.get()), static_cast<QWidget*>(&about), static_cast<QWidget*>(&calibration)}) {
       for (QWidget* widget : window->findChildren<QWidget*>()) {
         QString text;
         int room = widget->width();
