@@ -1,18 +1,16 @@
 #include "app/CDotsmithDlg.h"
 
-#include <QAbstractButton>
+#include <QActionGroup>
 #include <QContextMenuEvent>
-#include <QLineEdit>
 
-#include "app/AppIcon.h"
 #include "app/CAboutDlg.h"
-#include "app/FileDialog.h"
-#include "app/MessagePresenter.h"
+#include "app/CCalibrationDlg.h"
 #include "app/QtText.h"
 #include "code/DotCode.h"
 #include "commands/CreateImage.h"
 #include "commands/MakeCsv.h"
 #include "commands/PlayAudio.h"
+#include "commands/PrinterProfiles.h"
 #include "commands/SelectFile.h"
 #include "commands/Settings.h"
 #include "res/ResourceIds.h"
@@ -24,33 +22,19 @@ namespace {
 // The window command that closes a window.
 constexpr unsigned kCloseCommand = 0xF060;
 
-QMessageBox::Icon IconOf(MessageStyle style) {
-  switch (style) {
-    case MessageStyle::kError: return QMessageBox::Critical;
-    case MessageStyle::kWarning: return QMessageBox::Warning;
-    case MessageStyle::kOk:
-    case MessageStyle::kSuccess: break;
-  }
-  return QMessageBox::NoIcon;
-}
+// The window command that chooses image format `index` of the format table.
+constexpr unsigned FormatCommand(unsigned index) { return IDM_FORMAT_BMP + 0x10 * index; }
 
 }  // namespace
 
-CDotsmithDlg::CDotsmithDlg(QWidget* parent) : QDialog(parent), icon_(ApplicationIcon()) {
-  // Caption bar, window menu and close box; no minimize or maximize box.
-  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-  controls_ = BuildDialog(*this, MainDialogTemplate(), icon_);
+CDotsmithDlg::CDotsmithDlg(QWidget* parent) : TemplateDialog(MainDialogTemplate(), parent) {
   systemMenu_.setFont(font());
-
-  const auto onClick = [this](int id, auto handler) {
-    connect(controls_.Get<QAbstractButton>(id), &QAbstractButton::clicked, this, handler);
-  };
-  onClick(IDOK, [this] { OnCreateImage(*this, session_); });
-  onClick(IDC_CALC_CHECKSUM, [this] { OnCalcChecksum(); });
-  onClick(IDC_SELECT_FILE, [this] { OnSelectFile(*this, session_); });
-  onClick(IDC_MAKE_CSV, [this] { OnMakeCsv(*this, session_); });
-  onClick(IDC_PLAY_AUDIO, [this] { OnPlayAudio(*this, session_); });
-  onClick(IDCANCEL, [this] { OnCancel(); });
+  OnClick(IDOK, [this] { OnCreateImage(*this, session_); });
+  OnClick(IDC_CALC_CHECKSUM, [this] { OnCalcChecksum(); });
+  OnClick(IDC_SELECT_FILE, [this] { OnSelectFile(*this, session_); });
+  OnClick(IDC_MAKE_CSV, [this] { OnMakeCsv(*this, session_); });
+  OnClick(IDC_PLAY_AUDIO, [this] { OnPlayAudio(*this, session_); });
+  OnClick(IDCANCEL, [this] { OnCancel(); });
 }
 
 void CDotsmithDlg::showEvent(QShowEvent* event) {
@@ -62,26 +46,83 @@ void CDotsmithDlg::showEvent(QShowEvent* event) {
 }
 
 void CDotsmithDlg::OnInitDialog() {
+  setWindowIcon(Icon());
+  LoadSettings(*this, session_);
+  RebuildSystemMenu();
+  // The last cell can be typed exactly while the checksum is not calculated,
+  // whether the box was unticked by a click or by the settings.
+  OnCalcChecksum();
+  for (int i = 0; i < kCellCount; ++i) WriteInt(IDC_CELL_0 + i, kInitialDigits[static_cast<std::size_t>(i)]);
+  SetFocus(IDOK);
+}
+
+void CDotsmithDlg::RebuildSystemMenu() {
+  systemMenu_.clear();
+  delete formatGroup_;
+  formatEntries_.clear();
   systemMenu_.addAction(QStringLiteral("閉じる(&C)"), this, [this] { OnSysCommand(kCloseCommand); });
+  // One radio entry per image file format, in the order of the format table.
+  systemMenu_.addSeparator();
+  formatGroup_ = new QActionGroup(&systemMenu_);
+  for (std::size_t i = 0; i < ImageFormats().size(); ++i) {
+    const auto index = static_cast<unsigned>(i);
+    QAction* entry = systemMenu_.addAction(ToQString(LoadString(IDS_FORMAT_BMP + static_cast<int>(index))), this,
+                                           [this, index] { OnSysCommand(FormatCommand(index)); });
+    entry->setCheckable(true);
+    formatGroup_->addAction(entry);
+    formatEntries_.push_back(entry);
+  }
+  ShowImageFormat();
+  systemMenu_.addSeparator();
+  systemMenu_.addAction(ToQString(LoadString(IDS_PRINTER_ADJUST)), this, [this] { OnSysCommand(IDM_PRINTER_ADJUST); });
+  // The saved printer profiles, as many as there are commands for.
+  IniProfile settings;
+  if (!session_.settingsPath.empty()) settings.Load(session_.settingsPath);
+  profileNames_ = PrinterProfileNames(settings);
+  constexpr std::size_t kMostProfiles = (IDM_PRINTER_PROFILE_LAST - IDM_PRINTER_PROFILE_FIRST) / 16 + 1;
+  if (profileNames_.size() > kMostProfiles) profileNames_.resize(kMostProfiles);
+  for (std::size_t i = 0; i < profileNames_.size(); ++i) {
+    const auto command = static_cast<unsigned>(IDM_PRINTER_PROFILE_FIRST) + 16 * static_cast<unsigned>(i);
+    // An "&" of the name is shown, not taken for a mnemonic.
+    const QString entry = ToQString(profileNames_[i]).replace(QLatin1Char('&'), QStringLiteral("&&"));
+    systemMenu_.addAction(entry, this, [this, command] { OnSysCommand(command); });
+  }
   const std::string_view aboutEntry = LoadString(IDS_ABOUTBOX);
   if (!aboutEntry.empty()) {
     systemMenu_.addSeparator();
     systemMenu_.addAction(ToQString(aboutEntry), this, [this] { OnSysCommand(IDM_ABOUTBOX); });
   }
-  setWindowIcon(icon_);
-  LoadSettings(*this, session_);
-  for (int i = 0; i < kCellCount; ++i) WriteInt(IDC_CELL_0 + i, kInitialDigits[static_cast<std::size_t>(i)]);
-  SetFocus(IDOK);
 }
 
-void CDotsmithDlg::contextMenuEvent(QContextMenuEvent* event) { systemMenu_.exec(event->globalPos()); }
+void CDotsmithDlg::contextMenuEvent(QContextMenuEvent* event) {
+  // Profiles saved since the last time are listed too.
+  RebuildSystemMenu();
+  systemMenu_.exec(event->globalPos());
+}
 
 void CDotsmithDlg::OnSysCommand(unsigned commandId) {
-  if ((commandId & 0xFFF0) == IDM_ABOUTBOX) {
+  const unsigned command = commandId & 0xFFF0;
+  if (command == IDM_ABOUTBOX) {
     CAboutDlg about(this);
     about.exec();
-  } else if ((commandId & 0xFFF0) == kCloseCommand) {
+  } else if (command == IDM_PRINTER_ADJUST) {
+    CCalibrationDlg calibration(*this, session_, this);
+    calibration.exec();
+    RebuildSystemMenu();
+  } else if (command >= IDM_PRINTER_PROFILE_FIRST && command <= IDM_PRINTER_PROFILE_LAST) {
+    const std::size_t index = (command - IDM_PRINTER_PROFILE_FIRST) / 16;
+    if (index < profileNames_.size()) ApplyPrinterProfile(*this, session_, profileNames_[index]);
+  } else if (command == kCloseCommand) {
     close();
+  } else if (command >= FormatCommand(0) && command < FormatCommand(static_cast<unsigned>(ImageFormats().size()))) {
+    session_.imageFormat = &ImageFormats()[(command - FormatCommand(0)) / 0x10];
+    ShowImageFormat();
+  }
+}
+
+void CDotsmithDlg::ShowImageFormat() {
+  for (std::size_t i = 0; i < formatEntries_.size(); ++i) {
+    formatEntries_[i]->setChecked(&ImageFormats()[i] == session_.imageFormat);
   }
 }
 
@@ -92,63 +133,6 @@ void CDotsmithDlg::OnCancel() {
   SaveSettings(*this, session_);
   ReleasePlayer(session_);
   QDialog::reject();
-}
-
-std::string CDotsmithDlg::ReadText(int id) {
-  QWidget* control = controls_.Find(id);
-  if (auto* edit = qobject_cast<QLineEdit*>(control)) return edit->text().toStdString();
-  if (auto* button = qobject_cast<QAbstractButton*>(control)) return button->text().toStdString();
-  return {};
-}
-
-void CDotsmithDlg::WriteText(int id, std::string_view text) {
-  QWidget* control = controls_.Find(id);
-  if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-    edit->setText(ToQString(text));
-    // A new text is shown from its beginning.
-    edit->setCursorPosition(0);
-  } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
-    button->setText(ToQString(text));
-  }
-}
-
-int CDotsmithDlg::GetCheck(int id) {
-  auto* button = controls_.Get<QAbstractButton>(id);
-  return button && button->isChecked() ? 1 : 0;
-}
-
-void CDotsmithDlg::SetCheck(int id, int state) {
-  auto* button = controls_.Get<QAbstractButton>(id);
-  if (!button || !button->isCheckable()) return;
-  // Setting a state leaves the other buttons of a group alone, and a radio
-  // button may be cleared even when it is the one that is checked.
-  const bool exclusive = button->autoExclusive();
-  button->setAutoExclusive(false);
-  button->setChecked(state != 0);
-  button->setAutoExclusive(exclusive);
-}
-
-void CDotsmithDlg::Enable(int id, bool enabled) {
-  if (QWidget* control = controls_.Find(id)) control->setEnabled(enabled);
-}
-
-bool CDotsmithDlg::IsEnabled(int id) {
-  QWidget* control = controls_.Find(id);
-  return control && control->isEnabled();
-}
-
-void CDotsmithDlg::ShowMessage(int stringId, MessageStyle style, std::string_view detail) {
-  QString text = ToQString(LoadString(stringId));
-  if (!detail.empty()) text += QLatin1Char('\n') + ToQString(detail);
-  MessagePresenter::Show(this, {ToQString(kApplicationName), text, IconOf(style)});
-}
-
-void CDotsmithDlg::SetFocus(int id) {
-  if (QWidget* control = controls_.Find(id)) control->setFocus(Qt::OtherFocusReason);
-}
-
-std::optional<FileDialogResult> CDotsmithDlg::RunFileDialog(const FileDialogRequest& request) {
-  return RunFileDialogQt(this, request);
 }
 
 }  // namespace dotsmith

@@ -1,20 +1,18 @@
 #pragma once
 
-#include <QDialog>
-#include <QIcon>
+#include <QActionGroup>
 #include <QMenu>
+#include <vector>
 
-#include "app/DialogBuilder.h"
-#include "commands/DialogServices.h"
+#include "app/TemplateDialog.h"
 #include "commands/Session.h"
 
 namespace dotsmith {
 
-// The main dialog. Its controls are read and written only by their numbers,
-// through the dialog services the commands use; every button runs one command.
+// The main dialog, built from its template; every button runs one command.
 // Enter and the default button create an image and keep the dialog open; the
 // only way out is the close path ("閉じる", Esc, the close box).
-class CDotsmithDlg : public QDialog, public DialogServices {
+class CDotsmithDlg : public TemplateDialog {
   Q_OBJECT
 
  public:
@@ -23,7 +21,6 @@ class CDotsmithDlg : public QDialog, public DialogServices {
   // Process-wide state of the commands. A test may set the settings path
   // before the dialog is first shown, when the settings are loaded.
   Session& GetSession() { return session_; }
-  const DialogControls& Controls() const { return controls_; }
   // The entries of the window menu; on the desktops we run on it is offered
   // as the dialog's context menu.
   QMenu& SystemMenu() { return systemMenu_; }
@@ -31,23 +28,20 @@ class CDotsmithDlg : public QDialog, public DialogServices {
   // Runs on the first show: the About entry, the icons, the settings and the
   // initial digits, then the focus on the default button.
   void OnInitDialog();
-  // A window-menu command. Any number that equals the About command once its
-  // low four bits are cleared opens the About box.
+  // A window-menu command, told by its number with the low four bits
+  // cleared: the About box, an image file format for the images made from
+  // then on (saved on close), the calibration window, a printer profile to
+  // apply to the fields, or closing.
   void OnSysCommand(unsigned commandId);
+  // Lays out the window menu again: closing, the image formats, the
+  // calibration window, the printer profiles of the settings file, the About
+  // box last.
+  void RebuildSystemMenu();
   void OnCalcChecksum();
   // The close path: save the settings, release the player, end the dialog.
   void OnCancel();
-
-  // DialogServices
-  std::string ReadText(int id) override;
-  void WriteText(int id, std::string_view text) override;
-  int GetCheck(int id) override;
-  void SetCheck(int id, int state) override;
-  void Enable(int id, bool enabled) override;
-  bool IsEnabled(int id) override;
-  void ShowMessage(int stringId, MessageStyle style, std::string_view detail = {}) override;
-  void SetFocus(int id) override;
-  std::optional<FileDialogResult> RunFileDialog(const FileDialogRequest& request) override;
+  // Checks the window-menu entry of the session's image format.
+  void ShowImageFormat();
 
   // QDialog: accepting never ends this dialog; rejecting runs the close path.
   void accept() override {}
@@ -58,10 +52,12 @@ class CDotsmithDlg : public QDialog, public DialogServices {
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
-  QIcon icon_;
-  DialogControls controls_;
   Session session_;
   QMenu systemMenu_;
+  // The profiles the window menu lists, in the order of their commands.
+  std::vector<std::string> profileNames_;
+  std::vector<QAction*> formatEntries_;  // owned by the menu, in format-table order
+  QActionGroup* formatGroup_ = nullptr;  // owned by the menu
   bool initialized_ = false;
 };
 

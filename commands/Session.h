@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/AudioPlayer.h"
+#include "print/ImageFormats.h"
 
 namespace dotsmith {
 
@@ -16,12 +17,20 @@ struct Session {
   std::string soundRoot;
   // Full path of the settings file, found once at start.
   std::string settingsPath;
+  // Whether saving makes the settings file's folder when it is missing: the
+  // per-user folder is made on first use, no other folder ever is.
+  bool createSettingsFolder = false;
   // On only while audio file selection runs image creation for a whole folder.
   bool batchMode = false;
   // The font of the code number; nullptr means the process-wide one.
   const CodeNumberFont* font = nullptr;
   // Set once the missing-font notice has been shown, so it is shown once a run.
   bool fontNoticeShown = false;
+  // The file format images are written in; never null.
+  const ImageFormat* imageFormat = &DefaultImageFormat();
+  // Set once a batch has shown the notice that its information dots reach the
+  // reference dots, so that a batch shows it once; a single image shows it each time.
+  bool unreadableNoticeShown = false;
   // The player of the last audio preview, kept so that it plays on after the
   // command returns; released before the next preview and on close. One
   // object holds both the player and its settings.

@@ -2,15 +2,15 @@
 
 #include <cstdint>
 
+#include "commands/SettingsLocation.h"
 #include "platform/BufferCut.h"
-#include "platform/ExecutablePath.h"
 #include "platform/Paths.h"
+#include "platform/UserFolders.h"
 #include "res/ResourceIds.h"
 
 namespace dotsmith {
 namespace {
 
-constexpr char kSettingsFileName[] = "Dotsmith.ini";
 // Edits are read into an 8-byte buffer when saved: at most 7 bytes are kept.
 constexpr std::size_t kEditBufferSize = 8;
 
@@ -26,9 +26,9 @@ struct IntSetting {
 // section "SOUD", not "SOUND"; the key names are spelt as the file has them.
 constexpr IntSetting kNumberSettings[] = {
     {"GRID", "GRD_SIZE", IDC_CODE_COUNT, 16},
-    {"OUTPUT", "RESOULUTION", IDC_RESOLUTION, 500},
-    {"GRID", "KEYDOT_OFFSET", IDC_KEYDOT_OFFSET, 2},
-    {"GRID", "INFODOT_OFFSET", IDC_INFODOT_OFFSET, 2},
+    {"OUTPUT", kResolutionKey, IDC_RESOLUTION, 500},
+    {"GRID", kKeyDotOffsetKey, IDC_KEYDOT_OFFSET, 2},
+    {"GRID", kInfoDotOffsetKey, IDC_INFODOT_OFFSET, 2},
     {"SOUD", "VOLUME", IDC_VOLUME, 100},
 };
 constexpr IntSetting kChecksumSetting = {"GRID", "CALC_SUM", IDC_CALC_CHECKSUM, 1};
@@ -40,13 +40,15 @@ constexpr IntSetting kLayoutFlags[] = {
 };
 
 constexpr char kDotSizeSection[] = "GRID";
-constexpr char kDotSizeKey[] = "DOT_SIZE";
 constexpr std::int32_t kDotSizeDefault = 2;
 constexpr char kFolderSection[] = "OUTPUT";
 constexpr char kFolderKey[] = "FOLDER_PATH";
 constexpr char kFolderDefault[] = ".";
 constexpr char kSoundRootSection[] = "SOUND";
 constexpr char kSoundRootKey[] = "ROOT_PATH";
+// The image file format has a section of its own: "bmp", "png" or "pdf".
+constexpr char kImageSection[] = "IMAGE";
+constexpr char kImageFormatKey[] = "FORMAT";
 
 // The value is handed to the check box unchanged, whatever it is.
 void ReadFlag(const IniProfile& profile, DialogServices& dialog, const IntSetting& flag) {
@@ -58,12 +60,6 @@ bool WriteFlag(IniProfile& profile, DialogServices& dialog, const IntSetting& fl
 }
 
 }  // namespace
-
-std::string SettingsPathOfExecutable() {
-  const std::string folder = SplitAtLastSeparator(ExecutablePath()).folder;
-  if (folder.empty()) return {};
-  return JoinPath(folder, kSettingsFileName);
-}
 
 void ReadSettings(const IniProfile& profile, DialogServices& dialog, std::string& soundRoot) {
   // The output folder passes through the sound-root buffer, which ROOT_PATH
@@ -81,16 +77,29 @@ void ReadSettings(const IniProfile& profile, DialogServices& dialog, std::string
   soundRoot = profile.ReadString(kSoundRootSection, kSoundRootKey, "");
 }
 
+const ImageFormat& ReadImageFormat(const IniProfile& profile) {
+  const ImageFormat* format = FindImageFormat(profile.ReadString(kImageSection, kImageFormatKey, ""));
+  return format != nullptr ? *format : DefaultImageFormat();
+}
+
 ProfileLoad LoadSettings(DialogServices& dialog, Session& session) {
-  if (session.settingsPath.empty()) session.settingsPath = SettingsPathOfExecutable();
+  if (session.settingsPath.empty()) {
+    const SettingsLocation location = SettingsLocationOfProcess();
+    session.settingsPath = location.path;
+    session.createSettingsFolder = location.createFolder;
+  }
   IniProfile profile;
   const ProfileLoad loaded = session.settingsPath.empty() ? ProfileLoad::kMissing : profile.Load(session.settingsPath);
   ReadSettings(profile, dialog, session.soundRoot);
+  session.imageFormat = &ReadImageFormat(profile);
   return loaded;
 }
 
 bool SaveSettings(DialogServices& dialog, Session& session) {
   if (session.settingsPath.empty()) return false;
+  if (session.createSettingsFolder && !CreatePrivateFolders(SplitAtLastSeparator(session.settingsPath).folder)) {
+    return false;
+  }
   // The file's other lines are kept; a file that is there but cannot be read
   // is left alone rather than replaced by our keys alone.
   IniProfile profile;
@@ -108,6 +117,10 @@ bool SaveSettings(DialogServices& dialog, Session& session) {
   // Only the 2 × 2 button is consulted, as image creation does.
   stored = profile.WriteString(kDotSizeSection, kDotSizeKey, dialog.IsChecked(IDC_DOT_2X2) ? "2" : "1") && stored;
   for (const IntSetting& flag : kLayoutFlags) stored = WriteFlag(profile, dialog, flag) && stored;
+  // A file that never named a format and keeps the default stays as it was.
+  if (session.imageFormat != &DefaultImageFormat() || !profile.ReadString(kImageSection, kImageFormatKey, "").empty()) {
+    stored = profile.WriteString(kImageSection, kImageFormatKey, session.imageFormat->name) && stored;
+  }
   return profile.Save(session.settingsPath) == WriteOutcome::kOk && stored;
 }
 

@@ -5,9 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
-#include <limits>
 
+#include "code/Numbers.h"
 #include "platform/BufferCut.h"
 
 namespace dotsmith {
@@ -15,17 +14,7 @@ namespace {
 
 bool IsBlank(char ch) { return ch == ' ' || ch == '\t' || ch == '\v' || ch == '\f' || ch == '\r'; }
 
-bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
-
 char AsciiLower(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; }
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  }
-  return true;
-}
 
 // The range [begin, end) of `text` without blanks at either end.
 void Trim(std::string_view text, std::size_t& begin, std::size_t& end) {
@@ -81,6 +70,14 @@ class FileDescriptor {
 
 }  // namespace
 
+bool SameIniName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+  }
+  return true;
+}
+
 struct IniProfile::Lookup {
   bool sectionFound = false;
   bool keyFound = false;
@@ -129,7 +126,7 @@ IniProfile::Lookup IniProfile::Find(std::string_view section, std::string_view k
     if (SectionName(text, line, name)) {
       // Only the first section of the name counts.
       if (found.sectionFound) break;
-      if (SameName(name, section)) {
+      if (SameIniName(name, section)) {
         found.sectionFound = true;
         found.insertAt = line.next;
       }
@@ -145,7 +142,7 @@ IniProfile::Lookup IniProfile::Find(std::string_view section, std::string_view k
     if (equals == std::string_view::npos) continue;
     std::size_t nameEnd = begin + equals;
     Trim(text, begin, nameEnd);
-    if (!SameName(text.substr(begin, nameEnd - begin), key)) continue;
+    if (!SameIniName(text.substr(begin, nameEnd - begin), key)) continue;
     found.keyFound = true;
     found.valueBegin = begin + equals + 1;
     found.valueEnd = end;
@@ -153,6 +150,21 @@ IniProfile::Lookup IniProfile::Find(std::string_view section, std::string_view k
     return found;
   }
   return found;
+}
+
+std::vector<std::string> IniProfile::SectionNames() const {
+  const std::string_view text = text_;
+  std::vector<std::string> names;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const Line line = LineAt(text, pos);
+    pos = line.next;
+    std::string_view name;
+    if (!SectionName(text, line, name)) continue;
+    bool seen = false;
+    for (const std::string& listed : names) seen = seen || SameIniName(listed, name);
+    if (!seen) names.emplace_back(name);
+  }
+  return names;
 }
 
 bool IniProfile::FindValue(std::string_view section, std::string_view key, std::string_view& value) const {
@@ -174,18 +186,7 @@ std::string IniProfile::ReadString(std::string_view section, std::string_view ke
 std::int32_t IniProfile::ReadInt(std::string_view section, std::string_view key, std::int32_t fallback) const {
   std::string_view value;
   if (!FindValue(section, key, value)) return fallback;
-  const std::string cut = CutToBuffer(value, kProfileBufferSize);
-  value = cut;
-  std::size_t start = 0;
-  while (start < value.size() && IsBlank(value[start])) ++start;
-  // from_chars takes a minus sign but no plus sign.
-  if (start + 1 < value.size() && value[start] == '+' && IsDigit(value[start + 1])) ++start;
-  std::int32_t number = 0;
-  const auto [end, error] = std::from_chars(value.data() + start, value.data() + value.size(), number);
-  if (error == std::errc::result_out_of_range) {
-    return value[start] == '-' ? std::numeric_limits<std::int32_t>::min() : std::numeric_limits<std::int32_t>::max();
-  }
-  return error == std::errc() ? number : 0;
+  return ParseLeadingInt(CutToBuffer(value, kProfileBufferSize));
 }
 
 std::string_view IniProfile::LineBreak() const {
@@ -214,6 +215,8 @@ bool IniProfile::WriteString(std::string_view section, std::string_view key, std
   return true;
 }
 
-WriteOutcome IniProfile::Save(const std::string& path) const { return WriteFileAtomically(path, text_, true); }
+WriteOutcome IniProfile::Save(const std::string& path, int* error) const {
+  return WriteFileAtomically(path, text_, {.durable = true, .throughLinks = true, .keepMode = true}, error);
+}
 
 }  // namespace dotsmith

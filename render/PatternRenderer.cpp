@@ -33,15 +33,11 @@ class TileRaster {
 void FillTiledRow(std::uint8_t* row, const std::uint8_t* tileRow, std::int32_t tileSide, std::int32_t imageSide) {
   const auto t = static_cast<std::size_t>(tileSide);
   const auto f = static_cast<std::size_t>(imageSide);
-  for (std::size_t x = 0; x < t && x < f; ++x) {
-    const std::uint8_t v = tileRow[x] ? kBlack : kWhite;
-    row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = v;
-  }
+  for (std::size_t x = 0; x < t && x < f; ++x) row[x] = tileRow[x] ? kBlack : kWhite;
   // Double the filled span until the row is full: the tile repeats exactly.
-  std::size_t filled = 3 * std::min(t, f);
-  const std::size_t total = 3 * f;
-  while (filled < total) {
-    const std::size_t n = std::min(filled, total - filled);
+  std::size_t filled = std::min(t, f);
+  while (filled < f) {
+    const std::size_t n = std::min(filled, f - filled);
     std::memcpy(row + filled, row, n);
     filled += n;
   }
@@ -51,10 +47,9 @@ void DrawFrame(PatternImage& image) {
   const std::int32_t f = image.Side();
   const std::int32_t band = kFramePenWidth / 2;  // the inner half of the centred pen
   if (f == 0) return;
-  // Rows inside the top and bottom bands are black from edge to edge (the
-  // padding bytes are 0 as well, so the row is all zeros).
+  // Rows inside the top and bottom bands are black from edge to edge.
   const std::size_t blackRow = image.AddRow();
-  std::memset(image.MutableRowData(blackRow), 0, image.Stride());
+  std::memset(image.MutableRowData(blackRow), kBlack, static_cast<std::size_t>(f));
   // Every other row gets the left and right bands; rows are shared, so each
   // distinct row is changed once.
   std::vector<std::uint8_t> done(image.DistinctRows(), 0);
@@ -68,9 +63,9 @@ void DrawFrame(PatternImage& image) {
     done[id] = 1;
     std::uint8_t* row = image.MutableRowData(id);
     const std::int32_t left = std::min(band, f);
-    std::memset(row, kBlack, 3 * static_cast<std::size_t>(left));
+    std::memset(row, kBlack, static_cast<std::size_t>(left));
     const std::int32_t rightStart = std::max(0, f - band);
-    std::memset(row + 3 * static_cast<std::size_t>(rightStart), kBlack, 3 * static_cast<std::size_t>(f - rightStart));
+    std::memset(row + rightStart, kBlack, static_cast<std::size_t>(f - rightStart));
   }
 }
 

@@ -1,0 +1,84 @@
+#include "print/PdfDocument.h"
+
+#include <optional>
+
+#include "platform/ExecutablePath.h"
+#include "platform/LoadableModule.h"
+#include "platform/Paths.h"
+#include "print/PdfModule.h"
+#include "render/FontMatchCache.h"
+
+namespace dotsmith {
+namespace {
+
+// The module's entry point, loaded once: from the library folder beside the
+// executable's folder (an installed program, the build's bin/ and tests/),
+// else from where the build put it.
+NewPdfPageWriterFunction NewPdfPageWriter() {
+  static const NewPdfPageWriterFunction function = [] {
+    const std::string folder = SplitAtLastSeparator(ExecutablePath()).folder;
+    std::vector<std::string> paths;
+    if (!folder.empty()) paths.push_back(JoinPath(JoinPath(JoinPath(folder, ".."), "lib"), "dotsmith-pdf.so"));
+#ifdef DOTSMITH_PDF_MODULE
+    paths.emplace_back(DOTSMITH_PDF_MODULE);
+#endif
+    std::string failure;
+    return reinterpret_cast<NewPdfPageWriterFunction>(LoadModuleSymbol(paths, kNewPdfPageWriterSymbol, failure));
+  }();
+  return function;
+}
+
+class PdfPageDocument final : public PageDocument {
+ public:
+  PdfPageDocument(std::string path, std::int32_t resolution) : path_(std::move(path)) {
+    if (const NewPdfPageWriterFunction create = NewPdfPageWriter()) writer_.reset(create(resolution));
+  }
+
+  void BeginPage(std::int64_t width, std::int64_t height) override {
+    if (writer_) writer_->BeginPage(width, height);
+  }
+  void DrawBilevel(std::int64_t x, std::int64_t y, const BilevelPicture& picture) override {
+    if (writer_) writer_->DrawBilevel(x, y, picture);
+  }
+  void DrawText(std::int64_t x, std::int64_t y, std::int32_t size, std::string_view text) override {
+    if (!writer_) return;
+    if (!labelFont_) labelFont_ = RememberedFontMatch(kLabelFontFamily);
+    if (!labelFont_) {
+      writer_.reset();  // no text can be set: the document is spoilt
+      return;
+    }
+    writer_->DrawText(x, y, size, text, labelFont_->path, labelFont_->family);
+  }
+  void DrawCmy(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height,
+               const CmyPicture& picture) override {
+    if (writer_) writer_->DrawCmy(x, y, width, height, picture);
+  }
+  WriteOutcome Finish() override {
+    std::string bytes;
+    if (!writer_ || !writer_->Finish(bytes)) return WriteOutcome::kWriteFailed;
+    writer_.reset();
+    AtomicFile file;
+    WriteOutcome outcome = WriteOutcome::kOpenFailed;
+    if (file.Open(path_)) {
+      file.Write(bytes);
+      outcome = file.Commit();
+    }
+    error_ = file.ErrorNumber();
+    return outcome;
+  }
+  int ErrorNumber() const override { return error_; }
+
+ private:
+  std::string path_;
+  std::unique_ptr<PdfPageWriter> writer_;  // null once the document is spoilt
+  std::optional<MatchedFont> labelFont_;
+  int error_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<PageDocument> CreatePdfDocument(const std::string& path, std::int32_t resolution) {
+  return std::make_unique<PdfPageDocument>(path, resolution);
+}
+
+}  // namespace dotsmith

@@ -1,0 +1,100 @@
+// Bitmap files: uncompressed 1-, 4-, 8-, 24- and 32-bit images, bottom-up or
+// top-down, with the 40-byte info header or one of its longer successors. The
+// header's colour count is read only where a palette needs it (24-bit files of
+// this system state 16777216 there).
+#include <array>
+
+#include "scan/ImageDecoders.h"
+
+namespace dotsmith::decode {
+namespace {
+
+constexpr std::size_t kFileHeaderSize = 14;
+constexpr std::uint32_t kRgb = 0;
+constexpr std::uint32_t kBitFields = 3;
+
+std::uint32_t Get16(Bytes b, std::size_t at) { return b[at] | std::uint32_t{b[at + 1]} << 8; }
+std::uint32_t Get32(Bytes b, std::size_t at) { return Get16(b, at) | Get16(b, at + 2) << 16; }
+
+}  // namespace
+
+Result DecodeBmp(Bytes bytes, const Request& request) {
+  if (bytes.size() < kFileHeaderSize + 16) return Failure(LoadError::kDamaged, "the BMP header is cut short");
+  const std::uint32_t dataOffset = Get32(bytes, 10);
+  const std::uint32_t infoSize = Get32(bytes, 14);
+  if (infoSize < 40 || infoSize > 1024 || bytes.size() < kFileHeaderSize + infoSize) {
+    return infoSize == 12 ? Failure(LoadError::kUnsupported, "BMP files with the 12-byte core header are not read")
+                          : Failure(LoadError::kDamaged, "the BMP info header is cut short or damaged");
+  }
+  const auto width = static_cast<std::int32_t>(Get32(bytes, 18));
+  const auto rawHeight = static_cast<std::int32_t>(Get32(bytes, 22));
+  const std::uint32_t bits = Get16(bytes, 28);
+  const std::uint32_t compression = Get32(bytes, 30);
+  const std::uint32_t pixelsPerMetre = Get32(bytes, 38);
+  const std::uint32_t colourCount = Get32(bytes, 46);
+
+  const bool topDown = rawHeight < 0;
+  const std::int64_t height = topDown ? -std::int64_t{rawHeight} : rawHeight;
+  if (const std::string problem = SizeProblem(width, height, 0, request); !problem.empty()) {
+    return Failure(width <= 0 || height <= 0 ? LoadError::kDamaged : LoadError::kTooLarge, problem);
+  }
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) {
+    return Failure(LoadError::kUnsupported, "BMP files with " + std::to_string(bits) + " bits a pixel are not read");
+  }
+  // 32-bit files with bit fields are read when their masks, right after the
+  // 40 bytes of the info header, are the usual BGRX ones.
+  const bool usualMasks = bytes.size() >= 66 && Get32(bytes, 54) == 0x00FF0000 && Get32(bytes, 58) == 0x0000FF00 &&
+                          Get32(bytes, 62) == 0x000000FF;
+  if (compression != kRgb && !(compression == kBitFields && bits == 32 && usualMasks)) {
+    return Failure(LoadError::kUnsupported,
+                   "compressed BMP files are not read (compression " + std::to_string(compression) + ")");
+  }
+
+  std::array<std::array<std::uint8_t, 3>, 256> palette{};
+  if (bits <= 8) {
+    const std::uint32_t most = 1u << bits;
+    const std::uint32_t entries = colourCount == 0 || colourCount > most ? most : colourCount;
+    const std::size_t at = kFileHeaderSize + infoSize;
+    if (bytes.size() < at + std::size_t{entries} * 4)
+      return Failure(LoadError::kDamaged, "the BMP palette is cut short");
+    for (std::uint32_t i = 0; i < entries; ++i) {
+      const std::size_t p = at + std::size_t{i} * 4;
+      palette[i] = {bytes[p + 2], bytes[p + 1], bytes[p]};
+    }
+  }
+
+  const std::uint64_t stride = (std::uint64_t{bits} * static_cast<std::uint64_t>(width) + 31) / 32 * 4;
+  if (dataOffset > bytes.size() || (bytes.size() - dataOffset) / stride < static_cast<std::uint64_t>(height)) {
+    return Failure(LoadError::kDamaged, "the BMP pixel data is cut short: " + std::to_string(height) + " rows of " +
+                                            std::to_string(stride) + " bytes do not fit the file");
+  }
+
+  Result result;
+  Page& page = result.pages.emplace_back();
+  page.width = width;
+  page.height = static_cast<std::int32_t>(height);
+  page.dpi = pixelsPerMetre > 0 ? DpiOfPixelsPerMetre(pixelsPerMetre) : 0;
+  const auto channels = static_cast<std::size_t>(request.channels);
+  page.samples.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * channels);
+  const std::size_t bytesPerPixel = bits / 8;
+  for (std::int64_t y = 0; y < height; ++y) {
+    const std::int64_t stored = topDown ? y : height - 1 - y;
+    const std::uint8_t* row = bytes.data() + dataOffset + static_cast<std::size_t>(stored) * stride;
+    std::uint8_t* out = page.samples.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * channels;
+    for (std::int32_t x = 0; x < width; ++x) {
+      std::uint8_t r, g, b;
+      if (bits >= 24) {
+        const std::uint8_t* p = row + static_cast<std::size_t>(x) * bytesPerPixel;
+        b = p[0], g = p[1], r = p[2];
+      } else {
+        const std::size_t bit = static_cast<std::size_t>(x) * bits;
+        const std::uint32_t index = (row[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
+        r = palette[index][0], g = palette[index][1], b = palette[index][2];
+      }
+      StorePixel(out, static_cast<std::size_t>(x), request.channels, r, g, b);
+    }
+  }
+  return result;
+}
+
+}  // namespace dotsmith::decode

@@ -1,0 +1,196 @@
+#include "scan/ImageFile.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <new>
+
+#include "scan/ImageDecoders.h"
+
+namespace dotsmith {
+namespace {
+
+bool StartsWith(std::span<const std::uint8_t> bytes, std::string_view signature) {
+  if (bytes.size() < signature.size()) return false;
+  for (std::size_t i = 0; i < signature.size(); ++i) {
+    if (bytes[i] != static_cast<std::uint8_t>(signature[i])) return false;
+  }
+  return true;
+}
+
+struct FileBytes {
+  std::vector<std::uint8_t> bytes;
+  LoadError error = LoadError::kNone;
+  std::string detail;
+};
+
+FileBytes ReadWholeFile(const std::string& path) {
+  FileBytes file;
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) {
+    file.error = LoadError::kOpen;
+    file.detail = path + " is a folder";
+    return file;
+  }
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) {
+    file.error = LoadError::kOpen;
+    file.detail = "cannot open " + path;
+    return file;
+  }
+  const std::streamoff size = in.tellg();
+  if (size < 0) {
+    file.error = LoadError::kOpen;
+    file.detail = "cannot read " + path + " (not a regular file?)";
+    return file;
+  }
+  if (size > kMaxLoadFileBytes) {
+    file.error = LoadError::kTooLarge;
+    file.detail =
+        "the file has " + std::to_string(size) + " bytes; at most " + std::to_string(kMaxLoadFileBytes) + " are read";
+    return file;
+  }
+  try {
+    file.bytes.resize(static_cast<std::size_t>(size));
+  } catch (const std::bad_alloc&) {
+    file.error = LoadError::kNoMemory;
+    file.detail = "no memory for the file's " + std::to_string(size) + " bytes";
+    return file;
+  }
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(file.bytes.data()), size)) {
+    file.bytes.clear();
+    file.error = LoadError::kOpen;
+    file.detail = "cannot read " + path;
+  }
+  return file;
+}
+
+decode::Result Decode(std::span<const std::uint8_t> bytes, const decode::Request& request, ImageFormat& format) {
+  format = SniffImageFormat(bytes);
+  if (bytes.empty()) return decode::Failure(LoadError::kEmpty, "the file is empty");
+  try {
+    switch (format) {
+      case ImageFormat::kBmp: return decode::DecodeBmp(bytes, request);
+      case ImageFormat::kPng: return decode::DecodePng(bytes, request);
+      case ImageFormat::kJpeg: return decode::DecodeJpeg(bytes, request);
+      case ImageFormat::kTiff: return decode::DecodeTiff(bytes, request);
+      case ImageFormat::kPdf: return decode::DecodePdf(bytes, request);
+      case ImageFormat::kUnknown: break;
+    }
+  } catch (const std::bad_alloc&) {
+    return decode::Failure(LoadError::kNoMemory, "no memory for the image's pixels");
+  }
+  return decode::Failure(LoadError::kNotImage, "the file is no BMP, PNG, JPEG, TIFF or PDF file");
+}
+
+LoadedPages ToGray(decode::Result result, ImageFormat format) {
+  LoadedPages loaded;
+  loaded.format = format;
+  loaded.error = result.error;
+  loaded.detail = std::move(result.detail);
+  loaded.resolutionNotes = std::move(result.resolutionNotes);
+  if (loaded.error != LoadError::kNone) return loaded;
+  for (decode::Page& page : result.pages) {
+    loaded.pages.push_back(GrayImage{page.width, page.height, std::move(page.samples), page.dpi});
+  }
+  return loaded;
+}
+
+LoadedColorImage ToColor(decode::Result result, ImageFormat format) {
+  LoadedColorImage loaded;
+  loaded.format = format;
+  loaded.error = result.error;
+  loaded.detail = std::move(result.detail);
+  if (loaded.error != LoadError::kNone || result.pages.empty()) return loaded;
+  decode::Page& page = result.pages.front();
+  loaded.image = ColorImage{page.width, page.height, std::move(page.samples), page.dpi};
+  return loaded;
+}
+
+}  // namespace
+
+namespace decode {
+
+Result Failure(LoadError error, std::string detail) {
+  Result result;
+  result.error = error;
+  result.detail = std::move(detail);
+  return result;
+}
+
+std::string SizeProblem(std::int64_t width, std::int64_t height, std::int64_t pixelsSoFar, const Request& request) {
+  const std::string size = std::to_string(width) + " x " + std::to_string(height) + " pixels";
+  if (width <= 0 || height <= 0) return "the image claims " + size;
+  if (width > kMaxLoadSide || height > kMaxLoadSide || width * height > request.maxPixels - pixelsSoFar) {
+    return "the image claims " + size + (pixelsSoFar > 0 ? " after " + std::to_string(pixelsSoFar) : "") +
+           "; at most " + std::to_string(request.maxPixels) + " pixels in all and " + std::to_string(kMaxLoadSide) +
+           " a side are read";
+  }
+  return {};
+}
+
+std::int64_t PixelsSoFar(const Result& result) {
+  std::int64_t pixels = 0;
+  for (const Page& page : result.pages) pixels += std::int64_t{page.width} * page.height;
+  return pixels;
+}
+
+}  // namespace decode
+
+ImageFormat SniffImageFormat(std::span<const std::uint8_t> bytes) {
+  if (StartsWith(bytes, "BM")) return ImageFormat::kBmp;
+  if (StartsWith(bytes, "\x89PNG\r\n\x1a\n")) return ImageFormat::kPng;
+  if (StartsWith(bytes, "\xff\xd8\xff")) return ImageFormat::kJpeg;
+  if (StartsWith(bytes, "II*") || StartsWith(bytes, "MM\0*") || StartsWith(bytes, "II+") ||
+      StartsWith(bytes, "MM\0+")) {
+    return ImageFormat::kTiff;
+  }
+  if (StartsWith(bytes, "%PDF-")) return ImageFormat::kPdf;
+  return ImageFormat::kUnknown;
+}
+
+std::string_view ImageFormatName(ImageFormat format) {
+  switch (format) {
+    case ImageFormat::kBmp: return "BMP";
+    case ImageFormat::kPng: return "PNG";
+    case ImageFormat::kJpeg: return "JPEG";
+    case ImageFormat::kTiff: return "TIFF";
+    case ImageFormat::kPdf: return "PDF";
+    case ImageFormat::kUnknown: break;
+  }
+  return "unknown";
+}
+
+LoadedPages LoadGrayPages(std::span<const std::uint8_t> bytes, const LoadOptions& options) {
+  ImageFormat format = ImageFormat::kUnknown;
+  decode::Result result = Decode(bytes, {1, options.allPages, options.maxPixels}, format);
+  return ToGray(std::move(result), format);
+}
+
+LoadedPages LoadGrayPages(const std::string& path, const LoadOptions& options) {
+  FileBytes file = ReadWholeFile(path);
+  if (file.error != LoadError::kNone) return ToGray(decode::Failure(file.error, std::move(file.detail)), {});
+  return LoadGrayPages(file.bytes, options);
+}
+
+LoadedColorImage LoadColorImage(std::span<const std::uint8_t> bytes, std::int64_t maxPixels) {
+  ImageFormat format = ImageFormat::kUnknown;
+  decode::Result result = Decode(bytes, {3, false, maxPixels}, format);
+  return ToColor(std::move(result), format);
+}
+
+LoadedColorImage LoadColorImage(const std::string& path, std::int64_t maxPixels) {
+  FileBytes file = ReadWholeFile(path);
+  if (file.error != LoadError::kNone) return ToColor(decode::Failure(file.error, std::move(file.detail)), {});
+  return LoadColorImage(file.bytes, maxPixels);
+}
+
+double DpiOfPixelsPerMetre(double pixelsPerMetre) {
+  const double dpi = pixelsPerMetre * 0.0254;
+  // Truncating whole dots per inch to pixels per metre loses less than 0.0254 dpi.
+  const double whole = std::round(dpi);
+  return std::abs(dpi - whole) < 0.03 ? whole : dpi;
+}
+
+}  // namespace dotsmith

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "scan/GrayImage.h"
+
+// Loading the pages of an image file for the code reader: BMP, PNG, JPEG, TIFF
+// and PDF, told apart by the file's first bytes, never by its name. Sizes are
+// checked against fixed limits before any pixel is decoded, so a file that
+// claims a huge image is refused without taking its memory. Every failure is a
+// value with a short English detail; nothing is thrown.
+namespace dotsmith {
+
+// The most pixels loaded from one file, all pages together, and the longest side.
+inline constexpr std::int64_t kMaxLoadPixels = std::int64_t{1} << 28;
+inline constexpr std::int64_t kMaxLoadSide = 65535;
+// The largest file read at all.
+inline constexpr std::int64_t kMaxLoadFileBytes = std::int64_t{1} << 31;
+// The resolution at which a PDF page is rendered when its images do not tell.
+inline constexpr double kDefaultPdfResolution = 600;
+
+enum class ImageFormat { kUnknown, kBmp, kPng, kJpeg, kTiff, kPdf };
+
+enum class LoadError {
+  kNone,
+  kOpen,         // the file cannot be opened or read
+  kEmpty,        // the file holds no byte
+  kNotImage,     // its first bytes are those of no format read here
+  kTooLarge,     // the image claims more pixels than are loaded
+  kDamaged,      // the decoder found the data damaged or cut short
+  kUnsupported,  // a variant of the format that is not read (a BMP compression, ...)
+  kNoMemory,
+};
+
+// A colour page: three bytes a pixel (red, green, blue), row by row from the top.
+struct ColorImage {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::vector<std::uint8_t> rgb;  // width * height * 3 samples
+  double dpi = 0;                 // the resolution the file states; 0 when it states none
+};
+
+struct LoadOptions {
+  bool allPages = true;                     // false: the first page only
+  std::int64_t maxPixels = kMaxLoadPixels;  // all pages together
+};
+
+struct LoadedPages {
+  ImageFormat format = ImageFormat::kUnknown;
+  std::vector<GrayImage> pages;  // empty on failure
+  LoadError error = LoadError::kNone;
+  std::string detail;  // what went wrong, in English, for a message's detail line
+  // For a PDF, how the resolution of each page's rendering was found.
+  std::vector<std::string> resolutionNotes;
+};
+
+struct LoadedColorImage {
+  ImageFormat format = ImageFormat::kUnknown;
+  ColorImage image;  // the first page; empty on failure
+  LoadError error = LoadError::kNone;
+  std::string detail;
+};
+
+// The format whose signature `bytes` begins with.
+ImageFormat SniffImageFormat(std::span<const std::uint8_t> bytes);
+std::string_view ImageFormatName(ImageFormat format);
+
+// The pages of the image file at `path` (an image file has one page; a TIFF
+// or PDF may have many) in gray, 0 black to 255 white; colour is mixed to
+// luminance and transparency laid over white paper.
+LoadedPages LoadGrayPages(const std::string& path, const LoadOptions& options = {});
+LoadedPages LoadGrayPages(std::span<const std::uint8_t> bytes, const LoadOptions& options = {});
+
+// The first page of the image file at `path` in colour, as artwork is drawn.
+LoadedColorImage LoadColorImage(const std::string& path, std::int64_t maxPixels = kMaxLoadPixels);
+LoadedColorImage LoadColorImage(std::span<const std::uint8_t> bytes, std::int64_t maxPixels = kMaxLoadPixels);
+
+// A resolution in pixels per metre as dots per inch; a stored whole number of
+// dots per inch, truncated to pixels per metre, comes back whole.
+double DpiOfPixelsPerMetre(double pixelsPerMetre);
+
+}  // namespace dotsmith

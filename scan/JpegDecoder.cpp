@@ -1,0 +1,120 @@
+// JPEG files through libjpeg-turbo: gray, YCbCr and RGB, baseline and
+// progressive; the JFIF density gives the resolution. libjpeg reports fatal
+// errors through its error manager, which jumps back with longjmp, so the
+// function that calls setjmp (DecodeInside) keeps nothing in its own frame
+// that a jump could skip. Data that ends early, which libjpeg only warns
+// about, is a failure here: a cut file would otherwise read as gray.
+#include <cstdio>
+// jpeglib.h needs FILE and size_t declared first.
+#include <jerror.h>
+#include <jpeglib.h>
+
+#include <csetjmp>
+#include <cstring>
+
+#include "scan/ImageDecoders.h"
+
+namespace dotsmith::decode {
+namespace {
+
+// More scans than any real progressive file has; a damaged file could
+// otherwise keep the decoder busy for minutes.
+constexpr int kMaxScans = 256;
+constexpr long kMaxDecoderMemory = 1L << 30;
+
+struct JpegJob {
+  jpeg_decompress_struct cinfo{};
+  jpeg_error_mgr errors{};
+  jpeg_progress_mgr progress{};
+  std::jmp_buf jump{};
+  char message[JMSG_LENGTH_MAX] = {};
+  bool cutShort = false;
+  const Request* request = nullptr;
+  Result* result = nullptr;
+};
+
+JpegJob* JobOf(j_common_ptr cinfo) { return static_cast<JpegJob*>(cinfo->client_data); }
+
+void OnError(j_common_ptr cinfo) {
+  JpegJob* job = JobOf(cinfo);
+  cinfo->err->format_message(cinfo, job->message);
+  std::longjmp(job->jump, 1);
+}
+
+void OnMessage(j_common_ptr cinfo, int level) {
+  if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) JobOf(cinfo)->cutShort = true;
+}
+
+void OnProgress(j_common_ptr cinfo) {
+  if (cinfo->is_decompressor && reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans) {
+    JpegJob* job = JobOf(cinfo);
+    std::snprintf(job->message, sizeof job->message, "more than %d scans", kMaxScans);
+    std::longjmp(job->jump, 1);
+  }
+}
+
+bool DecodeInside(JpegJob* job, Bytes bytes) {
+  if (setjmp(job->jump)) return false;
+  j_decompress_ptr cinfo = &job->cinfo;
+  jpeg_create_decompress(cinfo);
+  cinfo->mem->max_memory_to_use = kMaxDecoderMemory;
+  job->progress.progress_monitor = OnProgress;
+  cinfo->progress = &job->progress;
+  jpeg_mem_src(cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
+  jpeg_read_header(cinfo, TRUE);
+  if (const std::string problem = SizeProblem(cinfo->image_width, cinfo->image_height, 0, *job->request);
+      !problem.empty()) {
+    job->result->error = LoadError::kTooLarge;
+    job->result->detail = problem;
+    return false;
+  }
+  cinfo->out_color_space = job->request->channels == 1 ? JCS_GRAYSCALE : JCS_RGB;
+  jpeg_start_decompress(cinfo);
+  if (cinfo->output_components != job->request->channels) {
+    std::strncpy(job->message, "unexpected JPEG sample layout", sizeof job->message - 1);
+    return false;
+  }
+  Page& page = job->result->pages.emplace_back();
+  page.width = static_cast<std::int32_t>(cinfo->output_width);
+  page.height = static_cast<std::int32_t>(cinfo->output_height);
+  if (cinfo->saw_JFIF_marker && cinfo->X_density > 0) {
+    if (cinfo->density_unit == 1) page.dpi = cinfo->X_density;
+    if (cinfo->density_unit == 2) page.dpi = cinfo->X_density * 2.54;
+  }
+  const std::size_t stride = std::size_t{cinfo->output_width} * static_cast<std::size_t>(job->request->channels);
+  page.samples.resize(stride * cinfo->output_height);
+  while (cinfo->output_scanline < cinfo->output_height) {
+    JSAMPROW row = page.samples.data() + stride * cinfo->output_scanline;
+    jpeg_read_scanlines(cinfo, &row, 1);
+  }
+  jpeg_finish_decompress(cinfo);
+  return true;
+}
+
+}  // namespace
+
+Result DecodeJpeg(Bytes bytes, const Request& request) {
+  Result result;
+  JpegJob job;
+  job.request = &request;
+  job.result = &result;
+  job.cinfo.err = jpeg_std_error(&job.errors);
+  job.errors.error_exit = OnError;
+  job.errors.emit_message = OnMessage;
+  job.cinfo.client_data = &job;
+  bool ok = false;
+  try {
+    ok = DecodeInside(&job, bytes);
+  } catch (...) {
+    // Destroying is safe at every stage: it releases what creation got, if any.
+    jpeg_destroy_decompress(&job.cinfo);
+    throw;
+  }
+  jpeg_destroy_decompress(&job.cinfo);
+  if (ok && job.cutShort) return Failure(LoadError::kDamaged, "the JPEG data is cut short");
+  if (ok) return result;
+  if (result.error != LoadError::kNone) return Failure(result.error, std::move(result.detail));
+  return Failure(LoadError::kDamaged, std::string("the JPEG data is damaged: ") + job.message);
+}
+
+}  // namespace dotsmith::decode

@@ -1,0 +1,344 @@
+#include "scan/ImageFile.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "render/BitmapWriter.h"
+#include "render/PatternImage.h"
+#include "tests/support/TempDir.h"
+
+namespace dotsmith {
+namespace {
+
+using testing::ReadFileBytes;
+using testing::TempDir;
+using testing::WriteFileBytes;
+
+// A 40 x 24 picture of 4 x 4 blocks that no flip or transposition maps onto
+// itself: three gray levels, or black and white for the bilevel formats.
+constexpr int kWidth = 40;
+constexpr int kHeight = 24;
+std::uint8_t Expected(int x, int y, bool bilevel) {
+  const int block = x / 4 + y / 4;
+  return bilevel ? static_cast<std::uint8_t>(block % 2 * 255)
+                 : static_cast<std::uint8_t>(block % 3 * 255 / 2 + block % 3 % 2);
+}
+
+std::string Pgm(bool bilevel) {
+  std::string bytes = "P5\n" + std::to_string(kWidth) + " " + std::to_string(kHeight) + "\n255\n";
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) bytes += static_cast<char>(Expected(x, y, bilevel));
+  return bytes;
+}
+
+// Converts the reference picture with ImageMagick into `output` ("png:a.png":
+// a coder and a file name in `dir`); returns the file's path.
+std::string Convert(const TempDir& dir, bool bilevel, const std::string& arguments, const std::string& output) {
+  const std::string source = dir / "source.pgm";
+  WriteFileBytes(source, Pgm(bilevel));
+  const std::size_t colon = output.find(':');
+  const std::string path = dir / output.substr(colon + 1);
+  const std::string command =
+      "convert '" + source + "' " + arguments + " '" + output.substr(0, colon + 1) + path + "' 2>/dev/null";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  return path;
+}
+
+int MaxDifference(const GrayImage& page, bool bilevel) {
+  int worst = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) worst = std::max(worst, std::abs(page.At(x, y) - Expected(x, y, bilevel)));
+  return worst;
+}
+
+// A PDF of `pages` pages, each holding the reference picture as one gray image
+// drawn at 72 / `resolution` points a pixel, with a margin of `margin` points.
+std::string PdfOfPicture(int pages, double resolution, int margin = 10) {
+  const double w = kWidth * 72.0 / resolution, h = kHeight * 72.0 / resolution;
+  std::string pixels;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) pixels += static_cast<char>(Expected(x, y, false));
+  std::vector<std::string> objects;
+  std::string kids;
+  for (int p = 0; p < pages; ++p) kids += std::to_string(3 + 3 * p) + " 0 R ";
+  objects.push_back("<< /Type /Catalog /Pages 2 0 R >>");
+  objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
+  char content[128];
+  std::snprintf(content, sizeof content, "q %.6f 0 0 %.6f %d %d cm /Im Do Q", w, h, margin, margin);
+  for (int p = 0; p < pages; ++p) {
+    const int page = 3 + 3 * p;
+    char box[64];
+    std::snprintf(box, sizeof box, "[0 0 %.6f %.6f]", w + 2 * margin, h + 2 * margin);
+    objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox " + std::string(box) + " /Resources << /XObject << /Im " +
+                      std::to_string(page + 2) + " 0 R >> >> /Contents " + std::to_string(page + 1) + " 0 R >>");
+    objects.push_back("<< /Length " + std::to_string(std::strlen(content)) + " >>\nstream\n" + content + "\nendstream");
+    objects.push_back("<< /Type /XObject /Subtype /Image /Width " + std::to_string(kWidth) + " /Height " +
+                      std::to_string(kHeight) + " /ColorSpace /DeviceGray /BitsPerComponent 8 /Length " +
+                      std::to_string(pixels.size()) + " >>\nstream\n" + pixels + "\nendstream");
+  }
+  std::string pdf = "%PDF-1.4\n";
+  std::vector<std::size_t> offsets;
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    offsets.push_back(pdf.size());
+    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  }
+  const std::size_t xref = pdf.size();
+  pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+  for (const std::size_t offset : offsets) {
+    char line[32];
+    std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+    pdf += line;
+  }
+  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+         std::to_string(xref) + "\n%%EOF\n";
+  return pdf;
+}
+
+// Our own bitmap of the bilevel picture, through the image writer.
+std::string OwnBitmap(const TempDir& dir, std::int32_t resolution) {
+  PatternImage image(kWidth);
+  for (int y = 0; y < kWidth; ++y) {
+    std::uint8_t* row = image.UnshareRow(y);
+    for (int x = 0; x < kWidth; ++x)
+      if (Expected(x, y, true) == 0) PatternImage::SetBlack(row, x);
+  }
+  const std::string path = dir / "own.bmp";
+  EXPECT_EQ(WriteBitmapFile(path, image, resolution), WriteOutcome::kOk);
+  return path;
+}
+
+std::span<const std::uint8_t> AsBytes(const std::string& bytes) {
+  return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
+}
+
+struct ConvertCase {
+  const char* name;
+  bool bilevel;
+  const char* arguments;
+  const char* output;  // ImageMagick's coder prefix and the file name
+  ImageFormat format;
+  double dpi;
+  int tolerance;
+};
+
+TEST(ImageFileTest, ReadsEveryFormatAndVariantWithItsResolution) {
+  const ConvertCase cases[] = {
+      {"png gray", false, "-density 600 -units PixelsPerInch -define png:color-type=0 -depth 8", "png:a.png",
+       ImageFormat::kPng, 600, 0},
+      {"png 16-bit", false, "-density 600 -units PixelsPerInch -define png:color-type=0 -depth 16", "png:a.png",
+       ImageFormat::kPng, 600, 0},
+      {"png rgb", false, "-define png:color-type=2 -depth 8", "png:a.png", ImageFormat::kPng, 0, 0},
+      {"png palette", false, "-density 1200 -units PixelsPerInch", "png8:a.png", ImageFormat::kPng, 1200, 0},
+      {"png 1-bit", true, "-define png:color-type=0 -define png:bit-depth=1", "png:a.png", ImageFormat::kPng, 0, 0},
+      {"png interlaced", false, "-interlace PNG", "png:a.png", ImageFormat::kPng, 0, 0},
+      {"png transparent paper", true, "-transparent white -define png:color-type=6", "png:a.png", ImageFormat::kPng, 0,
+       0},
+      {"jpeg gray", false, "-density 300 -units PixelsPerInch -quality 95", "jpg:a.jpg", ImageFormat::kJpeg, 300, 40},
+      {"jpeg colour", false, "-type TrueColor -quality 95 -density 118 -units PixelsPerCentimeter", "jpg:a.jpg",
+       ImageFormat::kJpeg, 118 * 2.54, 40},
+      {"tiff bilevel", true, "-density 1200 -units PixelsPerInch -type Bilevel -compress Group4", "tiff:a.tif",
+       ImageFormat::kTiff, 1200, 0},
+      {"tiff gray", false, "-density 600 -units PixelsPerInch -compress LZW -depth 8", "tiff:a.tif", ImageFormat::kTiff,
+       600, 0},
+      {"tiff gray tiled", false, "-depth 8 -define tiff:tile-geometry=32x32", "tiff:a.tif", ImageFormat::kTiff, 0, 0},
+      {"tiff per centimetre", false, "-density 100 -units PixelsPerCentimeter", "tiff:a.tif", ImageFormat::kTiff, 254,
+       0},
+      {"bmp palette", false, "-density 600 -units PixelsPerInch -type Palette", "bmp3:a.bmp", ImageFormat::kBmp, 600,
+       0},
+      {"bmp 1-bit", true, "-type Bilevel", "bmp3:a.bmp", ImageFormat::kBmp, 0, 0},
+      {"bmp 24-bit", false, "-type TrueColor", "bmp3:a.bmp", ImageFormat::kBmp, 0, 0},
+      {"bmp 32-bit", false, "-type TrueColorAlpha", "bmp:a.bmp", ImageFormat::kBmp, 0, 0},
+  };
+  for (const ConvertCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    // A misleading name: the format comes from the file's signature.
+    const std::string converted = Convert(dir, c.bilevel, c.arguments, c.output);
+    const std::string path = dir / "picture.dat";
+    std::filesystem::rename(converted, path);
+    const LoadedPages loaded = LoadGrayPages(path);
+    ASSERT_EQ(loaded.error, LoadError::kNone) << loaded.detail;
+    EXPECT_EQ(loaded.format, c.format);
+    ASSERT_EQ(loaded.pages.size(), 1u);
+    const GrayImage& page = loaded.pages[0];
+    ASSERT_EQ(page.width, kWidth);
+    ASSERT_EQ(page.height, kHeight);
+    EXPECT_NEAR(page.dpi, c.dpi, 0.01);
+    EXPECT_LE(MaxDifference(page, c.bilevel), c.tolerance);
+  }
+}
+
+TEST(ImageFileTest, ReadsOurOwnBitmapBottomUpAndTopDown) {
+  TempDir dir;
+  std::string bytes = ReadFileBytes(OwnBitmap(dir, 600));
+  LoadedPages loaded = LoadGrayPages(AsBytes(bytes));
+  ASSERT_EQ(loaded.error, LoadError::kNone) << loaded.detail;
+  ASSERT_EQ(loaded.pages.size(), 1u);
+  EXPECT_EQ(loaded.pages[0].dpi, 600);
+  // Our square image holds the bilevel picture in its top 24 rows.
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) ASSERT_EQ(loaded.pages[0].At(x, y), Expected(x, y, true)) << x << "," << y;
+
+  // The same rows stored top row first, which a negative height says.
+  const std::size_t stride = RowStride(kWidth), data = kBitmapHeaderSize;
+  std::string topDown = bytes;
+  for (int y = 0; y < kWidth; ++y)
+    topDown.replace(data + y * stride, stride, bytes, data + (kWidth - 1 - y) * stride, stride);
+  const std::int32_t negative = -kWidth;
+  std::memcpy(&topDown[22], &negative, 4);
+  loaded = LoadGrayPages(AsBytes(topDown));
+  ASSERT_EQ(loaded.error, LoadError::kNone) << loaded.detail;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) ASSERT_EQ(loaded.pages[0].At(x, y), Expected(x, y, true)) << x << "," << y;
+}
+
+TEST(ImageFileTest, RendersPdfPagesAtTheResolutionOfTheirImages) {
+  struct PdfCase {
+    double resolution;
+    int margin;  // in points
+    const char* how;
+  };
+  const PdfCase cases[] = {
+      {300, 0, "from the page size of its single image"},  {508, 0, "from the page size of its single image"},
+      {1200, 0, "from the page size of its single image"}, {300, 10, "from the placement of its 1 image"},
+      {600, 10, "from the placement of its 1 image"},
+  };
+  for (const PdfCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.resolution) + " dpi, margin " + std::to_string(c.margin));
+    const std::string pdf = PdfOfPicture(2, c.resolution, c.margin);
+    const LoadedPages loaded = LoadGrayPages(AsBytes(pdf));
+    ASSERT_EQ(loaded.error, LoadError::kNone) << loaded.detail;
+    EXPECT_EQ(loaded.format, ImageFormat::kPdf);
+    ASSERT_EQ(loaded.pages.size(), 2u);
+    ASSERT_EQ(loaded.resolutionNotes.size(), 2u);
+    EXPECT_NE(loaded.resolutionNotes[1].find(c.how), std::string::npos) << loaded.resolutionNotes[1];
+    for (const GrayImage& page : loaded.pages) {
+      EXPECT_EQ(page.dpi, c.resolution);
+      const int margin = static_cast<int>(std::lround(c.margin * c.resolution / 72));
+      ASSERT_NEAR(page.width, kWidth + 2 * margin, 1);
+      ASSERT_NEAR(page.height, kHeight + 2 * margin, 1);
+      // One rendered pixel on each image pixel.
+      int worst = 0;
+      for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+          worst = std::max(worst, std::abs(page.At(margin + x, margin + y) - Expected(x, y, false)));
+      EXPECT_LE(worst, 1);
+    }
+    EXPECT_EQ(LoadGrayPages(AsBytes(pdf), {.allPages = false}).pages.size(), 1u);
+  }
+}
+
+TEST(ImageFileTest, RendersAPdfPageWithoutImagesAtTheDefaultResolution) {
+  std::string pdf = PdfOfPicture(1, 600);
+  pdf.replace(pdf.find("/Im Do"), 6, "      ");
+  const LoadedPages loaded = LoadGrayPages(AsBytes(pdf));
+  ASSERT_EQ(loaded.error, LoadError::kNone) << loaded.detail;
+  EXPECT_EQ(loaded.pages[0].dpi, kDefaultPdfResolution);
+  EXPECT_NE(loaded.resolutionNotes[0].find("the default (no image on the page)"), std::string::npos);
+}
+
+TEST(ImageFileTest, ReadsEveryPageOfATiffOrOnlyTheFirst) {
+  TempDir dir;
+  const std::string source = dir / "source.pgm";
+  WriteFileBytes(source, Pgm(false));
+  const std::string path = dir / "pages.tif";
+  const std::string command =
+      "convert '" + source + "' \\( '" + source + "' -negate \\) '" + source + "' -depth 8 '" + path + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const LoadedPages all = LoadGrayPages(path);
+  ASSERT_EQ(all.error, LoadError::kNone) << all.detail;
+  ASSERT_EQ(all.pages.size(), 3u);
+  EXPECT_EQ(all.pages[0].At(4, 0), Expected(4, 0, false));
+  EXPECT_EQ(all.pages[1].At(4, 0), 255 - Expected(4, 0, false));
+  EXPECT_EQ(LoadGrayPages(path, {.allPages = false}).pages.size(), 1u);
+  // The pixel limit counts every page: room for two pages refuses the third.
+  const LoadedPages limited = LoadGrayPages(path, {.maxPixels = 2 * kWidth * kHeight});
+  EXPECT_EQ(limited.error, LoadError::kTooLarge);
+  EXPECT_TRUE(limited.pages.empty());
+}
+
+TEST(ImageFileTest, LoadsColourArtAsRedGreenBlue) {
+  TempDir dir;
+  const std::string path = dir / "art.png";
+  ASSERT_EQ(
+      std::system(("convert -size 3x2 xc:'rgb(200,10,30)' -density 300 -units PixelsPerInch '" + path + "'").c_str()),
+      0);
+  const LoadedColorImage art = LoadColorImage(path);
+  ASSERT_EQ(art.error, LoadError::kNone) << art.detail;
+  EXPECT_EQ(art.image.width, 3);
+  EXPECT_EQ(art.image.height, 2);
+  EXPECT_EQ(art.image.dpi, 300);
+  ASSERT_EQ(art.image.rgb.size(), 18u);
+  EXPECT_EQ((std::vector<int>{art.image.rgb[15], art.image.rgb[16], art.image.rgb[17]}),
+            (std::vector<int>{200, 10, 30}));
+  // The same file in gray is its luminance, as for every other format.
+  EXPECT_NEAR(LoadGrayPages(path).pages[0].At(2, 1), 0.299 * 200 + 0.587 * 10 + 0.114 * 30, 1);
+}
+
+// A PNG header claiming `width` x `height`, with a valid checksum.
+std::string WithPngSize(std::string png, std::uint32_t width, std::uint32_t height) {
+  for (int i = 0; i < 4; ++i) {
+    png[16 + i] = static_cast<char>(width >> (24 - 8 * i));
+    png[20 + i] = static_cast<char>(height >> (24 - 8 * i));
+  }
+  const auto crc = static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(png.data() + 12), 17));
+  for (int i = 0; i < 4; ++i) png[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
+  return png;
+}
+
+TEST(ImageFileTest, RefusesBadInputWithAClearReason) {
+  TempDir dir;
+  const std::string png = ReadFileBytes(Convert(dir, false, "", "png:a.png"));
+  const std::string jpeg = ReadFileBytes(Convert(dir, false, "", "jpg:a.jpg"));
+  const std::string tiff = ReadFileBytes(Convert(dir, false, "-compress LZW", "tiff:a.tif"));
+  const std::string bmp = ReadFileBytes(OwnBitmap(dir, 600));
+  const std::string pdf = PdfOfPicture(1, 600);
+  std::string hugeBmp = bmp;
+  const std::int32_t side = 100000;
+  std::memcpy(&hugeBmp[18], &side, 4);
+  std::memcpy(&hugeBmp[22], &side, 4);
+  std::string hugeJpeg = jpeg;
+  const std::size_t frame = hugeJpeg.find("\xff\xc0");
+  ASSERT_NE(frame, std::string::npos);
+  hugeJpeg.replace(frame + 5, 4, "\xff\xdc\xff\xdc");
+  struct BadCase {
+    const char* name;
+    std::string bytes;
+    LoadError error;
+    const char* detail;  // a part of the detail line
+  };
+  const BadCase cases[] = {
+      {"empty", "", LoadError::kEmpty, "empty"},
+      {"text", "Dot codes are printed, not typed.\n", LoadError::kNotImage, "no BMP, PNG, JPEG, TIFF or PDF"},
+      {"png claiming 100000 x 100000", WithPngSize(png, 100000, 100000), LoadError::kTooLarge,
+       "100000 x 100000 pixels; at most 268435456"},
+      {"png of 65536 x 1", WithPngSize(png, 65536, 1), LoadError::kTooLarge, "65535 a side"},
+      {"png claiming 0 x 10", WithPngSize(png, 0, 10), LoadError::kDamaged, "PNG"},
+      {"bmp claiming 100000 x 100000", hugeBmp, LoadError::kTooLarge, "100000 x 100000"},
+      {"jpeg claiming 65500 x 65500", hugeJpeg, LoadError::kTooLarge, "65500 x 65500"},
+      {"png cut short", png.substr(0, png.size() / 2), LoadError::kDamaged, "cut short"},
+      {"png damaged", png.substr(0, 40) + std::string(png.size() - 40, 'x'), LoadError::kDamaged, "PNG"},
+      {"jpeg cut short", jpeg.substr(0, jpeg.size() / 2), LoadError::kDamaged, "cut short"},
+      {"tiff cut short", tiff.substr(0, tiff.size() / 2), LoadError::kDamaged, "TIFF"},
+      {"bmp cut short", bmp.substr(0, bmp.size() / 2), LoadError::kDamaged, "cut short"},
+      {"bmp header only", bmp.substr(0, 20), LoadError::kDamaged, "cut short"},
+      {"pdf cut short", pdf.substr(0, 30), LoadError::kDamaged, "PDF"},
+  };
+  for (const BadCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const LoadedPages loaded = LoadGrayPages(AsBytes(c.bytes));
+    EXPECT_EQ(loaded.error, c.error);
+    EXPECT_NE(loaded.detail.find(c.detail), std::string::npos) << loaded.detail;
+    EXPECT_TRUE(loaded.pages.empty());
+  }
+  EXPECT_EQ(LoadGrayPages(dir / "missing.png").error, LoadError::kOpen);
+  EXPECT_EQ(LoadGrayPages(dir.Path().string()).error, LoadError::kOpen);
+}
+
+}  // namespace
+}  // namespace dotsmith
