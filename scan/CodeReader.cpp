@@ -173,6 +173,7 @@ class LatticeModel {
 struct Orientation {
   int phaseI = 0, phaseJ = 0;  // lattice point of a tile origin, modulo 4
   int upI = 0, upJ = -1;       // the tile's up as a lattice step
+  double keyShift = 0;         // how far the key dot stands up from its grid point, in pitches
   bool found = false;
 };
 
@@ -283,6 +284,7 @@ Orientation FindOrientation(const GrayImage& page, const GridRegion& region, con
     // grid points the page is darkest, point by point. The page itself is
     // asked, so a key dot run together with a neighbour still counts.
     std::array<int, 4> votes{};
+    std::array<std::vector<double>, 4> shifts;
     int points = 0;
     const int pi = bestPhase % 4, pj = bestPhase / 4;
     for (std::int32_t j = region.minJ - 1; j <= region.maxJ + 1; ++j) {
@@ -294,7 +296,7 @@ Orientation FindOrientation(const GrayImage& page, const GridRegion& region, con
         model.AxesAt(i, j, a, b);
         const double base = Sample(page, p);
         if (base < 0) continue;
-        std::array<double, 4> dark{};
+        std::array<double, 4> dark{}, where{};
         const Vec rays[4] = {a, -1 * a, b, -1 * b};
         bool inside = true;
         for (int r = 0; r < 4 && inside; ++r) {
@@ -304,7 +306,10 @@ Orientation FindOrientation(const GrayImage& page, const GridRegion& region, con
               inside = false;
               break;
             }
-            dark[static_cast<std::size_t>(r)] = std::max(dark[static_cast<std::size_t>(r)], base - v);
+            if (base - v > dark[static_cast<std::size_t>(r)]) {
+              dark[static_cast<std::size_t>(r)] = base - v;
+              where[static_cast<std::size_t>(r)] = t;
+            }
           }
         }
         if (!inside) continue;
@@ -313,7 +318,10 @@ Orientation FindOrientation(const GrayImage& page, const GridRegion& region, con
         double runnerUp = 0;
         for (std::size_t r = 0; r < 4; ++r)
           if (r != top) runnerUp = std::max(runnerUp, dark[r]);
-        if (dark[top] > 8 && dark[top] > 1.5 * runnerUp) ++votes[top];
+        if (dark[top] > 8 && dark[top] > 1.5 * runnerUp) {
+          ++votes[top];
+          shifts[top].push_back(where[top]);
+        }
       }
     }
     const auto top = static_cast<std::size_t>(std::max_element(votes.begin(), votes.end()) - votes.begin());
@@ -321,8 +329,9 @@ Orientation FindOrientation(const GrayImage& page, const GridRegion& region, con
     for (std::size_t r = 0; r < 4; ++r)
       if (r != top) runnerUp = std::max(runnerUp, votes[r]);
     if (points == 0 || 10 * votes[top] < 3 * points || votes[top] < 2 * runnerUp + 1) return o;
-    mu = top == 0 ? 1 : top == 1 ? -1 : 0;
-    mv = top == 2 ? 1 : top == 3 ? -1 : 0;
+    const double shift = median(shifts[top]);
+    mu = top == 0 ? shift : top == 1 ? -shift : 0;
+    mv = top == 2 ? shift : top == 3 ? -shift : 0;
   } else {
     // Then by the shift of the dots.
     bestPhase = -1;
@@ -356,6 +365,7 @@ Orientation FindOrientation(const GrayImage& page, const GridRegion& region, con
     o.upI = mu > 0 ? 1 : -1;
     o.upJ = 0;
   }
+  o.keyShift = std::max(std::abs(mu), std::abs(mv));
   o.found = true;
   return o;
 }
@@ -394,7 +404,8 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
   std::vector<std::int32_t> areas;
   for (const GridNode& n : region.nodes) areas.push_back(spots[static_cast<std::size_t>(n.spot)].area);
   std::nth_element(areas.begin(), areas.begin() + static_cast<std::ptrdiff_t>(areas.size() / 2), areas.end());
-  const double maxArea = 1.8 * areas[areas.size() / 2] + 1;
+  const double medianArea = areas[areas.size() / 2];
+  const double maxArea = 1.8 * medianArea + 1;
   const double cosLimit = std::cos(kMaxAngle * 3.14159265358979 / 180);
 
   struct RawRead {
@@ -431,6 +442,30 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
           // Two dots run together are no information dot: their centre lies
           // between them.
           if (spots[static_cast<std::size_t>(q)].area > maxArea) {
+            // Cells 12 and 15 have a key dot on their edge. When it has
+            // run together with the cell's dot, both of one size, the
+            // information dot lies as far beyond the spot's centre as the
+            // key dot lies before it.
+            const bool pair = spots[static_cast<std::size_t>(q)].area <= 2.6 * medianArea + 2;
+            if (pair && (k == 12 || k == 15)) {
+              const int side = k == 15 ? 4 : 0;
+              const double ku = ti + side * rightI + (4 - o.keyShift) * downI;
+              const double kv = tj + side * rightJ + (4 - o.keyShift) * downJ;
+              const Vec key = model.Predict(ku, kv);
+              if (Solve(ex, ey, 2.0 * SpotAt(spots, q) - key - centre, u, v) &&
+                  std::max(std::abs(u), std::abs(v)) <= 0.42) {
+                const double d = u * u + v * v;
+                if (d < best) {
+                  second = best;
+                  best = d;
+                  bu = u;
+                  bv = v;
+                } else if (d < second) {
+                  second = d;
+                }
+                continue;
+              }
+            }
             if (std::hypot(u, v) < 0.35) best = second = 0;
             continue;
           }
@@ -523,7 +558,17 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
   std::array<std::array<int, 8>, kCellCount> votes{};
   std::erase_if(reads, [typical](const CellRead& r) { return r.size < 0.45 * typical || r.size > 2 * typical + 0.03; });
   for (const CellRead& r : reads) ++votes[static_cast<std::size_t>(r.cell)][static_cast<std::size_t>(r.value)];
+  // A cell read in far fewer tiles than the others is one whose dot is
+  // mostly hidden or run together with another: the few readings it has
+  // are not enough, however they agree.
+  std::array<int, kCellCount> totals{};
+  for (int k = 0; k < kCellCount; ++k)
+    for (int x : votes[static_cast<std::size_t>(k)]) totals[static_cast<std::size_t>(k)] += x;
+  std::array<int, kCellCount> sorted = totals;
+  std::nth_element(sorted.begin(), sorted.begin() + kCellCount / 2, sorted.end());
+  const int minSupport = std::max(1, (sorted[kCellCount / 2] + 3) / 4);
   CellValues cells{};
+  bool unanimous = true;  // every cell read alike wherever it was read, and about as often as the others
   for (int k = 0; k < kCellCount; ++k) {
     const auto& v = votes[static_cast<std::size_t>(k)];
     int first = 0, second = 0, value = -1;
@@ -536,13 +581,14 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
         second = v[static_cast<std::size_t>(x)];
       }
     }
-    if (first == 0 || first < 3 * second) {
+    if (first < minSupport || first < 3 * second) {
       result.failure = ReadFailure::kUncertain;
-      result.detail = first == 0 ? "cell " + std::to_string(k) + " could not be read"
-                                 : "the readings of cell " + std::to_string(k) + " disagree";
+      result.detail = first < minSupport ? "cell " + std::to_string(k) + " could not be read"
+                                         : "the readings of cell " + std::to_string(k) + " disagree";
       return result;
     }
     cells[static_cast<std::size_t>(k)] = value;
+    if (second > 0 || 2 * first < sorted[kCellCount / 2]) unanimous = false;
   }
   // A tile position agrees when every cell read there agrees.
   std::unordered_map<int, std::pair<int, bool>> tiles;  // readings, all agree
@@ -567,10 +613,19 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
     result.detail = "too few tiles agree (" + std::to_string(agreeTiles) + ")";
     return result;
   }
+  // A checksum that does not hold is reported as read only when nothing
+  // else is in doubt: a code made without a checksum reads alike in every
+  // tile, a misread one seldom does.
+  const bool checksumOk = ComputeChecksum(cells) == ((cells[kChecksumCell] >> 1) & 3);
+  if (!checksumOk && !unanimous) {
+    result.failure = ReadFailure::kUncertain;
+    result.detail = "the checksum does not hold and some cells are in doubt";
+    return result;
+  }
   result.read = true;
   result.failure = ReadFailure::kNone;
   result.code.cells = cells;
-  result.code.checksumOk = ComputeChecksum(cells) == ((cells[kChecksumCell] >> 1) & 3);
+  result.code.checksumOk = checksumOk;
   result.code.tiles = agreeTiles;
   result.code.centreX = sum.x / agreeing;
   result.code.centreY = sum.y / agreeing;

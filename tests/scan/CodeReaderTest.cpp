@@ -151,7 +151,14 @@ Tally ReadScans(const std::vector<ScanCase>& cases, testing::ScanSettings spoil,
     std::snprintf(name, sizeof name, "%s at %d dpi, %d deg",
                   LayoutName(c.resolution, c.dotSize, c.keyDot, c.infoDot).c_str(), static_cast<int>(c.pageDpi),
                   static_cast<int>(c.angle));
-    tally.Add(ReadCode(testing::ScanOf(Draw(l, cells), c.resolution, s)), cells, name);
+    const GrayImage page = testing::ScanOf(Draw(l, cells), c.resolution, s);
+    if (const char* dump = std::getenv("DOTSMITH_DUMP"); dump && std::string(dump) == name) {
+      FILE* f = std::fopen("/tmp/i11b-page.pgm", "wb");
+      std::fprintf(f, "P5 %d %d 255\n", page.width, page.height);
+      std::fwrite(page.pixels.data(), 1, page.pixels.size(), f);
+      std::fclose(f);
+    }
+    tally.Add(ReadCode(page), cells, name);
   }
   return tally;
 }
