@@ -68,6 +68,8 @@ class LatticeModel {
   }
 
   double Pitch() const { return pitch_; }
+  // How far the grid dots typically lie from the fitted lattice, in pitches.
+  double TypicalResidual() const { return typicalResidual_ / pitch_; }
 
   Vec Predict(double u, double v) const {
     const Affine& f = PieceAt(u, v);
@@ -211,7 +213,9 @@ Orientation FindOrientation(const GrayImage& page, const GridRegion& region, con
   std::array<Phase, 16> phases{};
   std::vector<std::int64_t> near;
   const double pitch = model.Pitch();
-  constexpr double kOwnDot = 0.1;  // of a pitch: a grid point's own dot lies this close
+  // A grid point's own dot lies this close, in pitches: a little more than
+  // the grid dots stray from the fitted lattice.
+  const double ownDot = std::clamp(3 * model.TypicalResidual(), 0.035, 0.1);
   for (std::int32_t j = region.minJ - 1; j <= region.maxJ + 1; ++j) {
     for (std::int32_t i = region.minI - 1; i <= region.maxI + 1; ++i) {
       if (!Covered(region, i, j)) continue;
@@ -224,7 +228,7 @@ Orientation FindOrientation(const GrayImage& page, const GridRegion& region, con
       for (std::int64_t q : near) {
         double u = 0, v = 0;
         if (!Solve(a, b, SpotAt(spots, q) - p, u, v)) continue;
-        if (std::hypot(u, v) <= kOwnDot) own = true;
+        if (std::hypot(u, v) <= ownDot) own = true;
         const double minor = std::min(std::abs(u), std::abs(v)), major = std::max(std::abs(u), std::abs(v));
         if (major > 0.62) continue;
         const double d = u * u + v * v;
@@ -279,6 +283,7 @@ Orientation FindOrientation(const GrayImage& page, const GridRegion& region, con
     }
   }
   double mu = 0, mv = 0;
+  bool decided = false;
   if (bestPhase >= 0 && bestEmpty >= 0.5 && bestEmpty - secondEmpty >= 0.25 && secondEmpty <= 0.7 * bestEmpty) {
     // The key dot's side: along which of the four half-axes from the empty
     // grid points the page is darkest, point by point. The page itself is
@@ -328,11 +333,14 @@ Orientation FindOrientation(const GrayImage& page, const GridRegion& region, con
     int runnerUp = 0;
     for (std::size_t r = 0; r < 4; ++r)
       if (r != top) runnerUp = std::max(runnerUp, votes[r]);
-    if (points == 0 || 10 * votes[top] < 3 * points || votes[top] < 2 * runnerUp + 1) return o;
-    const double shift = median(shifts[top]);
-    mu = top == 0 ? shift : top == 1 ? -shift : 0;
-    mv = top == 2 ? shift : top == 3 ? -shift : 0;
-  } else {
+    if (points > 0 && 10 * votes[top] >= 3 * points && votes[top] >= 2 * runnerUp + 1) {
+      const double shift = median(shifts[top]);
+      mu = top == 0 ? shift : top == 1 ? -shift : 0;
+      mv = top == 2 ? shift : top == 3 ? -shift : 0;
+      decided = true;
+    }
+  }
+  if (!decided) {
     // Then by the shift of the dots.
     bestPhase = -1;
     double bestShift = 0, secondShift = 0;
@@ -509,33 +517,49 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
     std::nth_element(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(x.size() / 2), x.end());
     return x[x.size() / 2];
   };
-  double shiftU = 0, shiftV = 0, step = 0;
+  // The shift is learnt apart for the last column and the last row of
+  // cells: a tile a pixel or more wider than four pitches makes those cells
+  // wider, and their centres lie further from their dots.
+  std::array<double, 2> shiftU{}, shiftV{};
+  const auto groupU = [](int cell) { return CellColumn(cell) == 3 ? 1 : 0; };
+  const auto groupV = [](int cell) { return CellRow(cell) == 3 ? 1 : 0; };
+  const auto shifted = [&](const RawRead& r, double& u, double& v) {
+    u = r.u - shiftU[static_cast<std::size_t>(groupU(r.cell))];
+    v = r.v - shiftV[static_cast<std::size_t>(groupV(r.cell))];
+  };
+  double step = 0;
   for (int round = 0; round < 4 && !raws.empty(); ++round) {
     const double confident = std::cos((round == 0 ? 22 : 15) * 3.14159265358979 / 180);
-    std::vector<double> steps, restU, restV;
+    std::vector<double> steps;
+    std::array<std::vector<double>, 2> restU, restV;
     for (const RawRead& r : raws) {
-      double cosine = 0;
-      const int value = classify(r.cell, r.u - shiftU, r.v - shiftV, cosine);
+      double cosine = 0, u = 0, v = 0;
+      shifted(r, u, v);
+      const int value = classify(r.cell, u, v, cosine);
       if (value < 0 || cosine < confident) continue;
       const Direction d = kDirections[static_cast<std::size_t>(value)];
-      steps.push_back(((r.u - shiftU) * d.dx + (r.v - shiftV) * d.dy) / (d.dx * d.dx + d.dy * d.dy));
+      steps.push_back((u * d.dx + v * d.dy) / (d.dx * d.dx + d.dy * d.dy));
     }
     if (steps.size() < 4) break;
     step = median(steps);
     for (const RawRead& r : raws) {
-      double cosine = 0;
-      const int value = classify(r.cell, r.u - shiftU, r.v - shiftV, cosine);
+      double cosine = 0, u = 0, v = 0;
+      shifted(r, u, v);
+      const int value = classify(r.cell, u, v, cosine);
       if (value < 0 || cosine < confident) continue;
       const Direction d = kDirections[static_cast<std::size_t>(value)];
-      restU.push_back(r.u - step * d.dx);
-      restV.push_back(r.v - step * d.dy);
+      restU[static_cast<std::size_t>(groupU(r.cell))].push_back(r.u - step * d.dx);
+      restV[static_cast<std::size_t>(groupV(r.cell))].push_back(r.v - step * d.dy);
     }
-    shiftU = median(restU);
-    shiftV = median(restV);
+    for (auto* rest : {&restU, &restV}) {
+      auto& shift = rest == &restU ? shiftU : shiftV;
+      if ((*rest)[0].size() < 3 && (*rest)[1].size() < 3) continue;
+      for (std::size_t g = 0; g < 2; ++g) shift[g] = median((*rest)[(*rest)[g].size() >= 3 ? g : 1 - g]);
+    }
   }
   for (const RawRead& r : raws) {
-    double cosine = 0;
-    const double u = r.u - shiftU, v = r.v - shiftV;
+    double cosine = 0, u = 0, v = 0;
+    shifted(r, u, v);
     const int value = classify(r.cell, u, v, cosine);
     if (value < 0 || cosine < cosLimit) continue;
     const double length = std::hypot(u, v);

@@ -66,6 +66,18 @@ std::string LayoutName(std::int32_t r, std::int32_t size, std::int32_t k, std::i
   return text;
 }
 
+// Keeps the page of the case named by DOTSMITH_DUMP as dump.pgm in the
+// current folder, to look at a case that does not read.
+void KeepIfAsked(const GrayImage& page, const std::string& name) {
+  const char* dump = std::getenv("DOTSMITH_DUMP");
+  if (dump == nullptr || name != dump) return;
+  if (FILE* f = std::fopen("dump.pgm", "wb")) {
+    std::fprintf(f, "P5 %d %d 255\n", page.width, page.height);
+    std::fwrite(page.pixels.data(), 1, page.pixels.size(), f);
+    std::fclose(f);
+  }
+}
+
 // How a set of readings went: read right, refused, or read wrong.
 struct Tally {
   int total = 0, read = 0, wrong = 0;
@@ -99,7 +111,9 @@ TEST(CodeReader, ReadsItsOwnImagesOfEveryLayout) {
           Layout l{r, size, k, d, std::max(4, 400 / (r * 40 / 500))};
           const CellValues cells = RandomCode(random);
           const std::string name = LayoutName(r, size, k, d);
-          const ReadOutcome o = ReadCode(testing::PageOf(Draw(l, cells), r));
+          const GrayImage page = testing::PageOf(Draw(l, cells), r);
+          KeepIfAsked(page, name);
+          const ReadOutcome o = ReadCode(page);
           tally.Add(o, cells, name);
           if (!o.codes.empty()) {
             EXPECT_TRUE(o.codes[0].checksumOk) << name;
@@ -152,12 +166,7 @@ Tally ReadScans(const std::vector<ScanCase>& cases, testing::ScanSettings spoil,
                   LayoutName(c.resolution, c.dotSize, c.keyDot, c.infoDot).c_str(), static_cast<int>(c.pageDpi),
                   static_cast<int>(c.angle));
     const GrayImage page = testing::ScanOf(Draw(l, cells), c.resolution, s);
-    if (const char* dump = std::getenv("DOTSMITH_DUMP"); dump && std::string(dump) == name) {
-      FILE* f = std::fopen("/tmp/i11b-page.pgm", "wb");
-      std::fprintf(f, "P5 %d %d 255\n", page.width, page.height);
-      std::fwrite(page.pixels.data(), 1, page.pixels.size(), f);
-      std::fclose(f);
-    }
+    KeepIfAsked(page, name);
     tally.Add(ReadCode(page), cells, name);
   }
   return tally;
@@ -386,11 +395,13 @@ TEST(CodeReader, RefusesAPatchWhoseTilesDisagree) {
   EXPECT_EQ(o.failure, ReadFailure::kUncertain);
 }
 
-// A larger random sweep, run by hand: DOTSMITH_SWEEP=N cases of each kind.
+// A larger random sweep, run by hand: DOTSMITH_SWEEP=N cases of each kind,
+// DOTSMITH_SEED for another draw of them.
 TEST(CodeReaderSweep, DISABLED_RandomScans) {
   const char* env = std::getenv("DOTSMITH_SWEEP");
   const int cases = env ? std::atoi(env) : 100;
-  std::mt19937 random(1);
+  const char* seed = std::getenv("DOTSMITH_SEED");
+  std::mt19937 random(seed ? static_cast<std::uint32_t>(std::atoi(seed)) : 1u);
   const auto uniform = [&random](double lo, double hi) {
     return lo + (hi - lo) * static_cast<double>(random()) / 4294967296.0;
   };
