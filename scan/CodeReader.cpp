@@ -341,18 +341,37 @@ Orientation FindOrientation(const GrayImage& page, const GridRegion& region, con
     }
   }
   if (!decided) {
-    // Then by the shift of the dots.
+    // Then by the shift of the dots. Each phase's shift along one axis is
+    // taken against the other three phases of its row (or column) along
+    // that axis: a tile a pixel wider than four pitches shifts whole rows
+    // and columns of grid points alike, while the key dot shifts one phase.
+    std::array<double, 16> pu{}, pv{};
+    for (std::size_t k = 0; k < 16; ++k) {
+      if (phases[k].u.empty()) continue;
+      pu[k] = median(phases[k].u);
+      pv[k] = median(phases[k].v);
+    }
+    const auto middleOfOthers = [](const std::array<double, 16>& x, std::size_t k, std::size_t stride,
+                                   std::size_t first) {
+      std::array<double, 3> others{};
+      std::size_t n = 0;
+      for (std::size_t m = 0; m < 4; ++m)
+        if (first + m * stride != k) others[n++] = x[first + m * stride];
+      std::sort(others.begin(), others.end());
+      return others[1];
+    };
     bestPhase = -1;
     double bestShift = 0, secondShift = 0;
-    for (int k = 0; k < 16; ++k) {
-      const Phase& ph = phases[static_cast<std::size_t>(k)];
-      if (ph.u.empty()) continue;
-      const double u = median(ph.u), v = median(ph.v);
+    for (std::size_t k = 0; k < 16; ++k) {
+      if (phases[k].u.empty()) continue;
+      const std::size_t i = k % 4, j = k / 4;
+      const double u = pu[k] - middleOfOthers(pu, k, 4, i);      // the column: same i
+      const double v = pv[k] - middleOfOthers(pv, k, 1, 4 * j);  // the row: same j
       const double shift = std::max(std::abs(u), std::abs(v));
       if (shift > bestShift) {
         secondShift = bestShift;
         bestShift = shift;
-        bestPhase = k;
+        bestPhase = static_cast<int>(k);
         mu = u;
         mv = v;
       } else if (shift > secondShift) {
