@@ -546,6 +546,29 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
     u = r.u - shiftU[static_cast<std::size_t>(groupU(r.cell))];
     v = r.v - shiftV[static_cast<std::size_t>(groupV(r.cell))];
   };
+  // A first guess of the shift, common to all cells: the one under which
+  // most dots point clearly in an allowed direction.
+  {
+    const std::size_t stride = std::max<std::size_t>(1, raws.size() / 512);
+    const double clear = std::cos(15 * 3.14159265358979 / 180);
+    int bestCount = -1, bestNorm = 0;
+    for (int iu = -10; iu <= 10; ++iu)
+      for (int iv = -10; iv <= 10; ++iv) {
+        int count = 0;
+        for (std::size_t n = 0; n < raws.size(); n += stride) {
+          double cosine = 0;
+          classify(raws[n].cell, raws[n].u - 0.01 * iu, raws[n].v - 0.01 * iv, cosine);
+          if (cosine >= clear) ++count;
+        }
+        // Ties go to the smaller shift.
+        if (count > bestCount || (count == bestCount && iu * iu + iv * iv < bestNorm)) {
+          bestCount = count;
+          bestNorm = iu * iu + iv * iv;
+          shiftU = {0.01 * iu, 0.01 * iu};
+          shiftV = {0.01 * iv, 0.01 * iv};
+        }
+      }
+  }
   double step = 0;
   for (int round = 0; round < 4 && !raws.empty(); ++round) {
     const double confident = std::cos((round == 0 ? 22 : 15) * 3.14159265358979 / 180);
