@@ -9,9 +9,11 @@
 namespace dotsmith::scan {
 namespace {
 
-constexpr std::int32_t kBlock = 16;           // side of a block of the white-level map
-constexpr std::size_t kMaxRuns = 24'000'000;  // dark runs held at most (about 0.6 GB would be far more)
-constexpr double kMinDarkness = 0.15;         // a dot pixel is at least this much darker than its white
+constexpr std::int32_t kBlock = 16;  // side of a block of the white-level map
+// Dark runs held at most: some 32 bytes each, so a page of noise is given
+// up at about a quarter of a gigabyte. A page full of dots has far fewer.
+constexpr std::size_t kMaxRuns = 8'000'000;
+constexpr double kMinDarkness = 0.15;  // a dot pixel is at least this much darker than its white
 
 bool Valid(const GrayImage& page) {
   return page.width > 0 && page.height > 0 &&
@@ -46,24 +48,30 @@ double EstimateNoise(const std::uint8_t* pixels, std::int32_t w, std::int32_t h,
 std::vector<std::uint8_t> BoxSmooth(const GrayImage& page, std::int32_t side) {
   const std::int32_t w = page.width, h = page.height, r = side / 2;
   const auto W = static_cast<std::size_t>(w);
-  std::vector<std::uint16_t> horizontal(W * static_cast<std::size_t>(h));
-  for (std::int32_t y = 0; y < h; ++y) {
+  // The row sums of the rows around the current one, kept in a ring of
+  // `side` rows rather than for the whole page.
+  std::vector<std::uint16_t> ring(W * static_cast<std::size_t>(side));
+  const auto rowSums = [&](std::int32_t y) {
     const std::uint8_t* in = page.pixels.data() + static_cast<std::size_t>(y) * W;
-    std::uint16_t* out = horizontal.data() + static_cast<std::size_t>(y) * W;
+    std::uint16_t* out = ring.data() + static_cast<std::size_t>(y % side) * W;
     for (std::int32_t x = 0; x < w; ++x) {
       int sum = 0;
       for (std::int32_t k = -r; k <= r; ++k) sum += in[std::clamp(x + k, 0, w - 1)];
       out[x] = static_cast<std::uint16_t>(sum);
     }
-  }
+  };
   std::vector<std::uint8_t> smoothed(W * static_cast<std::size_t>(h));
   const int area = side * side;
+  for (std::int32_t y = 0; y < std::min(h, r); ++y) rowSums(y);
   for (std::int32_t y = 0; y < h; ++y) {
+    if (y + r < h) rowSums(y + r);
     std::uint8_t* out = smoothed.data() + static_cast<std::size_t>(y) * W;
     for (std::int32_t x = 0; x < w; ++x) {
       int sum = 0;
+      // Rows beyond the page edge repeat the edge row, which the ring
+      // still holds whenever it is needed.
       for (std::int32_t k = -r; k <= r; ++k)
-        sum += horizontal[static_cast<std::size_t>(std::clamp(y + k, 0, h - 1)) * W + static_cast<std::size_t>(x)];
+        sum += ring[static_cast<std::size_t>(std::clamp(y + k, 0, h - 1) % side) * W + static_cast<std::size_t>(x)];
       out[x] = static_cast<std::uint8_t>((sum + area / 2) / area);
     }
   }
@@ -152,8 +160,7 @@ void WhiteRow(const WhiteMap& map, std::int32_t y, std::int32_t w, std::vector<f
 struct Run {
   std::int32_t x0, x1, y;
   std::uint32_t parent;
-  double weight, wx, wy;
-  float peak;
+  float weight, wx, wy, peak;
 };
 
 std::uint32_t Root(std::vector<Run>& runs, std::uint32_t i) {
@@ -218,10 +225,10 @@ SpotField FindSpots(const GrayImage& page, std::int32_t side) {
       while (x < w && isDark[static_cast<std::size_t>(x)]) {
         const float l = whiteRow[static_cast<std::size_t>(x)];
         const double dark = (l - row[x]) / l;
-        run.weight += dark;
+        run.weight += static_cast<float>(dark);
         run.peak = std::max(run.peak, static_cast<float>(dark));
-        run.wx += dark * (x + 0.5);
-        run.wy += dark * (y + 0.5);
+        run.wx += static_cast<float>(dark * (x + 0.5));
+        run.wy += static_cast<float>(dark * (y + 0.5));
         ++x;
       }
       run.x1 = x;
