@@ -208,6 +208,18 @@ TEST(CodeReader, ReadsModerateScansSavedAsJpeg) {
   EXPECT_EQ(t.wrong, 0);
 }
 
+// A photo: no stated resolution, and a scale that changes across the view
+// as the camera looks at the print from an angle.
+TEST(CodeReader, ReadsAPhotoSeenAtAnAngle) {
+  const std::vector<ScanCase> photos = {
+      {600, 2, 3, 2, 600, 20}, {600, 2, 6, 3, 900, 135}, {1200, 2, 6, 4, 800, 250}, {500, 2, 2, 2, 700, 310}};
+  testing::ScanSettings s = Moderate();
+  s.keystone = 0.08;
+  s.statesDpi = false;
+  const Tally t = ReadScans(photos, s, 23);
+  EXPECT_EQ(t.read, t.total);
+}
+
 // The harsh cases keep dots of at least two page pixels: below that, heavy
 // blur or noise leaves nothing of a dot to find.
 const std::vector<ScanCase>& HarshScans() {
