@@ -228,7 +228,7 @@ Orientation FindOrientation(const GrayImage& page, const GridRegion& region, con
       for (std::int64_t q : near) {
         double u = 0, v = 0;
         if (!Solve(a, b, SpotAt(spots, q) - p, u, v)) continue;
-        if (std::hypot(u, v) <= ownDot) own = true;
+        if (std::sqrt(u * u + v * v) <= ownDot) own = true;
         const double minor = std::min(std::abs(u), std::abs(v)), major = std::max(std::abs(u), std::abs(v));
         if (major > 0.62) continue;
         const double d = u * u + v * v;
@@ -493,7 +493,7 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
                 continue;
               }
             }
-            if (std::hypot(u, v) < 0.35) best = second = 0;
+            if (std::sqrt(u * u + v * v) < 0.35) best = second = 0;
             continue;
           }
           const double d = u * u + v * v;
@@ -517,14 +517,16 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
   // that shift and the typical step length are learnt from the readings
   // themselves, a few rounds over the confident ones.
   const auto classify = [](int cell, double u, double v, double& cosine) {
-    const double length = std::hypot(u, v);
+    const double length = std::sqrt(u * u + v * v);
     int value = -1;
     cosine = -2;
     if (length < 1e-9) return value;
     const int parity = kCellParity[static_cast<std::size_t>(cell)];
+    // Odd values are the diagonals, a step of the square root of two.
+    const double norm = parity ? length * std::sqrt(2.0) : length;
     for (int x = parity; x < 8; x += 2) {
       const Direction d = kDirections[static_cast<std::size_t>(x)];
-      const double c = (u * d.dx + v * d.dy) / (length * std::hypot(d.dx, d.dy));
+      const double c = (u * d.dx + v * d.dy) / norm;
       if (c > cosine) {
         cosine = c;
         value = x;
@@ -549,25 +551,34 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
   // A first guess of the shift, common to all cells: the one under which
   // most dots point clearly in an allowed direction.
   {
-    const std::size_t stride = std::max<std::size_t>(1, raws.size() / 512);
+    const std::size_t stride = std::max<std::size_t>(1, raws.size() / 160);
     const double clear = std::cos(15 * 3.14159265358979 / 180);
-    int bestCount = -1, bestNorm = 0;
-    for (int iu = -10; iu <= 10; ++iu)
-      for (int iv = -10; iv <= 10; ++iv) {
-        int count = 0;
-        for (std::size_t n = 0; n < raws.size(); n += stride) {
-          double cosine = 0;
-          classify(raws[n].cell, raws[n].u - 0.01 * iu, raws[n].v - 0.01 * iv, cosine);
-          if (cosine >= clear) ++count;
+    // On a grid of shifts a fiftieth of a pitch apart, then finer around
+    // the best; ties go to the smaller shift.
+    const auto search = [&](double centreU, double centreV, double spacing, int reach) {
+      int bestCount = -1;
+      double bestNorm = 0, bestU = centreU, bestV = centreV;
+      for (int iu = -reach; iu <= reach; ++iu)
+        for (int iv = -reach; iv <= reach; ++iv) {
+          const double su = centreU + spacing * iu, sv = centreV + spacing * iv;
+          int count = 0;
+          for (std::size_t n = 0; n < raws.size(); n += stride) {
+            double cosine = 0;
+            classify(raws[n].cell, raws[n].u - su, raws[n].v - sv, cosine);
+            if (cosine >= clear) ++count;
+          }
+          if (count > bestCount || (count == bestCount && su * su + sv * sv < bestNorm)) {
+            bestCount = count;
+            bestNorm = su * su + sv * sv;
+            bestU = su;
+            bestV = sv;
+          }
         }
-        // Ties go to the smaller shift.
-        if (count > bestCount || (count == bestCount && iu * iu + iv * iv < bestNorm)) {
-          bestCount = count;
-          bestNorm = iu * iu + iv * iv;
-          shiftU = {0.01 * iu, 0.01 * iu};
-          shiftV = {0.01 * iv, 0.01 * iv};
-        }
-      }
+      shiftU = {bestU, bestU};
+      shiftV = {bestV, bestV};
+    };
+    search(0, 0, 0.02, 5);
+    search(shiftU[0], shiftV[0], 0.005, 2);
   }
   double step = 0;
   for (int round = 0; round < 4 && !raws.empty(); ++round) {
@@ -604,7 +615,7 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
     shifted(r, u, v);
     const int value = classify(r.cell, u, v, cosine);
     if (value < 0 || cosine < cosLimit) continue;
-    const double length = std::hypot(u, v);
+    const double length = std::sqrt(u * u + v * v);
     const double size = kCellParity[static_cast<std::size_t>(r.cell)] ? length / std::sqrt(2.0) : length;
     reads.push_back({r.tile, r.cell, value, size, r.at});
   }

@@ -27,7 +27,7 @@ bool Valid(const GrayImage& page) {
 double EstimateNoise(const std::uint8_t* pixels, std::int32_t w, std::int32_t h, std::int32_t step) {
   std::array<std::uint64_t, 256> histogram{};
   std::uint64_t total = 0;
-  const std::int32_t rowStep = std::max(1, h / 512);
+  const std::int32_t rowStep = std::max(1, h / 128);
   for (std::int32_t y = 0; y < h; y += rowStep) {
     const std::uint8_t* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
     for (std::int32_t x = step; x < w; ++x) {
@@ -212,7 +212,10 @@ SpotField FindSpots(const GrayImage& page, std::int32_t side) {
       const float l = whiteRow[x];
       const float t = std::min(l * static_cast<float>(1 - minDarkness), l - static_cast<float>(noiseFloor));
       // A level below the threshold, in whole levels: v < t is v < ceil(t).
-      threshold[x] = l < 16 || t <= 0 ? std::uint8_t{0} : static_cast<std::uint8_t>(std::ceil(std::min(t, 255.0f)));
+      const float c = std::min(t, 255.0f);
+      const auto whole = static_cast<int>(c);
+      threshold[x] =
+          l < 16 || t <= 0 ? std::uint8_t{0} : static_cast<std::uint8_t>(whole + (c > static_cast<float>(whole)));
     }
     const std::uint8_t* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
     for (std::size_t x = 0; x < isDark.size(); ++x) isDark[x] = row[x] < threshold[x];
@@ -367,7 +370,7 @@ SpotField FindSpots(const GrayImage& page, std::int32_t side) {
 double MedianInk(const GrayImage& page, const std::vector<Spot>& spots) {
   if (!Valid(page) || spots.empty()) return 0;
   std::vector<double> inks;
-  const std::size_t step = std::max<std::size_t>(1, spots.size() / 2000);
+  const std::size_t step = std::max<std::size_t>(1, spots.size() / 500);
   constexpr std::int32_t kInner = 2, kRing = 3;
   std::vector<int> ring;
   for (std::size_t i = 0; i < spots.size(); i += step) {

@@ -441,8 +441,18 @@ TEST(CodeReaderSweep, DISABLED_RandomScans) {
   }
 }
 
-// An A4 page at 600 dpi holding one patch; run by hand for the time it takes.
-TEST(CodeReaderSweep, DISABLED_A4Page) {
+// The time a reading takes, run by hand: the default image (640 x 640 at
+// 500 dpi), then an A4 page at 600 dpi holding one patch.
+TEST(CodeReaderSweep, DISABLED_Speed) {
+  {
+    std::mt19937 random(4);
+    const GrayImage image = testing::PageOf(Draw(Layout{500, 2, 2, 2, 16}, RandomCode(random)), 500);
+    const auto start = std::chrono::steady_clock::now();
+    constexpr int kRuns = 20;
+    for (int run = 0; run < kRuns; ++run) EXPECT_FALSE(ReadCode(image).codes.empty());
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::fprintf(stderr, "default image: %.1f ms\n", 1000 * s / kRuns);
+  }
   std::mt19937 random(5);
   const CellValues cells = RandomCode(random);
   Layout l;
