@@ -11,6 +11,7 @@
 #include "commands/CreateImage.h"
 #include "commands/LongPath.h"
 #include "commands/MakeCsv.h"
+#include "commands/NameList.h"
 #include "platform/Paths.h"
 #include "print/LabelFont.h"
 #include "print/PdfDocument.h"
@@ -125,11 +126,10 @@ bool ReadAudioFolder(DialogServices& dialog, std::vector<Patch>& patches, bool a
     Refuse(dialog, IDS_ERR_SHEET_NO_AUDIO, IDC_SHEET_AUDIO_FOLDER, folder);
     return false;
   }
-  std::string skipped;
+  std::vector<std::string> skipped;
   for (const AudioFileCode& file : *files) {
     if (!file.encoded.fileNumberFits) {
-      if (!skipped.empty()) skipped += '\n';
-      skipped += file.fileName;
+      skipped.push_back(file.fileName);
       continue;
     }
     Patch patch;
@@ -139,7 +139,8 @@ bool ReadAudioFolder(DialogServices& dialog, std::vector<Patch>& patches, bool a
     patches.push_back(std::move(patch));
   }
   if (!skipped.empty()) {
-    dialog.ShowMessage(IDS_SHEET_SKIPPED, patches.empty() ? MessageStyle::kOk : MessageStyle::kWarning, skipped);
+    dialog.ShowMessage(IDS_SHEET_SKIPPED, patches.empty() ? MessageStyle::kOk : MessageStyle::kWarning,
+                       ListNames(skipped));
     if (patches.empty()) return false;
   }
   if (patches.empty()) {

@@ -90,5 +90,28 @@ TEST(MakeSheet, ReportsEveryPatchInPageOrderThenEveryFileThenSucceeds) {
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"sheet-1.png", "sheet-2.png"}));
 }
 
+// Audio files whose numbers no code carries are named in a notice that lists
+// at most twenty of them, as a batch's notice does; the others still make the
+// sheet.
+TEST(MakeSheet, SkippedAudioFilesPastTwentyAreCounted) {
+  TempDir dir;
+  const std::string folder = dir / "D23130042";
+  std::vector<std::string> names;
+  for (int n = 200; n < 225; ++n) names.push_back("DS" + std::to_string(n) + ".MP3");
+  testing::MakeEmptyFiles({"DS001.MP3"}, folder);
+  for (const std::string& name : names) testing::WriteFileBytes(folder + "/" + name, "");
+  SheetDialog dialog(dir);
+  dialog.SetCheck(IDC_SHEET_FROM_CODES, 0);
+  dialog.SetCheck(IDC_SHEET_FROM_FOLDER, 1);
+  dialog.WriteText(IDC_SHEET_AUDIO_FOLDER, folder);
+  Session session;
+  ASSERT_EQ(OnMakeSheet(dialog, session), MakeSheetResult::kWritten);
+  ASSERT_EQ(dialog.MessageIds(), (std::vector<int>{IDS_SHEET_SKIPPED, IDS_SHEET_DONE}));
+  std::string expected;
+  for (int i = 0; i < 20; ++i) expected += names[static_cast<std::size_t>(i)] + "\n";
+  EXPECT_EQ(dialog.messages[0].detail, expected + "… ほか 5 件");
+  EXPECT_EQ(dialog.messages[0].style, MessageStyle::kWarning);
+}
+
 }  // namespace
 }  // namespace dotsmith
