@@ -183,10 +183,9 @@ MakeSheetResult OnMakeSheet(DialogServices& dialog, Session& session) {
   const std::int32_t keyDotOffset = dialog.ReadInt(IDC_KEYDOT_OFFSET);
   const std::int32_t infoDotOffset = dialog.ReadInt(IDC_INFODOT_OFFSET);
   const TileGeometry geometry = TileGeometryOf(resolution);
-  if (keyDotOffset < 1 || keyDotOffset > geometry.halfPitch) {
-    return Refuse(dialog, IDS_ERR_KEYDOT_RANGE, IDC_KEYDOT_OFFSET);
+  if (const std::optional<ImageRefusal> refusal = CheckDotOffsets(keyDotOffset, infoDotOffset, geometry)) {
+    return Refuse(dialog, refusal->stringId, refusal->focus, refusal->detail);
   }
-  if (infoDotOffset < 1) return Refuse(dialog, IDS_ERR_INFODOT_RANGE, IDC_INFODOT_OFFSET);
 
   const std::string output = dialog.ReadText(IDC_SHEET_OUTPUT);
   OutputFormat format;
@@ -253,6 +252,7 @@ MakeSheetResult OnMakeSheet(DialogServices& dialog, Session& session) {
   settings.dotSize = dialog.IsChecked(IDC_DOT_2X2) ? 2 : 1;
   settings.drawFrame = dialog.IsChecked(IDC_SHEET_FRAME);
   settings.drawCodeNumber = dialog.IsChecked(IDC_SHEET_NUMBER);
+  NoticeUnreadableInfoDots(dialog, session, settings);
   const CodeNumberFont* numberFont = nullptr;
   if (settings.drawCodeNumber) {
     numberFont = session.font != nullptr ? session.font : &CodeNumberFont::Shared();
