@@ -11,17 +11,16 @@
 namespace dotsmith {
 namespace {
 
-// The module's entry point, loaded once: from the library folder beside the
-// executable's folder (an installed program, the build's bin/ and tests/),
-// else from where the build put it.
+// The module's entry point, loaded once from the module folder beside the
+// executable's folder, where the build puts it for bin/ and tests/ and the
+// install rules for bin/. Never from the folder the program was built in: an
+// installed program loads only what was installed with it.
 NewPdfPageWriterFunction NewPdfPageWriter() {
   static const NewPdfPageWriterFunction function = [] {
     const std::string folder = SplitAtLastSeparator(ExecutablePath()).folder;
     std::vector<std::string> paths;
-    if (!folder.empty()) paths.push_back(JoinPath(JoinPath(JoinPath(folder, ".."), "lib"), "dotsmith-pdf.so"));
-#ifdef DOTSMITH_PDF_MODULE
-    paths.emplace_back(DOTSMITH_PDF_MODULE);
-#endif
+    if (!folder.empty())
+      paths.push_back(JoinPath(JoinPath(JoinPath(folder, ".."), DOTSMITH_MODULE_DIR), "dotsmith-pdf.so"));
     std::string failure;
     return reinterpret_cast<NewPdfPageWriterFunction>(LoadModuleSymbol(paths, kNewPdfPageWriterSymbol, failure));
   }();

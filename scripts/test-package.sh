@@ -34,7 +34,7 @@ for name in Maintainer Homepage; do [ -n "$(field "$name")" ] || fail "no $name 
 depends=$(field Depends)
 # The fonts and audio libraries besides what the linked libraries give.
 for package in fonts-liberation2 fonts-ipafont-gothic libsdl2-mixer-2.0-0 libc6 libqt6widgets6 libfreetype6 \
-  libfontconfig1; do
+  libfontconfig1 libpodofo0.9.8; do
   [[ ", $depends," == *", $package"[\ ,]* ]] || fail "Depends lacks $package: $depends"
 done
 
@@ -46,6 +46,7 @@ expected=(
   ./usr/share/bash-completion/completions/dotsmith-cli
   ./usr/share/doc/dotsmith/changelog.gz
   ./usr/share/doc/dotsmith/copyright
+  "./usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/dotsmith/dotsmith-pdf.so"
 )
 for size in 16 22 24 32 48 64 128 256; do expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/dotsmith.png"); done
 expected+=(
@@ -122,6 +123,9 @@ for run in build tree destdir; do
   (cd "$work/$run" && "$bin/dotsmith-cli" create >stdout 2>stderr) || fail "$run: dotsmith-cli create failed"
   # A missing font would show as a notice here.
   [ ! -s "$work/$run/stderr" ] || fail "$run: dotsmith-cli create: $(cat "$work/$run/stderr")"
+  # PDF files come from a module that each tree must hold itself.
+  (cd "$work/$run" && "$bin/dotsmith-cli" create --format pdf >/dev/null 2>pdf-stderr) ||
+    fail "$run: dotsmith-cli create --format pdf failed: $(cat "$work/$run/pdf-stderr")"
   "$bin/dotsmith" --screenshot "$work/$run/main-dialog.png" 2>"$work/$run/gui-stderr" || fail "$run: screenshot failed"
   [ -s "$work/$run/main-dialog.png" ] || fail "$run: no screenshot"
 done
