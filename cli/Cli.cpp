@@ -12,6 +12,9 @@ namespace dotsmith {
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   CLI::App app{"Makes printable dot-code images and lists, as the Dotsmith dialog does.", "dotsmith-cli"};
   app.set_version_flag("--version", std::string("dotsmith-cli ") + kVersion);
+  // Room for the longest option that shares its line with its description,
+  // two blanks apart, as the manual page made from this help needs them.
+  app.get_formatter()->column_width(32);
   app.require_subcommand(1);
   CliContext context{out, err};
   const std::vector<Subcommand> subcommands = {
