@@ -1,6 +1,7 @@
 #include "commands/MakeSheet.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
@@ -279,7 +280,11 @@ MakeSheetResult OnMakeSheet(DialogServices& dialog, Session& session) {
       dialog.Report(ReportItem::kSheetPatch, PatchLine(patch, place, layout.patchSide));
     }
     if (document->Finish() != WriteOutcome::kOk) {
-      dialog.ShowMessage(IDS_ERR_OPEN_OUTPUT, MessageStyle::kOk, output);
+      // The message speaks of opening; the system's reason, when there is
+      // one, says what really went wrong.
+      const int error = document->ErrorNumber();
+      dialog.ShowMessage(IDS_ERR_OPEN_OUTPUT, MessageStyle::kOk,
+                         error != 0 ? output + "\n" + std::strerror(error) : output);
       return MakeSheetResult::kNotWritten;
     }
   } catch (const std::bad_alloc&) {
