@@ -80,6 +80,8 @@ inline constexpr int IDS_WARN_NO_FONT = 116;
 inline constexpr int IDS_ERR_FILE_NUMBER_RANGE = 117;
 inline constexpr int IDS_BATCH_SKIPPED = 118;
 inline constexpr int IDS_ERR_PATH_TOO_LONG = 119;
+// Messages of the settings file.
+inline constexpr int IDS_ERR_SETTINGS_NOT_SAVED = 120;
 // Printer profiles, the calibration sheet and codes over artwork.
 inline constexpr int IDS_ERR_PROFILE_UNKNOWN = 190;
 inline constexpr int IDS_ERR_PROFILE_VALUE = 191;
