@@ -1,11 +1,9 @@
 #include "commands/Calibrate.h"
 
-#include <new>
-
 #include "commands/CreateImage.h"
+#include "commands/PageOutput.h"
 #include "platform/IniProfile.h"
 #include "print/CalibrationSheet.h"
-#include "print/PdfDocument.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
 
@@ -67,21 +65,10 @@ CalibrationResult OnMakeCalibrationSheet(DialogServices& dialog, const Calibrati
   for (std::size_t i = 0; i < plan.places.size(); ++i)
     dialog.Report(ReportItem::kCalibrationPatch, PatchReport(plan, i));
   dialog.Report(ReportItem::kOutputPath, options.outputPath);
-  WriteOutcome written = WriteOutcome::kWriteFailed;
-  try {
-    const std::unique_ptr<PageDocument> document = CreatePdfDocument(options.outputPath, resolution);
-    DrawCalibrationSheet(*document, plan, code, LoadString(IDS_CALIBRATION_HOW_TO));
-    written = document->Finish();
-  } catch (const std::bad_alloc&) {
-    dialog.ShowMessage(IDS_ERR_IMAGE_MEMORY, MessageStyle::kError);
-    return CalibrationResult::kNotWritten;
-  }
-  if (written != WriteOutcome::kOk) {
-    dialog.ShowMessage(IDS_ERR_OPEN_OUTPUT, MessageStyle::kError);
-    return CalibrationResult::kNotWritten;
-  }
-  dialog.ShowMessage(IDS_OUTPUT_DONE, MessageStyle::kSuccess);
-  return CalibrationResult::kWritten;
+  const bool written = WritePdfPages(dialog, options.outputPath, resolution, [&](PageDocument& document) {
+    DrawCalibrationSheet(document, plan, code, LoadString(IDS_CALIBRATION_HOW_TO));
+  });
+  return written ? CalibrationResult::kWritten : CalibrationResult::kNotWritten;
 }
 
 }  // namespace dotsmith

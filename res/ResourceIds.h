@@ -13,9 +13,10 @@ inline constexpr int IDD_CALIBRATION = 150;
 
 // System-menu command of the About entry.
 inline constexpr int IDM_ABOUTBOX = 0x0010;
-// Window-menu commands: the calibration window, and the saved printer
+// Window-menu commands: the calibration window, the code over artwork, and the saved printer
 // profiles, one command each from the first on, sixteen apart.
 inline constexpr int IDM_PRINTER_ADJUST = 0x0400;
+inline constexpr int IDM_ART_PAGE = 0x0410;
 inline constexpr int IDM_PRINTER_PROFILE_FIRST = 0x1000;
 inline constexpr int IDM_PRINTER_PROFILE_LAST = 0x1FF0;
 // System-menu commands choosing the image file format, one per format in the
@@ -94,6 +95,10 @@ inline constexpr int IDS_ERR_SHEET_NO_ROOM = 199;
 inline constexpr int IDS_ERR_SHEET_PAGE_TOO_LARGE = 200;
 inline constexpr int IDS_ERR_SHEET_FORMAT = 201;
 inline constexpr int IDS_ERR_CALIBRATION_VARIANT = 202;
+inline constexpr int IDS_ART_PAGE = 203;
+inline constexpr int IDS_ERR_ART_UNREADABLE = 204;
+inline constexpr int IDS_ERR_ART_EMPTY = 205;
+inline constexpr int IDS_ERR_ART_TOO_LARGE = 206;
 inline constexpr int IDS_ERR_IMAGE_EMPTY = 140;
 inline constexpr int IDS_FORMAT_BMP = 141;
 inline constexpr int IDS_FORMAT_PNG = 142;

@@ -6,6 +6,7 @@
 
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
+#include "tests/cli/BitmapPixels.h"
 #include "tests/cli/CliRun.h"
 #include "tests/support/PrintTools.h"
 #include "tests/support/TempDir.h"
@@ -16,38 +17,13 @@ namespace {
 using testing::Bilevel;
 using testing::Cli;
 using testing::CliRun;
+using testing::Crop;
 using testing::GhostscriptRaster;
+using testing::ReadBitmap;
 using testing::ReadFileBytes;
 using testing::RunTool;
 using testing::TempDir;
 using testing::WriteFileBytes;
-
-// The black pixels of a 24-bit bitmap file as create writes it (bottom-up
-// rows padded to four bytes), top row first.
-Bilevel ReadBitmap(const std::string& path) {
-  const std::string bytes = ReadFileBytes(path);
-  if (bytes.size() < 54) return {};
-  const auto u32 = [&](std::size_t at) {
-    return static_cast<std::int32_t>(static_cast<std::uint8_t>(bytes[at]) |
-                                     static_cast<std::uint8_t>(bytes[at + 1]) << 8 |
-                                     static_cast<std::uint8_t>(bytes[at + 2]) << 16);
-  };
-  Bilevel image{u32(18), u32(22), {}};
-  const std::size_t stride = (static_cast<std::size_t>(image.width) * 3 + 3) / 4 * 4;
-  for (std::int32_t y = 0; y < image.height; ++y) {
-    const std::size_t row = 54 + static_cast<std::size_t>(image.height - 1 - y) * stride;
-    for (std::int32_t x = 0; x < image.width; ++x) image.black.push_back(bytes[row + 3 * x] == 0 ? 1 : 0);
-  }
-  return image;
-}
-
-Bilevel Crop(const Bilevel& page, std::int32_t x, std::int32_t y, std::int32_t side) {
-  Bilevel part{side, side, {}};
-  for (std::int32_t py = y; py < y + side; ++py) {
-    for (std::int32_t px = x; px < x + side; ++px) part.black.push_back(page.IsBlack(px, py) ? 1 : 0);
-  }
-  return part;
-}
 
 struct Patch {
   std::string name;
