@@ -105,7 +105,7 @@ std::optional<std::array<std::string, 16>> ParseCellsList(std::string_view text)
 std::string ApplyLayoutOptions(const LayoutOptions& o, DialogServices& dialog, Session& session) {
   FillFirstStartDefaults(dialog);
   if (o.settingsFile) {
-    // An empty name would stand for the settings file next to the executable.
+    // An empty name would stand for the dialog's own settings file.
     if (o.settingsFile->empty()) return "--settings takes the name of a settings file";
     session.settingsPath = *o.settingsFile;
     switch (LoadSettings(dialog, session)) {

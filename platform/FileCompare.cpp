@@ -52,6 +52,11 @@ bool FileHolds(const std::string& path, std::span<const iovec> blocks) {
     const std::size_t part = std::min(kChunk, left);
     if (!ReadFully(file.fd, buffer.data(), part)) return false;
     for (std::size_t at = 0; at < part;) {
+      // Empty blocks hold nothing to compare (and may point nowhere).
+      if (blocks[block].iov_len == 0) {
+        ++block;
+        continue;
+      }
       const std::size_t span = std::min(part - at, blocks[block].iov_len - inBlock);
       if (std::memcmp(buffer.data() + at, static_cast<const char*>(blocks[block].iov_base) + inBlock, span) != 0) {
         return false;

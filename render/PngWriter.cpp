@@ -12,8 +12,21 @@
 namespace dotsmith {
 namespace {
 
+// The encoded bytes. No exception may pass through the library's frames, so
+// a lack of memory is noted and reported once the library has returned.
+struct EncodedBytes {
+  std::string& bytes;
+  bool failed = false;
+};
+
 void WriteToString(png_structp png, png_bytep data, png_size_t length) {
-  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+  auto* out = static_cast<EncodedBytes*>(png_get_io_ptr(png));
+  if (out->failed) return;
+  try {
+    out->bytes.append(reinterpret_cast<const char*>(data), length);
+  } catch (...) {
+    out->failed = true;
+  }
 }
 
 void FlushNothing(png_structp) {}
@@ -70,13 +83,14 @@ bool EncodePngFile(const PatternImage& image, std::int32_t resolution, std::stri
   const std::vector<std::vector<png_byte>> rows = PackedRows(image);
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, StopOnError, IgnoreWarning);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  EncodedBytes out{bytes};
   bool encoded = false;
   if (info != nullptr) {
-    png_set_write_fn(png, &bytes, WriteToString, FlushNothing);
+    png_set_write_fn(png, &out, WriteToString, FlushNothing);
     encoded = EncodePng(png, info, image, resolution, rows);
   }
   png_destroy_write_struct(&png, &info);
-  return encoded;
+  return encoded && !out.failed;
 }
 
 WriteOutcome WritePngFile(const std::string& path, const PatternImage& image, std::int32_t resolution, int* error) {

@@ -91,7 +91,7 @@ subcommands=$("$cli" --help | sed -n '/^Subcommands:/,/^$/s/^  \([a-z][a-z0-9-]*
 [ -n "$subcommands" ] || fail "dotsmith-cli --help lists no subcommands"
 for subcommand in $subcommands; do
   grep -q "dotsmith-cli $subcommand " "$work/dotsmith-cli.txt" || fail "dotsmith-cli(1) lacks $subcommand"
-  for option in $("$cli" "$subcommand" --help | sed -n 's/^  \(--[a-z][a-z0-9-]*\).*/\1/p'); do
+  for option in $("$cli" "$subcommand" --help | grep '^  -' | grep -o -- '--[a-z][a-z0-9-]*'); do
     grep -q -- "$option" "$work/dotsmith-cli.txt" || fail "dotsmith-cli(1) lacks $subcommand $option"
   done
 done

@@ -274,6 +274,24 @@ class MainDialogTest : public QObject {
              yes ? QStringLiteral("D23130043/DS001.MP3") : QStringLiteral("D23130042/DS001.MP3"));
   }
 
+  // A batch that makes nothing says so, as a notice rather than in silence.
+  void batchOverAFolderWithoutAudioFilesShowsANotice() {
+    Open();
+    const std::filesystem::path folder = test_->dir.Path() / "D23130042";
+    std::filesystem::create_directory(folder);
+    WriteFileBytes((folder / "song.mp3").string(), "");
+    SetFileDialogAnswerer([&](const FileDialogRequest&) {
+      return std::optional<FileDialogResult>({(folder / "song.mp3").string(), true});
+    });
+    QTest::mouseClick(Control(IDC_SELECT_FILE), Qt::LeftButton);
+    const QList<PresentedMessage> shown = MessagePresenter::TakeRecorded();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].icon, QMessageBox::Warning);
+    QCOMPARE(shown[0].text,
+             ToQString(LoadString(IDS_BATCH_NO_AUDIO)) + QLatin1Char('\n') + QString::fromStdString(folder.string()));
+    QVERIFY(Control(IDC_PLAY_AUDIO)->isEnabled());
+  }
+
   void radioButtonsExcludeEachOther() {
     Open();
     auto* one = Get<QAbstractButton>(IDC_DOT_1X1);
