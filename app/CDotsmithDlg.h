@@ -2,8 +2,10 @@
 
 #include <QActionGroup>
 #include <QMenu>
+#include <memory>
 #include <vector>
 
+#include "app/CSheetDlg.h"
 #include "app/TemplateDialog.h"
 #include "commands/Session.h"
 
@@ -45,6 +47,8 @@ class CDotsmithDlg : public TemplateDialog {
   void OnCancel();
   // Checks the window-menu entry of the session's image format.
   void ShowImageFormat();
+  // The sheet window once the window menu has opened it, else nullptr.
+  CSheetDlg* SheetWindow() { return sheet_.get(); }
 
   // QDialog: accepting never ends this dialog; rejecting runs the close path.
   void accept() override {}
@@ -62,6 +66,7 @@ class CDotsmithDlg : public TemplateDialog {
   std::vector<QAction*> formatEntries_;  // owned by the menu, in format-table order
   QActionGroup* formatGroup_ = nullptr;  // owned by the menu
   bool initialized_ = false;
+  std::unique_ptr<CSheetDlg> sheet_;
 };
 
 }  // namespace dotsmith

@@ -23,6 +23,13 @@ std::string_view LoadString(int id) {
     case IDS_ERR_FILE_NUMBER_RANGE: return "ファイル番号は0～127の範囲の音声ファイルを指定してください";
     case IDS_BATCH_SKIPPED: return "ファイル番号が0～127の範囲外のため、次のファイルは作成しませんでした";
     case IDS_ERR_PATH_TOO_LONG: return "パスが長すぎます";
+    case IDS_SHEET_MENU: return "シート作成...";
+    case IDS_SHEET_DONE: return "シートの出力に成功しました";
+    case IDS_ERR_SHEET_PAPER: return "用紙は a4、letter または 幅x高さ (mm、例: 100x148) で指定してください";
+    case IDS_ERR_SHEET_LENGTH: return "余白・辺・間隔は0以上の長さ (mm) で指定してください";
+    case IDS_ERR_SHEET_CODE: return "次のテキストはドットコードではありません";
+    case IDS_ERR_SHEET_NO_AUDIO: return "次のフォルダーには音声ファイルがありません";
+    case IDS_ERR_SHEET_NO_FONT: return "ラベルのフォントが見つかりません";
     case IDS_ERR_PROFILE_UNKNOWN: return "プリンタ設定が見つかりません";
     case IDS_ERR_PROFILE_VALUE: return "プリンタ設定の値が正しくありません";
     case IDS_ERR_PROFILE_NAME: return "プリンタ設定の名前を入力してください";
