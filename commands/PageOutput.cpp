@@ -2,16 +2,15 @@
 
 #include <new>
 
-#include "print/PdfDocument.h"
 #include "res/ResourceIds.h"
 
 namespace dotsmith {
 
-bool WritePdfPages(DialogServices& dialog, const std::string& path, std::int32_t resolution,
-                   const std::function<void(PageDocument&)>& draw) {
+bool WritePages(DialogServices& dialog, const std::function<std::unique_ptr<PageDocument>()>& open,
+                const std::function<void(PageDocument&)>& draw) {
   WriteOutcome written = WriteOutcome::kWriteFailed;
   try {
-    const std::unique_ptr<PageDocument> document = CreatePdfDocument(path, resolution);
+    const std::unique_ptr<PageDocument> document = open();
     draw(*document);
     written = document->Finish();
   } catch (const std::bad_alloc&) {

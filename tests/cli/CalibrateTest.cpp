@@ -48,25 +48,30 @@ TEST_F(CalibrateTest, EveryPatchHoldsThePatternCreateDrawsWithItsVariant) {
     std::int32_t resolution;
     std::vector<std::string> code;  // the code options, for calibrate and create alike
     std::size_t variants;           // 2 dot sizes x H key-dot offsets x ceil(H / 2) information-dot offsets
+    std::string output;
   };
   const Case cases[] = {
-      {300, {}, 2 * 3 * 2},
-      {500, {"--cells", "0123-3210-1111-2222", "--no-checksum"}, 2 * 5 * 3},
-      {600, {"--cells", "3333-0000-3333-0000"}, 2 * 6 * 3},
+      {300, {}, 2 * 3 * 2, "sheet.pdf"},
+      {500, {"--cells", "0123-3210-1111-2222", "--no-checksum"}, 2 * 5 * 3, "sheet.pdf"},
+      {600, {"--cells", "3333-0000-3333-0000"}, 2 * 6 * 3, "sheet.pdf"},
+      // The same pages as PNG files, one a page.
+      {500, {"--cells", "0123-3210-1111-2222", "--no-checksum"}, 2 * 5 * 3, "sheet.png"},
   };
   for (const Case& c : cases) {
     const std::string r = std::to_string(c.resolution);
-    std::vector<std::string> args = {"calibrate", "sheet.pdf", "--resolution", r};
+    const bool png = c.output.ends_with(".png");
+    std::vector<std::string> args = {"calibrate", c.output, "--resolution", r};
     args.insert(args.end(), c.code.begin(), c.code.end());
     const CliRun run = Cli(args);
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(run.out.ends_with("output: sheet.pdf\n" + std::string(LoadString(IDS_OUTPUT_DONE)) + "\n"));
+    const std::string file = png ? "sheet-1.png" : "sheet.pdf";
+    EXPECT_TRUE(run.out.ends_with("output: " + file + "\n" + std::string(LoadString(IDS_OUTPUT_DONE)) + "\n"));
     const std::vector<Patch> patches = PatchesOf(run.out);
     ASSERT_EQ(patches.size(), c.variants) << run.out;
     EXPECT_EQ(patches.front().name, "S1-K1-D1");
     EXPECT_EQ(patches.back().name,
               "S2-K" + std::to_string(c.resolution / 100) + "-D" + std::to_string((c.resolution / 100 + 1) / 2));
-    const Bilevel page = GhostscriptRaster("sheet.pdf", c.resolution);
+    const Bilevel page = png ? testing::ReadPng(file).pixels : GhostscriptRaster(file, c.resolution);
     ASSERT_GT(page.width, 0);
     const std::int32_t tile = c.resolution * 40 / 500;
     for (const Patch& patch : patches) {
@@ -97,9 +102,11 @@ TEST_F(CalibrateTest, EveryPatchHoldsThePatternCreateDrawsWithItsVariant) {
       EXPECT_TRUE(Crop(page, patch.x, patch.y, patch.side) == ReadBitmap(image.string())) << patch.name << " at " << r;
       std::filesystem::remove_all(patch.name);
     }
+    // PNG pages carry the same labels as pixels; pdftotext reads a PDF's.
+    if (png) continue;
     // Every label: the variant's name over its measures in micrometres (one
     // pixel is 25400 / R of them).
-    const std::string text = RunTool("pdftotext sheet.pdf -").output;
+    const std::string text = RunTool("pdftotext " + file + " -").output;
     const std::string pixel = std::to_string((2 * 25400 + c.resolution) / (2 * c.resolution));
     const std::string twoPixels = std::to_string((2 * 50800 + c.resolution) / (2 * c.resolution));
     for (const Patch& patch : patches) EXPECT_NE(text.find(patch.name + "\n"), std::string::npos) << patch.name;
@@ -162,7 +169,8 @@ TEST_F(CalibrateTest, BadFieldsAndOptionsWriteNothing) {
   // A name of another kind, and a sheet that cannot be written: the patches
   // were listed, nothing is left behind.
   const std::pair<std::string, std::string> outputs[] = {
-      {"sheet.png", std::string(LoadString(IDS_ERR_SHEET_FORMAT))},
+      {"sheet.tif", std::string(LoadString(IDS_ERR_SHEET_FORMAT))},
+      {"missing/sheet.png", std::string(LoadString(IDS_ERR_OPEN_OUTPUT))},
       {"sheet", std::string(LoadString(IDS_ERR_SHEET_FORMAT))},
       {"missing/sheet.pdf", std::string(LoadString(IDS_ERR_OPEN_OUTPUT))},
       {"folder", std::string(LoadString(IDS_ERR_SHEET_FORMAT))},
