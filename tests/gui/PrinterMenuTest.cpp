@@ -109,6 +109,13 @@ class PrinterMenuTest : public QObject {
     QCOMPARE(ToQString(ReadFileBytes(SettingsPath())),
              ToQString(settings + "[PRINTER:Laser & matt]\r\nRESOULUTION=600\r\nDOT_SIZE=1\r\nKEYDOT_OFFSET=3\r\n"
                                   "INFODOT_OFFSET=1\r\n"));
+    // Closing saves the fields and keeps the profile where it is.
+    QVERIFY(dialog_->close());
+    const std::string closed = ReadFileBytes(SettingsPath());
+    QVERIFY(closed.starts_with(settings.substr(0, settings.find("RESOULUTION")) + "RESOULUTION=600\r\n"));
+    QVERIFY(closed.find("[PRINTER:Laser & matt]\r\nRESOULUTION=600\r\nDOT_SIZE=1\r\nKEYDOT_OFFSET=3\r\n"
+                        "INFODOT_OFFSET=1\r\n") != std::string::npos);
+    QVERIFY(closed.find("KEYDOT_OFFSET=3\r\n", closed.find("[GRID]")) != std::string::npos);
     // Listed before the About entry, its "&" shown as it is.
     const QList<QAction*> entries = dialog_->SystemMenu().actions();
     QCOMPARE(entries[entries.size() - 3]->text(), QStringLiteral("Laser && matt"));
