@@ -101,6 +101,8 @@ inline constexpr int IDS_WARN_NO_FONT = 116;
 inline constexpr int IDS_ERR_FILE_NUMBER_RANGE = 117;
 inline constexpr int IDS_BATCH_SKIPPED = 118;
 inline constexpr int IDS_ERR_PATH_TOO_LONG = 119;
+// Messages of the settings file.
+inline constexpr int IDS_ERR_SETTINGS_NOT_SAVED = 120;
 // The sheet window's menu entry and the messages of sheets; the calibration
 // sheet's messages on sizes and file names below serve sheets too.
 inline constexpr int IDS_SHEET_MENU = 150;
