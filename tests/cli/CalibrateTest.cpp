@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
+#include <cstdio>
 #include <sstream>
 
 #include "res/ResourceIds.h"
@@ -31,12 +31,24 @@ struct Patch {
   std::int32_t page, x, y, side;
 };
 
+// The "variant:" lines of a run, "variant: S2-K3-D1 page 1 at 120,240 size 336".
 std::vector<Patch> PatchesOf(const std::string& out) {
-  static const std::regex line(R"(variant: (S(\d+)-K(\d+)-D(\d+)) page (\d+) at (\d+),(\d+) size (\d+)\n)");
   std::vector<Patch> patches;
-  for (std::sregex_iterator it(out.begin(), out.end(), line), end; it != end; ++it) {
-    const std::smatch& m = *it;
-    patches.push_back({m[1], m[2], m[3], m[4], std::stoi(m[5]), std::stoi(m[6]), std::stoi(m[7]), std::stoi(m[8])});
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    int size = 0, key = 0, info = 0;
+    Patch patch;
+    char name[32];
+    if (std::sscanf(line.c_str(), "variant: %31s page %d at %d,%d size %d", name, &patch.page, &patch.x, &patch.y,
+                    &patch.side) != 5 ||
+        std::sscanf(name, "S%d-K%d-D%d", &size, &key, &info) != 3) {
+      continue;
+    }
+    patch.name = name;
+    patch.dotSize = std::to_string(size);
+    patch.keyDot = std::to_string(key);
+    patch.infoDot = std::to_string(info);
+    patches.push_back(patch);
   }
   return patches;
 }
