@@ -7,6 +7,7 @@
 #include "app/CCalibrationDlg.h"
 #include "app/QtText.h"
 #include "code/DotCode.h"
+#include "commands/ArtPage.h"
 #include "commands/CreateImage.h"
 #include "commands/MakeCsv.h"
 #include "commands/PlayAudio.h"
@@ -75,6 +76,7 @@ void CDotsmithDlg::RebuildSystemMenu() {
   ShowImageFormat();
   systemMenu_.addSeparator();
   systemMenu_.addAction(ToQString(LoadString(IDS_SHEET_MENU)), this, [this] { OnSysCommand(IDM_SHEET); });
+  systemMenu_.addAction(ToQString(LoadString(IDS_ART_PAGE)), this, [this] { OnSysCommand(IDM_ART_PAGE); });
   systemMenu_.addAction(ToQString(LoadString(IDS_PRINTER_ADJUST)), this, [this] { OnSysCommand(IDM_PRINTER_ADJUST); });
   // The saved printer profiles, as many as there are commands for.
   IniProfile settings;
@@ -111,6 +113,8 @@ void CDotsmithDlg::OnSysCommand(unsigned commandId) {
     sheet_->show();
     sheet_->raise();
     sheet_->activateWindow();
+  } else if (command == IDM_ART_PAGE) {
+    OnArtPage();
   } else if (command == IDM_PRINTER_ADJUST) {
     CCalibrationDlg calibration(*this, session_, this);
     calibration.exec();
@@ -130,6 +134,12 @@ void CDotsmithDlg::ShowImageFormat() {
   for (std::size_t i = 0; i < formatEntries_.size(); ++i) {
     formatEntries_[i]->setChecked(&ImageFormats()[i] == session_.imageFormat);
   }
+}
+
+void CDotsmithDlg::OnArtPage() {
+  const std::optional<FileDialogResult> art =
+      RunFileDialog({false, "png", "画像ファイル", "*.png *.jpg *.jpeg *.tif *.tiff", ""});
+  if (art) OnCreateArtPage(*this, session_, art->path);
 }
 
 void CDotsmithDlg::OnCalcChecksum() { Enable(IDC_CELL_15, GetCheck(IDC_CALC_CHECKSUM) == 0); }

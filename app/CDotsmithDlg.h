@@ -32,13 +32,16 @@ class CDotsmithDlg : public TemplateDialog {
   void OnInitDialog();
   // A window-menu command, told by its number with the low four bits
   // cleared: the About box, an image file format for the images made from
-  // then on (saved on close), the calibration window, a printer profile to
-  // apply to the fields, or closing.
+  // then on (saved on close), the code over artwork, the calibration window,
+  // a printer profile to apply to the fields, or closing.
   void OnSysCommand(unsigned commandId);
-  // Lays out the window menu again: closing, the image formats, the
-  // calibration window, the printer profiles of the settings file, the About
-  // box last.
+  // Lays out the window menu again: closing, the image formats, the code over
+  // artwork, the calibration window, the printer profiles of the settings
+  // file, the About box last.
   void RebuildSystemMenu();
+  // Asks for a picture and writes the code over it as a PDF page into the
+  // output folder.
+  void OnArtPage();
   void OnCalcChecksum();
   // The close path: save the settings, release the player, end the dialog.
   void OnCancel();

@@ -141,15 +141,7 @@ const CodeNumberFont* FontOfPlan(const ImagePlan& plan, const Session& session) 
   return session.font != nullptr ? session.font : &CodeNumberFont::Shared();
 }
 
-CreateImageResult OnCreateImage(DialogServices& dialog, Session& session) {
-  std::variant<ImagePlan, ImageRefusal> planned = PlanImage(dialog, *session.imageFormat);
-  if (const auto* refusal = std::get_if<ImageRefusal>(&planned)) {
-    dialog.ShowMessage(refusal->stringId, MessageStyle::kOk, refusal->detail);
-    dialog.SetFocus(refusal->focus);
-    return CreateImageResult::kRefused;
-  }
-  const ImagePlan& plan = std::get<ImagePlan>(planned);
-
+void ShowPlannedCode(DialogServices& dialog, Session& session, const ImagePlan& plan) {
   if (plan.calculateChecksum) dialog.WriteInt(IDC_CELL_15, plan.digits[kChecksumCell]);
   dialog.WriteText(IDC_DOT_CODE, plan.codeString);
   dialog.WriteText(IDC_AUDIO_FILE, FormatAudioFileText(plan.audio.folderNumber, plan.audio.fileNumber, kPathSeparator));
@@ -162,6 +154,17 @@ CreateImageResult OnCreateImage(DialogServices& dialog, Session& session) {
     session.unreadableNoticeShown = session.batchMode;
     dialog.ShowMessage(IDS_WARN_INFODOT_UNREADABLE, MessageStyle::kWarning, UnreadableDetail(readable));
   }
+}
+
+CreateImageResult OnCreateImage(DialogServices& dialog, Session& session) {
+  std::variant<ImagePlan, ImageRefusal> planned = PlanImage(dialog, *session.imageFormat);
+  if (const auto* refusal = std::get_if<ImageRefusal>(&planned)) {
+    dialog.ShowMessage(refusal->stringId, MessageStyle::kOk, refusal->detail);
+    dialog.SetFocus(refusal->focus);
+    return CreateImageResult::kRefused;
+  }
+  const ImagePlan& plan = std::get<ImagePlan>(planned);
+  ShowPlannedCode(dialog, session, plan);
 
   const CodeNumberFont* font = FontOfPlan(plan, session);
   if (font != nullptr && !font->Available() && !session.fontNoticeShown) {

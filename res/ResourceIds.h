@@ -14,10 +14,12 @@ inline constexpr int IDD_CALIBRATION = 150;
 
 // System-menu command of the About entry.
 inline constexpr int IDM_ABOUTBOX = 0x0010;
-// Window-menu commands: the sheet window, the calibration window, and the
-// saved printer profiles, one command each from the first on, sixteen apart.
+// Window-menu commands: the sheet window, the calibration window, the code
+// over artwork, and the saved printer profiles, one command each from the
+// first on, sixteen apart.
 inline constexpr int IDM_SHEET = 0x0200;
 inline constexpr int IDM_PRINTER_ADJUST = 0x0400;
+inline constexpr int IDM_ART_PAGE = 0x0410;
 inline constexpr int IDM_PRINTER_PROFILE_FIRST = 0x1000;
 inline constexpr int IDM_PRINTER_PROFILE_LAST = 0x1FF0;
 // System-menu commands choosing the image file format, one per format in the
@@ -99,6 +101,8 @@ inline constexpr int IDS_WARN_NO_FONT = 116;
 inline constexpr int IDS_ERR_FILE_NUMBER_RANGE = 117;
 inline constexpr int IDS_BATCH_SKIPPED = 118;
 inline constexpr int IDS_ERR_PATH_TOO_LONG = 119;
+// Messages of the settings file.
+inline constexpr int IDS_ERR_SETTINGS_NOT_SAVED = 120;
 // The sheet window's menu entry and the messages of sheets; the calibration
 // sheet's messages on sizes and file names below serve sheets too.
 inline constexpr int IDS_SHEET_MENU = 150;
@@ -109,8 +113,6 @@ inline constexpr int IDS_ERR_SHEET_CODE = 154;
 inline constexpr int IDS_ERR_SHEET_NO_AUDIO = 155;
 inline constexpr int IDS_ERR_SHEET_NO_FONT = 156;
 inline constexpr int IDS_SHEET_SKIPPED = 157;
-// Messages of the settings file.
-inline constexpr int IDS_ERR_SETTINGS_NOT_SAVED = 120;
 // Printer profiles, the calibration sheet and codes over artwork.
 inline constexpr int IDS_ERR_PROFILE_UNKNOWN = 190;
 inline constexpr int IDS_ERR_PROFILE_VALUE = 191;
@@ -125,6 +127,10 @@ inline constexpr int IDS_ERR_SHEET_NO_ROOM = 199;
 inline constexpr int IDS_ERR_SHEET_PAGE_TOO_LARGE = 200;
 inline constexpr int IDS_ERR_SHEET_FORMAT = 201;
 inline constexpr int IDS_ERR_CALIBRATION_VARIANT = 202;
+inline constexpr int IDS_ART_PAGE = 203;
+inline constexpr int IDS_ERR_ART_UNREADABLE = 204;
+inline constexpr int IDS_ERR_ART_EMPTY = 205;
+inline constexpr int IDS_ERR_ART_TOO_LARGE = 206;
 inline constexpr int IDS_ERR_IMAGE_EMPTY = 140;
 inline constexpr int IDS_FORMAT_BMP = 141;
 inline constexpr int IDS_FORMAT_PNG = 142;
