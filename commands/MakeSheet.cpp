@@ -139,7 +139,7 @@ bool ReadAudioFolder(DialogServices& dialog, std::vector<Patch>& patches, bool a
     patches.push_back(std::move(patch));
   }
   if (!skipped.empty()) {
-    dialog.ShowMessage(IDS_BATCH_SKIPPED, patches.empty() ? MessageStyle::kOk : MessageStyle::kWarning, skipped);
+    dialog.ShowMessage(IDS_SHEET_SKIPPED, patches.empty() ? MessageStyle::kOk : MessageStyle::kWarning, skipped);
     if (patches.empty()) return false;
   }
   if (patches.empty()) {

@@ -112,6 +112,7 @@ inline constexpr int IDS_ERR_SHEET_LENGTH = 153;
 inline constexpr int IDS_ERR_SHEET_CODE = 154;
 inline constexpr int IDS_ERR_SHEET_NO_AUDIO = 155;
 inline constexpr int IDS_ERR_SHEET_NO_FONT = 156;
+inline constexpr int IDS_SHEET_SKIPPED = 157;
 // Printer profiles, the calibration sheet and codes over artwork.
 inline constexpr int IDS_ERR_PROFILE_UNKNOWN = 190;
 inline constexpr int IDS_ERR_PROFILE_VALUE = 191;

@@ -31,6 +31,7 @@ std::string_view LoadString(int id) {
     case IDS_ERR_SHEET_CODE: return "次のテキストはドットコードではありません";
     case IDS_ERR_SHEET_NO_AUDIO: return "次のフォルダーには音声ファイルがありません";
     case IDS_ERR_SHEET_NO_FONT: return "ラベルのフォントが見つかりません";
+    case IDS_SHEET_SKIPPED: return "ファイル番号が0～127の範囲外のため、次の音声ファイルはシートに入れませんでした";
     case IDS_ERR_PROFILE_UNKNOWN: return "プリンタ設定が見つかりません";
     case IDS_ERR_PROFILE_VALUE: return "プリンタ設定の値が正しくありません";
     case IDS_ERR_PROFILE_NAME: return "プリンタ設定の名前を入力してください";

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <sstream>
 
 #include "code/DotCode.h"
@@ -28,13 +27,21 @@ struct CodeLine {
 // The "code:" lines of a run, and its "output:" lines.
 std::vector<CodeLine> CodeLines(const std::string& out) {
   std::vector<CodeLine> lines;
-  const std::regex pattern("^code: (\\S+) page (\\d+) at (\\d+),(\\d+) size (\\d+)$");
   std::istringstream in(out);
-  for (std::string line; std::getline(in, line);) {
-    std::smatch m;
-    if (std::regex_match(line, m, pattern)) {
-      lines.push_back({m[1], std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5])});
+  for (std::string text; std::getline(in, text);) {
+    // "code: CODE page P at X,Y size S", and nothing more.
+    std::istringstream words(text);
+    std::string tag, pageWord, atWord, at, sizeWord, rest;
+    CodeLine line{};
+    words >> tag >> line.code >> pageWord >> line.page >> atWord >> at >> sizeWord >> line.size;
+    const std::size_t comma = at.find(',');
+    if (!words || tag != "code:" || pageWord != "page" || atWord != "at" || sizeWord != "size" ||
+        comma == std::string::npos || (words >> rest)) {
+      continue;
     }
+    line.x = std::stoi(at.substr(0, comma));
+    line.y = std::stoi(at.substr(comma + 1));
+    lines.push_back(line);
   }
   return lines;
 }
@@ -115,7 +122,7 @@ TEST_F(SheetCli, PdfSheetOfAnAudioFolderHoldsEveryCodeWhereItsLineSays) {
   EXPECT_EQ(LastLine(run.out), LoadString(IDS_SHEET_DONE));
   EXPECT_EQ(OutputLines(run.out), std::vector<std::string>{pdf});
   // The skipped file is a notice.
-  EXPECT_NE(run.err.find("DS200.MP3"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err, std::string(LoadString(IDS_SHEET_SKIPPED)) + "\nDS200.MP3\n");
 
   const std::vector<CodeLine> lines = CodeLines(run.out);
   ASSERT_EQ(lines.size(), 6u) << run.out;
@@ -196,6 +203,16 @@ TEST_F(SheetCli, FrameAndCodeNumberOnlyWhenAskedFor) {
     // The frame blackens the patch's top-left corner.
     EXPECT_EQ(page.pixels.IsBlack(line.x, line.y), asked);
   }
+}
+
+TEST_F(SheetCli, AudioLabelsOfACodeListNameTheAudioFileOfEachCode) {
+  const std::string pdf = dir / "list.pdf";
+  const CliRun run = Cli({"sheet", pdf, "--codes", "4165-1616-0361-7252", "--label", "audio"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  // The code that image creation makes from the initial digits, and its audio file.
+  const std::string text = testing::RunTool("pdftotext " + testing::Quoted(pdf) + " -").output;
+  EXPECT_NE(text.find("D231300525447/DS106.MP3"), std::string::npos) << text;
+  EXPECT_NE(text.find("4165-1616-0361-7252"), std::string::npos) << text;
 }
 
 TEST_F(SheetCli, BadInputGetsAMessageAndWritesNothing) {
