@@ -74,9 +74,9 @@ CalibrationResult OnMakeCalibrationSheet(DialogServices& dialog, const Calibrati
   for (const std::string& file : files) {
     if (file.size() > kMaxPathBytes) return Refuse(dialog, IDS_ERR_OUTPUT_PATH_TOO_LONG);
   }
-  // PNG pages draw their labels themselves; a PDF embeds the face it finds.
-  const LabelFont* font = png ? SharedLabelFont() : nullptr;
-  if (png && font == nullptr) return Refuse(dialog, IDS_ERR_SHEET_NO_FONT);
+  // PNG pages draw their labels in this face; a PDF embeds it.
+  const LabelFont* font = SharedLabelFont();
+  if (font == nullptr) return Refuse(dialog, IDS_ERR_SHEET_NO_FONT);
 
   for (std::size_t i = 0; i < plan.places.size(); ++i) {
     dialog.Report(ReportItem::kCalibrationPatch, PatchReport(plan, i));
@@ -86,7 +86,7 @@ CalibrationResult OnMakeCalibrationSheet(DialogServices& dialog, const Calibrati
     return png ? CreatePngPages(output, resolution, font) : CreatePdfDocument(output, resolution);
   };
   const bool written = WritePages(dialog, open, [&](PageDocument& document) {
-    DrawCalibrationSheet(document, plan, code, LoadString(IDS_CALIBRATION_HOW_TO));
+    DrawCalibrationSheet(document, plan, code, LoadString(IDS_CALIBRATION_HOW_TO), *font);
   });
   return written ? CalibrationResult::kWritten : CalibrationResult::kNotWritten;
 }

@@ -69,7 +69,8 @@ bool DecodeInside(PngJob* job) {
   // file states a gamma.
   const std::size_t channels = png_get_channels(png, info);
   const auto wanted = static_cast<std::size_t>(job->request->channels);
-  const std::size_t colourChannels = colour ? 3 : 1;
+  // Gray expanded to RGB for a colour page counts as colour from here on.
+  const std::size_t colourChannels = colour || wanted == 3 ? 3 : 1;
   if (channels < wanted || channels > colourChannels + 1 || png_get_bit_depth(png, info) != 8) {
     std::strncpy(job->message, "unexpected PNG sample layout", sizeof job->message - 1);
     return false;

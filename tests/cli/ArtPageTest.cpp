@@ -104,6 +104,17 @@ TEST_F(ArtPageTest, TheBlackPlateIsExactlyTheCodeAndTheArtLiesOnTheColourPlatesO
        255,
        255,
        255},
+      // Gray art is printed in the same three inks.
+      {"gray png",
+       "-size 40x30 xc:gray25 -colorspace Gray -units PixelsPerInch -density 200 gray.png",
+       "gray.png",
+       {},
+       400,
+       80,
+       60,
+       191,
+       191,
+       191},
       // A file that states no resolution is read at the printer's.
       {"tiff without resolution",
        "-size 70x50 'xc:rgb(0,255,128)' -strip art.tif",

@@ -148,6 +148,26 @@ TEST_F(CalibrateTest, PatchesThatDoNotFitOnePageGoOnTheNext) {
   EXPECT_NE(info.find("Pages:           9\n"), std::string::npos) << info;
 }
 
+TEST_F(CalibrateTest, TextsShrinkToStayInsideTheMarginsOfNarrowPaper) {
+  // 300 dpi: 10 mm margins are 118 pixels; 60 mm paper leaves 472 between
+  // them, far less than the line on how to use the sheet takes at 2 mm.
+  const CliRun run = Cli({"calibrate", "narrow.png", "--resolution", "300", "--paper", "60x100", "--side", "8"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Bilevel page = testing::ReadPng("narrow-1.png").pixels;
+  ASSERT_EQ(page.width, 709);
+  const std::vector<Patch> patches = PatchesOf(run.out);
+  ASSERT_FALSE(patches.empty());
+  std::int32_t inked = 0;
+  for (std::int32_t y = 0; y < patches.front().y; ++y) {
+    for (std::int32_t x = 0; x < page.width; ++x) {
+      if (!page.IsBlack(x, y)) continue;
+      ++inked;
+      EXPECT_TRUE(x >= 118 && x < page.width - 118 && y >= 118) << x << "," << y;
+    }
+  }
+  EXPECT_GT(inked, 0) << "the line is drawn";
+}
+
 TEST_F(CalibrateTest, BadFieldsAndOptionsWriteNothing) {
   std::filesystem::create_directories("folder");
   struct Case {

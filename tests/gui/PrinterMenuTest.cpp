@@ -180,6 +180,22 @@ class PrinterMenuTest : public QObject {
     QCOMPARE(test_->dir.Entries().size(), std::size_t{3});
   }
 
+  void theMenuListsAsManyProfilesAsThereAreCommandsFor() {
+    // 300 profiles, each with its own key-dot offset; commands 0x1000 to
+    // 0x1FF0 name 256 of them.
+    std::string settings;
+    for (int i = 0; i < 300; ++i) {
+      settings += "[PRINTER:p" + std::to_string(i) +
+                  "]\nRESOULUTION=1200\nDOT_SIZE=2\nKEYDOT_OFFSET=" + std::to_string(1 + i % 12) +
+                  "\nINFODOT_OFFSET=" + std::to_string(1 + i) + "\n";
+    }
+    Open(settings);
+    QVERIFY(MenuEntry(dialog_->SystemMenu(), QStringLiteral("p255")));
+    QVERIFY(!MenuEntry(dialog_->SystemMenu(), QStringLiteral("p256")));
+    dialog_->OnSysCommand(IDM_PRINTER_PROFILE_LAST | 0xF);
+    QCOMPARE(Text(*dialog_, IDC_INFODOT_OFFSET), QStringLiteral("256"));
+  }
+
   void refusalsKeepTheWindowOpenAndTheFileAsItWas_data() {
     QTest::addColumn<QString>("variant");
     QTest::addColumn<QString>("name");
