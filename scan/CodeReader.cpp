@@ -20,8 +20,8 @@ using scan::Vec;
 constexpr std::size_t kMinRegionNodes = 12;  // grid points a region needs before it is read
 constexpr double kMinInk = 0.45;             // pixels of full black a visible dot holds at least
 constexpr int kBlockSide = 8;                // grid points per side of one piece of the fitted lattice
-constexpr int kMinAgreeingTiles = 2;
-constexpr double kMaxAngle = 25.0;  // degrees an information dot may stray from its direction
+constexpr int kMinAgreeingTiles = 2;         // tile positions whose every cell agrees with the code
+constexpr double kMaxAngle = 25.0;           // degrees an information dot may stray from its direction
 
 Vec SpotAt(const std::vector<Spot>& spots, std::int64_t i) {
   const Spot& s = spots[static_cast<std::size_t>(i)];
