@@ -270,7 +270,10 @@ TEST(CodeReader, ReadsAViewOfOneAndAHalfTiles) {
     s.shiftY = static_cast<double>(random() % 48);
     Layout l;
     l.count = 6;
-    tally.Add(ReadCode(testing::ScanOf(Draw(l, cells), 600, s)), cells, "view at " + std::to_string(s.angle));
+    const GrayImage page = testing::ScanOf(Draw(l, cells), 600, s);
+    const std::string name = "view at " + std::to_string(static_cast<int>(s.angle)) + " deg";
+    KeepIfAsked(page, name);
+    tally.Add(ReadCode(page), cells, name);
   }
   EXPECT_EQ(tally.read, tally.total);
 }
