@@ -397,6 +397,13 @@ Orientation FindOrientation(const GrayImage& page, const GridRegion& region, con
     for (double x : along) deviations.push_back(std::abs(x - centre));
     const double spread = 1.4826 * median(deviations) / std::sqrt(static_cast<double>(along.size()));
     if (bestShift < 4 * spread) return o;
+    // And nearly every one of them must show it.
+    const double signedShift = std::abs(mv) >= std::abs(mu) ? mv : mu;
+    const double others = centre - signedShift;
+    const auto showing = std::count_if(along.begin(), along.end(), [&](double x) {
+      return (x - others) * (signedShift > 0 ? 1 : -1) > 0.5 * bestShift;
+    });
+    if (10 * showing < 7 * static_cast<std::ptrdiff_t>(along.size())) return o;
   }
   if (std::max(std::abs(mu), std::abs(mv)) < 0.025) return o;
   if (std::min(std::abs(mu), std::abs(mv)) > 0.6 * std::max(std::abs(mu), std::abs(mv))) return o;
