@@ -441,6 +441,13 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
                          const scan::SpotIndex& index, bool noisy) {
   RegionReading result;
   const LatticeModel model(region, spots);
+  // Grid dots lie on their lattice; a region followed along the information
+  // dots of neighbouring cells does not, and holds no code of its own.
+  if (model.TypicalResidual() > 0.12) {
+    result.failure = ReadFailure::kNoGrid;
+    result.detail = "the dots lie on no regular grid";
+    return result;
+  }
   const Orientation o = FindOrientation(page, region, model, spots, index, noisy);
   if (!o.found) {
     result.failure = ReadFailure::kUncertain;
