@@ -358,10 +358,7 @@ SpotField FindSpots(const GrayImage& page, std::int32_t side) {
   const double maxSide = 2.5 * std::sqrt(typical) + 4;
   field.spots.reserve(components.size());
   for (const Component& c : components) {
-    if (c.area > maxArea || c.x1 - c.x0 > maxSide || c.y1 - c.y0 + 1 > maxSide || c.weight <= 0) {
-      ++field.dropped;
-      continue;
-    }
+    if (c.area > maxArea || c.x1 - c.x0 > maxSide || c.y1 - c.y0 + 1 > maxSide || c.weight <= 0) continue;
     field.spots.push_back({c.wx / c.weight, c.wy / c.weight, c.weight, c.area});
   }
   return field;

@@ -20,9 +20,8 @@ struct Spot {
 
 struct SpotField {
   std::vector<Spot> spots;
-  double noise = 0;         // noise left after the smoothing, in gray levels
-  std::size_t dropped = 0;  // dark areas left out as too large for a dot
-  bool tooMany = false;     // the page holds more dark spots than any code could
+  double noise = 0;      // noise left after the smoothing, in gray levels
+  bool tooMany = false;  // the page holds more dark spots than any code could
 };
 
 // Limits on what one page may make the reader hold.
