@@ -500,13 +500,14 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
           // Two dots run together are no information dot: their centre lies
           // between them.
           if (spots[static_cast<std::size_t>(q)].area > maxArea) {
-            // Cells 12 and 15 have a key dot on their edge. When it has
+            // The first and last cells of the bottom row have the key dot
+            // of the tile below (and below right) on their edge. When it has
             // run together with the cell's dot, both of one size, the
             // information dot lies as far beyond the spot's centre as the
             // key dot lies before it.
             const bool pair = spots[static_cast<std::size_t>(q)].area <= 2.6 * medianArea + 2;
-            if (pair && (k == 12 || k == 15)) {
-              const int side = k == 15 ? 4 : 0;
+            if (pair && (k == CellAt(0, 3) || k == CellAt(3, 3))) {
+              const int side = k == CellAt(3, 3) ? 4 : 0;
               const double ku = ti + side * rightI + (4 - o.keyShift) * downI;
               const double kv = tj + side * rightJ + (4 - o.keyShift) * downJ;
               const Vec key = model.Predict(ku, kv);
