@@ -1,5 +1,7 @@
 #include "app/CDotsmithApp.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPixmap>
 
 #include "app/AppIcon.h"
@@ -17,6 +19,12 @@ CDotsmithApp::CDotsmithApp(int& argc, char** argv) : QApplication(argc, argv) {
   // with the same face.
   setFont(DialogFont(MainDialogTemplate()));
   setWindowIcon(ApplicationIcon());
+  // The translations installed with Qt, for the first of the user's languages
+  // that has one; without any, Qt's texts stay English.
+  if (qtTexts_.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    installTranslator(&qtTexts_);
+  }
 }
 
 bool CDotsmithApp::InitInstance() {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QString>
+#include <QTranslator>
 
 namespace dotsmith {
 
@@ -18,6 +19,10 @@ class CDotsmithApp : public QApplication {
   // it) into an image file, without waiting for a user; false when the file
   // cannot be written.
   bool SaveScreenshot(const QString& path, bool about);
+
+ private:
+  // Qt's own texts (file dialog, message-box buttons) in the user's language.
+  QTranslator qtTexts_;
 };
 
 }  // namespace dotsmith

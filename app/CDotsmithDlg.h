@@ -1,20 +1,16 @@
 #pragma once
 
-#include <QDialog>
-#include <QIcon>
 #include <QMenu>
 
-#include "app/DialogBuilder.h"
-#include "commands/DialogServices.h"
+#include "app/TemplateDialog.h"
 #include "commands/Session.h"
 
 namespace dotsmith {
 
-// The main dialog. Its controls are read and written only by their numbers,
-// through the dialog services the commands use; every button runs one command.
+// The main dialog, built from its template; every button runs one command.
 // Enter and the default button create an image and keep the dialog open; the
 // only way out is the close path ("閉じる", Esc, the close box).
-class CDotsmithDlg : public QDialog, public DialogServices {
+class CDotsmithDlg : public TemplateDialog {
   Q_OBJECT
 
  public:
@@ -23,7 +19,6 @@ class CDotsmithDlg : public QDialog, public DialogServices {
   // Process-wide state of the commands. A test may set the settings path
   // before the dialog is first shown, when the settings are loaded.
   Session& GetSession() { return session_; }
-  const DialogControls& Controls() const { return controls_; }
   // The entries of the window menu; on the desktops we run on it is offered
   // as the dialog's context menu.
   QMenu& SystemMenu() { return systemMenu_; }
@@ -38,17 +33,6 @@ class CDotsmithDlg : public QDialog, public DialogServices {
   // The close path: save the settings, release the player, end the dialog.
   void OnCancel();
 
-  // DialogServices
-  std::string ReadText(int id) override;
-  void WriteText(int id, std::string_view text) override;
-  int GetCheck(int id) override;
-  void SetCheck(int id, int state) override;
-  void Enable(int id, bool enabled) override;
-  bool IsEnabled(int id) override;
-  void ShowMessage(int stringId, MessageStyle style, std::string_view detail = {}) override;
-  void SetFocus(int id) override;
-  std::optional<FileDialogResult> RunFileDialog(const FileDialogRequest& request) override;
-
   // QDialog: accepting never ends this dialog; rejecting runs the close path.
   void accept() override {}
   void reject() override { OnCancel(); }
@@ -58,8 +42,6 @@ class CDotsmithDlg : public QDialog, public DialogServices {
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
-  QIcon icon_;
-  DialogControls controls_;
   Session session_;
   QMenu systemMenu_;
   bool initialized_ = false;

@@ -1,7 +1,7 @@
 // Draws the application icon at build time: one tile of the dot pattern of the
 // dialog's initial code, scaled up so that each printer dot is a block of
 // pixels, as a 128 x 128 bitmap of 24 bits per pixel.
-#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <iostream>
 
@@ -15,8 +15,8 @@ constexpr std::int32_t kIconSide = 128;
 // A resolution whose tile is 32 dots wide, so that the tile scales by 4.
 constexpr std::int32_t kTileResolution = 400;
 // Dark blue dots on a pale paper tone, as blue, green, red.
-constexpr std::uint8_t kDot[3] = {0x70, 0x30, 0x10};
-constexpr std::uint8_t kPaper[3] = {0xE8, 0xF4, 0xFA};
+constexpr std::array<std::uint8_t, 3> kDot = {0x70, 0x30, 0x10};
+constexpr std::array<std::uint8_t, 3> kPaper = {0xE8, 0xF4, 0xFA};
 
 }  // namespace
 
@@ -44,10 +44,13 @@ int main(int argc, char** argv) {
     std::uint8_t* pixels = icon.MutableRowData(row);
     for (std::int32_t x = 0; x < kIconSide; ++x) {
       const bool dot = tile[static_cast<std::size_t>(y / scale * settings.tileSide + x / scale)] != 0;
-      std::copy_n(dot ? kDot : kPaper, 3, pixels + static_cast<std::size_t>(x) * 3);
+      pixels[x] = dot ? kBlack : kWhite;
     }
   }
-  if (WriteBitmapFile(argv[1], icon, kTileResolution) != WriteOutcome::kOk) {
+  BitmapColours colours = GrayBitmapColours();
+  colours[kBlack] = kDot;
+  colours[kWhite] = kPaper;
+  if (WriteBitmapFile(argv[1], icon, kTileResolution, colours) != WriteOutcome::kOk) {
     std::cerr << "dotsmith-make-icon: cannot write " << argv[1] << '\n';
     return 1;
   }

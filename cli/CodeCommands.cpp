@@ -5,7 +5,7 @@
 #include "cli/Subcommands.h"
 #include "code/AudioNumber.h"
 #include "code/DotCode.h"
-#include "commands/CreateImage.h"
+#include "platform/Paths.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
 

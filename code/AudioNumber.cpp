@@ -19,8 +19,6 @@ std::int32_t BleCodeOfWord(std::uint32_t word) { return static_cast<std::int32_t
 
 }  // namespace
 
-std::int32_t ParseLeadingInt(std::string_view text) { return static_cast<std::int32_t>(ScanLeadingNumber(text).value); }
-
 std::int32_t FolderNumberOfName(std::string_view folderName) {
   return ParseLeadingInt(SkipBytes(folderName, kFolderPrefixLength));
 }

@@ -36,11 +36,6 @@ struct DecodedAudioNumber {
   std::int32_t bleCode = 0;       // -511 to 3584
 };
 
-// Reads a decimal number the way strtol with base 10 does: leading white space,
-// one optional sign, digits up to the first non-digit; no digits give 0, and a
-// value beyond 32 bits is clamped to the nearest end.
-std::int32_t ParseLeadingInt(std::string_view text);
-
 // Folder number of an audio folder name: the number after its first seven bytes.
 std::int32_t FolderNumberOfName(std::string_view folderName);
 // File number of an audio file name: the number after its first two bytes.

@@ -29,4 +29,6 @@ LeadingNumber ScanLeadingNumber(std::string_view text) {
   return result;
 }
 
+std::int32_t ParseLeadingInt(std::string_view text) { return static_cast<std::int32_t>(ScanLeadingNumber(text).value); }
+
 }  // namespace dotsmith

@@ -15,4 +15,10 @@ struct LeadingNumber {
 
 LeadingNumber ScanLeadingNumber(std::string_view text);
 
+// Reads a decimal number the way strtol with base 10 does: leading white space,
+// one optional sign, digits up to the first non-digit; no digits give 0, and a
+// value beyond 32 bits is clamped to the nearest end. Audio folder and file
+// names and settings-file integers are read so.
+std::int32_t ParseLeadingInt(std::string_view text);
+
 }  // namespace dotsmith

@@ -18,7 +18,4 @@ enum class CreateImageResult {
 // renders the pattern and writes the bitmap file into the output folder.
 CreateImageResult OnCreateImage(DialogServices& dialog, Session& session);
 
-// Longest path the commands build, in bytes, without its terminator.
-inline constexpr std::size_t kMaxPathBytes = 259;
-
 }  // namespace dotsmith

@@ -1,6 +1,6 @@
 #include "commands/LongPath.h"
 
-#include "commands/CreateImage.h"
+#include "platform/Paths.h"
 #include "res/ResourceIds.h"
 
 namespace dotsmith {

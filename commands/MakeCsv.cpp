@@ -3,7 +3,6 @@
 #include "code/AudioNumber.h"
 #include "code/DotCode.h"
 #include "commands/AudioFileRequest.h"
-#include "commands/CreateImage.h"
 #include "platform/AtomicFile.h"
 #include "platform/DirectoryListing.h"
 #include "platform/Paths.h"

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "commands/AudioFileRequest.h"
-#include "commands/CreateImage.h"
 #include "commands/LongPath.h"
 #include "platform/Paths.h"
 #include "res/ResourceIds.h"

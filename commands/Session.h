@@ -16,6 +16,9 @@ struct Session {
   std::string soundRoot;
   // Full path of the settings file, found once at start.
   std::string settingsPath;
+  // Whether saving makes the settings file's folder when it is missing: the
+  // per-user folder is made on first use, no other folder ever is.
+  bool createSettingsFolder = false;
   // On only while audio file selection runs image creation for a whole folder.
   bool batchMode = false;
   // The font of the code number; nullptr means the process-wide one.

@@ -2,15 +2,15 @@
 
 #include <cstdint>
 
+#include "commands/SettingsLocation.h"
 #include "platform/BufferCut.h"
-#include "platform/ExecutablePath.h"
 #include "platform/Paths.h"
+#include "platform/UserFolders.h"
 #include "res/ResourceIds.h"
 
 namespace dotsmith {
 namespace {
 
-constexpr char kSettingsFileName[] = "Dotsmith.ini";
 // Edits are read into an 8-byte buffer when saved: at most 7 bytes are kept.
 constexpr std::size_t kEditBufferSize = 8;
 
@@ -59,12 +59,6 @@ bool WriteFlag(IniProfile& profile, DialogServices& dialog, const IntSetting& fl
 
 }  // namespace
 
-std::string SettingsPathOfExecutable() {
-  const std::string folder = SplitAtLastSeparator(ExecutablePath()).folder;
-  if (folder.empty()) return {};
-  return JoinPath(folder, kSettingsFileName);
-}
-
 void ReadSettings(const IniProfile& profile, DialogServices& dialog, std::string& soundRoot) {
   // The output folder passes through the sound-root buffer, which ROOT_PATH
   // then replaces.
@@ -82,7 +76,11 @@ void ReadSettings(const IniProfile& profile, DialogServices& dialog, std::string
 }
 
 ProfileLoad LoadSettings(DialogServices& dialog, Session& session) {
-  if (session.settingsPath.empty()) session.settingsPath = SettingsPathOfExecutable();
+  if (session.settingsPath.empty()) {
+    const SettingsLocation location = SettingsLocationOfProcess();
+    session.settingsPath = location.path;
+    session.createSettingsFolder = location.createFolder;
+  }
   IniProfile profile;
   const ProfileLoad loaded = session.settingsPath.empty() ? ProfileLoad::kMissing : profile.Load(session.settingsPath);
   ReadSettings(profile, dialog, session.soundRoot);
@@ -91,6 +89,9 @@ ProfileLoad LoadSettings(DialogServices& dialog, Session& session) {
 
 bool SaveSettings(DialogServices& dialog, Session& session) {
   if (session.settingsPath.empty()) return false;
+  if (session.createSettingsFolder && !CreatePrivateFolders(SplitAtLastSeparator(session.settingsPath).folder)) {
+    return false;
+  }
   // The file's other lines are kept; a file that is there but cannot be read
   // is left alone rather than replaced by our keys alone.
   IniProfile profile;

@@ -8,25 +8,21 @@
 
 namespace dotsmith {
 
-// The settings file "Dotsmith.ini" in the folder of the running executable,
-// whatever the executable's own name; empty when the executable's path is not
-// known. The path is used in full, however long.
-std::string SettingsPathOfExecutable();
-
 // Writes the settings that `profile` holds into the dialog's fields and the
 // sound root, in the order the dialog loads them; a key the profile lacks
 // gives that key's default, so an empty profile gives the first-start values.
 void ReadSettings(const IniProfile& profile, DialogServices& dialog, std::string& soundRoot);
 
-// Builds session.settingsPath when it is empty, then reads the settings file
-// into the dialog's fields and the sound root. A missing file, section or key
-// gives that key's default; nothing is created. The result says whether the
-// file was there and could be read (the dialog does not care; the
-// command-line tool does).
+// Finds session.settingsPath when it is empty (SettingsLocationOfProcess),
+// then reads the settings file into the dialog's fields and the sound root. A
+// missing file, section or key gives that key's default; nothing is created.
+// The result says whether the file was there and could be read (the dialog
+// does not care; the command-line tool does).
 ProfileLoad LoadSettings(DialogServices& dialog, Session& session);
 
 // Writes the dialog's fields and the sound root into session.settingsPath,
-// keeping every other line of the file, with one whole-file write. False when
+// keeping every other line of the file, with one whole-file write; first makes
+// the file's folder when session.createSettingsFolder says so. False when
 // the settings were not all stored: the file could not be read or written (a
 // read-only folder, say; nothing is left behind then and an old file keeps
 // its bytes), or a value holding a line break was refused (that key keeps its

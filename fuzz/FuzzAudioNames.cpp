@@ -6,10 +6,11 @@
 
 #include "code/AudioNumber.h"
 #include "code/DotCode.h"
-#include "commands/CreateImage.h"
+#include "code/Numbers.h"
 #include "commands/SelectFile.h"
 #include "fuzz/FuzzCheck.h"
 #include "platform/DirectoryListing.h"
+#include "platform/Paths.h"
 #include "res/ResourceIds.h"
 #include "tests/commands/FakeDialog.h"
 

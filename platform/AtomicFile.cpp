@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <random>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +17,15 @@ namespace dotsmith {
 namespace {
 
 std::atomic<long long> g_failAfter{-1};
+std::atomic<bool> g_refuseUnnamed{false};
+
+// A gathered write of at least this many bytes reserves its room first.
+constexpr long long kReserveBytes = 1 << 20;
+// How many symbolic links a target may pass through, as the system allows.
+constexpr int kMaxLinkHops = 40;
+// How many temporary names are tried before giving up.
+constexpr int kNameAttempts = 100;
+constexpr std::string_view kTempSuffix = ".XXXXXX";
 
 // How many bytes a write may pass before the test seam makes it fail; -1: any.
 long long AllowedBytes(long long wanted) {
@@ -25,15 +36,46 @@ long long AllowedBytes(long long wanted) {
   return allowed;
 }
 
-// The name of the new file: the target's name and ".XXXXXX" for mkostemp. A
-// target name near the longest a name may be is shortened first, so that every
-// name that can be written can also be written whole.
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The name of the new file: the target's name and ".XXXXXX". A target name
+// near the longest a name may be is shortened first, so that every name that
+// can be written can also be written whole.
 std::string TempPattern(const std::string& target) {
-  constexpr std::string_view kSuffix = ".XXXXXX";
   const std::size_t nameStart = target.rfind('/') + 1;  // 0 when there is no folder
-  const std::size_t nameRoom = NAME_MAX - kSuffix.size();
+  const std::size_t nameRoom = NAME_MAX - kTempSuffix.size();
   const std::size_t nameLength = std::min(target.size() - nameStart, nameRoom);
-  return target.substr(0, nameStart + nameLength) + std::string(kSuffix);
+  return target.substr(0, nameStart + nameLength) + std::string(kTempSuffix);
+}
+
+// The pattern with its trailing X's replaced by random letters and digits.
+std::string TempName(const std::string& pattern) {
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  thread_local std::mt19937_64 random{std::random_device{}()};
+  std::string name = pattern;
+  for (std::size_t i = name.size() - (kTempSuffix.size() - 1); i < name.size(); ++i) {
+    name[i] = kLetters[random() % (sizeof kLetters - 1)];
+  }
+  return name;
+}
+
+// The file a chain of symbolic links ends at; `path` itself when it is no
+// link. A relative link is taken from the folder of the link.
+std::string FollowLinks(std::string path) {
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    std::string link(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(path.c_str(), link.data(), link.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= link.size()) return path;
+    link.resize(static_cast<std::size_t>(length));
+    path = link.front() == '/' ? link : FolderOf(path) + "/" + link;
+  }
+  return path;
 }
 
 mode_t CurrentUmask() {
@@ -46,25 +88,48 @@ mode_t CurrentUmask() {
 
 void AtomicFile::FailAfterBytesForTesting(long long bytes) { g_failAfter.store(bytes); }
 
+void AtomicFile::RefuseUnnamedFilesForTesting(bool refuse) { g_refuseUnnamed.store(refuse); }
+
 AtomicFile::~AtomicFile() {
   if (fd_ >= 0) ::close(fd_);
   if (!temp_.empty()) ::unlink(temp_.c_str());
 }
 
-bool AtomicFile::Open(const std::string& target) {
-  target_ = target;
-  std::string pattern = TempPattern(target);
-  fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd_ < 0) return false;
-  temp_ = pattern;
+bool AtomicFile::Fail(int error) {
+  if (error_ == 0) error_ = error;
+  failed_ = true;
+  return false;
+}
+
+bool AtomicFile::OpenUnnamed(const std::string& folder) {
+  if (g_refuseUnnamed.load()) return false;
+  // The system applies the umask to the mode, as for a plain create.
+  fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  return fd_ >= 0;
+}
+
+bool AtomicFile::OpenNamed() {
+  std::string name = TempPattern(target_);
+  fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd_ < 0) return Fail(errno);
+  temp_ = name;
   // mkostemp creates the file private; give it the mode a plain create would.
   ::fchmod(fd_, 0666 & ~CurrentUmask());
   return true;
 }
 
-bool AtomicFile::Fail() {
-  failed_ = true;
-  return false;
+bool AtomicFile::Open(const std::string& target, const WriteOptions& options) {
+  options_ = options;
+  target_ = options.throughLinks ? FollowLinks(target) : target;
+  // Any refusal of an unnamed file (a file system without them, an old
+  // system) falls back to a named one; a folder that cannot take a file at
+  // all refuses that one too, and its error is the one reported.
+  if (!OpenUnnamed(FolderOf(target_)) && !OpenNamed()) return false;
+  struct stat old {};
+  if (options.keepMode && ::stat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    ::fchmod(fd_, old.st_mode & 07777);
+  }
+  return true;
 }
 
 bool AtomicFile::Write(std::string_view bytes) {
@@ -73,8 +138,19 @@ bool AtomicFile::Write(std::string_view bytes) {
 }
 
 bool AtomicFile::WriteGathered(std::span<const iovec> blocks) {
-  if (fd_ < 0 || failed_) return Fail();
+  if (fd_ < 0 || failed_) return Fail(error_ != 0 ? error_ : EBADF);
   std::vector<iovec> pending(blocks.begin(), blocks.end());
+  long long total = 0;
+  for (const iovec& block : pending) total += static_cast<long long>(block.iov_len);
+  if (total >= kReserveBytes) {
+    // A file system that cannot reserve room is written without; only a
+    // full disk or a file too large for it ends the write here.
+    const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+    if (at >= 0) {
+      const int reserved = ::fallocate(fd_, 0, at, static_cast<off_t>(total));
+      if (reserved != 0 && (errno == ENOSPC || errno == EFBIG)) return Fail(errno);
+    }
+  }
   std::size_t first = 0;
   while (first < pending.size()) {
     if (pending[first].iov_len == 0) {
@@ -92,16 +168,15 @@ bool AtomicFile::WriteGathered(std::span<const iovec> blocks) {
       for (std::size_t i = first; i < first + count && written < allowed; ++i) {
         const auto part = std::min<long long>(static_cast<long long>(pending[i].iov_len), allowed - written);
         const ssize_t n = ::write(fd_, pending[i].iov_base, static_cast<std::size_t>(part));
-        if (n < 0) return Fail();
+        if (n < 0) return Fail(errno);
         written += n;
       }
-      errno = ENOSPC;
-      return Fail();
+      return Fail(ENOSPC);
     }
     written = ::writev(fd_, pending.data() + first, static_cast<int>(count));
     if (written < 0) {
       if (errno == EINTR) continue;
-      return Fail();
+      return Fail(errno);
     }
     // Step over what was written; a short write resumes inside a block.
     auto left = static_cast<std::size_t>(written);
@@ -117,23 +192,68 @@ bool AtomicFile::WriteGathered(std::span<const iovec> blocks) {
   return true;
 }
 
-WriteOutcome AtomicFile::Commit(bool durable) {
+bool AtomicFile::LinkUnnamed(const std::string& name) {
+  // Through /proc any user may link the file; without /proc only a user
+  // allowed to search every folder may link the descriptor itself.
+  char self[32];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd_);
+  if (::linkat(AT_FDCWD, self, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+  if (errno != ENOENT) return false;
+  return ::linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0;
+}
+
+bool AtomicFile::LinkUnderTemporaryName() {
+  const std::string pattern = TempPattern(target_);
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    const std::string name = TempName(pattern);
+    if (LinkUnnamed(name)) {
+      temp_ = name;
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
+WriteOutcome AtomicFile::Commit() {
   if (fd_ < 0) return WriteOutcome::kOpenFailed;
   if (failed_) return WriteOutcome::kWriteFailed;
-  if (durable && ::fsync(fd_) != 0) return WriteOutcome::kWriteFailed;
+  const auto failed = [this] {
+    Fail(errno);
+    return WriteOutcome::kWriteFailed;
+  };
+  if (options_.durable && ::fsync(fd_) != 0) return failed();
+  if (temp_.empty()) {
+    // An unnamed file: a target that is not there yet gets the file at once.
+    if (LinkUnnamed(target_)) {
+      const int closed = ::close(fd_);
+      fd_ = -1;
+      if (closed == 0) return WriteOutcome::kOk;
+      const int error = errno;
+      ::unlink(target_.c_str());
+      errno = error;
+      return failed();
+    }
+    if (errno != EEXIST || !LinkUnderTemporaryName()) return failed();
+  }
   const int closed = ::close(fd_);
   fd_ = -1;
-  if (closed != 0) return WriteOutcome::kWriteFailed;
-  if (::rename(temp_.c_str(), target_.c_str()) != 0) return WriteOutcome::kWriteFailed;
+  if (closed != 0) return failed();
+  if (::rename(temp_.c_str(), target_.c_str()) != 0) return failed();
   temp_.clear();
   return WriteOutcome::kOk;
 }
 
-WriteOutcome WriteFileAtomically(const std::string& path, std::string_view bytes, bool durable) {
+WriteOutcome WriteFileAtomically(const std::string& path, std::string_view bytes, const WriteOptions& options,
+                                 int* error) {
   AtomicFile file;
-  if (!file.Open(path)) return WriteOutcome::kOpenFailed;
-  file.Write(bytes);
-  return file.Commit(durable);
+  WriteOutcome outcome = WriteOutcome::kOpenFailed;
+  if (file.Open(path, options)) {
+    file.Write(bytes);
+    outcome = file.Commit();
+  }
+  if (error != nullptr) *error = file.ErrorNumber();
+  return outcome;
 }
 
 }  // namespace dotsmith

@@ -7,16 +7,32 @@
 #include <string>
 #include <string_view>
 
-// Writes a file whole or not at all: the bytes go to a new file beside the
-// target, which is renamed over the target only once every write and the close
-// have succeeded. A failure removes the new file and leaves an existing target
-// with its old bytes.
+// Writes a file whole or not at all. The bytes go to a new file without a
+// name in the target's folder, which gets its name only once every write has
+// succeeded: it is linked straight to a target that does not exist, or linked
+// under a temporary name and renamed over an existing one. A failure, and a
+// process killed while it writes, leaves no file behind and an existing
+// target with its old bytes. Where the file system has no unnamed files, the
+// new file is a named one beside the target from the start, removed on
+// failure.
 namespace dotsmith {
 
 enum class WriteOutcome {
   kOk,
   kOpenFailed,   // the new file could not be created (missing or read-only folder)
   kWriteFailed,  // a write, the close or the rename failed (a full disk, say)
+};
+
+struct WriteOptions {
+  // Flushed to disk before it replaces the target.
+  bool durable = false;
+  // A target that is a symbolic link is replaced through the link: the new
+  // file goes beside the file the link names and replaces that file, and the
+  // link stays.
+  bool throughLinks = false;
+  // An existing target's permission bits carry over to the new file; without
+  // it, the new file gets 0666 less the umask, as a plain create does.
+  bool keepMode = false;
 };
 
 class AtomicFile {
@@ -27,29 +43,45 @@ class AtomicFile {
   // Removes the new file unless Commit succeeded.
   ~AtomicFile();
 
-  // Creates the new file beside `target`. False when it cannot be created.
-  bool Open(const std::string& target);
+  // Creates the new file for `target`. False when it cannot be created.
+  bool Open(const std::string& target, const WriteOptions& options = {});
   // Appends bytes; false (and the file is then spoilt) on any failure.
   bool Write(std::string_view bytes);
-  // Appends the blocks in order with as few system calls as possible.
+  // Appends the blocks in order with as few system calls as possible. A large
+  // write first reserves its room on the disk, so that the file system can
+  // lay the file out in one piece and a full disk shows before any byte.
   bool WriteGathered(std::span<const iovec> blocks);
-  // Flushes to disk before the rename when `durable` is set.
-  WriteOutcome Commit(bool durable = false);
+  // Gives the new file the target's name.
+  WriteOutcome Commit();
+
+  // The system's error number of the first failure, 0 while there is none.
+  int ErrorNumber() const { return error_; }
 
   // Test seam: when non-negative, writes fail with ENOSPC once this many more
   // bytes have been written by any AtomicFile of the process.
   static void FailAfterBytesForTesting(long long bytes);
+  // Test seam: with `refuse`, every file system is taken to have no unnamed
+  // files, so the named new file is used.
+  static void RefuseUnnamedFilesForTesting(bool refuse);
 
  private:
-  bool Fail();
+  bool Fail(int error);
+  bool OpenUnnamed(const std::string& folder);
+  bool OpenNamed();
+  bool LinkUnnamed(const std::string& name);
+  bool LinkUnderTemporaryName();
 
   int fd_ = -1;
   bool failed_ = false;
-  std::string target_;
-  std::string temp_;
+  int error_ = 0;
+  WriteOptions options_;
+  std::string target_;  // the file that is replaced, links followed when asked
+  std::string temp_;    // the new file's name while it has one of its own
 };
 
-// Writes `bytes` to `path` whole, as above.
-WriteOutcome WriteFileAtomically(const std::string& path, std::string_view bytes, bool durable = false);
+// Writes `bytes` to `path` whole, as above. With `error`, the system's error
+// number of a failure is stored there.
+WriteOutcome WriteFileAtomically(const std::string& path, std::string_view bytes, const WriteOptions& options = {},
+                                 int* error = nullptr);
 
 }  // namespace dotsmith

@@ -5,17 +5,14 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
-#include <limits>
 
+#include "code/Numbers.h"
 #include "platform/BufferCut.h"
 
 namespace dotsmith {
 namespace {
 
 bool IsBlank(char ch) { return ch == ' ' || ch == '\t' || ch == '\v' || ch == '\f' || ch == '\r'; }
-
-bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
 char AsciiLower(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; }
 
@@ -174,18 +171,7 @@ std::string IniProfile::ReadString(std::string_view section, std::string_view ke
 std::int32_t IniProfile::ReadInt(std::string_view section, std::string_view key, std::int32_t fallback) const {
   std::string_view value;
   if (!FindValue(section, key, value)) return fallback;
-  const std::string cut = CutToBuffer(value, kProfileBufferSize);
-  value = cut;
-  std::size_t start = 0;
-  while (start < value.size() && IsBlank(value[start])) ++start;
-  // from_chars takes a minus sign but no plus sign.
-  if (start + 1 < value.size() && value[start] == '+' && IsDigit(value[start + 1])) ++start;
-  std::int32_t number = 0;
-  const auto [end, error] = std::from_chars(value.data() + start, value.data() + value.size(), number);
-  if (error == std::errc::result_out_of_range) {
-    return value[start] == '-' ? std::numeric_limits<std::int32_t>::min() : std::numeric_limits<std::int32_t>::max();
-  }
-  return error == std::errc() ? number : 0;
+  return ParseLeadingInt(CutToBuffer(value, kProfileBufferSize));
 }
 
 std::string_view IniProfile::LineBreak() const {
@@ -214,6 +200,8 @@ bool IniProfile::WriteString(std::string_view section, std::string_view key, std
   return true;
 }
 
-WriteOutcome IniProfile::Save(const std::string& path) const { return WriteFileAtomically(path, text_, true); }
+WriteOutcome IniProfile::Save(const std::string& path, int* error) const {
+  return WriteFileAtomically(path, text_, {.durable = true, .throughLinks = true, .keepMode = true}, error);
+}
 
 }  // namespace dotsmith

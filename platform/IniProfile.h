@@ -62,8 +62,11 @@ class IniProfile {
 
   const std::string& Text() const { return text_; }
 
-  // Writes the held text to `path` whole, flushed to disk, as WriteFileAtomically.
-  WriteOutcome Save(const std::string& path) const;
+  // Writes the held text to `path` whole, flushed to disk, as
+  // WriteFileAtomically: through a symbolic link to the file it names, and
+  // with the old file's permission bits. With `error`, the system's error
+  // number of a failure is stored there.
+  WriteOutcome Save(const std::string& path, int* error = nullptr) const;
 
  private:
   struct Lookup;

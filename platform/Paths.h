@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -7,6 +8,9 @@
 namespace dotsmith {
 
 inline constexpr char kPathSeparator = '/';
+
+// Longest path the commands build, in bytes, without its terminator.
+inline constexpr std::size_t kMaxPathBytes = 259;
 
 struct SplitPath {
   std::string folder;  // the text before the last separator ("/" for a name in the root folder)

@@ -2,6 +2,8 @@
 
 #include <sys/uio.h>
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace dotsmith {
@@ -45,16 +47,37 @@ std::array<std::uint8_t, kBitmapHeaderSize> BitmapHeader(std::int32_t side, std:
   return h;
 }
 
-WriteOutcome WriteBitmapFile(const std::string& path, const PatternImage& image, std::int32_t resolution) {
+const BitmapColours& GrayBitmapColours() {
+  static const BitmapColours colours = [] {
+    BitmapColours gray{};
+    for (std::size_t v = 0; v < gray.size(); ++v) gray[v].fill(static_cast<std::uint8_t>(v));
+    return gray;
+  }();
+  return colours;
+}
+
+WriteOutcome WriteBitmapFile(const std::string& path, const PatternImage& image, std::int32_t resolution,
+                             const BitmapColours& colours) {
   const auto header = BitmapHeader(image.Side(), resolution);
+  const auto side = static_cast<std::size_t>(image.Side());
+  const auto stride = static_cast<std::size_t>(RowStride(side));
+  // Each distinct row is stored once, as the file holds it, on first use.
+  std::vector<std::unique_ptr<std::uint8_t[]>> stored(image.DistinctRows());
+  const auto storedRow = [&](std::size_t id) {
+    if (!stored[id]) {
+      stored[id] = std::make_unique<std::uint8_t[]>(stride);  // zeroed, padding included
+      const std::uint8_t* pixels = image.RowData(id);
+      std::uint8_t* out = stored[id].get();
+      for (std::size_t x = 0; x < side; ++x) std::copy_n(colours[pixels[x]].data(), 3, out + 3 * x);
+    }
+    return stored[id].get();
+  };
   // One gathered write: the header, then every row bottom-up, pointing into the
-  // shared rows, so no full-size buffer is ever built.
+  // stored rows, so no full-size buffer is ever built.
   std::vector<iovec> blocks;
-  blocks.reserve(static_cast<std::size_t>(image.Side()) + 1);
+  blocks.reserve(side + 1);
   blocks.push_back({const_cast<std::uint8_t*>(header.data()), header.size()});
-  for (std::int32_t y = image.Side() - 1; y >= 0; --y) {
-    blocks.push_back({const_cast<std::uint8_t*>(image.Row(y)), image.Stride()});
-  }
+  for (std::int32_t y = image.Side() - 1; y >= 0; --y) blocks.push_back({storedRow(image.RowIdOf(y)), stride});
   AtomicFile file;
   if (!file.Open(path)) return WriteOutcome::kOpenFailed;
   file.WriteGathered(blocks);

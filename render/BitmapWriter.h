@@ -11,6 +11,15 @@
 // carries the printer resolution.
 namespace dotsmith {
 
+// Bytes of one stored row of an image `side` pixels wide: three per pixel,
+// padded with zeros to a multiple of four.
+constexpr std::uint64_t RowStride(std::uint64_t side) { return (3 * side + 3) / 4 * 4; }
+
+// The blue, green and red bytes that each raster value is stored as.
+using BitmapColours = std::array<std::array<std::uint8_t, 3>, 256>;
+// Value v as the gray (v, v, v): black dots and white paper as they are.
+const BitmapColours& GrayBitmapColours();
+
 inline constexpr std::size_t kBitmapHeaderSize = 54;
 // The largest image side whose pixel data fits the header's 32-bit sizes.
 inline constexpr std::int64_t kMaxBitmapSide = 26754;
@@ -24,6 +33,8 @@ std::int32_t PixelsPerMetre(std::int32_t resolution);
 // Writes header and rows (bottom row first) to `path`, whole or not at all:
 // kOpenFailed when the file cannot be created, kWriteFailed when a write or the
 // close fails; in both cases no file is left and an existing one keeps its bytes.
-WriteOutcome WriteBitmapFile(const std::string& path, const PatternImage& image, std::int32_t resolution);
+// Throws std::bad_alloc when the stored rows cannot be had.
+WriteOutcome WriteBitmapFile(const std::string& path, const PatternImage& image, std::int32_t resolution,
+                             const BitmapColours& colours = GrayBitmapColours());
 
 }  // namespace dotsmith

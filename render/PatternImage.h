@@ -5,11 +5,11 @@
 #include <memory>
 #include <vector>
 
-// The F x F pattern raster. Pixels are held as the bitmap file stores them:
-// rows of blue-green-red bytes padded to a multiple of four. A dot pattern is
-// periodic, so rows with the same content are held once and shared: an image
-// of N x N tiles keeps only its tile's T distinct rows plus the rows that the
-// frame and the code number change, whatever N is.
+// The F x F pattern raster, one byte per pixel: kBlack for a printer dot,
+// kWhite for bare paper, whatever file format it is later written in. A dot
+// pattern is periodic, so rows with the same content are held once and
+// shared: an image of N x N tiles keeps only its tile's T distinct rows plus
+// the rows that the frame and the code number change, whatever N is.
 namespace dotsmith {
 
 inline constexpr std::uint8_t kWhite = 255;
@@ -24,20 +24,17 @@ class PatternImage {
   explicit PatternImage(std::int32_t side);
 
   std::int32_t Side() const { return side_; }
-  // Bytes of one stored row: 3 * side rounded up to a multiple of four.
-  std::size_t Stride() const { return stride_; }
 
-  // Row y (0 = top) as stored bytes, Stride() long.
-  const std::uint8_t* Row(std::int32_t y) const {
-    return rows_[static_cast<std::size_t>(ids_[static_cast<std::size_t>(y)])].get();
-  }
+  // Row y (0 = top): Side() bytes, one per pixel.
+  const std::uint8_t* Row(std::int32_t y) const { return RowData(RowIdOf(y)); }
 
   // True when pixel (x, y) is black. Coordinates must lie inside the image.
-  bool IsBlack(std::int32_t x, std::int32_t y) const { return Row(y)[static_cast<std::size_t>(x) * 3] == kBlack; }
+  bool IsBlack(std::int32_t x, std::int32_t y) const { return Row(y)[static_cast<std::size_t>(x)] == kBlack; }
 
   // Adds a new distinct row (white) and returns its number.
   std::size_t AddRow();
   std::uint8_t* MutableRowData(std::size_t rowId) { return rows_[rowId].get(); }
+  const std::uint8_t* RowData(std::size_t rowId) const { return rows_[rowId].get(); }
   std::size_t DistinctRows() const { return rows_.size(); }
 
   // Makes image row y use distinct row `rowId`.
@@ -51,19 +48,12 @@ class PatternImage {
   std::uint8_t* UnshareRow(std::int32_t y);
 
   // Sets pixel x of a stored row black; x must lie inside the row.
-  static void SetBlack(std::uint8_t* row, std::int32_t x) {
-    std::uint8_t* p = row + static_cast<std::size_t>(x) * 3;
-    p[0] = p[1] = p[2] = kBlack;
-  }
+  static void SetBlack(std::uint8_t* row, std::int32_t x) { row[static_cast<std::size_t>(x)] = kBlack; }
 
  private:
   std::int32_t side_ = 0;
-  std::size_t stride_ = 0;
   std::vector<std::unique_ptr<std::uint8_t[]>> rows_;
   std::vector<std::uint32_t> ids_;
 };
-
-// Bytes of one stored row of an image `side` pixels wide.
-constexpr std::uint64_t RowStride(std::uint64_t side) { return (3 * side + 3) / 4 * 4; }
 
 }  // namespace dotsmith

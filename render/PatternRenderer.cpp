@@ -14,18 +14,13 @@ class TileRaster {
   explicit TileRaster(std::int32_t side)
       : side_(side), pixels_(static_cast<std::size_t>(side) * static_cast<std::size_t>(side), 0) {}
 
-  void Set(std::int64_t x, std::int64_t y) {
-    if (x < 0 || y < 0 || x >= side_ || y >= side_) return;
-    pixels_[static_cast<std::size_t>(y * side_ + x)] = 1;
+  void Set(TilePoint p) {
+    if (p.x < 0 || p.y < 0 || p.x >= side_ || p.y >= side_) return;
+    pixels_[static_cast<std::size_t>(p.y * side_ + p.x)] = 1;
   }
-  // A dot of `size` anchored at its top-left pixel.
-  void Dot(std::int64_t x, std::int64_t y, std::int32_t size) {
-    Set(x, y);
-    if (size == 2) {
-      Set(x + 1, y);
-      Set(x, y + 1);
-      Set(x + 1, y + 1);
-    }
+  template <typename Pixels>
+  void SetAll(const Pixels& dot) {
+    for (int i = 0; i < dot.count; ++i) Set(dot.pixels[static_cast<std::size_t>(i)]);
   }
   std::vector<std::uint8_t> Take() { return std::move(pixels_); }
 
@@ -38,15 +33,11 @@ class TileRaster {
 void FillTiledRow(std::uint8_t* row, const std::uint8_t* tileRow, std::int32_t tileSide, std::int32_t imageSide) {
   const auto t = static_cast<std::size_t>(tileSide);
   const auto f = static_cast<std::size_t>(imageSide);
-  for (std::size_t x = 0; x < t && x < f; ++x) {
-    const std::uint8_t v = tileRow[x] ? kBlack : kWhite;
-    row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = v;
-  }
+  for (std::size_t x = 0; x < t && x < f; ++x) row[x] = tileRow[x] ? kBlack : kWhite;
   // Double the filled span until the row is full: the tile repeats exactly.
-  std::size_t filled = 3 * std::min(t, f);
-  const std::size_t total = 3 * f;
-  while (filled < total) {
-    const std::size_t n = std::min(filled, total - filled);
+  std::size_t filled = std::min(t, f);
+  while (filled < f) {
+    const std::size_t n = std::min(filled, f - filled);
     std::memcpy(row + filled, row, n);
     filled += n;
   }
@@ -56,10 +47,9 @@ void DrawFrame(PatternImage& image) {
   const std::int32_t f = image.Side();
   const std::int32_t band = kFramePenWidth / 2;  // the inner half of the centred pen
   if (f == 0) return;
-  // Rows inside the top and bottom bands are black from edge to edge (the
-  // padding bytes are 0 as well, so the row is all zeros).
+  // Rows inside the top and bottom bands are black from edge to edge.
   const std::size_t blackRow = image.AddRow();
-  std::memset(image.MutableRowData(blackRow), 0, image.Stride());
+  std::memset(image.MutableRowData(blackRow), kBlack, static_cast<std::size_t>(f));
   // Every other row gets the left and right bands; rows are shared, so each
   // distinct row is changed once.
   std::vector<std::uint8_t> done(image.DistinctRows(), 0);
@@ -73,9 +63,9 @@ void DrawFrame(PatternImage& image) {
     done[id] = 1;
     std::uint8_t* row = image.MutableRowData(id);
     const std::int32_t left = std::min(band, f);
-    std::memset(row, kBlack, 3 * static_cast<std::size_t>(left));
+    std::memset(row, kBlack, static_cast<std::size_t>(left));
     const std::int32_t rightStart = std::max(0, f - band);
-    std::memset(row + 3 * static_cast<std::size_t>(rightStart), kBlack, 3 * static_cast<std::size_t>(f - rightStart));
+    std::memset(row + rightStart, kBlack, static_cast<std::size_t>(f - rightStart));
   }
 }
 
@@ -114,34 +104,27 @@ PatternSettings PatternSettingsFor(const TileGeometry& geometry, std::int32_t co
   return s;
 }
 
+TileLayout TileLayoutOf(const PatternSettings& s) {
+  return {s.tileSide, s.gridPitch, s.halfPitch, s.keyDotOffset, s.infoDotOffset, s.dotSize};
+}
+
 std::vector<std::uint8_t> RenderTile(const PatternSettings& s) {
   const std::int32_t t = std::max(0, s.tileSide);
   TileRaster tile(t);
   if (t == 0) return tile.Take();
-  // The sixteen grid points of the 4 x 4 layout, cell k at grid point
-  // (k mod 4, k div 4). When T is more than four pitches the walk would reach
-  // further points that have no cell; they are not drawn.
+  const TileLayout layout = TileLayoutOf(s);
+  // The sixteen grid points of the 4 x 4 layout. When T is more than four
+  // pitches the walk would reach further points that have no cell; they are
+  // not drawn.
   for (int k = 0; k < kCellCount; ++k) {
-    const std::int64_t x = std::int64_t{k % 4} * s.gridPitch;
-    const std::int64_t y = std::int64_t{k / 4} * s.gridPitch;
-    if (x >= t || y >= t) continue;
+    const TilePoint g = GridPointOf(layout, k);
+    if (!InsideTile(layout, g)) continue;
     if (k == 0) {
-      // The key dot stands K rows above the origin, wrapped to the tile's bottom.
-      const std::int64_t r1 = t - s.keyDotOffset;
-      tile.Set(0, r1);
-      if (s.dotSize == 2) {
-        std::int64_t r2 = -std::int64_t{s.keyDotOffset} + 1;
-        if (r2 < 0) r2 = t - s.keyDotOffset + 1;
-        tile.Set(1, r1);
-        tile.Set(0, r2);
-        tile.Set(1, r2);
-      }
+      tile.SetAll(KeyDotPixelsOf(layout));
     } else {
-      tile.Dot(x, y, s.dotSize);
+      tile.SetAll(DotPixelsAt(layout, g));
     }
-    const Direction d = kDirections[static_cast<std::size_t>(s.cellValues[static_cast<std::size_t>(k)] & 7)];
-    tile.Dot(x + s.halfPitch + std::int64_t{s.infoDotOffset} * d.dx,
-             y + s.halfPitch + std::int64_t{s.infoDotOffset} * d.dy, s.dotSize);
+    tile.SetAll(DotPixelsAt(layout, InfoDotAnchor(layout, k, s.cellValues[static_cast<std::size_t>(k)])));
   }
   return tile.Take();
 }

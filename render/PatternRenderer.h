@@ -4,6 +4,7 @@
 #include <string>
 
 #include "code/DotCode.h"
+#include "code/TileLayout.h"
 #include "render/PatternImage.h"
 
 namespace dotsmith {
@@ -43,6 +44,9 @@ PatternSettings PatternSettingsFor(const TileGeometry& geometry, std::int32_t co
 // font is only consulted when the code number is drawn (nullptr: none).
 // Throws std::bad_alloc when the raster cannot be had.
 PatternImage RenderPattern(const PatternSettings& settings, const CodeNumberFont* font);
+
+// The tile layout the settings describe.
+TileLayout TileLayoutOf(const PatternSettings& settings);
 
 // The tile alone as T x T flags (1 = black), row by row.
 std::vector<std::uint8_t> RenderTile(const PatternSettings& settings);

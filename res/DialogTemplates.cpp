@@ -3,6 +3,7 @@
 #include <array>
 
 #include "res/ResourceIds.h"
+#include "res/Version.h"
 
 namespace dotsmith {
 namespace {
@@ -78,7 +79,7 @@ constexpr std::array kMainControls = {
 
 constexpr std::array kAboutControls = {
     ControlTemplate{IDR_MAINFRAME, ControlKind::kIcon, "", 14, 14, 20, 20, kNoStyle},
-    ControlTemplate{kNoControlId, kLabel, "Dotsmith, Version 1.31", 42, 14, 114, 8, kNoStyle},
+    ControlTemplate{kNoControlId, kLabel, kAboutVersionLine, 42, 14, 114, 8, kNoStyle},
     ControlTemplate{IDOK, kButton, "OK", 113, 41, 50, 14, kTabStop | kDefaultButton | kGroup},
 };
 

@@ -204,20 +204,5 @@ TEST_F(SettingsTest, AFailedSaveLeavesNothingBehind) {
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"Dotsmith.ini"});
 }
 
-TEST(SettingsPathTest, IsDotsmithIniBesideTheExecutableAndBuiltOnce) {
-  const std::filesystem::path executable = std::filesystem::canonical("/proc/self/exe");
-  EXPECT_EQ(SettingsPathOfExecutable(), (executable.parent_path() / "Dotsmith.ini").string());
-
-  FakeDialog dialog;
-  Session session;
-  LoadSettings(dialog, session);
-  EXPECT_EQ(session.settingsPath, SettingsPathOfExecutable());
-  // A path already known is kept.
-  Session given;
-  given.settingsPath = "/no/such/folder/Dotsmith.ini";
-  EXPECT_EQ(LoadSettings(dialog, given), ProfileLoad::kMissing);
-  EXPECT_EQ(given.settingsPath, "/no/such/folder/Dotsmith.ini");
-}
-
 }  // namespace
 }  // namespace dotsmith

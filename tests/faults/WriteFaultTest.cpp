@@ -10,6 +10,7 @@
 #include "commands/CreateImage.h"
 #include "commands/MakeCsv.h"
 #include "commands/Settings.h"
+#include "render/BitmapWriter.h"
 #include "res/ResourceIds.h"
 #include "tests/commands/FakeDialog.h"
 #include "tests/faults/SmallDisk.h"
@@ -108,6 +109,57 @@ TEST(UnwritableFolder, ImageSettingsAndCsvFailAndChangeNothing) {
   if (readOnly.Mounted()) {
     EXPECT_EQ(readOnly.Dir().Entries(), (std::vector<std::string>{"DS106.bmp", "Dotsmith.ini", "list.csv"}));
     for (const auto& name : readOnly.Dir().Entries()) EXPECT_EQ(ReadFileBytes(readOnly.Dir() / name), kOldBytes);
+  }
+}
+
+// An image of more rows than one gathered write may pass (1024 blocks) whose
+// every row differs: image row y is black at x = y only.
+PatternImage DiagonalImage(std::int32_t side) {
+  PatternImage image(side);
+  for (std::int32_t y = 0; y < side; ++y) {
+    const std::size_t row = image.AddRow();
+    PatternImage::SetBlack(image.MutableRowData(row), y);
+    image.AssignRow(y, row);
+  }
+  return image;
+}
+
+TEST(GatheredWrite, StoresEveryRowOfALargeImageInOrder) {
+  constexpr std::int32_t kSide = 1040;
+  const std::size_t stride = RowStride(kSide);
+  TempDir dir;
+  const std::string path = dir / "DS106.bmp";
+  WriteFileBytes(path, kOldBytes);
+  ASSERT_EQ(WriteBitmapFile(path, DiagonalImage(kSide), 500), WriteOutcome::kOk);
+  const std::string bytes = ReadFileBytes(path);
+  ASSERT_EQ(bytes.size(), kBitmapHeaderSize + stride * kSide);
+  std::string white(stride, '\xff');
+  white.replace(3 * kSide, stride - 3 * kSide, stride - 3 * kSide, '\0');
+  for (std::int32_t stored = 0; stored < kSide; ++stored) {
+    // The first stored row is the bottom one.
+    std::string expected = white;
+    expected.replace(3 * static_cast<std::size_t>(kSide - 1 - stored), 3, 3, '\0');
+    ASSERT_EQ(bytes.compare(kBitmapHeaderSize + stride * static_cast<std::size_t>(stored), stride, expected), 0)
+        << "stored row " << stored;
+  }
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"DS106.bmp"});
+}
+
+TEST(GatheredWrite, MeetsARealFullDiskAndKeepsTheOldFile) {
+  SmallDisk disk(4 << 20);
+  if (!disk.Mounted()) GTEST_SKIP() << "a small disk needs root";
+  const std::string path = disk.Dir() / "DS106.bmp";
+  WriteFileBytes(path, kOldBytes);
+  // The image takes 3244854 bytes; the disk has room for far fewer, or for
+  // just too few.
+  for (const long long free : {2 << 20, 3240000}) {
+    ASSERT_TRUE(disk.LeaveFree(free));
+    EXPECT_EQ(WriteBitmapFile(path, DiagonalImage(1040), 500), WriteOutcome::kWriteFailed) << free;
+    std::vector<std::string> entries = disk.Dir().Entries();
+    std::erase(entries, "filler");
+    EXPECT_EQ(entries, std::vector<std::string>{"DS106.bmp"}) << free;
+    EXPECT_EQ(ReadFileBytes(path), kOldBytes) << free;
+    std::filesystem::remove(disk.Dir() / "filler");
   }
 }
 

@@ -22,6 +22,7 @@
 #include "res/DialogTemplates.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
+#include "res/Version.h"
 #include "tests/commands/FakeDialog.h"
 #include "tests/gui/GuiTestScope.h"
 
@@ -296,7 +297,7 @@ class MainDialogTest : public QObject {
                                        QCOMPARE(box->windowTitle(), QStringLiteral("バージョン情報 Norvix"));
                                        QStringList texts;
                                        for (QLabel* label : box->findChildren<QLabel*>()) texts << label->text();
-                                       QVERIFY(texts.contains(QStringLiteral("Dotsmith, Version 1.31")));
+                                       QVERIFY(texts.contains(QString::fromUtf8(kAboutVersionLine)));
                                        QVERIFY(!box->Controls().Get<QLabel>(IDR_MAINFRAME)->pixmap().isNull());
                                        QVERIFY(box->Controls().Get<QPushButton>(IDOK)->isDefault());
                                        inspected = true;

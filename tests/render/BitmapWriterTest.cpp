@@ -59,8 +59,13 @@ TEST(BitmapWriter, RowsAreStoredBottomUpAsBlueGreenRed) {
     const bool black = (x % 40) < 2;
     EXPECT_EQ(first[static_cast<std::size_t>(3 * x)], black ? '\0' : '\xff') << x;
   }
+  // Every stored pixel is its raster value three times over.
   for (int y = 0; y < 640; y += 37) {
-    ASSERT_EQ(0, std::memcmp(b.data() + 54 + static_cast<std::size_t>(639 - y) * 1920, image.Row(y), 1920)) << y;
+    for (int x = 0; x < 640; ++x) {
+      const std::string pixel(3, static_cast<char>(image.Row(y)[x]));
+      ASSERT_EQ(b.substr(54 + static_cast<std::size_t>(639 - y) * 1920 + 3 * static_cast<std::size_t>(x), 3), pixel)
+          << x << "," << y;
+    }
   }
 }
 

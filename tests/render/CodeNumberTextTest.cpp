@@ -116,7 +116,7 @@ TEST(CodeNumberText, NumberIsDrawnOverTheFrameInBlackAndWhiteOnly) {
   for (int y = 0; y < image.Side(); ++y) {
     const std::uint8_t* row = image.Row(y);
     for (int x = 0; x < image.Side(); ++x) {
-      ASSERT_TRUE(testing::IsBlackOrWhite(row + 3 * x)) << x << "," << y;
+      ASSERT_TRUE(testing::IsBlackOrWhite(row[x])) << x << "," << y;
       const bool text = BlackAt(mask, x - kCodeNumberX, y - kCodeNumberY);
       ASSERT_EQ(image.IsBlack(x, y), plain.IsBlack(x, y) || text) << x << "," << y;
     }

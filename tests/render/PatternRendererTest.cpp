@@ -112,7 +112,7 @@ TEST(PatternRenderer, PatternRepeatsTheTileAndHoldsOnlyBlackAndWhite) {
   for (int y = 0; y < image.Side(); ++y) {
     const std::uint8_t* row = image.Row(y);
     for (int x = 0; x < image.Side(); ++x) {
-      ASSERT_TRUE(testing::IsBlackOrWhite(row + 3 * x)) << x << "," << y;
+      ASSERT_TRUE(testing::IsBlackOrWhite(row[x])) << x << "," << y;
       ASSERT_EQ(image.IsBlack(x, y), tile[static_cast<std::size_t>((y % 44) * 44 + x % 44)] != 0) << x << "," << y;
     }
   }

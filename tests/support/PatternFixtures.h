@@ -17,9 +17,7 @@ inline PatternSettings PlainSettings(std::int32_t resolution, std::int32_t count
   return s;
 }
 
-// Whether the stored pixel at `p` (blue, green, red) is pure black or pure white.
-inline bool IsBlackOrWhite(const std::uint8_t* p) {
-  return (p[0] == 0 && p[1] == 0 && p[2] == 0) || (p[0] == 255 && p[1] == 255 && p[2] == 255);
-}
+// Whether a raster pixel is pure black or pure white.
+inline bool IsBlackOrWhite(std::uint8_t pixel) { return pixel == kBlack || pixel == kWhite; }
 
 }  // namespace dotsmith::testing

@@ -1,0 +1,95 @@
+#include "app/TemplateDialog.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QMessageBox>
+
+#include "app/AppIcon.h"
+#include "app/FileDialog.h"
+#include "app/MessagePresenter.h"
+#include "app/QtText.h"
+#include "res/StringTable.h"
+
+namespace dotsmith {
+namespace {
+
+QMessageBox::Icon IconOf(MessageStyle style) {
+  switch (style) {
+    case MessageStyle::kError: return QMessageBox::Critical;
+    case MessageStyle::kWarning: return QMessageBox::Warning;
+    case MessageStyle::kOk:
+    case MessageStyle::kSuccess: break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+}  // namespace
+
+TemplateDialog::TemplateDialog(const DialogTemplate& dialogTemplate, QWidget* parent)
+    : QDialog(parent), icon_(ApplicationIcon()) {
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  controls_ = BuildDialog(*this, dialogTemplate, icon_);
+}
+
+void TemplateDialog::OnClick(int id, std::function<void()> handler) {
+  connect(controls_.Get<QAbstractButton>(id), &QAbstractButton::clicked, this, std::move(handler));
+}
+
+std::string TemplateDialog::ReadText(int id) {
+  QWidget* control = controls_.Find(id);
+  if (auto* edit = qobject_cast<QLineEdit*>(control)) return edit->text().toStdString();
+  if (auto* button = qobject_cast<QAbstractButton*>(control)) return button->text().toStdString();
+  return {};
+}
+
+void TemplateDialog::WriteText(int id, std::string_view text) {
+  QWidget* control = controls_.Find(id);
+  if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+    edit->setText(ToQString(text));
+    // A new text is shown from its beginning.
+    edit->setCursorPosition(0);
+  } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+    button->setText(ToQString(text));
+  }
+}
+
+int TemplateDialog::GetCheck(int id) {
+  auto* button = controls_.Get<QAbstractButton>(id);
+  return button && button->isChecked() ? 1 : 0;
+}
+
+void TemplateDialog::SetCheck(int id, int state) {
+  auto* button = controls_.Get<QAbstractButton>(id);
+  if (!button || !button->isCheckable()) return;
+  // Setting a state leaves the other buttons of a group alone, and a radio
+  // button may be cleared even when it is the one that is checked.
+  const bool exclusive = button->autoExclusive();
+  button->setAutoExclusive(false);
+  button->setChecked(state != 0);
+  button->setAutoExclusive(exclusive);
+}
+
+void TemplateDialog::Enable(int id, bool enabled) {
+  if (QWidget* control = controls_.Find(id)) control->setEnabled(enabled);
+}
+
+bool TemplateDialog::IsEnabled(int id) {
+  QWidget* control = controls_.Find(id);
+  return control && control->isEnabled();
+}
+
+void TemplateDialog::ShowMessage(int stringId, MessageStyle style, std::string_view detail) {
+  QString text = ToQString(LoadString(stringId));
+  if (!detail.empty()) text += QLatin1Char('\n') + ToQString(detail);
+  MessagePresenter::Show(this, {ToQString(kApplicationName), text, IconOf(style)});
+}
+
+void TemplateDialog::SetFocus(int id) {
+  if (QWidget* control = controls_.Find(id)) control->setFocus(Qt::OtherFocusReason);
+}
+
+std::optional<FileDialogResult> TemplateDialog::RunFileDialog(const FileDialogRequest& request) {
+  return RunFileDialogQt(this, request);
+}
+
+}  // namespace dotsmith

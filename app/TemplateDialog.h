@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDialog>
+#include <QIcon>
+#include <functional>
+
+#include "app/DialogBuilder.h"
+#include "commands/DialogServices.h"
+#include "res/DialogTemplates.h"
+
+namespace dotsmith {
+
+// A dialog whose widgets are built from a template of res/ and whose controls
+// are read and written only by their numbers, through the dialog services the
+// commands use. A window of the application is then its template, its control
+// numbers and the handlers it connects with OnClick.
+//
+// Messages go through MessagePresenter with the application's name as their
+// caption; file dialogs through RunFileDialogQt. Both have test seams, so a
+// test never blocks on either.
+class TemplateDialog : public QDialog, public DialogServices {
+  Q_OBJECT
+
+ public:
+  // Builds the template's controls; caption bar, window menu and close box,
+  // no minimize or maximize box. Icon controls show the application icon.
+  explicit TemplateDialog(const DialogTemplate& dialogTemplate, QWidget* parent = nullptr);
+
+  const DialogControls& Controls() const { return controls_; }
+  const QIcon& Icon() const { return icon_; }
+
+  // DialogServices. A number the template has no control for reads as empty,
+  // unchecked and disabled, and writes to it change nothing.
+  std::string ReadText(int id) override;
+  void WriteText(int id, std::string_view text) override;
+  int GetCheck(int id) override;
+  void SetCheck(int id, int state) override;
+  void Enable(int id, bool enabled) override;
+  bool IsEnabled(int id) override;
+  void ShowMessage(int stringId, MessageStyle style, std::string_view detail = {}) override;
+  void SetFocus(int id) override;
+  std::optional<FileDialogResult> RunFileDialog(const FileDialogRequest& request) override;
+
+ protected:
+  // Runs `handler` on every click of button `id`.
+  void OnClick(int id, std::function<void()> handler);
+
+ private:
+  QIcon icon_;
+  DialogControls controls_;
+};
+
+}  // namespace dotsmith

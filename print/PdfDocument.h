@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "print/PageDocument.h"
+
+// Pages written as one PDF file: each page has the physical size of its pixels
+// at the resolution R (pixels x 72 / R points), bilevel pictures become 1-bit
+// images in black ink alone placed on whole printer pixels, text is set in an
+// embedded subset of the label font, and the document asks viewers not to
+// scale it when printing.
+namespace dotsmith {
+
+// The label font: a scalable face that also holds the Japanese characters of
+// audio file names.
+inline constexpr std::string_view kLabelFontFamily = "IPAPGothic";
+
+// A document that Finish() writes to `path`, beside it first and renamed over
+// it. Any failure on the way (no label font, a library error, no memory, a
+// call before BeginPage) makes Finish() return kWriteFailed and write nothing;
+// a file that cannot be created gives kOpenFailed.
+std::unique_ptr<PageDocument> CreatePdfDocument(const std::string& path, std::int32_t resolution);
+
+}  // namespace dotsmith

@@ -1,0 +1,156 @@
+#include "print/PdfDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <regex>
+
+#include "tests/support/PrintTools.h"
+#include "tests/support/TempDir.h"
+
+namespace dotsmith {
+namespace {
+
+using testing::Bilevel;
+using testing::GhostscriptRaster;
+using testing::InkedPlates;
+using testing::Quoted;
+using testing::RunTool;
+using testing::TempDir;
+
+// A noisy picture (no period to hide a misplaced row or bit) whose width is
+// no multiple of eight, so each packed row ends in padding bits.
+Bilevel NoisePicture(std::int32_t width, std::int32_t height) {
+  std::mt19937 random(7);
+  Bilevel picture{width, height, {}};
+  for (std::int32_t i = 0; i < width * height; ++i) picture.black.push_back(random() % 3 == 0 ? 1 : 0);
+  return picture;
+}
+
+// The picture as the page interface takes it: 0 for black ink.
+struct PictureRows {
+  explicit PictureRows(const Bilevel& picture) : picture_(picture) {
+    for (std::uint8_t b : picture.black) bytes_.push_back(b ? 0 : 255);
+  }
+  BilevelPicture Picture() const {
+    return {picture_.width, picture_.height, [this](std::int32_t y) {
+              return bytes_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(picture_.width);
+            }};
+  }
+  const Bilevel& picture_;
+  std::vector<std::uint8_t> bytes_;
+};
+
+// `picture` on a white page of `width` x `height`, top-left at (x, y).
+Bilevel OnPage(const Bilevel& picture, std::int32_t width, std::int32_t height, std::int32_t x, std::int32_t y) {
+  Bilevel page{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height, 0)};
+  for (std::int32_t py = 0; py < picture.height; ++py) {
+    for (std::int32_t px = 0; px < picture.width; ++px) {
+      page.black[static_cast<std::size_t>(y + py) * width + x + px] = picture.IsBlack(px, py) ? 1 : 0;
+    }
+  }
+  return page;
+}
+
+TEST(PdfDocumentTest, GhostscriptRastersThePictureAtItsPixelsOnWholePrinterPixels) {
+  // Resolutions whose point size of a pixel is a short decimal and ones whose
+  // is not (72 / 700, 72 / 1000 · 7).
+  struct Case {
+    std::int32_t resolution, pageWidth, pageHeight, x, y;
+  };
+  const Bilevel picture = NoisePicture(77, 50);
+  const PictureRows rows(picture);
+  for (const Case c : {Case{500, 100, 80, 0, 0}, Case{600, 131, 97, 13, 29}, Case{700, 140, 90, 63, 40},
+                       Case{1200, 90, 60, 7, 3}, Case{300, 100, 100, 1, 50}}) {
+    SCOPED_TRACE(c.resolution);
+    TempDir dir;
+    const std::string path = dir / "page.pdf";
+    auto document = CreatePdfDocument(path, c.resolution);
+    document->BeginPage(c.pageWidth, c.pageHeight);
+    document->DrawBilevel(c.x, c.y, rows.Picture());
+    ASSERT_EQ(document->Finish(), WriteOutcome::kOk);
+    EXPECT_EQ(GhostscriptRaster(path, c.resolution), OnPage(picture, c.pageWidth, c.pageHeight, c.x, c.y));
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"page.pdf"});
+  }
+}
+
+TEST(PdfDocumentTest, PagesHaveThePhysicalSizeOfTheirPixelsAndAskNotToBeScaled) {
+  TempDir dir;
+  const std::string path = dir / "pages.pdf";
+  auto document = CreatePdfDocument(path, 500);
+  document->BeginPage(640, 640);
+  document->BeginPage(4000, 250);
+  ASSERT_EQ(document->Finish(), WriteOutcome::kOk);
+  const testing::ToolRun run = RunTool("pdfinfo -f 1 -l 2 " + Quoted(path));
+  ASSERT_EQ(run.status, 0) << run.output;
+  const std::string info = testing::Squeezed(run.output);
+  EXPECT_NE(info.find("Pages: 2\n"), std::string::npos) << info;
+  // 640 px at 500 dpi: 640 * 72 / 500 points.
+  EXPECT_NE(info.find("Page 1 size: 92.16 x 92.16 pts"), std::string::npos) << info;
+  EXPECT_NE(info.find("Page 2 size: 576 x 36 pts"), std::string::npos) << info;
+  const std::string bytes = testing::ReadFileBytes(path);
+  EXPECT_TRUE(std::regex_search(bytes, std::regex(R"(/ViewerPreferences\s*<<\s*/PrintScaling\s*/None)")));
+}
+
+TEST(PdfDocumentTest, DotsAndTextAreInBlackInkAloneAndTheFontIsAnEmbeddedSubset) {
+  TempDir dir;
+  const std::string path = dir / "label.pdf";
+  const Bilevel picture = NoisePicture(40, 40);
+  const PictureRows rows(picture);
+  auto document = CreatePdfDocument(path, 600);
+  document->BeginPage(1500, 200);
+  document->DrawBilevel(10, 10, rows.Picture());
+  document->DrawText(60, 60, 40, "DS007.MP3 音声ファイル 4165-1616-0361-7252");
+  ASSERT_EQ(document->Finish(), WriteOutcome::kOk);
+
+  EXPECT_EQ(InkedPlates(path, 600), (testing::Plates{false, false, false, true}));
+
+  const testing::ToolRun fonts = RunTool("pdffonts " + Quoted(path));
+  ASSERT_EQ(fonts.status, 0) << fonts.output;
+  // One font line below the two heading lines; its "emb" and "sub" columns say yes.
+  EXPECT_NE(fonts.output.find("IPAPGothic"), std::string::npos) << fonts.output;
+  EXPECT_NE(fonts.output.find("yes yes"), std::string::npos) << fonts.output;
+  EXPECT_LT(std::filesystem::file_size(path), 100u * 1024) << "the whole font was embedded";
+  const testing::ToolRun text = RunTool("pdftotext " + Quoted(path) + " -");
+  EXPECT_NE(text.output.find("DS007.MP3 音声ファイル 4165-1616-0361-7252"), std::string::npos) << text.output;
+}
+
+TEST(PdfDocumentTest, ColourArtLiesOnTheColourPlatesOnly) {
+  TempDir dir;
+  const std::string path = dir / "art.pdf";
+  // Two by two pixels: black-looking full CMY, cyan, magenta, yellow.
+  const std::uint8_t art[] = {255, 255, 255, 255, 0, 0, 0, 255, 0, 0, 0, 255};
+  auto document = CreatePdfDocument(path, 300);
+  document->BeginPage(100, 100);
+  document->DrawCmy(0, 0, 100, 100, CmyPicture{2, 2, art});
+  ASSERT_EQ(document->Finish(), WriteOutcome::kOk);
+  EXPECT_EQ(InkedPlates(path, 300), (testing::Plates{true, true, true, false}));
+}
+
+TEST(PdfDocumentTest, AFailedDocumentWritesNothingAndKeepsAnOldFile) {
+  TempDir dir;
+  const std::string path = dir / "old.pdf";
+  testing::WriteFileBytes(path, "old bytes");
+  {
+    auto document = CreatePdfDocument(path, 500);  // drawing before any page
+    document->DrawText(0, 0, 10, "x");
+    document->BeginPage(10, 10);
+    EXPECT_EQ(document->Finish(), WriteOutcome::kWriteFailed);
+  }
+  {
+    auto document = CreatePdfDocument(path, 500);
+    document->BeginPage(0, 10);
+    EXPECT_EQ(document->Finish(), WriteOutcome::kWriteFailed);
+  }
+  {
+    auto document = CreatePdfDocument(dir / "missing/new.pdf", 500);
+    document->BeginPage(10, 10);
+    EXPECT_EQ(document->Finish(), WriteOutcome::kOpenFailed);
+  }
+  EXPECT_EQ(testing::ReadFileBytes(path), "old bytes");
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"old.pdf"});
+}
+
+}  // namespace
+}  // namespace dotsmith

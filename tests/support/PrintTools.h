@@ -1,0 +1,131 @@
+#pragma once
+
+#include <stdio.h>
+#include <sys/wait.h>
+#include <tiffio.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+// The outside tools that judge printable files: ghostscript's rasters and
+// separations and poppler's file inspectors, run as the user would run them.
+namespace dotsmith::testing {
+
+struct ToolRun {
+  int status = -1;
+  std::string output;  // standard output and standard error
+};
+
+inline ToolRun RunTool(const std::string& command) {
+  ToolRun run;
+  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return run;
+  std::array<char, 4096> chunk{};
+  std::size_t n;
+  while ((n = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0) run.output.append(chunk.data(), n);
+  const int status = ::pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+// `text` with every run of blanks made one space, for matching tool output
+// laid out in columns.
+inline std::string Squeezed(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == ' ' && !out.empty() && out.back() == ' ') continue;
+    out += c;
+  }
+  return out;
+}
+
+inline std::string Quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// A bilevel raster, row by row, 1 = black.
+struct Bilevel {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::vector<std::uint8_t> black;
+  bool operator==(const Bilevel&) const = default;
+  bool IsBlack(std::int32_t x, std::int32_t y) const {
+    return black[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] != 0;
+  }
+};
+
+// Page 1 of `pdf` as ghostscript rasterises it in gray at `resolution` dots
+// per inch, thresholded at half: the bilevel devices dither the gray that
+// black ink becomes, the gray device does not.
+inline Bilevel GhostscriptRaster(const std::string& pdf, std::int32_t resolution) {
+  const std::string pgm = pdf + ".pgm";
+  const ToolRun run = RunTool("gs -q -dSAFER -dBATCH -dNOPAUSE -dFirstPage=1 -dLastPage=1 -sDEVICE=pgmraw -r" +
+                              std::to_string(resolution) + " -sOutputFile=" + Quoted(pgm) + " " + Quoted(pdf));
+  Bilevel raster;
+  std::ifstream in(pgm, std::ios::binary);
+  std::string magic;
+  int maxValue = 0;
+  in >> magic;
+  // Comment lines may follow the magic number.
+  while (in >> std::ws && in.peek() == '#') in.ignore(1 << 20, '\n');
+  in >> raster.width >> raster.height >> maxValue;
+  in.get();
+  std::vector<char> gray(static_cast<std::size_t>(raster.width) * static_cast<std::size_t>(raster.height));
+  in.read(gray.data(), static_cast<std::streamsize>(gray.size()));
+  const bool read = run.status == 0 && magic == "P5" && maxValue == 255 && in;
+  in.close();
+  std::filesystem::remove(pgm);
+  if (!read) return {};
+  for (char g : gray) raster.black.push_back(static_cast<std::uint8_t>(g) < 128 ? 1 : 0);
+  return raster;
+}
+
+// Whether any pixel of the separation TIFF at `path` carries ink.
+inline bool PlateHasInk(const std::string& path) {
+  TIFF* tiff = TIFFOpen(path.c_str(), "r");
+  if (tiff == nullptr) return true;  // a missing plate is no proof of a clean one
+  std::uint32_t width = 0, height = 0;
+  std::uint16_t bits = 0, photometric = 0;
+  TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+  TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+  TIFFGetField(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+  TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
+  // Bare paper is white: 0 where 0 means white (ink coverage), else 255.
+  const std::uint8_t paper = photometric == PHOTOMETRIC_MINISWHITE ? 0 : 255;
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(TIFFScanlineSize(tiff)));
+  bool inked = bits != 8;
+  for (std::uint32_t y = 0; y < height && !inked; ++y) {
+    if (TIFFReadScanline(tiff, row.data(), y) < 0) inked = true;
+    for (std::uint32_t x = 0; x < width && !inked; ++x) inked = row[x] != paper;
+  }
+  TIFFClose(tiff);
+  return inked;
+}
+
+// Which of the cyan, magenta, yellow and black plates of page 1 carry ink, as
+// ghostscript's separation device prints them.
+struct Plates {
+  bool cyan = true, magenta = true, yellow = true, black = true;  // all inked: what a failed run shows
+  bool operator==(const Plates&) const = default;
+};
+inline Plates InkedPlates(const std::string& pdf, std::int32_t resolution) {
+  const std::string base = pdf + ".sep";
+  const ToolRun run =
+      RunTool("gs -q -dSAFER -dBATCH -dNOPAUSE -dFirstPage=1 -dLastPage=1 -sDEVICE=tiffsep -r" +
+              std::to_string(resolution) + " -sOutputFile=" + Quoted(base + ".tif") + " " + Quoted(pdf));
+  if (run.status != 0) return {};
+  Plates plates{PlateHasInk(base + "(Cyan).tif"), PlateHasInk(base + "(Magenta).tif"),
+                PlateHasInk(base + "(Yellow).tif"), PlateHasInk(base + "(Black).tif")};
+  for (const char* plate : {"", "(Cyan)", "(Magenta)", "(Yellow)", "(Black)"}) {
+    std::filesystem::remove(base + plate + ".tif");
+  }
+  return plates;
+}
+
+}  // namespace dotsmith::testing
