@@ -5,6 +5,7 @@
 
 #include "code/AudioNumber.h"
 #include "code/DotCode.h"
+#include "commands/ReadImage.h"
 #include "render/BitmapWriter.h"
 #include "render/CodeNumberText.h"
 #include "render/PatternRenderer.h"
@@ -113,6 +114,12 @@ CreateImageResult OnCreateImage(DialogServices& dialog, Session& session) {
     dialog.ShowMessage(IDS_ERR_OPEN_OUTPUT, MessageStyle::kOk);
     session.batchMode = false;
     return CreateImageResult::kNotWritten;
+  }
+  // An image whose code does not read back as written ends a batch, as a
+  // failed write does, and takes the place of the success message.
+  if (session.verifyAfterWrite && !VerifyWrittenImage(dialog, session, path, values)) {
+    session.batchMode = false;
+    return CreateImageResult::kWritten;
   }
   if (!session.batchMode) dialog.ShowMessage(IDS_OUTPUT_DONE, MessageStyle::kSuccess);
   return CreateImageResult::kWritten;

@@ -47,6 +47,8 @@ constexpr char kFolderKey[] = "FOLDER_PATH";
 constexpr char kFolderDefault[] = ".";
 constexpr char kSoundRootSection[] = "SOUND";
 constexpr char kSoundRootKey[] = "ROOT_PATH";
+constexpr char kVerifySection[] = "OUTPUT";
+constexpr char kVerifyKey[] = "VERIFY_AFTER_WRITE";
 
 // The value is handed to the check box unchanged, whatever it is.
 void ReadFlag(const IniProfile& profile, DialogServices& dialog, const IntSetting& flag) {
@@ -84,6 +86,7 @@ ProfileLoad LoadSettings(DialogServices& dialog, Session& session) {
   IniProfile profile;
   const ProfileLoad loaded = session.settingsPath.empty() ? ProfileLoad::kMissing : profile.Load(session.settingsPath);
   ReadSettings(profile, dialog, session.soundRoot);
+  session.verifyAfterWrite = profile.ReadInt(kVerifySection, kVerifyKey, 0) != 0;
   return loaded;
 }
 
@@ -109,6 +112,7 @@ bool SaveSettings(DialogServices& dialog, Session& session) {
   // Only the 2 × 2 button is consulted, as image creation does.
   stored = profile.WriteString(kDotSizeSection, kDotSizeKey, dialog.IsChecked(IDC_DOT_2X2) ? "2" : "1") && stored;
   for (const IntSetting& flag : kLayoutFlags) stored = WriteFlag(profile, dialog, flag) && stored;
+  stored = profile.WriteString(kVerifySection, kVerifyKey, session.verifyAfterWrite ? "1" : "0") && stored;
   return profile.Save(session.settingsPath) == WriteOutcome::kOk && stored;
 }
 

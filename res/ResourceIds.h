@@ -13,6 +13,10 @@ inline constexpr int IDD_FILE_OPTION = 130;
 // System-menu command of the About entry.
 inline constexpr int IDM_ABOUTBOX = 0x0010;
 
+// Window-menu commands of reading codes back from images.
+inline constexpr int IDM_READ_IMAGE = 0x0300;
+inline constexpr int IDM_VERIFY_AFTER_WRITE = 0x0310;
+
 // Buttons of the main dialog.
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
@@ -61,5 +65,14 @@ inline constexpr int IDS_WARN_NO_FONT = 116;
 inline constexpr int IDS_ERR_FILE_NUMBER_RANGE = 117;
 inline constexpr int IDS_BATCH_SKIPPED = 118;
 inline constexpr int IDS_ERR_PATH_TOO_LONG = 119;
+// Messages and menu entries of reading codes back from images.
+inline constexpr int IDS_ERR_IMAGE_UNREADABLE = 160;
+inline constexpr int IDS_ERR_IMAGE_TOO_MANY_PIXELS = 161;
+inline constexpr int IDS_ERR_NO_CODE = 162;
+inline constexpr int IDS_ERR_READ_CHECKSUM = 163;
+inline constexpr int IDS_ERR_SCAN_TOO_FINE = 164;
+inline constexpr int IDS_ERR_VERIFY_MISMATCH = 165;
+inline constexpr int IDS_READ_IMAGE_MENU = 166;
+inline constexpr int IDS_VERIFY_AFTER_WRITE_MENU = 167;
 
 }  // namespace dotsmith

@@ -23,6 +23,14 @@ std::string_view LoadString(int id) {
     case IDS_ERR_FILE_NUMBER_RANGE: return "ファイル番号は0～127の範囲の音声ファイルを指定してください";
     case IDS_BATCH_SKIPPED: return "ファイル番号が0～127の範囲外のため、次のファイルは作成しませんでした";
     case IDS_ERR_PATH_TOO_LONG: return "パスが長すぎます";
+    case IDS_ERR_IMAGE_UNREADABLE: return "画像ファイルを読み込めませんでした";
+    case IDS_ERR_IMAGE_TOO_MANY_PIXELS: return "画像が大きすぎるため読み込めません";
+    case IDS_ERR_NO_CODE: return "画像からドットコードを読み取れませんでした";
+    case IDS_ERR_READ_CHECKSUM: return "読み取ったドットコードのチェックサムが正しくありません";
+    case IDS_ERR_SCAN_TOO_FINE: return "ドットが小さすぎて読み取れません。より高い解像度でスキャンしてください";
+    case IDS_ERR_VERIFY_MISMATCH: return "出力した画像から同じドットコードを読み取れませんでした";
+    case IDS_READ_IMAGE_MENU: return "画像から読み取り...";
+    case IDS_VERIFY_AFTER_WRITE_MENU: return "出力後に画像を読み取って確認する";
     default: return {};
   }
 }

@@ -42,6 +42,7 @@ const std::string kFirstStartFile =
     "LINE=1\n"
     "TEXT=1\n"
     "FILE_NO=1\n"
+    "VERIFY_AFTER_WRITE=0\n"
     "[GRID]\n"
     "GRD_SIZE=16\n"
     "KEYDOT_OFFSET=2\n"
@@ -68,7 +69,7 @@ class SettingsTest : public ::testing::Test {
   Session session;
 };
 
-TEST_F(SettingsTest, FirstStartShowsTheDefaultsAndCloseWritesAllTwelveKeys) {
+TEST_F(SettingsTest, FirstStartShowsTheDefaultsAndCloseWritesAllThirteenKeys) {
   EXPECT_EQ(LoadSettings(dialog, session), ProfileLoad::kMissing);
   EXPECT_TRUE(folder.Entries().empty()) << "loading created a file";
   EXPECT_EQ(Fields(dialog, session), ".|16|500|2|2|100|1 0 1 1 1 1|");
@@ -92,12 +93,13 @@ TEST_F(SettingsTest, EditsAreStoredAsTypedAndReadBackAsNumbers) {
   dialog.SetCheck(IDC_DRAW_FRAME, 0);
   dialog.SetCheck(IDC_NAME_BY_AUDIO, 0);
   session.soundRoot = "/music/音声";
+  session.verifyAfterWrite = true;
   ASSERT_TRUE(SaveSettings(dialog, session));
   EXPECT_EQ(File(),
             "[SOUND]\nROOT_PATH=/music/音声\n"
             "[OUTPUT]\nFOLDER_PATH=" +
                 std::string(259, 'o') +
-                "\nRESOULUTION=1234567\nLINE=0\nTEXT=1\nFILE_NO=0\n"
+                "\nRESOULUTION=1234567\nLINE=0\nTEXT=1\nFILE_NO=0\nVERIFY_AFTER_WRITE=1\n"
                 "[GRID]\nGRD_SIZE=-3\nKEYDOT_OFFSET=\nINFODOT_OFFSET=4x\nCALC_SUM=0\nDOT_SIZE=1\n"
                 "[SOUD]\nVOLUME=abc\n");
 
@@ -106,6 +108,7 @@ TEST_F(SettingsTest, EditsAreStoredAsTypedAndReadBackAsNumbers) {
   nextSession.settingsPath = session.settingsPath;
   EXPECT_EQ(LoadSettings(next, nextSession), ProfileLoad::kRead);
   EXPECT_EQ(Fields(next, nextSession), std::string(259, 'o') + "|-3|1234567|0|4|0|0 1 0 0 1 0|/music/音声");
+  EXPECT_TRUE(nextSession.verifyAfterWrite);
 }
 
 TEST_F(SettingsTest, OddValuesShowAsTheyAreAndAreWrittenBackAsFlags) {
@@ -146,7 +149,7 @@ TEST_F(SettingsTest, SaveKeepsTheFilesOtherLines) {
             "[OUTPUT]\r\n"
             "folder_path = /new/out\r\n"
             "COMMENT=kept\r\n"
-            "RESOULUTION=500\r\nLINE=1\r\nTEXT=1\r\nFILE_NO=1\r\n"
+            "RESOULUTION=500\r\nLINE=1\r\nTEXT=1\r\nFILE_NO=1\r\nVERIFY_AFTER_WRITE=0\r\n"
             "\r\n"
             "[OTHER]\r\n"
             "X=1\r\n"
