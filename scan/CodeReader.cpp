@@ -1,0 +1,600 @@
+#include "scan/CodeReader.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <unordered_map>
+
+#include "code/TileLayout.h"
+#include "scan/DotFinder.h"
+#include "scan/GridFinder.h"
+
+namespace dotsmith {
+namespace {
+
+using scan::GridNode;
+using scan::GridRegion;
+using scan::Spot;
+using scan::Vec;
+
+constexpr std::size_t kMinRegionNodes = 12;  // grid points a region needs before it is read
+constexpr double kMinInk = 0.45;             // pixels of full black a visible dot holds at least
+constexpr int kBlockSide = 8;                // grid points per side of one piece of the fitted lattice
+constexpr int kMinAgreeingTiles = 2;
+constexpr double kMaxAngle = 25.0;  // degrees an information dot may stray from its direction
+
+Vec SpotAt(const std::vector<Spot>& spots, std::int64_t i) {
+  const Spot& s = spots[static_cast<std::size_t>(i)];
+  return {s.x, s.y};
+}
+
+// Solves [a b] (u, v) = p.
+bool Solve(Vec a, Vec b, Vec p, double& u, double& v) {
+  const double det = scan::Cross(a, b);
+  if (std::abs(det) < 1e-9) return false;
+  u = scan::Cross(p, b) / det;
+  v = scan::Cross(a, p) / det;
+  return true;
+}
+
+int FloorDiv(int x, int d) { return (x >= 0) ? x / d : -((-x + d - 1) / d); }
+
+// The lattice of one region as a patchwork of affine maps, one per block of
+// grid points, each fitted by least squares to the grid dots of the block and
+// a margin around it: it follows a slow change of scale and angle, and a key
+// dot or a stray spot taken for a grid dot is left out of the second fit.
+class LatticeModel {
+ public:
+  LatticeModel(const GridRegion& region, const std::vector<Spot>& spots) : region_(region), spots_(spots) {
+    pitch_ = 0.5 * (scan::Length(region.a) + scan::Length(region.b));
+    std::vector<std::uint8_t> use(region.nodes.size(), 1);
+    Fit(use);
+    residual_.resize(region.nodes.size());
+    std::vector<double> sorted;
+    for (std::size_t n = 0; n < region.nodes.size(); ++n) {
+      const GridNode& node = region.nodes[n];
+      residual_[n] = scan::Length(SpotAt(spots, node.spot) - Predict(node.i, node.j));
+      sorted.push_back(residual_[n]);
+    }
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
+    typicalResidual_ = sorted[sorted.size() / 2];
+    trusted_ = std::max(0.06 * pitch_, 3 * typicalResidual_);
+    for (std::size_t n = 0; n < use.size(); ++n) use[n] = residual_[n] <= trusted_;
+    Fit(use);
+    for (std::size_t n = 0; n < region.nodes.size(); ++n) {
+      const GridNode& node = region.nodes[n];
+      residual_[n] = scan::Length(SpotAt(spots, node.spot) - Predict(node.i, node.j));
+    }
+  }
+
+  double Pitch() const { return pitch_; }
+
+  Vec Predict(double u, double v) const {
+    const Affine& f = PieceAt(u, v);
+    return f.origin + (u - f.i0) * f.a + (v - f.j0) * f.b;
+  }
+  void AxesAt(double u, double v, Vec& a, Vec& b) const {
+    const Affine& f = PieceAt(u, v);
+    a = f.a;
+    b = f.b;
+  }
+  // A grid point's place: its own grid dot where one was found and fits,
+  // otherwise the fitted lattice's.
+  Vec Corner(std::int32_t i, std::int32_t j, bool& measured) const {
+    const auto it = region_.at.find(GridRegion::Key(i, j));
+    measured = false;
+    if (it != region_.at.end() && residual_[static_cast<std::size_t>(it->second)] <= trusted_) {
+      measured = true;
+      return SpotAt(spots_, region_.nodes[static_cast<std::size_t>(it->second)].spot);
+    }
+    return Predict(i, j);
+  }
+
+ private:
+  struct Affine {
+    Vec origin, a, b;
+    double i0 = 0, j0 = 0;
+    bool valid = false;
+  };
+  struct Sums {
+    std::array<double, 9> m{};
+    std::array<double, 3> x{}, y{};
+    int count = 0;
+    void Add(double u, double v, Vec p) {
+      const double f[3] = {1, u, v};
+      for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) m[static_cast<std::size_t>(3 * r + c)] += f[r] * f[c];
+        x[static_cast<std::size_t>(r)] += f[r] * p.x;
+        y[static_cast<std::size_t>(r)] += f[r] * p.y;
+      }
+      ++count;
+    }
+  };
+
+  static double Det3(const std::array<double, 9>& m) {
+    return m[0] * (m[4] * m[8] - m[5] * m[7]) - m[1] * (m[3] * m[8] - m[5] * m[6]) + m[2] * (m[3] * m[7] - m[4] * m[6]);
+  }
+  static bool SolveSums(const Sums& s, double i0, double j0, Affine& out) {
+    const double det = Det3(s.m);
+    if (s.count < 6 || std::abs(det) < 1e-6) return false;
+    std::array<double, 3> px{}, py{};
+    for (int c = 0; c < 3; ++c) {
+      std::array<double, 9> mx = s.m, my = s.m;
+      for (int r = 0; r < 3; ++r) {
+        mx[static_cast<std::size_t>(3 * r + c)] = s.x[static_cast<std::size_t>(r)];
+        my[static_cast<std::size_t>(3 * r + c)] = s.y[static_cast<std::size_t>(r)];
+      }
+      px[static_cast<std::size_t>(c)] = Det3(mx) / det;
+      py[static_cast<std::size_t>(c)] = Det3(my) / det;
+    }
+    out = {{px[0], py[0]}, {px[1], py[1]}, {px[2], py[2]}, i0, j0, true};
+    return true;
+  }
+
+  void Fit(const std::vector<std::uint8_t>& use) {
+    std::unordered_map<std::uint64_t, Sums> sums;
+    Sums all;
+    for (std::size_t n = 0; n < region_.nodes.size(); ++n) {
+      if (!use[n]) continue;
+      const GridNode& node = region_.nodes[n];
+      const Vec p = SpotAt(spots_, node.spot);
+      all.Add(node.i, node.j, p);
+      // Each grid dot counts for its own block and for the blocks within a
+      // margin of two grid points.
+      for (int bi = FloorDiv(node.i - 2, kBlockSide); bi <= FloorDiv(node.i + 2, kBlockSide); ++bi)
+        for (int bj = FloorDiv(node.j - 2, kBlockSide); bj <= FloorDiv(node.j + 2, kBlockSide); ++bj)
+          sums[GridRegion::Key(bi, bj)].Add(node.i - bi * kBlockSide, node.j - bj * kBlockSide, p);
+    }
+    if (!SolveSums(all, 0, 0, whole_))
+      whole_ = {SpotAt(spots_, region_.nodes[0].spot), region_.a, region_.b, 0, 0, true};
+    pieces_.clear();
+    for (const auto& [key, s] : sums) {
+      const auto bi = static_cast<std::int32_t>(key >> 32), bj = static_cast<std::int32_t>(key & 0xffffffffu);
+      Affine f;
+      if (s.count >= 12 && SolveSums(s, bi * kBlockSide, bj * kBlockSide, f)) pieces_.emplace(key, f);
+    }
+  }
+
+  const Affine& PieceAt(double u, double v) const {
+    const auto bi = static_cast<std::int32_t>(std::floor(u / kBlockSide));
+    const auto bj = static_cast<std::int32_t>(std::floor(v / kBlockSide));
+    const auto it = pieces_.find(GridRegion::Key(bi, bj));
+    return it == pieces_.end() ? whole_ : it->second;
+  }
+
+  const GridRegion& region_;
+  const std::vector<Spot>& spots_;
+  double pitch_ = 1, typicalResidual_ = 0, trusted_ = 0;
+  std::vector<double> residual_;
+  std::unordered_map<std::uint64_t, Affine> pieces_;
+  Affine whole_;
+};
+
+struct Orientation {
+  int phaseI = 0, phaseJ = 0;  // lattice point of a tile origin, modulo 4
+  int upI = 0, upJ = -1;       // the tile's up as a lattice step
+  bool found = false;
+};
+
+bool Covered(const GridRegion& region, std::int32_t i, std::int32_t j) {
+  int n = 0;
+  n += region.Find(i - 1, j) != nullptr;
+  n += region.Find(i + 1, j) != nullptr;
+  n += region.Find(i, j - 1) != nullptr;
+  n += region.Find(i, j + 1) != nullptr;
+  return n >= 2;
+}
+
+// The key dot stands off its grid point along one axis while every other
+// grid point holds its dot: of the sixteen phases of the lattice modulo 4,
+// the tile origins' phase shows a clear mean shift, and its direction is the
+// tile's up.
+Orientation FindOrientation(const GridRegion& region, const LatticeModel& model, const std::vector<Spot>& spots,
+                            const scan::SpotIndex& index) {
+  std::array<std::vector<double>, 16> us, vs;
+  std::vector<std::int64_t> near;
+  const double pitch = model.Pitch();
+  for (std::int32_t j = region.minJ - 1; j <= region.maxJ + 1; ++j) {
+    for (std::int32_t i = region.minI - 1; i <= region.maxI + 1; ++i) {
+      if (!Covered(region, i, j)) continue;
+      const Vec p = model.Predict(i, j);
+      Vec a, b;
+      model.AxesAt(i, j, a, b);
+      index.Within(p, 0.62 * pitch, near);
+      double best = 1e9, bu = 0, bv = 0;
+      for (std::int64_t q : near) {
+        double u = 0, v = 0;
+        if (!Solve(a, b, SpotAt(spots, q) - p, u, v)) continue;
+        if (std::min(std::abs(u), std::abs(v)) > 0.15 || std::max(std::abs(u), std::abs(v)) > 0.62) continue;
+        const double d = u * u + v * v;
+        if (d < best) {
+          best = d;
+          bu = u;
+          bv = v;
+        }
+      }
+      if (best > 1e8) continue;
+      const auto k = static_cast<std::size_t>((i & 3) + 4 * (j & 3));
+      us[k].push_back(bu);
+      vs[k].push_back(bv);
+    }
+  }
+  // The median shift of each phase, so that a key dot joined to a
+  // neighbouring dot here and there does not move it.
+  const auto median = [](std::vector<double>& x) {
+    std::nth_element(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(x.size() / 2), x.end());
+    return x[x.size() / 2];
+  };
+  Orientation o;
+  int bestPhase = -1;
+  double bestShift = 0, secondShift = 0, mu = 0, mv = 0;
+  for (std::size_t k = 0; k < 16; ++k) {
+    if (us[k].empty()) continue;
+    const double u = median(us[k]), v = median(vs[k]);
+    const double shift = std::max(std::abs(u), std::abs(v));
+    if (std::getenv("DS_DEBUG")) std::fprintf(stderr, " ph%zu n=%zu (%.3f,%.3f)", k, us[k].size(), u, v);
+    if (shift > bestShift) {
+      secondShift = bestShift;
+      bestShift = shift;
+      bestPhase = static_cast<int>(k);
+      mu = u;
+      mv = v;
+    } else if (shift > secondShift) {
+      secondShift = shift;
+    }
+  }
+  if (std::getenv("DS_DEBUG")) std::fprintf(stderr, "\n");
+  if (bestPhase < 0 || bestShift < 0.025 || bestShift - secondShift < 0.015 || bestShift < 1.6 * secondShift) return o;
+  if (std::min(std::abs(mu), std::abs(mv)) > 0.35 * std::max(std::abs(mu), std::abs(mv))) return o;
+  o.phaseI = bestPhase % 4;
+  o.phaseJ = bestPhase / 4;
+  if (std::abs(mv) >= std::abs(mu)) {
+    o.upI = 0;
+    o.upJ = mv > 0 ? 1 : -1;
+  } else {
+    o.upI = mu > 0 ? 1 : -1;
+    o.upJ = 0;
+  }
+  o.found = true;
+  return o;
+}
+
+struct CellRead {
+  int tile = 0;
+  int cell = 0;
+  int value = 0;
+  double size = 0;  // the dot's step from the centre, in pitches along one axis
+  Vec at;
+};
+
+struct RegionReading {
+  bool read = false;
+  ReadFailure failure = ReadFailure::kNoGrid;
+  std::string detail;
+  CodeReading code;
+  double weight = 0;  // readings behind the code
+};
+
+RegionReading ReadRegion(const GridRegion& region, const std::vector<Spot>& spots, const scan::SpotIndex& index) {
+  RegionReading result;
+  const LatticeModel model(region, spots);
+  const Orientation o = FindOrientation(region, model, spots, index);
+  if (!o.found) {
+    result.failure = ReadFailure::kUncertain;
+    result.detail = "the key dots that give the code's orientation cannot be told apart";
+    return result;
+  }
+  // The tile frame as lattice steps: down is opposite to up, right a quarter
+  // turn anticlockwise from down.
+  const int downI = -o.upI, downJ = -o.upJ;
+  const int rightI = downJ, rightJ = -downI;
+  const double pitch = model.Pitch();
+  const double cosLimit = std::cos(kMaxAngle * 3.14159265358979 / 180);
+
+  struct RawRead {
+    int tile, cell;
+    double u, v;
+    Vec at;
+  };
+  std::vector<RawRead> raws;
+  std::vector<CellRead> reads;
+  std::vector<std::int64_t> near;
+  const auto firstTile = [](int lo, int phase) { return lo - 4 - ((((lo - 4 - phase) % 4) + 4) % 4); };
+  const int i0 = firstTile(region.minI, o.phaseI), j0 = firstTile(region.minJ, o.phaseJ);
+  int tile = 0;
+  for (int tj = j0; tj <= region.maxJ + 4; tj += 4) {
+    for (int ti = i0; ti <= region.maxI + 4; ti += 4, ++tile) {
+      for (int k = 0; k < kCellCount; ++k) {
+        const int c = CellColumn(k), r = CellRow(k);
+        const int li = ti + c * rightI + r * downI, lj = tj + c * rightJ + r * downJ;
+        bool m00 = false, m10 = false, m01 = false, m11 = false;
+        const Vec p00 = model.Corner(li, lj, m00);
+        const Vec p10 = model.Corner(li + rightI, lj + rightJ, m10);
+        const Vec p01 = model.Corner(li + downI, lj + downJ, m01);
+        const Vec p11 = model.Corner(li + rightI + downI, lj + rightJ + downJ, m11);
+        if (int{m00} + m10 + m01 + m11 < 2) continue;
+        const Vec centre = 0.25 * (p00 + p10 + p01 + p11);
+        const Vec ex = 0.5 * ((p10 - p00) + (p11 - p01));
+        const Vec ey = 0.5 * ((p01 - p00) + (p11 - p10));
+        index.Within(centre, 0.6 * pitch, near);
+        double best = 1e9, second = 1e9, bu = 0, bv = 0;
+        for (std::int64_t q : near) {
+          double u = 0, v = 0;
+          if (!Solve(ex, ey, SpotAt(spots, q) - centre, u, v)) continue;
+          if (std::max(std::abs(u), std::abs(v)) > 0.42) continue;
+          const double d = u * u + v * v;
+          if (d < best) {
+            second = best;
+            best = d;
+            bu = u;
+            bv = v;
+          } else if (d < second) {
+            second = d;
+          }
+        }
+        if (best > 1e8 || second < 0.35 * 0.35) continue;
+        raws.push_back({tile, k, bu, bv, centre});
+      }
+    }
+  }
+  // Classify each dot by the allowed direction nearest to its step. A cell
+  // centre that is not the middle of its square (an odd pitch: the centre
+  // lies half a printer pixel up and left of it) shifts every step alike;
+  // that shift and the typical step length are learnt from the readings
+  // themselves, a few rounds over the confident ones.
+  const auto classify = [](int cell, double u, double v, double& cosine) {
+    const double length = std::hypot(u, v);
+    int value = -1;
+    cosine = -2;
+    if (length < 1e-9) return value;
+    const int parity = kCellParity[static_cast<std::size_t>(cell)];
+    for (int x = parity; x < 8; x += 2) {
+      const Direction d = kDirections[static_cast<std::size_t>(x)];
+      const double c = (u * d.dx + v * d.dy) / (length * std::hypot(d.dx, d.dy));
+      if (c > cosine) {
+        cosine = c;
+        value = x;
+      }
+    }
+    return value;
+  };
+  const auto median = [](std::vector<double>& x) {
+    std::nth_element(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(x.size() / 2), x.end());
+    return x[x.size() / 2];
+  };
+  double shiftU = 0, shiftV = 0, step = 0;
+  for (int round = 0; round < 4 && !raws.empty(); ++round) {
+    const double confident = std::cos((round == 0 ? 22 : 15) * 3.14159265358979 / 180);
+    std::vector<double> steps, restU, restV;
+    for (const RawRead& r : raws) {
+      double cosine = 0;
+      const int value = classify(r.cell, r.u - shiftU, r.v - shiftV, cosine);
+      if (value < 0 || cosine < confident) continue;
+      const Direction d = kDirections[static_cast<std::size_t>(value)];
+      steps.push_back(((r.u - shiftU) * d.dx + (r.v - shiftV) * d.dy) / (d.dx * d.dx + d.dy * d.dy));
+    }
+    if (steps.size() < 4) break;
+    step = median(steps);
+    for (const RawRead& r : raws) {
+      double cosine = 0;
+      const int value = classify(r.cell, r.u - shiftU, r.v - shiftV, cosine);
+      if (value < 0 || cosine < confident) continue;
+      const Direction d = kDirections[static_cast<std::size_t>(value)];
+      restU.push_back(r.u - step * d.dx);
+      restV.push_back(r.v - step * d.dy);
+    }
+    shiftU = median(restU);
+    shiftV = median(restV);
+  }
+  for (const RawRead& r : raws) {
+    double cosine = 0;
+    const double u = r.u - shiftU, v = r.v - shiftV;
+    const int value = classify(r.cell, u, v, cosine);
+    if (value < 0 || cosine < cosLimit) continue;
+    const double length = std::hypot(u, v);
+    const double size = kCellParity[static_cast<std::size_t>(r.cell)] ? length / std::sqrt(2.0) : length;
+    reads.push_back({r.tile, r.cell, value, size, r.at});
+  }
+  if (reads.empty()) {
+    result.failure = ReadFailure::kUncertain;
+    result.detail = "no information dot could be read";
+    return result;
+  }
+  // Every information dot of a code steps the same distance: readings far
+  // from the typical step are some other spot.
+  const double typical = step;
+  if (typical < 0.02) {
+    result.failure = ReadFailure::kUncertain;
+    result.detail = "the information dots do not stand off their cell centres";
+    return result;
+  }
+  std::array<std::array<int, 8>, kCellCount> votes{};
+  std::erase_if(reads, [typical](const CellRead& r) { return r.size < 0.45 * typical || r.size > 2 * typical + 0.03; });
+  for (const CellRead& r : reads) ++votes[static_cast<std::size_t>(r.cell)][static_cast<std::size_t>(r.value)];
+  CellValues cells{};
+  for (int k = 0; k < kCellCount; ++k) {
+    const auto& v = votes[static_cast<std::size_t>(k)];
+    int first = 0, second = 0, value = -1;
+    for (int x = 0; x < 8; ++x) {
+      if (v[static_cast<std::size_t>(x)] > first) {
+        second = first;
+        first = v[static_cast<std::size_t>(x)];
+        value = x;
+      } else if (v[static_cast<std::size_t>(x)] > second) {
+        second = v[static_cast<std::size_t>(x)];
+      }
+    }
+    if (first == 0 || first < 3 * second) {
+      result.failure = ReadFailure::kUncertain;
+      result.detail = first == 0 ? "cell " + std::to_string(k) + " could not be read"
+                                 : "the readings of cell " + std::to_string(k) + " disagree";
+      return result;
+    }
+    cells[static_cast<std::size_t>(k)] = value;
+  }
+  // A tile position agrees when every cell read there agrees.
+  std::unordered_map<int, std::pair<int, bool>> tiles;  // readings, all agree
+  Vec sum{};
+  int agreeing = 0;
+  for (const CellRead& r : reads) {
+    auto& t = tiles[r.tile];
+    ++t.first;
+    if (r.value != cells[static_cast<std::size_t>(r.cell)]) t.second = true;
+  }
+  int agreeTiles = 0;
+  for (const auto& [id, t] : tiles)
+    if (!t.second) ++agreeTiles;
+  for (const CellRead& r : reads) {
+    const auto& t = tiles[r.tile];
+    if (t.second) continue;
+    sum = sum + r.at;
+    ++agreeing;
+  }
+  if (agreeTiles < kMinAgreeingTiles) {
+    result.failure = ReadFailure::kUncertain;
+    result.detail = "too few tiles agree (" + std::to_string(agreeTiles) + ")";
+    return result;
+  }
+  result.read = true;
+  result.failure = ReadFailure::kNone;
+  result.code.cells = cells;
+  result.code.checksumOk = ComputeChecksum(cells) == ((cells[kChecksumCell] >> 1) & 3);
+  result.code.tiles = agreeTiles;
+  result.code.centreX = sum.x / agreeing;
+  result.code.centreY = sum.y / agreeing;
+  result.weight = static_cast<double>(reads.size());
+  return result;
+}
+
+struct PageReading {
+  std::vector<RegionReading> regions;
+  ReadFailure failure = ReadFailure::kNone;
+  std::string detail;
+};
+
+PageReading ReadPage(const GrayImage& page) {
+  PageReading out;
+  if (page.width <= 0 || page.height <= 0 ||
+      page.pixels.size() < static_cast<std::size_t>(page.width) * static_cast<std::size_t>(page.height)) {
+    out.failure = ReadFailure::kNoDots;
+    out.detail = "the page holds no pixels";
+    return out;
+  }
+  const scan::SpotField field = scan::FindSpots(page);
+  if (field.tooMany) {
+    out.failure = ReadFailure::kNoGrid;
+    out.detail = "the page is covered in dark specks";
+    return out;
+  }
+  if (field.spots.size() < 8) {
+    out.failure = ReadFailure::kNoDots;
+    out.detail = "nothing on the page looks like a dot";
+    return out;
+  }
+  const scan::SpotIndex coarse(
+      field.spots, std::sqrt(static_cast<double>(page.width) * page.height / static_cast<double>(field.spots.size())));
+  const double spacing = scan::SpotSpacing(field.spots, coarse);
+  const scan::SpotIndex index(field.spots, std::max(1.0, spacing));
+  const scan::GridAxes axes = scan::FindAxes(field.spots, index, spacing);
+  if (std::getenv("DS_DEBUG"))
+    std::fprintf(stderr, "spots %zu spacing %.2f axes %d a=(%.2f,%.2f) b=(%.2f,%.2f)\n", field.spots.size(), spacing,
+                 axes.found, axes.a.x, axes.a.y, axes.b.x, axes.b.y);
+  std::vector<GridRegion> regions;
+  if (axes.found) regions = scan::FollowGrids(field.spots, index, axes, kMinRegionNodes);
+  if (regions.empty()) {
+    out.failure = ReadFailure::kNoGrid;
+    out.detail = "the dots form no dot-code grid";
+    return out;
+  }
+  // Dots printed finer than the page's pixels leave less ink in a pixel than
+  // a dot needs to be placed; their positions cannot be trusted.
+  std::vector<Spot> gridDots;
+  for (const GridNode& n : regions[0].nodes) gridDots.push_back(field.spots[static_cast<std::size_t>(n.spot)]);
+  if (scan::MedianInk(page, gridDots) < kMinInk) {
+    out.failure = ReadFailure::kTooFine;
+    out.detail = "the dots are smaller than the page's pixels; scan the print at a finer resolution";
+    return out;
+  }
+  for (const GridRegion& region : regions) {
+    out.regions.push_back(ReadRegion(region, field.spots, index));
+    if (std::getenv("DS_DEBUG"))
+      std::fprintf(stderr, "region %zu nodes: %s\n", region.nodes.size(), out.regions.back().detail.c_str());
+  }
+  return out;
+}
+
+ReadOutcome Failed(const PageReading& page) {
+  ReadOutcome outcome;
+  if (page.failure != ReadFailure::kNone) {
+    outcome.failure = page.failure;
+    outcome.detail = page.detail;
+    return outcome;
+  }
+  outcome.failure = ReadFailure::kUncertain;
+  outcome.detail = "no code could be read";
+  // The reason of the largest region says most.
+  if (!page.regions.empty()) outcome.detail = page.regions[0].detail;
+  return outcome;
+}
+
+// Readings of one code from several regions (a patch cut by its label) are one.
+std::vector<CodeReading> Distinct(const PageReading& page) {
+  std::vector<CodeReading> codes;
+  std::vector<double> weights;
+  for (const RegionReading& r : page.regions) {
+    if (!r.read) continue;
+    auto same = std::find_if(codes.begin(), codes.end(), [&](const CodeReading& c) { return c.cells == r.code.cells; });
+    if (same == codes.end()) {
+      codes.push_back(r.code);
+      weights.push_back(r.weight);
+      continue;
+    }
+    double& w = weights[static_cast<std::size_t>(same - codes.begin())];
+    same->centreX = (same->centreX * w + r.code.centreX * r.weight) / (w + r.weight);
+    same->centreY = (same->centreY * w + r.code.centreY * r.weight) / (w + r.weight);
+    same->tiles += r.code.tiles;
+    w += r.weight;
+  }
+  return codes;
+}
+
+}  // namespace
+
+ReadOutcome ReadCode(const GrayImage& page) {
+  const PageReading reading = ReadPage(page);
+  std::vector<CodeReading> codes = Distinct(reading);
+  if (codes.empty()) return Failed(reading);
+  // The best-supported code: a holding checksum first, then the most tiles.
+  const auto best = std::max_element(codes.begin(), codes.end(), [](const CodeReading& x, const CodeReading& y) {
+    return std::pair{x.checksumOk, x.tiles} < std::pair{y.checksumOk, y.tiles};
+  });
+  ReadOutcome outcome;
+  outcome.codes.push_back(*best);
+  return outcome;
+}
+
+ReadOutcome ReadAllCodes(const GrayImage& page) {
+  const PageReading reading = ReadPage(page);
+  std::vector<CodeReading> codes = Distinct(reading);
+  if (codes.empty()) return Failed(reading);
+  // Reading order: rows from the top, each from the left; codes whose centres
+  // lie within a tenth of the page's height of a row's first share its row.
+  std::sort(codes.begin(), codes.end(),
+            [](const CodeReading& x, const CodeReading& y) { return x.centreY < y.centreY; });
+  const double rowTolerance = 0.05 * page.height;
+  std::size_t rowStart = 0;
+  for (std::size_t i = 1; i <= codes.size(); ++i) {
+    if (i == codes.size() || codes[i].centreY - codes[rowStart].centreY > rowTolerance) {
+      std::sort(codes.begin() + static_cast<std::ptrdiff_t>(rowStart), codes.begin() + static_cast<std::ptrdiff_t>(i),
+                [](const CodeReading& x, const CodeReading& y) { return x.centreX < y.centreX; });
+      rowStart = i;
+    }
+  }
+  ReadOutcome outcome;
+  outcome.codes = std::move(codes);
+  return outcome;
+}
+
+}  // namespace dotsmith

@@ -1,0 +1,312 @@
+#include "scan/DotFinder.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numeric>
+
+namespace dotsmith::scan {
+namespace {
+
+constexpr std::int32_t kBlock = 16;           // side of a block of the white-level map
+constexpr std::size_t kMaxRuns = 24'000'000;  // dark runs held at most (about 0.6 GB would be far more)
+constexpr double kMinDarkness = 0.2;          // a dot pixel is at least this much darker than its white
+
+bool Valid(const GrayImage& page) {
+  return page.width > 0 && page.height > 0 &&
+         page.pixels.size() >= static_cast<std::size_t>(page.width) * static_cast<std::size_t>(page.height);
+}
+
+// Noise in gray levels from the median step between horizontal neighbours;
+// the dots are few, so the median sees the background.
+double EstimateNoise(const GrayImage& page) {
+  std::array<std::uint64_t, 256> histogram{};
+  std::uint64_t total = 0;
+  const std::int32_t rowStep = std::max(1, page.height / 512);
+  for (std::int32_t y = 0; y < page.height; y += rowStep) {
+    const std::uint8_t* row = page.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(page.width);
+    for (std::int32_t x = 1; x < page.width; ++x) {
+      ++histogram[static_cast<std::size_t>(std::abs(int{row[x]} - int{row[x - 1]}))];
+      ++total;
+    }
+  }
+  if (total == 0) return 0;
+  std::uint64_t seen = 0;
+  for (std::size_t v = 0; v < histogram.size(); ++v) {
+    seen += histogram[v];
+    // Half a level between bins keeps a clean page's median of 0 from
+    // reading as noise.
+    if (2 * seen >= total) return static_cast<double>(v) / 0.954;
+  }
+  return 0;
+}
+
+// A box mean of side `side` (odd), rounding to the nearest level.
+std::vector<std::uint8_t> BoxSmooth(const GrayImage& page, std::int32_t side) {
+  const std::int32_t w = page.width, h = page.height, r = side / 2;
+  const auto W = static_cast<std::size_t>(w);
+  std::vector<std::uint16_t> horizontal(W * static_cast<std::size_t>(h));
+  for (std::int32_t y = 0; y < h; ++y) {
+    const std::uint8_t* in = page.pixels.data() + static_cast<std::size_t>(y) * W;
+    std::uint16_t* out = horizontal.data() + static_cast<std::size_t>(y) * W;
+    for (std::int32_t x = 0; x < w; ++x) {
+      int sum = 0;
+      for (std::int32_t k = -r; k <= r; ++k) sum += in[std::clamp(x + k, 0, w - 1)];
+      out[x] = static_cast<std::uint16_t>(sum);
+    }
+  }
+  std::vector<std::uint8_t> smoothed(W * static_cast<std::size_t>(h));
+  const int area = side * side;
+  for (std::int32_t y = 0; y < h; ++y) {
+    std::uint8_t* out = smoothed.data() + static_cast<std::size_t>(y) * W;
+    for (std::int32_t x = 0; x < w; ++x) {
+      int sum = 0;
+      for (std::int32_t k = -r; k <= r; ++k)
+        sum += horizontal[static_cast<std::size_t>(std::clamp(y + k, 0, h - 1)) * W + static_cast<std::size_t>(x)];
+      out[x] = static_cast<std::uint8_t>((sum + area / 2) / area);
+    }
+  }
+  return smoothed;
+}
+
+// The white level of every block: the upper quartile of its pixels, then the
+// largest of it and its eight neighbours, so that a block under text or a
+// frame line takes the white beside it.
+struct WhiteMap {
+  std::int32_t columns = 0, rows = 0;
+  std::vector<float> level;
+  float At(std::int32_t bx, std::int32_t by) const {
+    bx = std::clamp(bx, 0, columns - 1);
+    by = std::clamp(by, 0, rows - 1);
+    return level[static_cast<std::size_t>(by) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(bx)];
+  }
+};
+
+WhiteMap MeasureWhite(const std::uint8_t* pixels, std::int32_t w, std::int32_t h) {
+  WhiteMap map;
+  map.columns = (w + kBlock - 1) / kBlock;
+  map.rows = (h + kBlock - 1) / kBlock;
+  const auto columns = static_cast<std::size_t>(map.columns);
+  std::vector<float> quartile(columns * static_cast<std::size_t>(map.rows));
+  std::vector<std::array<std::uint16_t, 256>> histograms(columns);
+  for (std::int32_t by = 0; by < map.rows; ++by) {
+    for (auto& hist : histograms) hist.fill(0);
+    const std::int32_t y1 = std::min(h, (by + 1) * kBlock);
+    for (std::int32_t y = by * kBlock; y < y1; ++y) {
+      const std::uint8_t* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+      for (std::int32_t x = 0; x < w; ++x) ++histograms[static_cast<std::size_t>(x / kBlock)][row[x]];
+    }
+    for (std::size_t bx = 0; bx < columns; ++bx) {
+      const auto& hist = histograms[bx];
+      const int count = std::accumulate(hist.begin(), hist.end(), 0);
+      int seen = 0, v = 255;
+      for (; v > 0; --v) {
+        seen += hist[static_cast<std::size_t>(v)];
+        if (4 * seen >= count) break;
+      }
+      quartile[static_cast<std::size_t>(by) * columns + bx] = static_cast<float>(v);
+    }
+  }
+  map.level.resize(quartile.size());
+  for (std::int32_t by = 0; by < map.rows; ++by) {
+    for (std::int32_t bx = 0; bx < map.columns; ++bx) {
+      float best = 0;
+      for (std::int32_t dy = -1; dy <= 1; ++dy)
+        for (std::int32_t dx = -1; dx <= 1; ++dx) {
+          const std::int32_t x = bx + dx, y = by + dy;
+          if (x < 0 || y < 0 || x >= map.columns || y >= map.rows) continue;
+          best = std::max(best, quartile[static_cast<std::size_t>(y) * columns + static_cast<std::size_t>(x)]);
+        }
+      map.level[static_cast<std::size_t>(by) * columns + static_cast<std::size_t>(bx)] = best;
+    }
+  }
+  return map;
+}
+
+// The white level of every pixel of row y, interpolated between block centres.
+void WhiteRow(const WhiteMap& map, std::int32_t y, std::int32_t w, std::vector<float>& out) {
+  const double fy = (y + 0.5) / kBlock - 0.5;
+  const auto by = static_cast<std::int32_t>(std::floor(fy));
+  const auto ty = static_cast<float>(fy - by);
+  std::vector<float> column(static_cast<std::size_t>(map.columns));
+  for (std::int32_t bx = 0; bx < map.columns; ++bx)
+    column[static_cast<std::size_t>(bx)] = map.At(bx, by) * (1 - ty) + map.At(bx, by + 1) * ty;
+  out.resize(static_cast<std::size_t>(w));
+  for (std::int32_t x = 0; x < w; ++x) {
+    const double fx = (x + 0.5) / kBlock - 0.5;
+    const std::int32_t bx = static_cast<std::int32_t>(std::floor(fx));
+    const auto tx = static_cast<float>(fx - bx);
+    const float a = column[static_cast<std::size_t>(std::clamp(bx, 0, map.columns - 1))];
+    const float b = column[static_cast<std::size_t>(std::clamp(bx + 1, 0, map.columns - 1))];
+    out[static_cast<std::size_t>(x)] = a * (1 - tx) + b * tx;
+  }
+}
+
+struct Run {
+  std::int32_t x0, x1, y;
+  std::uint32_t parent;
+  double weight, wx, wy;
+};
+
+std::uint32_t Root(std::vector<Run>& runs, std::uint32_t i) {
+  while (runs[i].parent != i) {
+    runs[i].parent = runs[runs[i].parent].parent;
+    i = runs[i].parent;
+  }
+  return i;
+}
+
+}  // namespace
+
+SpotField FindSpots(const GrayImage& page) {
+  SpotField field;
+  if (!Valid(page)) return field;
+  const std::int32_t w = page.width, h = page.height;
+  field.noise = EstimateNoise(page);
+  // Smooth a noisy page before the threshold, as much as its noise needs.
+  std::int32_t side = 1;
+  if (field.noise >= 24) {
+    side = 5;
+  } else if (field.noise >= 6) {
+    side = 3;
+  }
+  std::vector<std::uint8_t> smoothed;
+  const std::uint8_t* pixels = page.pixels.data();
+  if (side > 1) {
+    smoothed = BoxSmooth(page, side);
+    pixels = smoothed.data();
+  }
+  const WhiteMap white = MeasureWhite(pixels, w, h);
+  const double residualNoise = field.noise / side;
+
+  std::vector<Run> runs;
+  std::vector<float> whiteRow;
+  std::size_t previousBegin = 0, previousEnd = 0;
+  for (std::int32_t y = 0; y < h; ++y) {
+    WhiteRow(white, y, w, whiteRow);
+    const std::uint8_t* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+    const std::size_t begin = runs.size();
+    for (std::int32_t x = 0; x < w;) {
+      const float wl = whiteRow[static_cast<std::size_t>(x)];
+      const double tau = std::max(kMinDarkness, 4 * residualNoise / std::max(1.0f, wl));
+      if (wl < 16 || row[x] >= wl * (1 - tau)) {
+        ++x;
+        continue;
+      }
+      Run run{x, x, y, static_cast<std::uint32_t>(runs.size()), 0, 0, 0};
+      while (x < w) {
+        const float l = whiteRow[static_cast<std::size_t>(x)];
+        const double t = std::max(kMinDarkness, 4 * residualNoise / std::max(1.0f, l));
+        if (l < 16 || row[x] >= l * (1 - t)) break;
+        const double dark = (l - row[x]) / l;
+        run.weight += dark;
+        run.wx += dark * (x + 0.5);
+        run.wy += dark * (y + 0.5);
+        ++x;
+      }
+      run.x1 = x;
+      if (runs.size() >= kMaxRuns) {
+        field.tooMany = true;
+        return field;
+      }
+      runs.push_back(run);
+    }
+    const std::size_t end = runs.size();
+    // Join each run with the runs of the row above that it touches side by side.
+    std::size_t p = previousBegin;
+    for (std::size_t i = begin; i < end; ++i) {
+      while (p < previousEnd && runs[p].x1 <= runs[i].x0) ++p;
+      for (std::size_t q = p; q < previousEnd && runs[q].x0 < runs[i].x1; ++q) {
+        const std::uint32_t a = Root(runs, static_cast<std::uint32_t>(i));
+        const std::uint32_t b = Root(runs, static_cast<std::uint32_t>(q));
+        if (a != b) runs[std::max(a, b)].parent = std::min(a, b);
+      }
+    }
+    previousBegin = begin;
+    previousEnd = end;
+  }
+
+  // Gather each component's totals at its root.
+  struct Component {
+    double weight = 0, wx = 0, wy = 0;
+    std::int32_t area = 0, x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  };
+  std::vector<std::uint32_t> index(runs.size(), UINT32_MAX);
+  std::vector<Component> components;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const std::uint32_t r = Root(runs, static_cast<std::uint32_t>(i));
+    if (index[r] == UINT32_MAX) {
+      index[r] = static_cast<std::uint32_t>(components.size());
+      components.push_back({0, 0, 0, 0, runs[i].x0, runs[i].x1, runs[i].y, runs[i].y});
+      if (components.size() > kMaxSpots) {
+        field.tooMany = true;
+        return field;
+      }
+    }
+    Component& c = components[index[r]];
+    c.weight += runs[i].weight;
+    c.wx += runs[i].wx;
+    c.wy += runs[i].wy;
+    c.area += runs[i].x1 - runs[i].x0;
+    c.x0 = std::min(c.x0, runs[i].x0);
+    c.x1 = std::max(c.x1, runs[i].x1);
+    c.y0 = std::min(c.y0, runs[i].y);
+    c.y1 = std::max(c.y1, runs[i].y);
+  }
+  runs = {};
+  if (components.empty()) return field;
+
+  // A dot is about as large as the typical spot; text strokes and frame lines
+  // are far larger.
+  std::vector<std::int32_t> areas;
+  areas.reserve(components.size());
+  for (const Component& c : components) areas.push_back(c.area);
+  const auto middle = areas.begin() + static_cast<std::ptrdiff_t>(areas.size() / 2);
+  std::nth_element(areas.begin(), middle, areas.end());
+  const double typical = std::max(1, *middle);
+  const double maxArea = 4 * typical + 6;
+  const double maxSide = 2.5 * std::sqrt(typical) + 4;
+  field.spots.reserve(components.size());
+  for (const Component& c : components) {
+    if (c.area > maxArea || c.x1 - c.x0 > maxSide || c.y1 - c.y0 + 1 > maxSide || c.weight <= 0) {
+      ++field.dropped;
+      continue;
+    }
+    field.spots.push_back({c.wx / c.weight, c.wy / c.weight, c.weight, c.area});
+  }
+  return field;
+}
+
+double MedianInk(const GrayImage& page, const std::vector<Spot>& spots) {
+  if (!Valid(page) || spots.empty()) return 0;
+  std::vector<double> inks;
+  const std::size_t step = std::max<std::size_t>(1, spots.size() / 2000);
+  constexpr std::int32_t kInner = 2, kRing = 3;
+  std::vector<int> ring;
+  for (std::size_t i = 0; i < spots.size(); i += step) {
+    const auto cx = static_cast<std::int32_t>(std::floor(spots[i].x));
+    const auto cy = static_cast<std::int32_t>(std::floor(spots[i].y));
+    if (cx < kRing || cy < kRing || cx >= page.width - kRing || cy >= page.height - kRing) continue;
+    ring.clear();
+    for (std::int32_t d = -kRing; d <= kRing; ++d) {
+      ring.push_back(page.At(cx + d, cy - kRing));
+      ring.push_back(page.At(cx + d, cy + kRing));
+      if (d != -kRing && d != kRing) {
+        ring.push_back(page.At(cx - kRing, cy + d));
+        ring.push_back(page.At(cx + kRing, cy + d));
+      }
+    }
+    std::nth_element(ring.begin(), ring.begin() + static_cast<std::ptrdiff_t>(ring.size() / 2), ring.end());
+    const double white = ring[ring.size() / 2];
+    if (white < 16) continue;
+    double ink = 0;
+    for (std::int32_t dy = -kInner; dy <= kInner; ++dy)
+      for (std::int32_t dx = -kInner; dx <= kInner; ++dx) ink += (white - page.At(cx + dx, cy + dy)) / white;
+    inks.push_back(ink);
+  }
+  if (inks.empty()) return 0;
+  std::nth_element(inks.begin(), inks.begin() + static_cast<std::ptrdiff_t>(inks.size() / 2), inks.end());
+  return inks[inks.size() / 2];
+}
+
+}  // namespace dotsmith::scan

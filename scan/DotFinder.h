@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "scan/GrayImage.h"
+
+// The first stage of reading a page: the dark spots that may be dots, found
+// by a threshold that follows the page's local white level, with the spots
+// too large to be a dot (text, frame lines) left out.
+namespace dotsmith::scan {
+
+struct Spot {
+  double x = 0;  // darkness-weighted centre, in pixels
+  double y = 0;
+  double mass = 0;  // summed darkness, in pixels of full black
+  std::int32_t area = 0;
+};
+
+struct SpotField {
+  std::vector<Spot> spots;
+  double noise = 0;         // estimated noise of the page, in gray levels
+  std::size_t dropped = 0;  // dark areas left out as too large for a dot
+  bool tooMany = false;     // the page holds more dark spots than any code could
+};
+
+// Limits on what one page may make the reader hold.
+inline constexpr std::size_t kMaxSpots = 4'000'000;
+
+SpotField FindSpots(const GrayImage& page);
+
+// The median ink of the spots nearest the given centres, measured on the page
+// around each of them against the local white: a dot printed smaller than one
+// pixel of the page shows less than one pixel of ink.
+double MedianInk(const GrayImage& page, const std::vector<Spot>& spots);
+
+}  // namespace dotsmith::scan

@@ -1,0 +1,360 @@
+#include "scan/GridFinder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+
+namespace dotsmith::scan {
+namespace {
+
+constexpr std::size_t kSample = 4000;  // spots that vote on the spacing and the axes
+constexpr std::int64_t kMaxIndexCells = 1 << 24;
+constexpr double kStepTolerance = 0.22;  // of a pitch: how far a grid dot may lie from its prediction
+
+Vec At(const std::vector<Spot>& spots, std::int64_t i) {
+  const Spot& s = spots[static_cast<std::size_t>(i)];
+  return {s.x, s.y};
+}
+Vec Turned(Vec a) { return {-a.y, a.x}; }  // a quarter turn clockwise on the page
+
+}  // namespace
+
+double Length(Vec a) { return std::hypot(a.x, a.y); }
+
+SpotIndex::SpotIndex(const std::vector<Spot>& spots, double cellSize) : spots_(spots) {
+  if (spots.empty()) {
+    start_.assign(2, 0);
+    return;
+  }
+  double x1 = spots[0].x, y1 = spots[0].y;
+  x0_ = x1;
+  y0_ = y1;
+  for (const Spot& s : spots) {
+    x0_ = std::min(x0_, s.x);
+    y0_ = std::min(y0_, s.y);
+    x1 = std::max(x1, s.x);
+    y1 = std::max(y1, s.y);
+  }
+  cell_ = std::max(cellSize, 1.0);
+  while (true) {
+    columns_ = static_cast<std::int64_t>((x1 - x0_) / cell_) + 1;
+    rows_ = static_cast<std::int64_t>((y1 - y0_) / cell_) + 1;
+    if (columns_ * rows_ <= kMaxIndexCells) break;
+    cell_ *= 2;
+  }
+  const auto cells = static_cast<std::size_t>(columns_ * rows_);
+  start_.assign(cells + 1, 0);
+  std::vector<std::uint32_t> cellOf(spots.size());
+  for (std::size_t i = 0; i < spots.size(); ++i) {
+    const auto cx = static_cast<std::int64_t>((spots[i].x - x0_) / cell_);
+    const auto cy = static_cast<std::int64_t>((spots[i].y - y0_) / cell_);
+    cellOf[i] = static_cast<std::uint32_t>(cy * columns_ + cx);
+    ++start_[cellOf[i] + 1];
+  }
+  for (std::size_t c = 0; c < cells; ++c) start_[c + 1] += start_[c];
+  order_.resize(spots.size());
+  std::vector<std::uint32_t> fill(start_.begin(), start_.end() - 1);
+  for (std::size_t i = 0; i < spots.size(); ++i) order_[fill[cellOf[i]]++] = static_cast<std::uint32_t>(i);
+}
+
+std::int64_t SpotIndex::Nearest(Vec p, double radius) const {
+  std::int64_t best = -1;
+  double bestD = radius * radius;
+  const auto cx0 = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor((p.x - radius - x0_) / cell_)));
+  const auto cy0 = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor((p.y - radius - y0_) / cell_)));
+  const auto cx1 =
+      std::min<std::int64_t>(columns_ - 1, static_cast<std::int64_t>(std::floor((p.x + radius - x0_) / cell_)));
+  const auto cy1 =
+      std::min<std::int64_t>(rows_ - 1, static_cast<std::int64_t>(std::floor((p.y + radius - y0_) / cell_)));
+  for (std::int64_t cy = cy0; cy <= cy1; ++cy) {
+    for (std::int64_t cx = cx0; cx <= cx1; ++cx) {
+      const auto c = static_cast<std::size_t>(cy * columns_ + cx);
+      for (std::uint32_t k = start_[c]; k < start_[c + 1]; ++k) {
+        const Spot& s = spots_[order_[k]];
+        const double d = (s.x - p.x) * (s.x - p.x) + (s.y - p.y) * (s.y - p.y);
+        if (d < bestD) {
+          bestD = d;
+          best = order_[k];
+        }
+      }
+    }
+  }
+  return best;
+}
+
+void SpotIndex::Within(Vec p, double radius, std::vector<std::int64_t>& out) const {
+  out.clear();
+  const double r2 = radius * radius;
+  const auto cx0 = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor((p.x - radius - x0_) / cell_)));
+  const auto cy0 = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor((p.y - radius - y0_) / cell_)));
+  const auto cx1 =
+      std::min<std::int64_t>(columns_ - 1, static_cast<std::int64_t>(std::floor((p.x + radius - x0_) / cell_)));
+  const auto cy1 =
+      std::min<std::int64_t>(rows_ - 1, static_cast<std::int64_t>(std::floor((p.y + radius - y0_) / cell_)));
+  for (std::int64_t cy = cy0; cy <= cy1; ++cy) {
+    for (std::int64_t cx = cx0; cx <= cx1; ++cx) {
+      const auto c = static_cast<std::size_t>(cy * columns_ + cx);
+      for (std::uint32_t k = start_[c]; k < start_[c + 1]; ++k) {
+        const Spot& s = spots_[order_[k]];
+        if ((s.x - p.x) * (s.x - p.x) + (s.y - p.y) * (s.y - p.y) <= r2) out.push_back(order_[k]);
+      }
+    }
+  }
+}
+
+double SpotSpacing(const std::vector<Spot>& spots, const SpotIndex& index) {
+  if (spots.size() < 2) return 0;
+  std::vector<double> distances;
+  const std::size_t step = std::max<std::size_t>(1, spots.size() / kSample);
+  std::vector<std::int64_t> near;
+  for (std::size_t i = 0; i < spots.size(); i += step) {
+    const Vec p = At(spots, static_cast<std::int64_t>(i));
+    for (double r = 4; r <= 512; r *= 2) {
+      index.Within(p, r, near);
+      double best = -1;
+      for (std::int64_t q : near) {
+        if (q == static_cast<std::int64_t>(i)) continue;
+        const double d = Length(At(spots, q) - p);
+        if (best < 0 || d < best) best = d;
+      }
+      if (best > 0) {
+        distances.push_back(best);
+        break;
+      }
+    }
+  }
+  if (distances.empty()) return 0;
+  const auto middle = distances.begin() + static_cast<std::ptrdiff_t>(distances.size() / 2);
+  std::nth_element(distances.begin(), middle, distances.end());
+  return *middle;
+}
+
+GridAxes FindAxes(const std::vector<Spot>& spots, const SpotIndex& index, double spacing) {
+  GridAxes axes;
+  if (spacing <= 0 || spots.size() < 8) return axes;
+  // A histogram of the offsets between neighbours, half a plane of it (an
+  // offset and its opposite are one). The grid dots repeat exactly, so the
+  // lattice vectors stand out as its sharpest peaks.
+  const double reach = 3.2 * spacing, bin = spacing / 16;
+  const auto bins = static_cast<std::int32_t>(std::ceil(2 * reach / bin)) + 2;
+  const auto side = static_cast<std::size_t>(bins);
+  std::vector<double> histogram(side * side, 0);
+  const std::size_t step = std::max<std::size_t>(1, spots.size() / kSample);
+  std::vector<std::int64_t> near;
+  for (std::size_t i = 0; i < spots.size(); i += step) {
+    const Vec p = At(spots, static_cast<std::int64_t>(i));
+    index.Within(p, reach, near);
+    for (std::int64_t q : near) {
+      Vec o = At(spots, q) - p;
+      if (o.y < 0 || (o.y == 0 && o.x < 0)) o = -1 * o;
+      if (Length(o) < 0.3 * spacing) continue;
+      const double fx = (o.x + reach) / bin, fy = (o.y + reach) / bin;
+      const auto bx = static_cast<std::int32_t>(fx), by = static_cast<std::int32_t>(fy);
+      const double tx = fx - bx, ty = fy - by;
+      if (bx < 0 || by < 0 || bx + 1 >= bins || by + 1 >= bins) continue;
+      const auto at = [&](std::int32_t x, std::int32_t y) -> double& {
+        return histogram[static_cast<std::size_t>(y) * side + static_cast<std::size_t>(x)];
+      };
+      at(bx, by) += (1 - tx) * (1 - ty);
+      at(bx + 1, by) += tx * (1 - ty);
+      at(bx, by + 1) += (1 - tx) * ty;
+      at(bx + 1, by + 1) += tx * ty;
+    }
+  }
+  std::vector<double> smooth(histogram.size(), 0);
+  for (std::int32_t y = 1; y + 1 < bins; ++y)
+    for (std::int32_t x = 1; x + 1 < bins; ++x) {
+      double s = 0;
+      for (std::int32_t dy = -1; dy <= 1; ++dy)
+        for (std::int32_t dx = -1; dx <= 1; ++dx)
+          s += histogram[static_cast<std::size_t>(y + dy) * side + static_cast<std::size_t>(x + dx)];
+      smooth[static_cast<std::size_t>(y) * side + static_cast<std::size_t>(x)] = s;
+    }
+  struct Peak {
+    Vec v;
+    double height;
+  };
+  std::vector<Peak> peaks;
+  double highest = 0;
+  for (std::int32_t y = 2; y + 2 < bins; ++y)
+    for (std::int32_t x = 2; x + 2 < bins; ++x) {
+      const double v = smooth[static_cast<std::size_t>(y) * side + static_cast<std::size_t>(x)];
+      if (v <= 0) continue;
+      bool top = true;
+      for (std::int32_t dy = -1; dy <= 1 && top; ++dy)
+        for (std::int32_t dx = -1; dx <= 1 && top; ++dx) {
+          if (dx == 0 && dy == 0) continue;
+          const double u = smooth[static_cast<std::size_t>(y + dy) * side + static_cast<std::size_t>(x + dx)];
+          // Ties go to the first of equal neighbours in scan order.
+          if (u > v || (u == v && (dy < 0 || (dy == 0 && dx < 0)))) top = false;
+        }
+      if (!top) continue;
+      const Vec o = {(x + 0.5) * bin - reach, (y + 0.5) * bin - reach};
+      peaks.push_back({o, v});
+      highest = std::max(highest, v);
+    }
+  if (peaks.empty()) return axes;
+  // The first axis: the shortest strong peak.
+  const Peak* first = nullptr;
+  for (const Peak& p : peaks)
+    if (p.height >= 0.6 * highest && (first == nullptr || Length(p.v) < Length(first->v))) first = &p;
+  Vec a = first->v;
+  if (std::getenv("DS_DEBUG")) {
+    for (const Peak& p : peaks)
+      if (p.height >= 0.2 * highest) std::fprintf(stderr, "  peak (%.2f,%.2f) %.1f\n", p.v.x, p.v.y, p.height);
+  }
+  // The second: the strong peak nearest a quarter turn of the first.
+  Vec b = Turned(a);
+  double bestMiss = 0.25 * Length(a);
+  for (const Peak& p : peaks) {
+    if (p.height < 0.2 * highest) continue;
+    for (const Vec v : {p.v, -1 * p.v}) {
+      const double miss = Length(v - Turned(a));
+      if (miss < bestMiss) {
+        bestMiss = miss;
+        b = v;
+      }
+    }
+  }
+  // Refine both as the mean offset of the neighbours they predict.
+  for (int round = 0; round < 2; ++round) {
+    Vec sumA{}, sumB{};
+    int countA = 0, countB = 0;
+    for (std::size_t i = 0; i < spots.size(); i += step) {
+      const Vec p = At(spots, static_cast<std::int64_t>(i));
+      const std::int64_t qa = index.Nearest(p + a, 0.2 * Length(a));
+      const std::int64_t qb = index.Nearest(p + b, 0.2 * Length(b));
+      if (qa >= 0) {
+        sumA = sumA + (At(spots, qa) - p);
+        ++countA;
+      }
+      if (qb >= 0) {
+        sumB = sumB + (At(spots, qb) - p);
+        ++countB;
+      }
+    }
+    if (countA < 4 || countB < 4) return axes;
+    a = (1.0 / countA) * sumA;
+    b = (1.0 / countB) * sumB;
+  }
+  if (Cross(a, b) <= 0) return axes;
+  // When the information dots sit almost at their cell centres, the centres
+  // and the grid points together form a finer lattice turned by 45 degrees.
+  // On the true grid, half a diagonal from a spot there is always another
+  // one (a grid dot's cell holds its information dot); on the finer one, half
+  // its diagonal leads to the middle of a grid edge, where nothing stands.
+  int tested = 0, filled = 0;
+  for (std::size_t i = 0; i < spots.size(); i += step) {
+    const Vec p = At(spots, static_cast<std::int64_t>(i));
+    const std::int64_t qa = index.Nearest(p + a, 0.2 * Length(a));
+    const std::int64_t qb = index.Nearest(p + b, 0.2 * Length(b));
+    if (qa < 0 || qb < 0) continue;
+    ++tested;
+    const Vec half = 0.5 * ((At(spots, qa) - p) + (At(spots, qb) - p));
+    if (index.Nearest(p + half, 0.4 * Length(a)) >= 0) ++filled;
+  }
+  if (std::getenv("DS_DEBUG"))
+    std::fprintf(stderr, "  a=(%.2f,%.2f) b=(%.2f,%.2f) tested %d filled %d\n", a.x, a.y, b.x, b.y, tested, filled);
+  if (tested < 4) return axes;
+  if (filled < 0.35 * tested) {
+    const Vec na = a + b, nb = b - a;
+    a = na;
+    b = nb;
+  }
+  axes.a = a;
+  axes.b = b;
+  axes.found = true;
+  return axes;
+}
+
+std::vector<GridRegion> FollowGrids(const std::vector<Spot>& spots, const SpotIndex& index, const GridAxes& axes,
+                                    std::size_t minNodes) {
+  std::vector<GridRegion> regions;
+  if (!axes.found) return regions;
+  std::vector<std::int32_t> regionOf(spots.size(), -1);
+  std::vector<std::uint8_t> tried(spots.size(), 0);
+  const double pitch = 0.5 * (Length(axes.a) + Length(axes.b));
+  struct Work {
+    std::int32_t node;
+    Vec a, b;
+  };
+  std::deque<Work> queue;
+  for (std::size_t seed = 0; seed < spots.size(); ++seed) {
+    if (regionOf[seed] >= 0 || tried[seed]) continue;
+    tried[seed] = 1;
+    // A seed is a grid dot: seven of its eight neighbours stand where the
+    // axes put them. An information dot rarely has that many.
+    const Vec p = At(spots, static_cast<std::int64_t>(seed));
+    int found = 0, missed = 0;
+    for (const Vec o : {axes.a, -1 * axes.a, axes.b, -1 * axes.b, axes.a + axes.b, axes.a - axes.b, axes.b - axes.a,
+                        -1 * (axes.a + axes.b)}) {
+      if (index.Nearest(p + o, 0.18 * pitch) >= 0) {
+        ++found;
+      } else if (++missed > 1) {
+        break;
+      }
+    }
+    if (std::getenv("DS_DEBUG") && seed < 3)
+      std::fprintf(stderr, "seed %zu at %.2f,%.2f found %d\n", seed, p.x, p.y, found);
+    if (found < 7) continue;
+
+    GridRegion region;
+    region.a = axes.a;
+    region.b = axes.b;
+    const auto id = static_cast<std::int32_t>(regions.size());
+    region.nodes.push_back({0, 0, static_cast<std::int64_t>(seed)});
+    region.at.emplace(GridRegion::Key(0, 0), 0);
+    regionOf[seed] = id;
+    queue.push_back({0, axes.a, axes.b});
+    while (!queue.empty()) {
+      const Work w = queue.front();
+      queue.pop_front();
+      const GridNode node = region.nodes[static_cast<std::size_t>(w.node)];
+      const Vec at = At(spots, node.spot);
+      const Vec steps[4] = {w.a, -1 * w.a, w.b, -1 * w.b};
+      const std::int32_t di[4] = {1, -1, 0, 0}, dj[4] = {0, 0, 1, -1};
+      for (int k = 0; k < 4; ++k) {
+        const std::int32_t ni = node.i + di[k], nj = node.j + dj[k];
+        if (region.at.count(GridRegion::Key(ni, nj))) continue;
+        const double reach = kStepTolerance * Length(steps[k]);
+        const std::int64_t q = index.Nearest(at + steps[k], reach);
+        if (q < 0 || regionOf[static_cast<std::size_t>(q)] >= 0) continue;
+        const Vec measured = At(spots, q) - at;
+        Work next{static_cast<std::int32_t>(region.nodes.size()), w.a, w.b};
+        // Follow the axis just walked half way to what was measured.
+        if (k == 0) next.a = 0.5 * (w.a + measured);
+        if (k == 1) next.a = 0.5 * (w.a - measured);
+        if (k == 2) next.b = 0.5 * (w.b + measured);
+        if (k == 3) next.b = 0.5 * (w.b - measured);
+        region.nodes.push_back({ni, nj, q});
+        region.at.emplace(GridRegion::Key(ni, nj), next.node);
+        regionOf[static_cast<std::size_t>(q)] = id;
+        queue.push_back(next);
+      }
+    }
+    if (std::getenv("DS_DEBUG")) std::fprintf(stderr, "region from %zu: %zu nodes\n", seed, region.nodes.size());
+    if (region.nodes.size() < minNodes) {
+      for (const GridNode& n : region.nodes) {
+        regionOf[static_cast<std::size_t>(n.spot)] = -1;
+        tried[static_cast<std::size_t>(n.spot)] = 1;
+      }
+      continue;
+    }
+    region.minI = region.maxI = region.nodes[0].i;
+    region.minJ = region.maxJ = region.nodes[0].j;
+    for (const GridNode& n : region.nodes) {
+      region.minI = std::min(region.minI, n.i);
+      region.maxI = std::max(region.maxI, n.i);
+      region.minJ = std::min(region.minJ, n.j);
+      region.maxJ = std::max(region.maxJ, n.j);
+    }
+    regions.push_back(std::move(region));
+  }
+  std::stable_sort(regions.begin(), regions.end(),
+                   [](const GridRegion& x, const GridRegion& y) { return x.nodes.size() > y.nodes.size(); });
+  return regions;
+}
+
+}  // namespace dotsmith::scan

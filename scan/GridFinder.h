@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "scan/DotFinder.h"
+
+// The second stage: the lattice of grid points among the spots. The pitch and
+// the axes come first, from the offsets between neighbouring spots; then each
+// connected patch of the lattice is followed spot by spot from a seed, so that
+// a slow change of scale or angle across the page (a photo, a warped sheet) is
+// followed, and patches with white between them come out as separate regions.
+namespace dotsmith::scan {
+
+struct Vec {
+  double x = 0;
+  double y = 0;
+};
+inline Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y}; }
+inline Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y}; }
+inline Vec operator*(double s, Vec a) { return {s * a.x, s * a.y}; }
+inline double Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y; }
+inline double Cross(Vec a, Vec b) { return a.x * b.y - a.y * b.x; }
+double Length(Vec a);
+
+// Spots by position, for the nearest spot to a point.
+class SpotIndex {
+ public:
+  SpotIndex(const std::vector<Spot>& spots, double cellSize);
+  // The spot nearest to p within `radius`, or -1.
+  std::int64_t Nearest(Vec p, double radius) const;
+  // Every spot within `radius` of p.
+  void Within(Vec p, double radius, std::vector<std::int64_t>& out) const;
+
+ private:
+  const std::vector<Spot>& spots_;
+  double cell_ = 1, x0_ = 0, y0_ = 0;
+  std::int64_t columns_ = 1, rows_ = 1;
+  std::vector<std::uint32_t> start_, order_;
+};
+
+// The two grid axes: b is a turned a quarter clockwise on the page, give or
+// take the slant of the view.
+struct GridAxes {
+  Vec a, b;
+  bool found = false;
+};
+GridAxes FindAxes(const std::vector<Spot>& spots, const SpotIndex& index, double cellSize);
+double SpotSpacing(const std::vector<Spot>& spots, const SpotIndex& index);
+
+struct GridNode {
+  std::int32_t i = 0, j = 0;  // lattice coordinates along a and b
+  std::int64_t spot = 0;
+};
+
+struct GridRegion {
+  std::vector<GridNode> nodes;
+  std::unordered_map<std::uint64_t, std::int32_t> at;  // node of a lattice point
+  Vec a, b;                                            // axes where the region was seeded
+  std::int32_t minI = 0, maxI = 0, minJ = 0, maxJ = 0;
+
+  static std::uint64_t Key(std::int32_t i, std::int32_t j) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(i)) << 32) | static_cast<std::uint32_t>(j);
+  }
+  const GridNode* Find(std::int32_t i, std::int32_t j) const {
+    const auto it = at.find(Key(i, j));
+    return it == at.end() ? nullptr : &nodes[static_cast<std::size_t>(it->second)];
+  }
+};
+
+// Regions of at least `minNodes` grid points, largest first.
+std::vector<GridRegion> FollowGrids(const std::vector<Spot>& spots, const SpotIndex& index, const GridAxes& axes,
+                                    std::size_t minNodes);
+
+}  // namespace dotsmith::scan
