@@ -2,6 +2,7 @@
 
 #include "code/DotCode.h"
 #include "commands/ControlTable.h"
+#include "commands/ScanReader.h"
 #include "commands/Settings.h"
 #include "res/ResourceIds.h"
 
@@ -63,6 +64,8 @@ std::optional<std::array<std::string, 16>> ParseCellsList(std::string_view text)
 
 std::string ApplyLayoutOptions(const LayoutOptions& o, DialogServices& dialog, Session& session) {
   FillFirstStartDefaults(dialog);
+  // A settings file may ask for every image to be read back once written.
+  session.reader = &ScanCodeReader();
   if (o.settingsFile) {
     // An empty name would stand for the settings file next to the executable.
     if (o.settingsFile->empty()) return "--settings takes the name of a settings file";

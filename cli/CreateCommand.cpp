@@ -14,18 +14,22 @@ Subcommand AddCreateCommand(CLI::App& app, CliContext& context) {
   struct Values {
     LayoutOptions layout;
     std::optional<std::string> audio;
+    bool verify = false;
   };
   auto values = std::make_shared<Values>();
   CLI::App* command = app.add_subcommand("create", "Create one dot-code image, as the \"画像作成\" button does");
   AddLayoutOptions(*command, values->layout);
   command->add_option("--audio", values->audio,
                       "Write this audio file's digits into cells 0-14 first (FOLDER_NAME/FILE_NAME)");
+  command->add_flag("--verify", values->verify,
+                    "Read the image back once written; a code that does not read as written is an error");
   return {command, [values, &context]() {
             CliDialog dialog(context.out, context.err);
             Session session;
             if (const std::string error = ApplyLayoutOptions(values->layout, dialog, session); !error.empty()) {
               throw UsageError{error};
             }
+            if (values->verify) session.verifyAfterWrite = true;
             if (values->audio) {
               if (values->audio->find(kPathSeparator) == std::string::npos) {
                 throw UsageError{"--audio takes FOLDER_NAME/FILE_NAME"};

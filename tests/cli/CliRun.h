@@ -4,7 +4,12 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
 #include "cli/Cli.h"
+#include "tests/support/TempDir.h"
 
 namespace dotsmith::testing {
 
@@ -24,5 +29,16 @@ inline CliRun Cli(std::vector<std::string> args) {
   const int status = RunCli(static_cast<int>(argv.size()), argv.data(), out, err);
   return {status, out.str(), err.str()};
 }
+
+// Runs the test body inside a fresh folder, as a user in an empty folder would.
+class InFreshFolder : public ::testing::Test {
+ protected:
+  InFreshFolder() : previous_(std::filesystem::current_path()) { std::filesystem::current_path(dir.Path()); }
+  ~InFreshFolder() override { std::filesystem::current_path(previous_); }
+  TempDir dir;
+
+ private:
+  std::filesystem::path previous_;
+};
 
 }  // namespace dotsmith::testing

@@ -18,16 +18,7 @@ using testing::ReadFileBytes;
 using testing::TempDir;
 using testing::WriteFileBytes;
 
-// Runs the test body inside a fresh folder, as a user in an empty folder would.
-class CliTest : public ::testing::Test {
- protected:
-  CliTest() : previous_(std::filesystem::current_path()) { std::filesystem::current_path(dir.Path()); }
-  ~CliTest() override { std::filesystem::current_path(previous_); }
-  TempDir dir;
-
- private:
-  std::filesystem::path previous_;
-};
+using CliTest = testing::InFreshFolder;
 
 TEST_F(CliTest, CreateWithNoOptionsPrintsTheFieldsAndWritesTheDefaultImage) {
   const CliRun run = Cli({"create"});
