@@ -23,11 +23,12 @@ class CDotsmithDlg : public TemplateDialog {
   // as the dialog's context menu.
   QMenu& SystemMenu() { return systemMenu_; }
 
-  // Runs on the first show: the About entry, the icons, the settings and the
+  // Runs on the first show: the window menu's entries, the icons, the settings and the
   // initial digits, then the focus on the default button.
   void OnInitDialog();
   // A window-menu command. Any number that equals the About command once its
-  // low four bits are cleared opens the About box.
+  // low four bits are cleared opens the About box; the same rule holds for
+  // reading an image into the fields and for the read-back-after-writing switch.
   void OnSysCommand(unsigned commandId);
   void OnCalcChecksum();
   // The close path: save the settings, release the player, end the dialog.
@@ -40,10 +41,14 @@ class CDotsmithDlg : public TemplateDialog {
  protected:
   void showEvent(QShowEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  // An image file dropped onto the dialog is read into its fields.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   Session session_;
   QMenu systemMenu_;
+  QAction* verifyEntry_ = nullptr;  // the checkable read-back-after-writing entry
   bool initialized_ = false;
 };
 
