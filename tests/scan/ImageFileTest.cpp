@@ -318,6 +318,7 @@ TEST(ImageFileTest, RefusesBadInputWithAClearReason) {
       {"png claiming 100000 x 100000", WithPngSize(png, 100000, 100000), LoadError::kTooLarge,
        "100000 x 100000 pixels; at most 268435456"},
       {"png of 65536 x 1", WithPngSize(png, 65536, 1), LoadError::kTooLarge, "65535 a side"},
+      {"png claiming 4000 x 4000 in a few bytes", WithPngSize(png, 4000, 4000), LoadError::kDamaged, "far too short"},
       {"png claiming 0 x 10", WithPngSize(png, 0, 10), LoadError::kDamaged, "PNG"},
       {"bmp claiming 100000 x 100000", hugeBmp, LoadError::kTooLarge, "100000 x 100000"},
       {"jpeg claiming 65500 x 65500", hugeJpeg, LoadError::kTooLarge, "65500 x 65500"},
