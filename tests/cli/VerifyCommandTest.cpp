@@ -6,7 +6,9 @@
 
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
+#include "scan/ImageFile.h"
 #include "tests/cli/CliRun.h"
+#include "tests/support/GrayPdf.h"
 #include "tests/support/TempDir.h"
 
 namespace dotsmith {
@@ -43,6 +45,60 @@ TEST_F(VerifyCommandTest, ReadsTheDefaultImageBackWithEveryField) {
   EXPECT_NEAR(x, 320, 40);
   EXPECT_NEAR(y, 320, 40);
   EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1);
+}
+
+// The value of the "name: value" line of `out`.
+std::string Field(const std::string& out, const std::string& name) {
+  const std::size_t at = out.find(name + ": ");
+  if (at == std::string::npos) return {};
+  const std::size_t start = at + name.size() + 2;
+  return out.substr(start, out.find('\n', start) - start);
+}
+
+// Each format carries the page to the reader; how far the reader copes with
+// blur, scale and noise is the reader's own tests' concern.
+TEST_F(VerifyCommandTest, ReadsTheCodeBackThroughEveryFormat) {
+  struct RoundTrip {
+    const char* name;
+    std::vector<std::string> layout;  // options of create
+    const char* convert;              // ImageMagick's arguments, or "pdf" for a PDF of the image
+    const char* output;
+  };
+  const RoundTrip cases[] = {
+      {"png at 600 dpi", {"--resolution", "600"}, "-density 600 -units PixelsPerInch", "a.png"},
+      {"jpeg at quality 75", {}, "-quality 75", "a.jpg"},
+      {"tiff group 4, 1 x 1 dots at 1200 dpi",
+       {"--resolution", "1200", "--dot-size", "1"},
+       "-density 1200 -units PixelsPerInch -type Bilevel -compress Group4",
+       "a.tif"},
+      {"png turned by 30 degrees", {}, "-background white -rotate 30", "a.png"},
+      {"pdf at 600 dpi", {"--resolution", "600"}, "pdf", "a.pdf"},
+  };
+  for (const RoundTrip& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> create = {"create", "--no-number", "--name-by-code"};
+    create.insert(create.end(), c.layout.begin(), c.layout.end());
+    const CliRun made = Cli(create);
+    ASSERT_EQ(made.status, 0) << made.err;
+    const std::string code = Field(made.out, "dot code");
+    const std::string image = code + ".bmp";
+    if (std::string(c.convert) == "pdf") {
+      const LoadedPages loaded = LoadGrayPages(image);
+      ASSERT_EQ(loaded.error, LoadError::kNone);
+      WriteFileBytes(c.output, testing::GrayPdf(loaded.pages, loaded.pages[0].dpi, 20));
+    } else {
+      // Our header's colour count, which ImageMagick takes for a palette, cleared.
+      std::string bytes = ReadFileBytes(image);
+      bytes.replace(46, 8, std::string(8, '\0'));
+      WriteFileBytes("plain.bmp", bytes);
+      const std::string command = std::string("convert plain.bmp ") + c.convert + " " + c.output;
+      ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+    const CliRun run = Cli({"verify", c.output});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Field(run.out, "dot code"), code);
+    EXPECT_EQ(Field(run.out, "checksum"), "ok");
+  }
 }
 
 TEST_F(VerifyCommandTest, AWrongChecksumPrintsTheFieldsThenTheMessage) {

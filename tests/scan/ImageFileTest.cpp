@@ -10,6 +10,7 @@
 
 #include "render/BitmapWriter.h"
 #include "render/PatternImage.h"
+#include "tests/support/GrayPdf.h"
 #include "tests/support/TempDir.h"
 
 namespace dotsmith {
@@ -59,44 +60,10 @@ int MaxDifference(const GrayImage& page, bool bilevel) {
 // A PDF of `pages` pages, each holding the reference picture as one gray image
 // drawn at 72 / `resolution` points a pixel, with a margin of `margin` points.
 std::string PdfOfPicture(int pages, double resolution, int margin = 10) {
-  const double w = kWidth * 72.0 / resolution, h = kHeight * 72.0 / resolution;
-  std::string pixels;
+  GrayImage picture{kWidth, kHeight, {}, 0};
   for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) pixels += static_cast<char>(Expected(x, y, false));
-  std::vector<std::string> objects;
-  std::string kids;
-  for (int p = 0; p < pages; ++p) kids += std::to_string(3 + 3 * p) + " 0 R ";
-  objects.push_back("<< /Type /Catalog /Pages 2 0 R >>");
-  objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
-  char content[128];
-  std::snprintf(content, sizeof content, "q %.6f 0 0 %.6f %d %d cm /Im Do Q", w, h, margin, margin);
-  for (int p = 0; p < pages; ++p) {
-    const int page = 3 + 3 * p;
-    char box[64];
-    std::snprintf(box, sizeof box, "[0 0 %.6f %.6f]", w + 2 * margin, h + 2 * margin);
-    objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox " + std::string(box) + " /Resources << /XObject << /Im " +
-                      std::to_string(page + 2) + " 0 R >> >> /Contents " + std::to_string(page + 1) + " 0 R >>");
-    objects.push_back("<< /Length " + std::to_string(std::strlen(content)) + " >>\nstream\n" + content + "\nendstream");
-    objects.push_back("<< /Type /XObject /Subtype /Image /Width " + std::to_string(kWidth) + " /Height " +
-                      std::to_string(kHeight) + " /ColorSpace /DeviceGray /BitsPerComponent 8 /Length " +
-                      std::to_string(pixels.size()) + " >>\nstream\n" + pixels + "\nendstream");
-  }
-  std::string pdf = "%PDF-1.4\n";
-  std::vector<std::size_t> offsets;
-  for (std::size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(pdf.size());
-    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const std::size_t xref = pdf.size();
-  pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (const std::size_t offset : offsets) {
-    char line[32];
-    std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-    pdf += line;
-  }
-  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
-  return pdf;
+    for (int x = 0; x < kWidth; ++x) picture.pixels.push_back(Expected(x, y, false));
+  return testing::GrayPdf(std::vector<GrayImage>(static_cast<std::size_t>(pages), picture), resolution, margin);
 }
 
 // Our own bitmap of the bilevel picture, through the image writer.
