@@ -9,12 +9,14 @@
 #include "app/CDotsmithDlg.h"
 #include "app/DialogFont.h"
 #include "app/QtText.h"
+#include "res/InstallDirs.h"
 #include "res/StringTable.h"
 
 namespace dotsmith {
 
 CDotsmithApp::CDotsmithApp(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(ToQString(kApplicationName));
+  setDesktopFileName(QString::fromLatin1(kDesktopFileName));
   // Message boxes and menus use the dialogs' font, so their Japanese is drawn
   // with the same face.
   setFont(DialogFont(MainDialogTemplate()));

@@ -1,5 +1,6 @@
 #include "app/CDotsmithDlg.h"
 
+#include <QActionGroup>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -7,11 +8,13 @@
 #include <QUrl>
 
 #include "app/CAboutDlg.h"
+#include "app/CCalibrationDlg.h"
 #include "app/QtText.h"
 #include "code/DotCode.h"
 #include "commands/CreateImage.h"
 #include "commands/MakeCsv.h"
 #include "commands/PlayAudio.h"
+#include "commands/PrinterProfiles.h"
 #include "commands/ReadImage.h"
 #include "commands/ScanReader.h"
 #include "commands/SelectFile.h"
@@ -24,6 +27,9 @@ namespace {
 
 // The window command that closes a window.
 constexpr unsigned kCloseCommand = 0xF060;
+
+// The window command that chooses image format `index` of the format table.
+constexpr unsigned FormatCommand(unsigned index) { return IDM_FORMAT_BMP + 0x10 * index; }
 
 // The one local file a drag carries; empty when it carries none or several.
 QString DraggedFile(const QMimeData* data) {
@@ -55,37 +61,95 @@ void CDotsmithDlg::showEvent(QShowEvent* event) {
 }
 
 void CDotsmithDlg::OnInitDialog() {
+  setWindowIcon(Icon());
+  LoadSettings(*this, session_);
+  RebuildSystemMenu();
+  // The last cell can be typed exactly while the checksum is not calculated,
+  // whether the box was unticked by a click or by the settings.
+  OnCalcChecksum();
+  for (int i = 0; i < kCellCount; ++i) WriteInt(IDC_CELL_0 + i, kInitialDigits[static_cast<std::size_t>(i)]);
+  SetFocus(IDOK);
+}
+
+void CDotsmithDlg::RebuildSystemMenu() {
+  systemMenu_.clear();
+  delete formatGroup_;
+  formatEntries_.clear();
   systemMenu_.addAction(QStringLiteral("閉じる(&C)"), this, [this] { OnSysCommand(kCloseCommand); });
+  // Reading images back: into the fields, and after each image written.
   systemMenu_.addSeparator();
   systemMenu_.addAction(ToQString(LoadString(IDS_READ_IMAGE_MENU)), this, [this] { OnSysCommand(IDM_READ_IMAGE); });
   verifyEntry_ = systemMenu_.addAction(ToQString(LoadString(IDS_VERIFY_AFTER_WRITE_MENU)), this,
                                        [this] { OnSysCommand(IDM_VERIFY_AFTER_WRITE); });
   verifyEntry_->setCheckable(true);
+  verifyEntry_->setChecked(session_.verifyAfterWrite);
+  // One radio entry per image file format, in the order of the format table.
+  systemMenu_.addSeparator();
+  formatGroup_ = new QActionGroup(&systemMenu_);
+  for (std::size_t i = 0; i < ImageFormats().size(); ++i) {
+    const auto index = static_cast<unsigned>(i);
+    QAction* entry = systemMenu_.addAction(ToQString(LoadString(IDS_FORMAT_BMP + static_cast<int>(index))), this,
+                                           [this, index] { OnSysCommand(FormatCommand(index)); });
+    entry->setCheckable(true);
+    formatGroup_->addAction(entry);
+    formatEntries_.push_back(entry);
+  }
+  ShowImageFormat();
+  systemMenu_.addSeparator();
+  systemMenu_.addAction(ToQString(LoadString(IDS_PRINTER_ADJUST)), this, [this] { OnSysCommand(IDM_PRINTER_ADJUST); });
+  // The saved printer profiles, as many as there are commands for.
+  IniProfile settings;
+  if (!session_.settingsPath.empty()) settings.Load(session_.settingsPath);
+  profileNames_ = PrinterProfileNames(settings);
+  constexpr std::size_t kMostProfiles = (IDM_PRINTER_PROFILE_LAST - IDM_PRINTER_PROFILE_FIRST) / 16 + 1;
+  if (profileNames_.size() > kMostProfiles) profileNames_.resize(kMostProfiles);
+  for (std::size_t i = 0; i < profileNames_.size(); ++i) {
+    const auto command = static_cast<unsigned>(IDM_PRINTER_PROFILE_FIRST) + 16 * static_cast<unsigned>(i);
+    // An "&" of the name is shown, not taken for a mnemonic.
+    const QString entry = ToQString(profileNames_[i]).replace(QLatin1Char('&'), QStringLiteral("&&"));
+    systemMenu_.addAction(entry, this, [this, command] { OnSysCommand(command); });
+  }
   const std::string_view aboutEntry = LoadString(IDS_ABOUTBOX);
   if (!aboutEntry.empty()) {
     systemMenu_.addSeparator();
     systemMenu_.addAction(ToQString(aboutEntry), this, [this] { OnSysCommand(IDM_ABOUTBOX); });
   }
-  setWindowIcon(Icon());
-  LoadSettings(*this, session_);
-  verifyEntry_->setChecked(session_.verifyAfterWrite);
-  for (int i = 0; i < kCellCount; ++i) WriteInt(IDC_CELL_0 + i, kInitialDigits[static_cast<std::size_t>(i)]);
-  SetFocus(IDOK);
 }
 
-void CDotsmithDlg::contextMenuEvent(QContextMenuEvent* event) { systemMenu_.exec(event->globalPos()); }
+void CDotsmithDlg::contextMenuEvent(QContextMenuEvent* event) {
+  // Profiles saved since the last time are listed too.
+  RebuildSystemMenu();
+  systemMenu_.exec(event->globalPos());
+}
 
 void CDotsmithDlg::OnSysCommand(unsigned commandId) {
-  if ((commandId & 0xFFF0) == IDM_ABOUTBOX) {
+  const unsigned command = commandId & 0xFFF0;
+  if (command == IDM_ABOUTBOX) {
     CAboutDlg about(this);
     about.exec();
-  } else if ((commandId & 0xFFF0) == kCloseCommand) {
+  } else if (command == IDM_PRINTER_ADJUST) {
+    CCalibrationDlg calibration(*this, session_, this);
+    calibration.exec();
+    RebuildSystemMenu();
+  } else if (command >= IDM_PRINTER_PROFILE_FIRST && command <= IDM_PRINTER_PROFILE_LAST) {
+    const std::size_t index = (command - IDM_PRINTER_PROFILE_FIRST) / 16;
+    if (index < profileNames_.size()) ApplyPrinterProfile(*this, session_, profileNames_[index]);
+  } else if (command == kCloseCommand) {
     close();
-  } else if ((commandId & 0xFFF0) == IDM_READ_IMAGE) {
+  } else if (command == IDM_READ_IMAGE) {
     OnReadImage(*this, session_);
-  } else if ((commandId & 0xFFF0) == IDM_VERIFY_AFTER_WRITE) {
+  } else if (command == IDM_VERIFY_AFTER_WRITE) {
     session_.verifyAfterWrite = !session_.verifyAfterWrite;
     if (verifyEntry_ != nullptr) verifyEntry_->setChecked(session_.verifyAfterWrite);
+  } else if (command >= FormatCommand(0) && command < FormatCommand(static_cast<unsigned>(ImageFormats().size()))) {
+    session_.imageFormat = &ImageFormats()[(command - FormatCommand(0)) / 0x10];
+    ShowImageFormat();
+  }
+}
+
+void CDotsmithDlg::ShowImageFormat() {
+  for (std::size_t i = 0; i < formatEntries_.size(); ++i) {
+    formatEntries_[i]->setChecked(&ImageFormats()[i] == session_.imageFormat);
   }
 }
 

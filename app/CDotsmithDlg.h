@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QActionGroup>
 #include <QMenu>
+#include <vector>
 
 #include "app/TemplateDialog.h"
 #include "commands/Session.h"
@@ -26,13 +28,21 @@ class CDotsmithDlg : public TemplateDialog {
   // Runs on the first show: the window menu's entries, the icons, the settings and the
   // initial digits, then the focus on the default button.
   void OnInitDialog();
-  // A window-menu command. Any number that equals the About command once its
-  // low four bits are cleared opens the About box; the same rule holds for
-  // reading an image into the fields and for the read-back-after-writing switch.
+  // A window-menu command, told by its number with the low four bits
+  // cleared: the About box, an image file format for the images made from
+  // then on (saved on close), the calibration window, a printer profile to
+  // apply to the fields, reading an image into the fields, the switch that
+  // reads each written image back, or closing.
   void OnSysCommand(unsigned commandId);
+  // Lays out the window menu again: closing, reading images back, the image
+  // formats, the calibration window, the printer profiles of the settings
+  // file, the About box last.
+  void RebuildSystemMenu();
   void OnCalcChecksum();
   // The close path: save the settings, release the player, end the dialog.
   void OnCancel();
+  // Checks the window-menu entry of the session's image format.
+  void ShowImageFormat();
 
   // QDialog: accepting never ends this dialog; rejecting runs the close path.
   void accept() override {}
@@ -48,7 +58,11 @@ class CDotsmithDlg : public TemplateDialog {
  private:
   Session session_;
   QMenu systemMenu_;
-  QAction* verifyEntry_ = nullptr;  // the checkable read-back-after-writing entry
+  // The profiles the window menu lists, in the order of their commands.
+  std::vector<std::string> profileNames_;
+  std::vector<QAction*> formatEntries_;  // owned by the menu, in format-table order
+  QActionGroup* formatGroup_ = nullptr;  // owned by the menu
+  QAction* verifyEntry_ = nullptr;       // the read-back switch, owned by the menu
   bool initialized_ = false;
 };
 

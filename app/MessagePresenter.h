@@ -12,16 +12,24 @@ struct PresentedMessage {
   QString caption;
   QString text;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
+  bool question = false;  // asked with Yes and No rather than shown with OK
 };
 
 // Every message box of the application goes through here. Tests switch on
-// recording, so that a message is kept instead of shown and never blocks.
+// recording, so that a message is kept instead of shown and never blocks, and
+// questions are answered from a queue.
 class MessagePresenter {
  public:
   // Shows a modal box with an OK button and returns when it is dismissed.
   static void Show(QWidget* parent, const PresentedMessage& message);
 
+  // Asks with Yes and No buttons, No the default; true for Yes. While
+  // recording, the question is kept and answered with the next queued reply
+  // (no when none is queued).
+  static bool Ask(QWidget* parent, PresentedMessage message);
+
   static void SetRecording(bool on);
+  static void QueueReply(bool yes);
   // The messages kept since the last call, oldest first.
   static QList<PresentedMessage> TakeRecorded();
 };

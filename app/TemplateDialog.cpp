@@ -23,6 +23,13 @@ QMessageBox::Icon IconOf(MessageStyle style) {
   return QMessageBox::NoIcon;
 }
 
+// The string's text, with the detail on the lines below it.
+QString MessageText(int stringId, std::string_view detail) {
+  QString text = ToQString(LoadString(stringId));
+  if (!detail.empty()) text += QLatin1Char('\n') + ToQString(detail);
+  return text;
+}
+
 }  // namespace
 
 TemplateDialog::TemplateDialog(const DialogTemplate& dialogTemplate, QWidget* parent)
@@ -79,9 +86,12 @@ bool TemplateDialog::IsEnabled(int id) {
 }
 
 void TemplateDialog::ShowMessage(int stringId, MessageStyle style, std::string_view detail) {
-  QString text = ToQString(LoadString(stringId));
-  if (!detail.empty()) text += QLatin1Char('\n') + ToQString(detail);
-  MessagePresenter::Show(this, {ToQString(kApplicationName), text, IconOf(style)});
+  MessagePresenter::Show(this, {ToQString(kApplicationName), MessageText(stringId, detail), IconOf(style)});
+}
+
+bool TemplateDialog::Ask(int stringId, std::string_view detail) {
+  return MessagePresenter::Ask(this,
+                               {ToQString(kApplicationName), MessageText(stringId, detail), QMessageBox::Question});
 }
 
 void TemplateDialog::SetFocus(int id) {

@@ -38,6 +38,7 @@ class TemplateDialog : public QDialog, public DialogServices {
   void Enable(int id, bool enabled) override;
   bool IsEnabled(int id) override;
   void ShowMessage(int stringId, MessageStyle style, std::string_view detail = {}) override;
+  bool Ask(int stringId, std::string_view detail) override;
   void SetFocus(int id) override;
   std::optional<FileDialogResult> RunFileDialog(const FileDialogRequest& request) override;
 

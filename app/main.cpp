@@ -9,7 +9,11 @@
 namespace {
 
 constexpr char kUsage[] =
-    "usage: dotsmith [--version] [--screenshot FILE [--about]]\n"
+    "Usage: dotsmith [--help] [--version] [--screenshot FILE [--about]]\n"
+    "Opens the dialog that makes dot-code images.\n"
+    "\n"
+    "Options:\n"
+    "  --help             print this help and exit\n"
     "  --version          print the version and exit\n"
     "  --screenshot FILE  draw the main dialog into FILE (PNG) and exit\n"
     "  --about            with --screenshot: draw the About box instead\n";

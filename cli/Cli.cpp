@@ -15,9 +15,9 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   app.require_subcommand(1);
   CliContext context{out, err};
   const std::vector<Subcommand> subcommands = {
-      AddCreateCommand(app, context), AddEncodeCommand(app, context), AddDecodeCommand(app, context),
-      AddSelectCommand(app, context), AddCsvCommand(app, context),    AddPlayCommand(app, context),
-      AddVerifyCommand(app, context),
+      AddCreateCommand(app, context),    AddEncodeCommand(app, context), AddDecodeCommand(app, context),
+      AddSelectCommand(app, context),    AddCsvCommand(app, context),    AddPlayCommand(app, context),
+      AddCalibrateCommand(app, context), AddVerifyCommand(app, context),
   };
   std::string names;
   for (const Subcommand& subcommand : subcommands) {

@@ -46,6 +46,20 @@ void CliDialog::ShowMessage(int stringId, MessageStyle style, std::string_view d
   if (!success && style != MessageStyle::kWarning) errorShown_ = true;
 }
 
+bool CliDialog::Ask(int stringId, std::string_view detail) {
+  if (answerYes_) return true;
+  // With nobody to ask, a question is answered no, and the run ends with the
+  // message that says what was not done and how to have it done.
+  switch (stringId) {
+    case IDS_ASK_REPLACE_IMAGES:
+      ShowMessage(IDS_ERR_IMAGES_NOT_REPLACED, MessageStyle::kOk,
+                  std::string(detail) + "\n置き換えるには --overwrite を指定してください");
+      break;
+    default: ShowMessage(stringId, MessageStyle::kOk, detail); break;
+  }
+  return false;
+}
+
 std::optional<FileDialogResult> CliDialog::RunFileDialog(const FileDialogRequest&) {
   std::optional<FileDialogResult> answer = std::move(answer_);
   answer_.reset();
@@ -57,6 +71,7 @@ void CliDialog::Report(ReportItem item, std::string_view value) {
   switch (item) {
     case ReportItem::kSoundRoot: PrintField("sound root", value); break;
     case ReportItem::kOutputPath: PrintField("output", value); break;
+    case ReportItem::kCalibrationPatch: PrintField("variant", value); break;
   }
 }
 

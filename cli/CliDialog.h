@@ -26,10 +26,15 @@ class CliDialog : public ControlTable {
   // The answer the next file dialog gets; later ones are cancelled.
   void SetFileDialogAnswer(FileDialogResult answer) { answer_ = std::move(answer); }
 
+  // Whether questions are answered yes (--overwrite); otherwise each is
+  // answered no and its refusal is printed as an error.
+  void AnswerYes(bool yes) { answerYes_ = yes; }
+
   int ExitStatus() const { return errorShown_ ? 1 : 0; }
 
   void WriteText(int id, std::string_view text) override;
   void ShowMessage(int stringId, MessageStyle style, std::string_view detail = {}) override;
+  bool Ask(int stringId, std::string_view detail) override;
   std::optional<FileDialogResult> RunFileDialog(const FileDialogRequest& request) override;
   void Report(ReportItem item, std::string_view value) override;
 
@@ -42,6 +47,7 @@ class CliDialog : public ControlTable {
   bool printDigits_ = false;
   bool digitsPending_ = false;
   bool errorShown_ = false;
+  bool answerYes_ = false;
   std::optional<FileDialogResult> answer_;
 };
 

@@ -1,10 +1,15 @@
 #include "cli/CliOptions.h"
 
+#include "code/AudioNumber.h"
 #include "code/DotCode.h"
+#include "commands/AudioDigits.h"
 #include "commands/ControlTable.h"
+#include "commands/PrinterProfiles.h"
 #include "commands/ScanReader.h"
 #include "commands/Settings.h"
+#include "platform/Paths.h"
 #include "res/ResourceIds.h"
+#include "res/StringTable.h"
 
 namespace dotsmith {
 namespace {
@@ -19,8 +24,25 @@ void AddSwitch(CLI::App& command, const std::string& on, const std::string& off,
 
 }  // namespace
 
-void AddLayoutOptions(CLI::App& command, LayoutOptions& o) {
+namespace {
+
+void AddSettingsOptions(CLI::App& command, LayoutOptions& o) {
   command.add_option("--settings", o.settingsFile, "Start from the values of this settings file");
+  command.add_option("--profile", o.profile,
+                     "Then apply the printer profile [PRINTER:NAME] of the settings file (resolution, dot size, "
+                     "offsets)");
+}
+
+void AddCodeOptions(CLI::App& command, LayoutOptions& o) {
+  AddSwitch(command, "--checksum", "--no-checksum", o.checksum, "Calculate the checksum (default on)",
+            "Keep cell 15 as given (--cells or the start value)");
+  command.add_option("--cells", o.cells, "The sixteen cell edits, cell 0 first, row by row");
+}
+
+}  // namespace
+
+void AddLayoutOptions(CLI::App& command, LayoutOptions& o) {
+  AddSettingsOptions(command, o);
   command.add_option("--output-folder", o.outputFolder, "Output folder (default \".\")");
   command.add_option("--resolution", o.resolution, "Resolution in DPI (default 500)");
   command.add_option("--count", o.codeCount, "Code count: tiles per side (default 16)");
@@ -31,9 +53,28 @@ void AddLayoutOptions(CLI::App& command, LayoutOptions& o) {
   AddSwitch(command, "--number", "--no-number", o.number, "Draw the code number (default on)", "Draw no code number");
   AddSwitch(command, "--name-by-audio", "--name-by-code", o.nameByAudio, "Name the file after the audio file (default)",
             "Name the file after the code string");
-  AddSwitch(command, "--checksum", "--no-checksum", o.checksum, "Calculate the checksum (default on)",
-            "Keep cell 15 as given (--cells or the start value)");
-  command.add_option("--cells", o.cells, "The sixteen cell edits, cell 0 first, row by row");
+  AddCodeOptions(command, o);
+}
+
+void AddCalibrationOptions(CLI::App& command, LayoutOptions& o) {
+  AddSettingsOptions(command, o);
+  command.add_option("--resolution", o.resolution, "Resolution in DPI (default 500)");
+  AddCodeOptions(command, o);
+}
+
+bool ApplyFieldOptions(const LayoutOptions& options, const std::optional<std::string>& audio, DialogServices& dialog,
+                       Session& session) {
+  if (const std::string error = ApplyLayoutOptions(options, dialog, session); !error.empty()) throw UsageError{error};
+  if (!audio) return true;
+  if (audio->find(kPathSeparator) == std::string::npos) throw UsageError{"--audio takes FOLDER_NAME/FILE_NAME"};
+  const SplitPath names = SplitAtLastSeparator(*audio);
+  const EncodedAudioNumber encoded = EncodeAudioNumber(names.folder, names.name);
+  if (!encoded.fileNumberFits) {
+    dialog.ShowMessage(IDS_ERR_FILE_NUMBER_RANGE, MessageStyle::kOk, *audio);
+    return false;
+  }
+  WriteAudioDigits(dialog, encoded);
+  return true;
 }
 
 std::optional<std::array<std::string, 16>> ParseCellsList(std::string_view text) {
@@ -67,7 +108,7 @@ std::string ApplyLayoutOptions(const LayoutOptions& o, DialogServices& dialog, S
   // A settings file may ask for every image to be read back once written.
   session.reader = &ScanCodeReader();
   if (o.settingsFile) {
-    // An empty name would stand for the settings file next to the executable.
+    // An empty name would stand for the dialog's own settings file.
     if (o.settingsFile->empty()) return "--settings takes the name of a settings file";
     session.settingsPath = *o.settingsFile;
     switch (LoadSettings(dialog, session)) {
@@ -75,6 +116,17 @@ std::string ApplyLayoutOptions(const LayoutOptions& o, DialogServices& dialog, S
       case ProfileLoad::kMissing: return "settings file not found: " + *o.settingsFile;
       case ProfileLoad::kUnreadable: return "cannot read settings file: " + *o.settingsFile;
     }
+  }
+  if (o.profile) {
+    if (!o.settingsFile) return "--profile takes a profile of the settings file that --settings names";
+    IniProfile settings;
+    settings.Load(*o.settingsFile);
+    const ProfileLookup found = FindPrinterProfile(settings, *o.profile);
+    if (!found.profile) {
+      std::string error(LoadString(found.refusal.stringId));
+      return error.append(": ").append(found.refusal.detail);
+    }
+    WritePrinterProfileFields(dialog, *found.profile);
   }
   if (o.outputFolder) dialog.WriteText(IDC_OUTPUT_FOLDER, *o.outputFolder);
   if (o.resolution) dialog.WriteText(IDC_RESOLUTION, *o.resolution);

@@ -1,12 +1,11 @@
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "cli/CliDialog.h"
 #include "cli/CliOptions.h"
 #include "cli/Subcommands.h"
-#include "code/AudioNumber.h"
-#include "commands/AudioDigits.h"
 #include "commands/CreateImage.h"
-#include "res/ResourceIds.h"
 
 namespace dotsmith {
 
@@ -14,6 +13,7 @@ Subcommand AddCreateCommand(CLI::App& app, CliContext& context) {
   struct Values {
     LayoutOptions layout;
     std::optional<std::string> audio;
+    std::optional<std::string> format;
     bool verify = false;
   };
   auto values = std::make_shared<Values>();
@@ -23,25 +23,16 @@ Subcommand AddCreateCommand(CLI::App& app, CliContext& context) {
                       "Write this audio file's digits into cells 0-14 first (FOLDER_NAME/FILE_NAME)");
   command->add_flag("--verify", values->verify,
                     "Read the image back once written; a code that does not read as written is an error");
+  std::vector<std::string> formatNames;
+  for (const ImageFormat& format : ImageFormats()) formatNames.emplace_back(format.name);
+  command->add_option("--format", values->format, "The image file format (default: the settings file's, else bmp)")
+      ->check(CLI::IsMember(formatNames));
   return {command, [values, &context]() {
             CliDialog dialog(context.out, context.err);
             Session session;
-            if (const std::string error = ApplyLayoutOptions(values->layout, dialog, session); !error.empty()) {
-              throw UsageError{error};
-            }
+            if (!ApplyFieldOptions(values->layout, values->audio, dialog, session)) return dialog.ExitStatus();
+            if (values->format) session.imageFormat = FindImageFormat(*values->format);
             if (values->verify) session.verifyAfterWrite = true;
-            if (values->audio) {
-              if (values->audio->find(kPathSeparator) == std::string::npos) {
-                throw UsageError{"--audio takes FOLDER_NAME/FILE_NAME"};
-              }
-              const SplitPath names = SplitAtLastSeparator(*values->audio);
-              const EncodedAudioNumber encoded = EncodeAudioNumber(names.folder, names.name);
-              if (!encoded.fileNumberFits) {
-                dialog.ShowMessage(IDS_ERR_FILE_NUMBER_RANGE, MessageStyle::kOk, *values->audio);
-                return dialog.ExitStatus();
-              }
-              WriteAudioDigits(dialog, encoded);
-            }
             dialog.StartPrinting();
             OnCreateImage(dialog, session);
             return dialog.ExitStatus();

@@ -1,123 +1,199 @@
 #include "commands/CreateImage.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <new>
 
-#include "code/AudioNumber.h"
 #include "code/DotCode.h"
 #include "commands/ReadImage.h"
-#include "render/BitmapWriter.h"
 #include "render/CodeNumberText.h"
-#include "render/PatternRenderer.h"
 #include "res/ResourceIds.h"
 
 namespace dotsmith {
 namespace {
 
-// Fails with `stringId`, then moves the focus to `controlId`.
-CreateImageResult Refuse(DialogServices& dialog, int stringId, int controlId) {
-  dialog.ShowMessage(stringId, MessageStyle::kOk);
-  dialog.SetFocus(controlId);
-  return CreateImageResult::kRefused;
+// The messages of the range checks name ranges other than the ones checked;
+// the detail line below them gives the real one.
+std::string RangeDetail(std::int64_t low, std::int64_t high) {
+  return "指定できる範囲: " + std::to_string(low) + "～" + std::to_string(high);
+}
+
+std::string KeyDotRangeDetail(const TileGeometry& geometry) {
+  if (geometry.halfPitch < 1) return "解像度が100 DPI未満のため、指定できる値はありません";
+  return RangeDetail(1, geometry.halfPitch);
+}
+
+// An information dot moved further than this from its cell centre reaches the
+// neighbouring reference dots, where the pen cannot tell it from them.
+std::int64_t ReadableInfoDotOffset(const PatternSettings& settings) {
+  return std::int64_t{settings.halfPitch} - settings.dotSize;
+}
+
+std::string UnreadableDetail(std::int64_t readable) {
+  if (readable < 1) return "この解像度とドットサイズでは、どの情報ドットオフセットでも重なります";
+  return "ペンが読み取れる範囲: 1～" + std::to_string(readable);
+}
+
+// Fails with `stringId` after the fields were updated; a batch stops.
+CreateImageResult NotWritten(DialogServices& dialog, Session& session, int stringId, const std::string& detail) {
+  dialog.ShowMessage(stringId, MessageStyle::kOk, detail);
+  session.batchMode = false;
+  return CreateImageResult::kNotWritten;
 }
 
 }  // namespace
 
-CreateImageResult OnCreateImage(DialogServices& dialog, Session& session) {
-  const std::int32_t resolution = dialog.ReadInt(IDC_RESOLUTION);
-  const std::int32_t codeCount = dialog.ReadInt(IDC_CODE_COUNT);
-  const std::int32_t keyDotOffset = dialog.ReadInt(IDC_KEYDOT_OFFSET);
-  const std::int32_t infoDotOffset = dialog.ReadInt(IDC_INFODOT_OFFSET);
-  const TileGeometry geometry = TileGeometryOf(resolution);
-
-  if (keyDotOffset < 1 || keyDotOffset > geometry.halfPitch) {
-    return Refuse(dialog, IDS_ERR_KEYDOT_RANGE, IDC_KEYDOT_OFFSET);
+DataCellDigits DataCellDigitsOf(const EncodedAudioNumber& encoded) {
+  DataCellDigits cells{};
+  for (std::size_t j = 0; j < encoded.digits.size(); ++j) {
+    cells[static_cast<std::size_t>(kDigitOrderCells[j])] = encoded.digits[j];
   }
-  if (infoDotOffset < 1) return Refuse(dialog, IDS_ERR_INFODOT_RANGE, IDC_INFODOT_OFFSET);
+  return cells;
+}
 
-  CellDigits digits{};
+std::optional<ImageRefusal> ReadCellDigits(DialogServices& dialog, bool calculateChecksum, CellDigits& digits,
+                                           const DataCellDigits* cells) {
   for (int i = 0; i < kChecksumCell; ++i) {
-    const std::int32_t digit = dialog.ReadInt(IDC_CELL_0 + i);
-    if (digit < 0 || digit > 3) return Refuse(dialog, IDS_ERR_DIGIT_RANGE, IDC_CELL_0 + i);
-    digits[static_cast<std::size_t>(i)] = digit;
+    const auto cell = static_cast<std::size_t>(i);
+    const std::int32_t digit = cells != nullptr ? (*cells)[cell] : dialog.ReadInt(IDC_CELL_0 + i);
+    if (digit < 0 || digit > 3) return ImageRefusal{IDS_ERR_DIGIT_RANGE, IDC_CELL_0 + i, RangeDetail(0, 3)};
+    digits[cell] = digit;
   }
-  const bool calculateChecksum = dialog.IsChecked(IDC_CALC_CHECKSUM);
   if (!calculateChecksum) {
     const std::int32_t digit = dialog.ReadInt(IDC_CELL_15);
-    if (digit < 0 || digit > 3) return Refuse(dialog, IDS_ERR_DIGIT_RANGE, IDC_CELL_15);
+    if (digit < 0 || digit > 3) return ImageRefusal{IDS_ERR_DIGIT_RANGE, IDC_CELL_15, RangeDetail(0, 3)};
     digits[kChecksumCell] = digit;
   }
+  return std::nullopt;
+}
 
-  // Sizes the bitmap format and 32-bit arithmetic can hold, checked before
-  // anything changes.
-  if (codeCount < 0) return Refuse(dialog, IDS_ERR_CODE_COUNT_NEGATIVE, IDC_CODE_COUNT);
-  if (geometry.tileSide > kMaxBitmapSide && codeCount > 0) {
-    return Refuse(dialog, IDS_ERR_IMAGE_TOO_LARGE, IDC_RESOLUTION);
-  }
-  const std::int64_t imageSide = geometry.tileSide * codeCount;
-  if (imageSide > kMaxBitmapSide) return Refuse(dialog, IDS_ERR_IMAGE_TOO_LARGE, IDC_CODE_COUNT);
-
+CellValues CompleteCode(CellDigits& digits, bool calculateChecksum) {
   CellValues values = BuildCellValues(digits, 0);
   if (calculateChecksum) digits[kChecksumCell] = ComputeChecksum(values);
   values[kChecksumCell] = CellValue(kChecksumCell, digits[kChecksumCell]);
-  const std::string codeString = FormatCodeString(values);
-  const DecodedAudioNumber audio = DecodeAudioNumber(values);
+  return values;
+}
 
+std::variant<ImagePlan, ImageRefusal> PlanImage(DialogServices& dialog, const ImageFormat& format,
+                                                const DataCellDigits* cells) {
+  ImagePlan plan;
+  plan.format = &format;
+  plan.resolution = dialog.ReadInt(IDC_RESOLUTION);
+  const std::int32_t codeCount = dialog.ReadInt(IDC_CODE_COUNT);
+  const std::int32_t keyDotOffset = dialog.ReadInt(IDC_KEYDOT_OFFSET);
+  const std::int32_t infoDotOffset = dialog.ReadInt(IDC_INFODOT_OFFSET);
+  const TileGeometry geometry = TileGeometryOf(plan.resolution);
+
+  if (keyDotOffset < 1 || keyDotOffset > geometry.halfPitch) {
+    return ImageRefusal{IDS_ERR_KEYDOT_RANGE, IDC_KEYDOT_OFFSET, KeyDotRangeDetail(geometry)};
+  }
+  if (infoDotOffset < 1) return ImageRefusal{IDS_ERR_INFODOT_RANGE, IDC_INFODOT_OFFSET, "指定できる範囲: 1以上"};
+
+  CellDigits& digits = plan.digits;
+  plan.calculateChecksum = dialog.IsChecked(IDC_CALC_CHECKSUM);
+  if (auto refusal = ReadCellDigits(dialog, plan.calculateChecksum, digits, cells)) return *std::move(refusal);
+
+  // Sizes the file format and 32-bit arithmetic can hold, checked before
+  // anything changes.
+  const std::int64_t maxSide = format.maxSide(plan.resolution);
+  if (codeCount < 0) return ImageRefusal{IDS_ERR_CODE_COUNT_NEGATIVE, IDC_CODE_COUNT, {}};
+  if (geometry.tileSide > maxSide && codeCount > 0) return ImageRefusal{IDS_ERR_IMAGE_TOO_LARGE, IDC_RESOLUTION, {}};
+  const std::int64_t imageSide = geometry.tileSide * codeCount;
+  if (imageSide > maxSide) return ImageRefusal{IDS_ERR_IMAGE_TOO_LARGE, IDC_CODE_COUNT, {}};
+  if (imageSide < format.minSide) return ImageRefusal{IDS_ERR_IMAGE_EMPTY, IDC_CODE_COUNT, {}};
+
+  const CellValues values = CompleteCode(digits, plan.calculateChecksum);
+  plan.codeString = FormatCodeString(values);
+  plan.audio = DecodeAudioNumber(values);
+
+  // An empty folder would put the file into the root folder.
+  const std::string folder = dialog.ReadText(IDC_OUTPUT_FOLDER);
+  if (folder.empty()) return ImageRefusal{IDS_ERR_OUTPUT_FOLDER_EMPTY, IDC_OUTPUT_FOLDER, {}};
   // The output path is never cut to fit: a folder that leaves no room for the
   // file name is refused.
-  std::string path = dialog.ReadText(IDC_OUTPUT_FOLDER);
-  path += kPathSeparator;
+  plan.path = folder + kPathSeparator;
   if (dialog.IsChecked(IDC_NAME_BY_AUDIO)) {
     char name[16];
-    std::snprintf(name, sizeof name, "DS%03d.bmp", audio.fileNumber);
-    path += name;
+    std::snprintf(name, sizeof name, "DS%03d", plan.audio.fileNumber);
+    plan.path += name;
   } else {
-    path += codeString + ".bmp";
+    plan.path += plan.codeString;
   }
-  if (path.size() > kMaxPathBytes) return Refuse(dialog, IDS_ERR_OUTPUT_PATH_TOO_LONG, IDC_OUTPUT_FOLDER);
+  plan.path += format.extension;
+  if (plan.path.size() > kMaxPathBytes) return ImageRefusal{IDS_ERR_OUTPUT_PATH_TOO_LONG, IDC_OUTPUT_FOLDER, {}};
 
-  if (calculateChecksum) dialog.WriteInt(IDC_CELL_15, digits[kChecksumCell]);
-  dialog.WriteText(IDC_DOT_CODE, codeString);
-  dialog.WriteText(IDC_AUDIO_FILE, FormatAudioFileText(audio.folderNumber, audio.fileNumber, kPathSeparator));
-  dialog.Enable(IDC_PLAY_AUDIO, true);
-  dialog.WriteText(IDC_BLE_CODE, FormatBleCode(audio.bleCode));
-
-  PatternSettings settings = PatternSettingsFor(geometry, codeCount);
+  PatternSettings& settings = plan.settings;
+  settings = PatternSettingsFor(geometry, codeCount);
   settings.keyDotOffset = keyDotOffset;
   settings.infoDotOffset = infoDotOffset;
   settings.cellValues = values;
   settings.dotSize = dialog.IsChecked(IDC_DOT_2X2) ? 2 : 1;
   settings.drawFrame = dialog.IsChecked(IDC_DRAW_FRAME);
   settings.drawCodeNumber = dialog.IsChecked(IDC_DRAW_NUMBER);
-  settings.codeString = codeString;
+  settings.codeString = plan.codeString;
+  return plan;
+}
 
-  const CodeNumberFont* font = nullptr;
-  if (settings.drawCodeNumber && imageSide > 0) {
-    font = session.font != nullptr ? session.font : &CodeNumberFont::Shared();
-    if (!font->Available() && !session.fontNoticeShown) {
-      session.fontNoticeShown = true;
-      dialog.ShowMessage(IDS_WARN_NO_FONT, MessageStyle::kWarning);
-    }
+const CodeNumberFont* FontOfPlan(const ImagePlan& plan, const Session& session) {
+  if (!plan.settings.drawCodeNumber || plan.settings.tileSide * std::int64_t{plan.settings.codeCount} == 0) {
+    return nullptr;
+  }
+  return session.font != nullptr ? session.font : &CodeNumberFont::Shared();
+}
+
+CreateImageResult OnCreateImage(DialogServices& dialog, Session& session) {
+  std::variant<ImagePlan, ImageRefusal> planned = PlanImage(dialog, *session.imageFormat);
+  if (const auto* refusal = std::get_if<ImageRefusal>(&planned)) {
+    dialog.ShowMessage(refusal->stringId, MessageStyle::kOk, refusal->detail);
+    dialog.SetFocus(refusal->focus);
+    return CreateImageResult::kRefused;
+  }
+  const ImagePlan& plan = std::get<ImagePlan>(planned);
+
+  if (plan.calculateChecksum) dialog.WriteInt(IDC_CELL_15, plan.digits[kChecksumCell]);
+  dialog.WriteText(IDC_DOT_CODE, plan.codeString);
+  dialog.WriteText(IDC_AUDIO_FILE, FormatAudioFileText(plan.audio.folderNumber, plan.audio.fileNumber, kPathSeparator));
+  dialog.Enable(IDC_PLAY_AUDIO, true);
+  dialog.WriteText(IDC_BLE_CODE, FormatBleCode(plan.audio.bleCode));
+
+  // Such an image is still made as asked; a batch says so once.
+  const std::int64_t readable = ReadableInfoDotOffset(plan.settings);
+  if (plan.settings.infoDotOffset > readable && !(session.batchMode && session.unreadableNoticeShown)) {
+    session.unreadableNoticeShown = session.batchMode;
+    dialog.ShowMessage(IDS_WARN_INFODOT_UNREADABLE, MessageStyle::kWarning, UnreadableDetail(readable));
+  }
+
+  const CodeNumberFont* font = FontOfPlan(plan, session);
+  if (font != nullptr && !font->Available() && !session.fontNoticeShown) {
+    session.fontNoticeShown = true;
+    dialog.ShowMessage(IDS_WARN_NO_FONT, MessageStyle::kWarning);
   }
 
   PatternImage image;
   try {
-    image = RenderPattern(settings, font);
+    image = RenderPattern(plan.settings, font);
   } catch (const std::bad_alloc&) {
-    dialog.ShowMessage(IDS_ERR_IMAGE_MEMORY, MessageStyle::kOk);
-    session.batchMode = false;
-    return CreateImageResult::kNotWritten;
+    return NotWritten(dialog, session, IDS_ERR_IMAGE_MEMORY, {});
   }
 
-  dialog.Report(ReportItem::kOutputPath, path);
-  if (WriteBitmapFile(path, image, resolution) != WriteOutcome::kOk) {
-    dialog.ShowMessage(IDS_ERR_OPEN_OUTPUT, MessageStyle::kOk);
-    session.batchMode = false;
-    return CreateImageResult::kNotWritten;
+  dialog.Report(ReportItem::kOutputPath, plan.path);
+  int error = 0;
+  WriteOutcome outcome;
+  try {
+    outcome = plan.format->write(plan.path, image, plan.resolution, &error);
+  } catch (const std::bad_alloc&) {
+    return NotWritten(dialog, session, IDS_ERR_IMAGE_MEMORY, {});
+  }
+  if (outcome != WriteOutcome::kOk) {
+    // The message speaks of opening; after a failed write the system's reason
+    // says what really went wrong.
+    const std::string reason = outcome == WriteOutcome::kWriteFailed && error != 0 ? std::strerror(error) : "";
+    return NotWritten(dialog, session, IDS_ERR_OPEN_OUTPUT, reason);
   }
   // An image whose code does not read back as written ends a batch, as a
   // failed write does, and takes the place of the success message.
-  if (session.verifyAfterWrite && !VerifyWrittenImage(dialog, session, path, values)) {
+  if (session.verifyAfterWrite && !VerifyWrittenImage(dialog, session, plan.path, plan.settings.cellValues)) {
     session.batchMode = false;
     return CreateImageResult::kWritten;
   }

@@ -1,8 +1,17 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "code/AudioNumber.h"
 #include "commands/DialogServices.h"
 #include "commands/Session.h"
 #include "platform/Paths.h"
+#include "render/PatternImage.h"
+#include "render/PatternRenderer.h"
 
 namespace dotsmith {
 
@@ -12,10 +21,57 @@ enum class CreateImageResult {
   kWritten,
 };
 
+// What image creation would make of the dialog's fields: the checked inputs,
+// the code and the output path, before anything is changed.
+struct ImagePlan {
+  std::int32_t resolution = 0;
+  bool calculateChecksum = false;
+  CellDigits digits{};  // cell 15 as computed or typed
+  std::string codeString;
+  DecodedAudioNumber audio;
+  std::string path;
+  const ImageFormat* format = nullptr;  // the format the image is written in
+  PatternSettings settings;
+};
+
+// A field that image creation refuses: its message, the detail shown below
+// it, and the control that gets the focus.
+struct ImageRefusal {
+  int stringId = 0;
+  int focus = 0;
+  std::string detail;
+};
+
+// The digits of cells 0-14 in cell order.
+using DataCellDigits = std::array<std::int32_t, kChecksumCell>;
+
+// Reads the digits of the cell fields as image creation does: cells 0-14 (or
+// `cells` in their place), and cell 15 unless the checksum is calculated,
+// must each hold 0 to 3. The first that does not is refused.
+std::optional<ImageRefusal> ReadCellDigits(DialogServices& dialog, bool calculateChecksum, CellDigits& digits,
+                                           const DataCellDigits* cells = nullptr);
+
+// The code of `digits`: the checksum digit is computed into the last cell
+// when `calculateChecksum` is on, and taken as it stands otherwise.
+CellValues CompleteCode(CellDigits& digits, bool calculateChecksum);
+
+// Reads and checks the fields as image creation does, in its order, for an
+// image in `format`, and changes nothing. With `cells`, those digits stand in
+// for the edits of cells 0-14, as a batch writes them before each run.
+std::variant<ImagePlan, ImageRefusal> PlanImage(DialogServices& dialog, const ImageFormat& format,
+                                                const DataCellDigits* cells = nullptr);
+
+// The encoded digits in cell order, as WriteAudioDigits puts them into the edits.
+DataCellDigits DataCellDigitsOf(const EncodedAudioNumber& encoded);
+
+// The font the plan's code number is drawn with (nullptr when none is drawn).
+const CodeNumberFont* FontOfPlan(const ImagePlan& plan, const Session& session);
+
 // The image creation command: reads the layout settings and cell digits,
 // validates them in a fixed order (stopping at the first bad field with its
 // message and focus), shows checksum, code string, audio file and BLE code,
-// renders the pattern and writes the bitmap file into the output folder.
+// renders the pattern and writes the image file, in the session's format,
+// into the output folder.
 CreateImageResult OnCreateImage(DialogServices& dialog, Session& session);
 
 }  // namespace dotsmith

@@ -38,6 +38,8 @@ struct FileDialogResult {
 enum class ReportItem {
   kSoundRoot,   // the process-wide sound root was replaced
   kOutputPath,  // the path an image is about to be written to
+  // A patch of the calibration sheet: "NAME page P at X,Y size S".
+  kCalibrationPatch,
 };
 
 // Reads a number as a dialog edit's text is read: leading white space, an
@@ -58,6 +60,9 @@ class DialogServices {
   // Shows string `stringId` and returns when it is dismissed. `detail`, when
   // not empty, is shown below the string's text.
   virtual void ShowMessage(int stringId, MessageStyle style, std::string_view detail = {}) = 0;
+  // Asks the yes/no question `stringId`, with `detail` below its text, and
+  // returns true for yes. No is the answer that changes nothing.
+  virtual bool Ask(int stringId, std::string_view detail) = 0;
   virtual void SetFocus(int id) = 0;
   // Runs a modal file dialog; nullopt when it is cancelled.
   virtual std::optional<FileDialogResult> RunFileDialog(const FileDialogRequest& request) = 0;

@@ -3,6 +3,7 @@
 #include "code/AudioNumber.h"
 #include "code/DotCode.h"
 #include "commands/AudioFileRequest.h"
+#include "commands/NameList.h"
 #include "platform/AtomicFile.h"
 #include "platform/DirectoryListing.h"
 #include "platform/Paths.h"
@@ -57,15 +58,15 @@ bool Flush(AtomicFile& file, std::string& lines) {
 
 }  // namespace
 
-bool WriteFolderLines(std::string_view folderName, std::string& lines, std::string_view parentFolder) {
+FolderLines WriteFolderLines(std::string_view folderName, std::string& lines, std::string_view parentFolder) {
   const std::string folder = JoinPath(parentFolder, folderName);
-  if (JoinPath(folder, kAudioFilePattern).size() > kMaxPathBytes) return false;
+  if (JoinPath(folder, kAudioFilePattern).size() > kMaxPathBytes) return FolderLines::kTooLong;
+  const DirectoryListing listing = ListDirectoryChecked(folder, kAudioFilePattern);
+  if (listing.error != 0) return FolderLines::kUnreadable;
   // Every line of the folder carries the same folder number: read it once.
   const std::int32_t folderNumber = FolderNumberOfName(folderName);
-  for (const DirectoryEntry& entry : ListDirectory(folder, kAudioFilePattern)) {
-    AppendLine(lines, folderName, folderNumber, entry.name);
-  }
-  return true;
+  for (const DirectoryEntry& entry : listing.entries) AppendLine(lines, folderName, folderNumber, entry.name);
+  return FolderLines::kWritten;
 }
 
 void OnMakeCsv(DialogServices& dialog, Session& session) {
@@ -93,12 +94,19 @@ void OnMakeCsv(DialogServices& dialog, Session& session) {
   }
   std::string lines(kHeaderLine);
   bool ok = true;
-  for (const DirectoryEntry& entry : ListDirectory(csvFolder, kAudioFolderPattern)) {
+  // Folders that cannot be listed are left out of the list, which holds what
+  // could be read, and are named once it is written.
+  std::vector<std::string> leftOut;
+  const DirectoryListing audioFolders = ListDirectoryChecked(csvFolder, kAudioFolderPattern);
+  if (audioFolders.error != 0) leftOut.push_back(csvFolder);
+  for (const DirectoryEntry& entry : audioFolders.entries) {
     if (!entry.isDirectory) continue;
-    if (!WriteFolderLines(entry.name, lines, csvFolder)) {
+    const FolderLines written = WriteFolderLines(entry.name, lines, csvFolder);
+    if (written == FolderLines::kTooLong) {
       dialog.ShowMessage(IDS_ERR_PATH_TOO_LONG, MessageStyle::kOk, JoinPath(csvFolder, entry.name));
       return;
     }
+    if (written == FolderLines::kUnreadable) leftOut.push_back(JoinPath(csvFolder, entry.name));
     if (lines.size() >= kFlushBytes && !Flush(file, lines)) {
       ok = false;
       break;
@@ -110,6 +118,7 @@ void OnMakeCsv(DialogServices& dialog, Session& session) {
   }
   session.soundRoot = csvFolder;
   dialog.Report(ReportItem::kSoundRoot, session.soundRoot);
+  if (!leftOut.empty()) dialog.ShowMessage(IDS_CSV_FOLDERS_LEFT_OUT, MessageStyle::kWarning, ListNames(leftOut));
   dialog.ShowMessage(IDS_CSV_DONE, MessageStyle::kSuccess);
 }
 

@@ -12,11 +12,15 @@ namespace dotsmith {
 // audio file in the audio folders beside it; that folder becomes the sound root.
 void OnMakeCsv(DialogServices& dialog, Session& session);
 
+enum class FolderLines {
+  kWritten,     // every line of the folder was appended (none for a folder without audio files)
+  kTooLong,     // the folder's listing pattern would be longer than a path may be; nothing appended
+  kUnreadable,  // the folder could not be listed; nothing appended
+};
+
 // Appends to `lines` the line of every "DS*.MP3" entry of the audio folder
 // `folderName` inside `parentFolder`: folder name, file name, BLE code and the
-// dot code with its computed checksum, each line ended by CR LF. False, with
-// nothing appended, when the folder's listing pattern would be longer than a
-// path may be.
-bool WriteFolderLines(std::string_view folderName, std::string& lines, std::string_view parentFolder);
+// dot code with its computed checksum, each line ended by CR LF.
+FolderLines WriteFolderLines(std::string_view folderName, std::string& lines, std::string_view parentFolder);
 
 }  // namespace dotsmith

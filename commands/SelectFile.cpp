@@ -1,5 +1,8 @@
 #include "commands/SelectFile.h"
 
+#include <cstring>
+#include <new>
+#include <set>
 #include <vector>
 
 #include "code/AudioNumber.h"
@@ -7,8 +10,10 @@
 #include "commands/AudioFileRequest.h"
 #include "commands/CreateImage.h"
 #include "commands/LongPath.h"
+#include "commands/NameList.h"
 #include "platform/DirectoryListing.h"
 #include "platform/Paths.h"
+#include "platform/UserFolders.h"
 #include "res/ResourceIds.h"
 
 namespace dotsmith {
@@ -50,28 +55,74 @@ bool SelectSingleFile(DialogServices& dialog, Session& session, ChosenAudioFile 
   return true;
 }
 
-// Makes the image of every audio file of the chosen file's folder. The batch
-// stops after a file that could not be written (image creation then turns
-// batch mode off) and after a refusal of the dialog's fields, which would
-// refuse every other file in the same way. Files whose numbers the code
-// cannot carry are skipped and named at the end.
+// The paths of the images a batch over `entries` would write over that hold
+// another code than the one it would write there: an existing file whose
+// bytes differ from the new image's. Images named by their code string never
+// hold another code. Empty too when image creation would refuse the fields,
+// since the batch then writes nothing.
+std::vector<std::string> ImagesOfOtherCodes(DialogServices& dialog, const Session& session, std::int32_t folderNumber,
+                                            const std::vector<DirectoryEntry>& entries) {
+  std::vector<std::string> others;
+  if (!dialog.IsChecked(IDC_NAME_BY_AUDIO)) return others;
+  // Names such as "DS1.MP3" and "DS001.MP3" share an image; it is looked at once.
+  std::set<std::string> seen;
+  for (const DirectoryEntry& entry : entries) {
+    const EncodedAudioNumber encoded = EncodeAudioNumber(folderNumber, FileNumberOfName(entry.name));
+    if (!encoded.fileNumberFits) continue;
+    const DataCellDigits cells = DataCellDigitsOf(encoded);
+    const std::variant<ImagePlan, ImageRefusal> planned = PlanImage(dialog, *session.imageFormat, &cells);
+    const auto* plan = std::get_if<ImagePlan>(&planned);
+    if (plan == nullptr) return {};
+    if (!seen.insert(plan->path).second) continue;
+    if (!PathExists(plan->path)) continue;
+    try {
+      const PatternImage image = RenderPattern(plan->settings, FontOfPlan(*plan, session));
+      // A format whose files cannot be compared counts its old files as other codes'.
+      if (plan->format->holds == nullptr || !plan->format->holds(plan->path, image, plan->resolution)) {
+        others.push_back(plan->path);
+      }
+    } catch (const std::bad_alloc&) {
+      // The batch meets the same shortage at its first image and stops there.
+      return {};
+    }
+  }
+  return others;
+}
+
+// Makes the image of every audio file of the chosen file's folder. Before it
+// writes anything, it asks whether images of other codes may be replaced; no
+// changes nothing. The batch stops after a file that could not be written
+// (image creation then turns batch mode off) and after a refusal of the
+// dialog's fields, which would refuse every other file in the same way. Files
+// whose numbers the code cannot carry are skipped and named at the end.
 bool SelectWholeFolder(DialogServices& dialog, Session& session, ChosenAudioFile chosen) {
   const std::string audioFolder = JoinPath(chosen.soundRoot, chosen.folderName);
   if (RefusedForLength(dialog, JoinPath(audioFolder, kAudioFilePattern), MessageStyle::kOk)) return false;
-  const std::vector<DirectoryEntry> entries = ListDirectory(audioFolder, kAudioFilePattern);
+  const DirectoryListing listing = ListDirectoryChecked(audioFolder, kAudioFilePattern);
+  if (listing.error != 0) {
+    dialog.ShowMessage(IDS_ERR_LIST_FOLDER, MessageStyle::kOk, audioFolder + "\n" + std::strerror(listing.error));
+    return false;
+  }
+  const std::vector<DirectoryEntry>& entries = listing.entries;
+  const std::int32_t folderNumber = FolderNumberOfName(chosen.folderName);
+  const std::vector<std::string> others = ImagesOfOtherCodes(dialog, session, folderNumber, entries);
+  if (!others.empty() && !dialog.Ask(IDS_ASK_REPLACE_IMAGES, ListNames(others))) return false;
+
   ReplaceSoundRoot(dialog, session, std::move(chosen.soundRoot));
-  if (entries.empty()) return true;
+  if (entries.empty()) {
+    dialog.ShowMessage(IDS_BATCH_NO_AUDIO, MessageStyle::kWarning, audioFolder);
+    return true;
+  }
 
   session.batchMode = true;
-  const std::int32_t folderNumber = FolderNumberOfName(chosen.folderName);
+  session.unreadableNoticeShown = false;
   bool stopped = false;
   int written = 0;
-  std::string skipped;
+  std::vector<std::string> skipped;
   for (const DirectoryEntry& entry : entries) {
     const EncodedAudioNumber encoded = EncodeAudioNumber(folderNumber, FileNumberOfName(entry.name));
     if (!encoded.fileNumberFits) {
-      if (!skipped.empty()) skipped += '\n';
-      skipped += entry.name;
+      skipped.push_back(entry.name);
       continue;
     }
     WriteAudioDigits(dialog, encoded);
@@ -85,10 +136,11 @@ bool SelectWholeFolder(DialogServices& dialog, Session& session, ChosenAudioFile
   // The skipped files are a notice beside the images that were made; when
   // none was made, they are the batch's only outcome.
   if (!skipped.empty()) {
-    dialog.ShowMessage(IDS_BATCH_SKIPPED, written > 0 ? MessageStyle::kWarning : MessageStyle::kOk, skipped);
+    dialog.ShowMessage(IDS_BATCH_SKIPPED, written > 0 ? MessageStyle::kWarning : MessageStyle::kOk, ListNames(skipped));
   }
   if (!stopped && written > 0) dialog.ShowMessage(IDS_OUTPUT_DONE, MessageStyle::kSuccess);
   session.batchMode = false;
+  session.unreadableNoticeShown = false;
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/AudioPlayer.h"
+#include "print/ImageFormats.h"
 
 namespace dotsmith {
 
@@ -31,6 +32,11 @@ struct Session {
   bool verifyAfterWrite = false;
   // The code reader that reading back uses; set by every front end.
   const PageReader* reader = nullptr;
+  // The file format images are written in; never null.
+  const ImageFormat* imageFormat = &DefaultImageFormat();
+  // Set once a batch has shown the notice that its information dots reach the
+  // reference dots, so that a batch shows it once; a single image shows it each time.
+  bool unreadableNoticeShown = false;
   // The player of the last audio preview, kept so that it plays on after the
   // command returns; released before the next preview and on close. One
   // object holds both the player and its settings.

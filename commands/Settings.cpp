@@ -26,9 +26,9 @@ struct IntSetting {
 // section "SOUD", not "SOUND"; the key names are spelt as the file has them.
 constexpr IntSetting kNumberSettings[] = {
     {"GRID", "GRD_SIZE", IDC_CODE_COUNT, 16},
-    {"OUTPUT", "RESOULUTION", IDC_RESOLUTION, 500},
-    {"GRID", "KEYDOT_OFFSET", IDC_KEYDOT_OFFSET, 2},
-    {"GRID", "INFODOT_OFFSET", IDC_INFODOT_OFFSET, 2},
+    {"OUTPUT", kResolutionKey, IDC_RESOLUTION, 500},
+    {"GRID", kKeyDotOffsetKey, IDC_KEYDOT_OFFSET, 2},
+    {"GRID", kInfoDotOffsetKey, IDC_INFODOT_OFFSET, 2},
     {"SOUD", "VOLUME", IDC_VOLUME, 100},
 };
 constexpr IntSetting kChecksumSetting = {"GRID", "CALC_SUM", IDC_CALC_CHECKSUM, 1};
@@ -40,7 +40,6 @@ constexpr IntSetting kLayoutFlags[] = {
 };
 
 constexpr char kDotSizeSection[] = "GRID";
-constexpr char kDotSizeKey[] = "DOT_SIZE";
 constexpr std::int32_t kDotSizeDefault = 2;
 constexpr char kFolderSection[] = "OUTPUT";
 constexpr char kFolderKey[] = "FOLDER_PATH";
@@ -49,6 +48,9 @@ constexpr char kSoundRootSection[] = "SOUND";
 constexpr char kSoundRootKey[] = "ROOT_PATH";
 constexpr char kVerifySection[] = "OUTPUT";
 constexpr char kVerifyKey[] = "VERIFY_AFTER_WRITE";
+// The image file format has a section of its own: "bmp", "png" or "pdf".
+constexpr char kImageSection[] = "IMAGE";
+constexpr char kImageFormatKey[] = "FORMAT";
 
 // The value is handed to the check box unchanged, whatever it is.
 void ReadFlag(const IniProfile& profile, DialogServices& dialog, const IntSetting& flag) {
@@ -77,6 +79,11 @@ void ReadSettings(const IniProfile& profile, DialogServices& dialog, std::string
   soundRoot = profile.ReadString(kSoundRootSection, kSoundRootKey, "");
 }
 
+const ImageFormat& ReadImageFormat(const IniProfile& profile) {
+  const ImageFormat* format = FindImageFormat(profile.ReadString(kImageSection, kImageFormatKey, ""));
+  return format != nullptr ? *format : DefaultImageFormat();
+}
+
 ProfileLoad LoadSettings(DialogServices& dialog, Session& session) {
   if (session.settingsPath.empty()) {
     const SettingsLocation location = SettingsLocationOfProcess();
@@ -87,6 +94,7 @@ ProfileLoad LoadSettings(DialogServices& dialog, Session& session) {
   const ProfileLoad loaded = session.settingsPath.empty() ? ProfileLoad::kMissing : profile.Load(session.settingsPath);
   ReadSettings(profile, dialog, session.soundRoot);
   session.verifyAfterWrite = profile.ReadInt(kVerifySection, kVerifyKey, 0) != 0;
+  session.imageFormat = &ReadImageFormat(profile);
   return loaded;
 }
 
@@ -113,6 +121,10 @@ bool SaveSettings(DialogServices& dialog, Session& session) {
   stored = profile.WriteString(kDotSizeSection, kDotSizeKey, dialog.IsChecked(IDC_DOT_2X2) ? "2" : "1") && stored;
   for (const IntSetting& flag : kLayoutFlags) stored = WriteFlag(profile, dialog, flag) && stored;
   stored = profile.WriteString(kVerifySection, kVerifyKey, session.verifyAfterWrite ? "1" : "0") && stored;
+  // A file that never named a format and keeps the default stays as it was.
+  if (session.imageFormat != &DefaultImageFormat() || !profile.ReadString(kImageSection, kImageFormatKey, "").empty()) {
+    stored = profile.WriteString(kImageSection, kImageFormatKey, session.imageFormat->name) && stored;
+  }
   return profile.Save(session.settingsPath) == WriteOutcome::kOk && stored;
 }
 

@@ -8,16 +8,27 @@
 
 namespace dotsmith {
 
+// The names of the layout keys, spelt as the file has them; printer profiles
+// use them too.
+inline constexpr char kResolutionKey[] = "RESOULUTION";
+inline constexpr char kDotSizeKey[] = "DOT_SIZE";
+inline constexpr char kKeyDotOffsetKey[] = "KEYDOT_OFFSET";
+inline constexpr char kInfoDotOffsetKey[] = "INFODOT_OFFSET";
+
 // Writes the settings that `profile` holds into the dialog's fields and the
 // sound root, in the order the dialog loads them; a key the profile lacks
 // gives that key's default, so an empty profile gives the first-start values.
 void ReadSettings(const IniProfile& profile, DialogServices& dialog, std::string& soundRoot);
 
+// The image file format a settings file names; a missing or unknown name
+// gives the default, BMP.
+const ImageFormat& ReadImageFormat(const IniProfile& profile);
+
 // Finds session.settingsPath when it is empty (SettingsLocationOfProcess),
-// then reads the settings file into the dialog's fields and the sound root. A
-// missing file, section or key gives that key's default; nothing is created.
-// The result says whether the file was there and could be read (the dialog
-// does not care; the command-line tool does).
+// then reads the settings file into the dialog's fields, the sound root and
+// the image format. A missing file, section or key gives that key's default;
+// nothing is created. The result says whether the file was there and could be
+// read (the dialog does not care; the command-line tool does).
 ProfileLoad LoadSettings(DialogServices& dialog, Session& session);
 
 // Writes the dialog's fields and the sound root into session.settingsPath,

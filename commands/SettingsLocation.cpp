@@ -26,11 +26,14 @@ bool IsUnderSystemFolder(const std::string& normalFolder) {
          (normalFolder.size() == system.size() || normalFolder[system.size()] == kPathSeparator);
 }
 
+bool IsAbsolute(const std::string& path) { return !path.empty() && path.front() == kPathSeparator; }
+
+// A relative folder would put the file wherever the program was started.
 SettingsLocation PerUserLocation(const SettingsPlaces& places) {
   std::string base;
-  if (!places.configHome.empty() && places.configHome.front() == kPathSeparator) {
+  if (IsAbsolute(places.configHome)) {
     base = places.configHome;
-  } else if (!places.home.empty()) {
+  } else if (IsAbsolute(places.home)) {
     base = JoinPath(places.home, ".config");
   } else {
     return {};

@@ -28,7 +28,7 @@ struct SettingsLocation {
 //  4. for an executable in installBindir, the per-user file
 //     configHome/dotsmith/Dotsmith.ini, or home/.config/dotsmith/Dotsmith.ini
 //     when configHome is unset or relative (a relative one is not valid);
-//     no path at all when neither is known;
+//     no path at all when neither is known and absolute;
 //  5. otherwise (a build folder, an unpacked copy) "Dotsmith.ini" beside the
 //     executable, whatever its own name.
 // Folders compare by their text, with "." and ".." parts and repeated or

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 
 namespace dotsmith {
@@ -70,19 +71,33 @@ bool NameLess(std::string_view a, std::string_view b) {
   return a < b;
 }
 
-std::vector<DirectoryEntry> ListDirectory(const std::string& folder, std::string_view pattern) {
-  std::vector<DirectoryEntry> entries;
+DirectoryListing ListDirectoryChecked(const std::string& folder, std::string_view pattern) {
+  DirectoryListing listing;
   const std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.c_str()));
-  if (!dir) return entries;
-  while (const dirent* entry = ::readdir(dir.get())) {
+  if (!dir) {
+    listing.error = errno;
+    return listing;
+  }
+  while (true) {
+    // readdir gives null both at the end and on a failure; only errno tells.
+    errno = 0;
+    const dirent* entry = ::readdir(dir.get());
+    if (entry == nullptr) {
+      listing.error = errno;
+      break;
+    }
     const std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
     if (!MatchesWildcard(name, pattern)) continue;
-    entries.push_back({std::string(name), IsDirectory(dir.get(), *entry)});
+    listing.entries.push_back({std::string(name), IsDirectory(dir.get(), *entry)});
   }
-  std::sort(entries.begin(), entries.end(),
+  std::sort(listing.entries.begin(), listing.entries.end(),
             [](const DirectoryEntry& a, const DirectoryEntry& b) { return NameLess(a.name, b.name); });
-  return entries;
+  return listing;
+}
+
+std::vector<DirectoryEntry> ListDirectory(const std::string& folder, std::string_view pattern) {
+  return ListDirectoryChecked(folder, pattern).entries;
 }
 
 }  // namespace dotsmith

@@ -27,4 +27,14 @@ bool NameLess(std::string_view a, std::string_view b);
 // it leads to one. A folder that is missing or cannot be read yields nothing.
 std::vector<DirectoryEntry> ListDirectory(const std::string& folder, std::string_view pattern);
 
+struct DirectoryListing {
+  std::vector<DirectoryEntry> entries;
+  // The system's error number when the folder could not be opened or read
+  // to its end (the entries then hold what was read); 0 otherwise.
+  int error = 0;
+};
+
+// As ListDirectory, telling a folder that cannot be listed from an empty one.
+DirectoryListing ListDirectoryChecked(const std::string& folder, std::string_view pattern);
+
 }  // namespace dotsmith

@@ -16,14 +16,6 @@ bool IsBlank(char ch) { return ch == ' ' || ch == '\t' || ch == '\v' || ch == '\
 
 char AsciiLower(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; }
 
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  }
-  return true;
-}
-
 // The range [begin, end) of `text` without blanks at either end.
 void Trim(std::string_view text, std::size_t& begin, std::size_t& end) {
   while (begin < end && IsBlank(text[begin])) ++begin;
@@ -78,6 +70,14 @@ class FileDescriptor {
 
 }  // namespace
 
+bool SameIniName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+  }
+  return true;
+}
+
 struct IniProfile::Lookup {
   bool sectionFound = false;
   bool keyFound = false;
@@ -126,7 +126,7 @@ IniProfile::Lookup IniProfile::Find(std::string_view section, std::string_view k
     if (SectionName(text, line, name)) {
       // Only the first section of the name counts.
       if (found.sectionFound) break;
-      if (SameName(name, section)) {
+      if (SameIniName(name, section)) {
         found.sectionFound = true;
         found.insertAt = line.next;
       }
@@ -142,7 +142,7 @@ IniProfile::Lookup IniProfile::Find(std::string_view section, std::string_view k
     if (equals == std::string_view::npos) continue;
     std::size_t nameEnd = begin + equals;
     Trim(text, begin, nameEnd);
-    if (!SameName(text.substr(begin, nameEnd - begin), key)) continue;
+    if (!SameIniName(text.substr(begin, nameEnd - begin), key)) continue;
     found.keyFound = true;
     found.valueBegin = begin + equals + 1;
     found.valueEnd = end;
@@ -150,6 +150,21 @@ IniProfile::Lookup IniProfile::Find(std::string_view section, std::string_view k
     return found;
   }
   return found;
+}
+
+std::vector<std::string> IniProfile::SectionNames() const {
+  const std::string_view text = text_;
+  std::vector<std::string> names;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const Line line = LineAt(text, pos);
+    pos = line.next;
+    std::string_view name;
+    if (!SectionName(text, line, name)) continue;
+    bool seen = false;
+    for (const std::string& listed : names) seen = seen || SameIniName(listed, name);
+    if (!seen) names.emplace_back(name);
+  }
+  return names;
 }
 
 bool IniProfile::FindValue(std::string_view section, std::string_view key, std::string_view& value) const {

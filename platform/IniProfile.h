@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/AtomicFile.h"
 
@@ -35,6 +36,10 @@ enum class ProfileLoad {
   kUnreadable,  // the file exists but could not be read whole (a folder, no permission, too large)
 };
 
+// Whether two section or key names are the same name: ASCII letter case does
+// not count.
+bool SameIniName(std::string_view a, std::string_view b);
+
 class IniProfile {
  public:
   IniProfile() = default;
@@ -59,6 +64,10 @@ class IniProfile {
   // keys or sections of its own: it is refused, the key keeps its old value
   // and the result is false.
   bool WriteString(std::string_view section, std::string_view key, std::string_view value);
+
+  // The names of the sections, as spelt in their first header, in file order;
+  // a name that opens a section again, in any letter case, is listed once.
+  std::vector<std::string> SectionNames() const;
 
   const std::string& Text() const { return text_; }
 

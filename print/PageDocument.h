@@ -49,6 +49,9 @@ class PageDocument {
   // Writes the document; every file goes beside its target and is renamed over
   // it, so a failure leaves nothing behind.
   virtual WriteOutcome Finish() = 0;
+  // The system's error number of a failed Finish, 0 when it has none (the
+  // document itself failed, or nothing failed).
+  virtual int ErrorNumber() const { return 0; }
 };
 
 }  // namespace dotsmith

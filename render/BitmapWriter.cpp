@@ -1,8 +1,11 @@
 #include "render/BitmapWriter.h"
 
+#include "platform/FileCompare.h"
+
 #include <sys/uio.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -56,32 +59,87 @@ const BitmapColours& GrayBitmapColours() {
   return colours;
 }
 
+namespace {
+
+// The block of stored rows kept from one bitmap for the next, up to this size.
+constexpr std::size_t kSpareStorageLimit = std::size_t{16} << 20;
+std::vector<std::uint8_t>& SpareStorage() {
+  thread_local std::vector<std::uint8_t> spare;
+  return spare;
+}
+
+// The bytes of a bitmap file as gathered blocks: the header, then every row
+// bottom-up, pointing into rows stored once each as the file holds them, so
+// no full-size buffer is ever built. The blocks point into the object, which
+// therefore stays where it was made.
+class BitmapBytes {
+ public:
+  BitmapBytes(const PatternImage& image, std::int32_t resolution, const BitmapColours& colours)
+      : header_(BitmapHeader(image.Side(), resolution)) {
+    const auto side = static_cast<std::size_t>(image.Side());
+    const auto stride = static_cast<std::size_t>(RowStride(side));
+    // Each value's bytes with a fourth to spare, so that a pixel is one
+    // four-byte store whose last byte the next pixel overwrites (a copy of
+    // three bytes costs several times as much).
+    std::array<std::array<std::uint8_t, 4>, 256> wide{};
+    for (std::size_t v = 0; v < wide.size(); ++v) std::copy(colours[v].begin(), colours[v].end(), wide[v].begin());
+    // All stored rows in one block. A batch writes image after image, so
+    // the block of the last image is taken over: fresh memory of this size
+    // would be mapped and zeroed by the system for every image.
+    const std::size_t rows = image.DistinctRows();
+    storage_ = std::move(SpareStorage());
+    if (storage_.size() < rows * stride) storage_.resize(rows * stride);
+    std::vector<bool> stored(rows, false);
+    const auto storedRow = [&](std::size_t id) {
+      std::uint8_t* out = storage_.data() + id * stride;
+      if (!stored[id]) {
+        stored[id] = true;
+        const std::uint8_t* pixels = image.RowData(id);
+        // The last pixel's store stays inside its row: the next row may be
+        // stored already.
+        for (std::size_t x = 0; x + 1 < side; ++x) std::memcpy(out + 3 * x, wide[pixels[x]].data(), 4);
+        if (side > 0) std::memcpy(out + 3 * (side - 1), wide[pixels[side - 1]].data(), 3);
+        std::fill(out + 3 * side, out + stride, std::uint8_t{0});  // padding
+      }
+      return out;
+    };
+    blocks_.reserve(side + 1);
+    blocks_.push_back({header_.data(), header_.size()});
+    for (std::int32_t y = image.Side() - 1; y >= 0; --y) blocks_.push_back({storedRow(image.RowIdOf(y)), stride});
+  }
+  BitmapBytes(const BitmapBytes&) = delete;
+  BitmapBytes& operator=(const BitmapBytes&) = delete;
+  ~BitmapBytes() {
+    if (storage_.size() <= kSpareStorageLimit) SpareStorage() = std::move(storage_);
+  }
+
+  std::span<const iovec> Blocks() const { return blocks_; }
+
+ private:
+  std::array<std::uint8_t, kBitmapHeaderSize> header_;
+  std::vector<std::uint8_t> storage_;
+  std::vector<iovec> blocks_;
+};
+
+}  // namespace
+
 WriteOutcome WriteBitmapFile(const std::string& path, const PatternImage& image, std::int32_t resolution,
-                             const BitmapColours& colours) {
-  const auto header = BitmapHeader(image.Side(), resolution);
-  const auto side = static_cast<std::size_t>(image.Side());
-  const auto stride = static_cast<std::size_t>(RowStride(side));
-  // Each distinct row is stored once, as the file holds it, on first use.
-  std::vector<std::unique_ptr<std::uint8_t[]>> stored(image.DistinctRows());
-  const auto storedRow = [&](std::size_t id) {
-    if (!stored[id]) {
-      stored[id] = std::make_unique<std::uint8_t[]>(stride);  // zeroed, padding included
-      const std::uint8_t* pixels = image.RowData(id);
-      std::uint8_t* out = stored[id].get();
-      for (std::size_t x = 0; x < side; ++x) std::copy_n(colours[pixels[x]].data(), 3, out + 3 * x);
-    }
-    return stored[id].get();
-  };
-  // One gathered write: the header, then every row bottom-up, pointing into the
-  // stored rows, so no full-size buffer is ever built.
-  std::vector<iovec> blocks;
-  blocks.reserve(side + 1);
-  blocks.push_back({const_cast<std::uint8_t*>(header.data()), header.size()});
-  for (std::int32_t y = image.Side() - 1; y >= 0; --y) blocks.push_back({storedRow(image.RowIdOf(y)), stride});
+                             const BitmapColours& colours, int* error) {
+  const BitmapBytes bytes(image, resolution, colours);
   AtomicFile file;
-  if (!file.Open(path)) return WriteOutcome::kOpenFailed;
-  file.WriteGathered(blocks);
-  return file.Commit();
+  WriteOutcome outcome = WriteOutcome::kOpenFailed;
+  if (file.Open(path)) {
+    file.WriteGathered(bytes.Blocks());
+    outcome = file.Commit();
+  }
+  if (error != nullptr) *error = file.ErrorNumber();
+  return outcome;
+}
+
+bool BitmapFileHolds(const std::string& path, const PatternImage& image, std::int32_t resolution,
+                     const BitmapColours& colours) {
+  const BitmapBytes bytes(image, resolution, colours);
+  return FileHolds(path, bytes.Blocks());
 }
 
 }  // namespace dotsmith

@@ -33,8 +33,15 @@ std::int32_t PixelsPerMetre(std::int32_t resolution);
 // Writes header and rows (bottom row first) to `path`, whole or not at all:
 // kOpenFailed when the file cannot be created, kWriteFailed when a write or the
 // close fails; in both cases no file is left and an existing one keeps its bytes.
-// Throws std::bad_alloc when the stored rows cannot be had.
+// Throws std::bad_alloc when the stored rows cannot be had. `error`, when
+// given, receives the system's error number of a failure.
 WriteOutcome WriteBitmapFile(const std::string& path, const PatternImage& image, std::int32_t resolution,
-                             const BitmapColours& colours = GrayBitmapColours());
+                             const BitmapColours& colours = GrayBitmapColours(), int* error = nullptr);
+
+// Whether the file at `path` holds exactly the bytes WriteBitmapFile would
+// write for this image; false when it differs or cannot be read. Throws
+// std::bad_alloc as WriteBitmapFile does.
+bool BitmapFileHolds(const std::string& path, const PatternImage& image, std::int32_t resolution,
+                     const BitmapColours& colours = GrayBitmapColours());
 
 }  // namespace dotsmith

@@ -12,6 +12,7 @@
 #include <type_traits>
 
 #include "render/FontMatch.h"
+#include "render/FontMatchCache.h"
 
 namespace dotsmith {
 namespace {
@@ -220,12 +221,15 @@ std::unique_ptr<CodeNumberFont> LoadFace(const std::string& path, int faceIndex,
   return std::make_unique<FreeTypeFont>(std::move(library), std::move(face), *metrics, std::move(family));
 }
 
+std::unique_ptr<CodeNumberFont> LoadMatchedFont(std::optional<MatchedFont> match) {
+  if (!match) return std::make_unique<NoFont>();
+  return LoadFace(match->path, match->faceIndex, std::move(match->family));
+}
+
 }  // namespace
 
 std::unique_ptr<CodeNumberFont> LoadCodeNumberFont(std::string_view family) {
-  std::optional<MatchedFont> match = MatchFontFile(family);
-  if (!match) return std::make_unique<NoFont>();
-  return LoadFace(match->path, match->faceIndex, std::move(match->family));
+  return LoadMatchedFont(MatchFontFile(family));
 }
 
 std::unique_ptr<CodeNumberFont> LoadCodeNumberFontFile(const std::string& path, int faceIndex) {
@@ -233,7 +237,9 @@ std::unique_ptr<CodeNumberFont> LoadCodeNumberFontFile(const std::string& path, 
 }
 
 const CodeNumberFont& CodeNumberFont::Shared() {
-  static const std::unique_ptr<CodeNumberFont> font = LoadCodeNumberFont(kCodeNumberFamily);
+  // The match is remembered across runs: finding it costs as much as the rest
+  // of a small image.
+  static const std::unique_ptr<CodeNumberFont> font = LoadMatchedFont(RememberedFontMatch(kCodeNumberFamily));
   return *font;
 }
 

@@ -88,6 +88,24 @@ constexpr std::array kFileOptionControls = {
     ControlTemplate{IDC_ALL_IN_FOLDER, kCheck, "", 133, 7, 250, 10, kTabStop},
 };
 
+constexpr std::array kCalibrationControls = {
+    ControlTemplate{kNoControlId, kLabel, "解像度", 7, 9, 30, 8, kNoStyle},
+    ControlTemplate{IDC_CAL_RESOLUTION, kEdit, "", 40, 7, 30, 13, kReadOnlyEditStyles},
+    ControlTemplate{kNoControlId, kLabel, "DPI", 73, 9, 14, 8, kNoStyle},
+    ControlTemplate{IDC_CAL_MAKE_SHEET, kButton, "調整シート作成...", 160, 6, 83, 14, kTabStop},
+    ControlTemplate{kNoControlId, kLabel,
+                    "調整シートを実寸で印刷し、各パッチをペンで読んでください。\n"
+                    "よく読めたパッチの名前(S2-K2-D3など)を入力し、プリンタ名を付けて保存します。",
+                    7, 27, 236, 18, kMultiLine},
+    ControlTemplate{kNoControlId, kLabel, "読めたパッチ", 7, 52, 50, 8, kNoStyle},
+    ControlTemplate{IDC_CAL_VARIANT, kEdit, "", 62, 50, 60, 13, kEditStyles},
+    ControlTemplate{kNoControlId, kLabel, "プリンタ名", 7, 70, 50, 8, kNoStyle},
+    ControlTemplate{IDC_CAL_PROFILE_NAME, kEdit, "", 62, 68, 110, 13, kEditStyles},
+    ControlTemplate{IDC_CAL_APPLY, kButton, "適用", 76, 92, 50, 14, kTabStop},
+    ControlTemplate{IDC_CAL_SAVE, kButton, "保存して適用", 131, 92, 57, 14, kTabStop | kDefaultButton},
+    ControlTemplate{IDCANCEL, kButton, "閉じる", 193, 92, 50, 14, kTabStop},
+};
+
 constexpr DialogTemplate kMainDialog{
     IDD_MAIN_DIALOG, "Kelpo用ドットコード作成プログラム", 303, 242, kDialogFont, kDialogPointSize, kMainControls};
 constexpr DialogTemplate kAboutBox{IDD_ABOUTBOX, "バージョン情報 Norvix", 170,           62,
@@ -95,10 +113,14 @@ constexpr DialogTemplate kAboutBox{IDD_ABOUTBOX, "バージョン情報 Norvix",
 // A child panel laid below the file dialog's own controls.
 constexpr DialogTemplate kFileOption{IDD_FILE_OPTION, "", 444, 29, "MS Shell Dlg", 8, kFileOptionControls};
 
+constexpr DialogTemplate kCalibration{IDD_CALIBRATION,  "プリンタ調整",      250, 113, kDialogFont,
+                                      kDialogPointSize, kCalibrationControls};
+
 }  // namespace
 
 const DialogTemplate& MainDialogTemplate() { return kMainDialog; }
 const DialogTemplate& AboutBoxTemplate() { return kAboutBox; }
 const DialogTemplate& FileOptionTemplate() { return kFileOption; }
+const DialogTemplate& CalibrationTemplate() { return kCalibration; }
 
 }  // namespace dotsmith

@@ -61,5 +61,8 @@ struct DialogTemplate {
 const DialogTemplate& MainDialogTemplate();
 const DialogTemplate& AboutBoxTemplate();
 const DialogTemplate& FileOptionTemplate();
+// The calibration window: make the calibration sheet, name the variant that
+// read, save it as a printer profile and apply it.
+const DialogTemplate& CalibrationTemplate();
 
 }  // namespace dotsmith

@@ -9,9 +9,20 @@ inline constexpr int IDD_ABOUTBOX = 100;
 inline constexpr int IDD_MAIN_DIALOG = 102;
 inline constexpr int IDR_MAINFRAME = 128;
 inline constexpr int IDD_FILE_OPTION = 130;
+inline constexpr int IDD_CALIBRATION = 150;
 
 // System-menu command of the About entry.
 inline constexpr int IDM_ABOUTBOX = 0x0010;
+// Window-menu commands: the calibration window, and the saved printer
+// profiles, one command each from the first on, sixteen apart.
+inline constexpr int IDM_PRINTER_ADJUST = 0x0400;
+inline constexpr int IDM_PRINTER_PROFILE_FIRST = 0x1000;
+inline constexpr int IDM_PRINTER_PROFILE_LAST = 0x1FF0;
+// System-menu commands choosing the image file format, one per format in the
+// order of the format table.
+inline constexpr int IDM_FORMAT_BMP = 0x0100;
+inline constexpr int IDM_FORMAT_PNG = 0x0110;
+inline constexpr int IDM_FORMAT_PDF = 0x0120;
 
 // Window-menu commands of reading codes back from images.
 inline constexpr int IDM_READ_IMAGE = 0x0300;
@@ -42,6 +53,14 @@ inline constexpr int IDC_CALC_CHECKSUM = 1029;
 inline constexpr int IDC_BLE_CODE = 1030;
 inline constexpr int IDC_NAME_BY_AUDIO = 1031;
 inline constexpr int IDC_AUDIO_FILE = 1032;
+
+// Fields of the calibration window.
+inline constexpr int IDC_CAL_RESOLUTION = 1300;
+inline constexpr int IDC_CAL_MAKE_SHEET = 1301;
+inline constexpr int IDC_CAL_VARIANT = 1302;
+inline constexpr int IDC_CAL_PROFILE_NAME = 1303;
+inline constexpr int IDC_CAL_APPLY = 1304;
+inline constexpr int IDC_CAL_SAVE = 1305;
 
 // The option check box of the audio file dialog (same number, other dialog).
 inline constexpr int IDC_ALL_IN_FOLDER = 1032;
@@ -74,5 +93,31 @@ inline constexpr int IDS_ERR_SCAN_TOO_FINE = 164;
 inline constexpr int IDS_ERR_VERIFY_MISMATCH = 165;
 inline constexpr int IDS_READ_IMAGE_MENU = 166;
 inline constexpr int IDS_VERIFY_AFTER_WRITE_MENU = 167;
+// Printer profiles, the calibration sheet and codes over artwork.
+inline constexpr int IDS_ERR_PROFILE_UNKNOWN = 190;
+inline constexpr int IDS_ERR_PROFILE_VALUE = 191;
+inline constexpr int IDS_ERR_PROFILE_NAME = 192;
+inline constexpr int IDS_PROFILE_SAVED = 193;
+inline constexpr int IDS_ERR_PROFILE_SAVE = 194;
+inline constexpr int IDS_PRINTER_ADJUST = 195;
+inline constexpr int IDS_CALIBRATION_HOW_TO = 196;
+inline constexpr int IDS_ERR_CALIBRATION_RESOLUTION = 197;
+inline constexpr int IDS_ERR_SHEET_SIDE = 198;
+inline constexpr int IDS_ERR_SHEET_NO_ROOM = 199;
+inline constexpr int IDS_ERR_SHEET_PAGE_TOO_LARGE = 200;
+inline constexpr int IDS_ERR_SHEET_FORMAT = 201;
+inline constexpr int IDS_ERR_CALIBRATION_VARIANT = 202;
+inline constexpr int IDS_ERR_IMAGE_EMPTY = 140;
+inline constexpr int IDS_FORMAT_BMP = 141;
+inline constexpr int IDS_FORMAT_PNG = 142;
+inline constexpr int IDS_FORMAT_PDF = 143;
+// Questions and notices of batches, folder listings and layouts.
+inline constexpr int IDS_ASK_REPLACE_IMAGES = 130;
+inline constexpr int IDS_ERR_IMAGES_NOT_REPLACED = 131;
+inline constexpr int IDS_ERR_OUTPUT_FOLDER_EMPTY = 132;
+inline constexpr int IDS_ERR_LIST_FOLDER = 133;
+inline constexpr int IDS_BATCH_NO_AUDIO = 134;
+inline constexpr int IDS_CSV_FOLDERS_LEFT_OUT = 135;
+inline constexpr int IDS_WARN_INFODOT_UNREADABLE = 136;
 
 }  // namespace dotsmith

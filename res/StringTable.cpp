@@ -31,6 +31,33 @@ std::string_view LoadString(int id) {
     case IDS_ERR_VERIFY_MISMATCH: return "出力した画像から同じドットコードを読み取れませんでした";
     case IDS_READ_IMAGE_MENU: return "画像から読み取り...";
     case IDS_VERIFY_AFTER_WRITE_MENU: return "出力後に画像を読み取って確認する";
+    case IDS_ERR_PROFILE_UNKNOWN: return "プリンタ設定が見つかりません";
+    case IDS_ERR_PROFILE_VALUE: return "プリンタ設定の値が正しくありません";
+    case IDS_ERR_PROFILE_NAME: return "プリンタ設定の名前を入力してください";
+    case IDS_PROFILE_SAVED: return "プリンタ設定を保存しました";
+    case IDS_ERR_PROFILE_SAVE: return "プリンタ設定の保存に失敗しました";
+    case IDS_PRINTER_ADJUST: return "プリンタ調整...";
+    case IDS_CALIBRATION_HOW_TO:
+      return "実寸で印刷し、各パッチをペンで読んでください。よく読めたパッチの名前(S-K-D)"
+             "を「プリンタ調整」で保存します。"
+             "μmはドット・キードット・情報ドットの順です";
+    case IDS_ERR_CALIBRATION_RESOLUTION: return "調整シートの解像度は100～2400DPIで指定してください";
+    case IDS_ERR_SHEET_SIDE: return "パッチの大きさが1タイルに足りません";
+    case IDS_ERR_SHEET_NO_ROOM: return "用紙にパッチが入りません";
+    case IDS_ERR_SHEET_PAGE_TOO_LARGE: return "ページが大きすぎます";
+    case IDS_ERR_SHEET_FORMAT: return "出力ファイルの拡張子は.pdfまたは.pngにしてください";
+    case IDS_ERR_CALIBRATION_VARIANT: return "調整シートにない名前です。S2-K2-D3のように入力してください";
+    case IDS_ERR_IMAGE_EMPTY: return "PNG形式とPDF形式では出力コード数を1以上で指定してください";
+    case IDS_FORMAT_BMP: return "BMP形式で出力(&B)";
+    case IDS_FORMAT_PNG: return "PNG形式で出力(&P)";
+    case IDS_FORMAT_PDF: return "PDF形式で出力(&D)";
+    case IDS_ASK_REPLACE_IMAGES: return "次の画像は別のドットコードの画像です。置き換えますか?";
+    case IDS_ERR_IMAGES_NOT_REPLACED: return "次の画像は別のドットコードの画像のため、置き換えませんでした";
+    case IDS_ERR_OUTPUT_FOLDER_EMPTY: return "出力フォルダーを指定してください";
+    case IDS_ERR_LIST_FOLDER: return "フォルダーの内容を読み取れませんでした";
+    case IDS_BATCH_NO_AUDIO: return "フォルダーに音声ファイル (DS*.MP3) がないため、画像を作成しませんでした";
+    case IDS_CSV_FOLDERS_LEFT_OUT: return "次のフォルダーを読み取れなかったため、CSVファイルに含めませんでした";
+    case IDS_WARN_INFODOT_UNREADABLE: return "情報ドットが基準ドットに重なるため、ペンで読み取れないおそれがあります";
     default: return {};
   }
 }

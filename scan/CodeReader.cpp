@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <unordered_map>
 
 #include "code/TileLayout.h"
@@ -178,6 +176,16 @@ struct Orientation {
   bool found = false;
 };
 
+// The page's level at a point, bilinear; -1 outside the page.
+double Sample(const GrayImage& page, Vec p) {
+  const double x = p.x - 0.5, y = p.y - 0.5;
+  const auto x0 = static_cast<std::int32_t>(std::floor(x)), y0 = static_cast<std::int32_t>(std::floor(y));
+  if (x0 < 0 || y0 < 0 || x0 + 1 >= page.width || y0 + 1 >= page.height) return -1;
+  const double tx = x - x0, ty = y - y0;
+  return (page.At(x0, y0) * (1 - tx) + page.At(x0 + 1, y0) * tx) * (1 - ty) +
+         (page.At(x0, y0 + 1) * (1 - tx) + page.At(x0 + 1, y0 + 1) * tx) * ty;
+}
+
 bool Covered(const GridRegion& region, std::int32_t i, std::int32_t j) {
   int n = 0;
   n += region.Find(i - 1, j) != nullptr;
@@ -188,14 +196,21 @@ bool Covered(const GridRegion& region, std::int32_t i, std::int32_t j) {
 }
 
 // The key dot stands off its grid point along one axis while every other
-// grid point holds its dot: of the sixteen phases of the lattice modulo 4,
-// the tile origins' phase shows a clear mean shift, and its direction is the
-// tile's up.
-Orientation FindOrientation(const GridRegion& region, const LatticeModel& model, const std::vector<Spot>& spots,
-                            const scan::SpotIndex& index) {
-  std::array<std::vector<double>, 16> us, vs;
+// grid point holds its dot. Of the sixteen phases of the lattice modulo 4,
+// the tile origins' phase is the one whose grid points lack a dot of their
+// own; a key dot too close to its grid point for that shows as the phase's
+// shift instead. The direction of the shift is the tile's up.
+Orientation FindOrientation(const GrayImage& page, const GridRegion& region, const LatticeModel& model,
+                            const std::vector<Spot>& spots, const scan::SpotIndex& index) {
+  struct Phase {
+    int points = 0, empty = 0;
+    std::vector<double> u, v;        // along-axis shift of the nearest dot, every point
+    std::vector<double> keyU, keyV;  // the same, for points without a dot of their own
+  };
+  std::array<Phase, 16> phases{};
   std::vector<std::int64_t> near;
   const double pitch = model.Pitch();
+  constexpr double kOwnDot = 0.1;  // of a pitch: a grid point's own dot lies this close
   for (std::int32_t j = region.minJ - 1; j <= region.maxJ + 1; ++j) {
     for (std::int32_t i = region.minI - 1; i <= region.maxI + 1; ++i) {
       if (!Covered(region, i, j)) continue;
@@ -203,51 +218,135 @@ Orientation FindOrientation(const GridRegion& region, const LatticeModel& model,
       Vec a, b;
       model.AxesAt(i, j, a, b);
       index.Within(p, 0.62 * pitch, near);
-      double best = 1e9, bu = 0, bv = 0;
+      double best = 1e9, bu = 0, bv = 0, loose = 1e9, lu = 0, lv = 0;
+      bool own = false;
       for (std::int64_t q : near) {
         double u = 0, v = 0;
         if (!Solve(a, b, SpotAt(spots, q) - p, u, v)) continue;
-        if (std::min(std::abs(u), std::abs(v)) > 0.15 || std::max(std::abs(u), std::abs(v)) > 0.62) continue;
+        if (std::hypot(u, v) <= kOwnDot) own = true;
+        const double minor = std::min(std::abs(u), std::abs(v)), major = std::max(std::abs(u), std::abs(v));
+        if (major > 0.62) continue;
         const double d = u * u + v * v;
-        if (d < best) {
+        if (minor <= 0.15 && d < best) {
           best = d;
           bu = u;
           bv = v;
         }
+        // A key dot joined to a neighbouring information dot lies off its
+        // axis; it still tells the direction when nothing lies on it.
+        if (minor <= 0.3 && d < loose) {
+          loose = d;
+          lu = u;
+          lv = v;
+        }
       }
+      if (best > 1e8 && loose < 1e8) {
+        best = loose;
+        bu = lu;
+        bv = lv;
+      }
+      Phase& ph = phases[static_cast<std::size_t>((i & 3) + 4 * (j & 3))];
+      ++ph.points;
+      if (!own) ++ph.empty;
       if (best > 1e8) continue;
-      const auto k = static_cast<std::size_t>((i & 3) + 4 * (j & 3));
-      us[k].push_back(bu);
-      vs[k].push_back(bv);
+      ph.u.push_back(bu);
+      ph.v.push_back(bv);
+      if (!own) {
+        ph.keyU.push_back(bu);
+        ph.keyV.push_back(bv);
+      }
     }
   }
-  // The median shift of each phase, so that a key dot joined to a
-  // neighbouring dot here and there does not move it.
-  const auto median = [](std::vector<double>& x) {
+  const auto median = [](std::vector<double> x) {
     std::nth_element(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(x.size() / 2), x.end());
     return x[x.size() / 2];
   };
   Orientation o;
+  // First by the missing grid dots.
   int bestPhase = -1;
-  double bestShift = 0, secondShift = 0, mu = 0, mv = 0;
-  for (std::size_t k = 0; k < 16; ++k) {
-    if (us[k].empty()) continue;
-    const double u = median(us[k]), v = median(vs[k]);
-    const double shift = std::max(std::abs(u), std::abs(v));
-    if (std::getenv("DS_DEBUG")) std::fprintf(stderr, " ph%zu n=%zu (%.3f,%.3f)", k, us[k].size(), u, v);
-    if (shift > bestShift) {
-      secondShift = bestShift;
-      bestShift = shift;
-      bestPhase = static_cast<int>(k);
-      mu = u;
-      mv = v;
-    } else if (shift > secondShift) {
-      secondShift = shift;
+  double bestEmpty = 0, secondEmpty = 0;
+  for (int k = 0; k < 16; ++k) {
+    const Phase& ph = phases[static_cast<std::size_t>(k)];
+    if (ph.points == 0) continue;
+    const double empty = static_cast<double>(ph.empty) / ph.points;
+    if (empty > bestEmpty) {
+      secondEmpty = bestEmpty;
+      bestEmpty = empty;
+      bestPhase = k;
+    } else if (empty > secondEmpty) {
+      secondEmpty = empty;
     }
   }
-  if (std::getenv("DS_DEBUG")) std::fprintf(stderr, "\n");
-  if (bestPhase < 0 || bestShift < 0.025 || bestShift - secondShift < 0.015 || bestShift < 1.6 * secondShift) return o;
-  if (std::min(std::abs(mu), std::abs(mv)) > 0.35 * std::max(std::abs(mu), std::abs(mv))) return o;
+  double mu = 0, mv = 0;
+  if (bestPhase >= 0 && bestEmpty >= 0.5 && bestEmpty - secondEmpty >= 0.25 && secondEmpty <= 0.7 * bestEmpty) {
+    // The key dot's side: along which of the four half-axes from the empty
+    // grid points the page is darkest, point by point. The page itself is
+    // asked, so a key dot run together with a neighbour still counts.
+    std::array<int, 4> votes{};
+    int points = 0;
+    const int pi = bestPhase % 4, pj = bestPhase / 4;
+    for (std::int32_t j = region.minJ - 1; j <= region.maxJ + 1; ++j) {
+      if ((j & 3) != pj) continue;
+      for (std::int32_t i = region.minI - 1; i <= region.maxI + 1; ++i) {
+        if ((i & 3) != pi || !Covered(region, i, j)) continue;
+        const Vec p = model.Predict(i, j);
+        Vec a, b;
+        model.AxesAt(i, j, a, b);
+        const double base = Sample(page, p);
+        if (base < 0) continue;
+        std::array<double, 4> dark{};
+        const Vec rays[4] = {a, -1 * a, b, -1 * b};
+        bool inside = true;
+        for (int r = 0; r < 4 && inside; ++r) {
+          for (double t = 0.12; t <= 0.58; t += 0.04) {
+            const double v = Sample(page, p + t * rays[r]);
+            if (v < 0) {
+              inside = false;
+              break;
+            }
+            dark[static_cast<std::size_t>(r)] = std::max(dark[static_cast<std::size_t>(r)], base - v);
+          }
+        }
+        if (!inside) continue;
+        ++points;
+        const auto top = static_cast<std::size_t>(std::max_element(dark.begin(), dark.end()) - dark.begin());
+        double runnerUp = 0;
+        for (std::size_t r = 0; r < 4; ++r)
+          if (r != top) runnerUp = std::max(runnerUp, dark[r]);
+        if (dark[top] > 8 && dark[top] > 1.5 * runnerUp) ++votes[top];
+      }
+    }
+    const auto top = static_cast<std::size_t>(std::max_element(votes.begin(), votes.end()) - votes.begin());
+    int runnerUp = 0;
+    for (std::size_t r = 0; r < 4; ++r)
+      if (r != top) runnerUp = std::max(runnerUp, votes[r]);
+    if (points == 0 || 10 * votes[top] < 3 * points || votes[top] < 2 * runnerUp + 1) return o;
+    mu = top == 0 ? 1 : top == 1 ? -1 : 0;
+    mv = top == 2 ? 1 : top == 3 ? -1 : 0;
+  } else {
+    // Then by the shift of the dots.
+    bestPhase = -1;
+    double bestShift = 0, secondShift = 0;
+    for (int k = 0; k < 16; ++k) {
+      const Phase& ph = phases[static_cast<std::size_t>(k)];
+      if (ph.u.empty()) continue;
+      const double u = median(ph.u), v = median(ph.v);
+      const double shift = std::max(std::abs(u), std::abs(v));
+      if (shift > bestShift) {
+        secondShift = bestShift;
+        bestShift = shift;
+        bestPhase = k;
+        mu = u;
+        mv = v;
+      } else if (shift > secondShift) {
+        secondShift = shift;
+      }
+    }
+    if (bestPhase < 0 || bestShift < 0.025 || bestShift - secondShift < 0.015 || bestShift < 1.6 * secondShift)
+      return o;
+  }
+  if (std::max(std::abs(mu), std::abs(mv)) < 0.025) return o;
+  if (std::min(std::abs(mu), std::abs(mv)) > 0.6 * std::max(std::abs(mu), std::abs(mv))) return o;
   o.phaseI = bestPhase % 4;
   o.phaseJ = bestPhase / 4;
   if (std::abs(mv) >= std::abs(mu)) {
@@ -277,10 +376,11 @@ struct RegionReading {
   double weight = 0;  // readings behind the code
 };
 
-RegionReading ReadRegion(const GridRegion& region, const std::vector<Spot>& spots, const scan::SpotIndex& index) {
+RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const std::vector<Spot>& spots,
+                         const scan::SpotIndex& index) {
   RegionReading result;
   const LatticeModel model(region, spots);
-  const Orientation o = FindOrientation(region, model, spots, index);
+  const Orientation o = FindOrientation(page, region, model, spots, index);
   if (!o.found) {
     result.failure = ReadFailure::kUncertain;
     result.detail = "the key dots that give the code's orientation cannot be told apart";
@@ -291,6 +391,10 @@ RegionReading ReadRegion(const GridRegion& region, const std::vector<Spot>& spot
   const int downI = -o.upI, downJ = -o.upJ;
   const int rightI = downJ, rightJ = -downI;
   const double pitch = model.Pitch();
+  std::vector<std::int32_t> areas;
+  for (const GridNode& n : region.nodes) areas.push_back(spots[static_cast<std::size_t>(n.spot)].area);
+  std::nth_element(areas.begin(), areas.begin() + static_cast<std::ptrdiff_t>(areas.size() / 2), areas.end());
+  const double maxArea = 1.8 * areas[areas.size() / 2] + 1;
   const double cosLimit = std::cos(kMaxAngle * 3.14159265358979 / 180);
 
   struct RawRead {
@@ -324,6 +428,12 @@ RegionReading ReadRegion(const GridRegion& region, const std::vector<Spot>& spot
           double u = 0, v = 0;
           if (!Solve(ex, ey, SpotAt(spots, q) - centre, u, v)) continue;
           if (std::max(std::abs(u), std::abs(v)) > 0.42) continue;
+          // Two dots run together are no information dot: their centre lies
+          // between them.
+          if (spots[static_cast<std::size_t>(q)].area > maxArea) {
+            if (std::hypot(u, v) < 0.35) best = second = 0;
+            continue;
+          }
           const double d = u * u + v * v;
           if (d < best) {
             second = best;
@@ -474,15 +584,9 @@ struct PageReading {
   std::string detail;
 };
 
-PageReading ReadPage(const GrayImage& page) {
+PageReading ReadPageWith(const GrayImage& page, std::int32_t side) {
   PageReading out;
-  if (page.width <= 0 || page.height <= 0 ||
-      page.pixels.size() < static_cast<std::size_t>(page.width) * static_cast<std::size_t>(page.height)) {
-    out.failure = ReadFailure::kNoDots;
-    out.detail = "the page holds no pixels";
-    return out;
-  }
-  const scan::SpotField field = scan::FindSpots(page);
+  const scan::SpotField field = scan::FindSpots(page, side);
   if (field.tooMany) {
     out.failure = ReadFailure::kNoGrid;
     out.detail = "the page is covered in dark specks";
@@ -497,10 +601,10 @@ PageReading ReadPage(const GrayImage& page) {
       field.spots, std::sqrt(static_cast<double>(page.width) * page.height / static_cast<double>(field.spots.size())));
   const double spacing = scan::SpotSpacing(field.spots, coarse);
   const scan::SpotIndex index(field.spots, std::max(1.0, spacing));
-  const scan::GridAxes axes = scan::FindAxes(field.spots, index, spacing);
-  if (std::getenv("DS_DEBUG"))
-    std::fprintf(stderr, "spots %zu spacing %.2f axes %d a=(%.2f,%.2f) b=(%.2f,%.2f)\n", field.spots.size(), spacing,
-                 axes.found, axes.a.x, axes.a.y, axes.b.x, axes.b.y);
+  // A print at its true size has a pitch of one fiftieth of an inch, at
+  // every printer resolution.
+  const double expectedPitch = page.dpi > 0 ? page.dpi / 50 : 0;
+  const scan::GridAxes axes = scan::FindAxes(field.spots, index, spacing, expectedPitch);
   std::vector<GridRegion> regions;
   if (axes.found) regions = scan::FollowGrids(field.spots, index, axes, kMinRegionNodes);
   if (regions.empty()) {
@@ -518,11 +622,33 @@ PageReading ReadPage(const GrayImage& page) {
     return out;
   }
   for (const GridRegion& region : regions) {
-    out.regions.push_back(ReadRegion(region, field.spots, index));
-    if (std::getenv("DS_DEBUG"))
-      std::fprintf(stderr, "region %zu nodes: %s\n", region.nodes.size(), out.regions.back().detail.c_str());
+    out.regions.push_back(ReadRegion(page, region, field.spots, index));
   }
   return out;
+}
+
+bool AnyRead(const PageReading& page) {
+  return std::any_of(page.regions.begin(), page.regions.end(), [](const RegionReading& r) { return r.read; });
+}
+
+// A clean page is read as it is, a noisy one smoothed by a small box; when
+// that reads nothing, larger boxes follow, for blurred or larger dots.
+PageReading ReadPage(const GrayImage& page) {
+  if (page.width <= 0 || page.height <= 0 ||
+      page.pixels.size() < static_cast<std::size_t>(page.width) * static_cast<std::size_t>(page.height)) {
+    PageReading out;
+    out.failure = ReadFailure::kNoDots;
+    out.detail = "the page holds no pixels";
+    return out;
+  }
+  const bool noisy = scan::PageNoise(page) >= 12;
+  PageReading first = ReadPageWith(page, noisy ? 3 : 1);
+  if (AnyRead(first)) return first;
+  for (std::int32_t side : {noisy ? 5 : 3, noisy ? 7 : 5}) {
+    PageReading next = ReadPageWith(page, side);
+    if (AnyRead(next)) return next;
+  }
+  return first;
 }
 
 ReadOutcome Failed(const PageReading& page) {

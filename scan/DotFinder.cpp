@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 
 namespace dotsmith::scan {
@@ -10,7 +11,7 @@ namespace {
 
 constexpr std::int32_t kBlock = 16;           // side of a block of the white-level map
 constexpr std::size_t kMaxRuns = 24'000'000;  // dark runs held at most (about 0.6 GB would be far more)
-constexpr double kMinDarkness = 0.2;          // a dot pixel is at least this much darker than its white
+constexpr double kMinDarkness = 0.15;         // a dot pixel is at least this much darker than its white
 
 bool Valid(const GrayImage& page) {
   return page.width > 0 && page.height > 0 &&
@@ -19,14 +20,16 @@ bool Valid(const GrayImage& page) {
 
 // Noise in gray levels from the median step between horizontal neighbours;
 // the dots are few, so the median sees the background.
-double EstimateNoise(const GrayImage& page) {
+// Noise in gray levels from the median difference between pixels `step`
+// apart along a row; the dots are few, so the median sees the background.
+double EstimateNoise(const std::uint8_t* pixels, std::int32_t w, std::int32_t h, std::int32_t step) {
   std::array<std::uint64_t, 256> histogram{};
   std::uint64_t total = 0;
-  const std::int32_t rowStep = std::max(1, page.height / 512);
-  for (std::int32_t y = 0; y < page.height; y += rowStep) {
-    const std::uint8_t* row = page.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(page.width);
-    for (std::int32_t x = 1; x < page.width; ++x) {
-      ++histogram[static_cast<std::size_t>(std::abs(int{row[x]} - int{row[x - 1]}))];
+  const std::int32_t rowStep = std::max(1, h / 512);
+  for (std::int32_t y = 0; y < h; y += rowStep) {
+    const std::uint8_t* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+    for (std::int32_t x = step; x < w; ++x) {
+      ++histogram[static_cast<std::size_t>(std::abs(int{row[x]} - int{row[x - step]}))];
       ++total;
     }
   }
@@ -34,8 +37,6 @@ double EstimateNoise(const GrayImage& page) {
   std::uint64_t seen = 0;
   for (std::size_t v = 0; v < histogram.size(); ++v) {
     seen += histogram[v];
-    // Half a level between bins keeps a clean page's median of 0 from
-    // reading as noise.
     if (2 * seen >= total) return static_cast<double>(v) / 0.954;
   }
   return 0;
@@ -92,9 +93,10 @@ WhiteMap MeasureWhite(const std::uint8_t* pixels, std::int32_t w, std::int32_t h
   for (std::int32_t by = 0; by < map.rows; ++by) {
     for (auto& hist : histograms) hist.fill(0);
     const std::int32_t y1 = std::min(h, (by + 1) * kBlock);
-    for (std::int32_t y = by * kBlock; y < y1; ++y) {
+    // Every other pixel of every other row is enough for a quartile.
+    for (std::int32_t y = by * kBlock; y < y1; y += 2) {
       const std::uint8_t* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
-      for (std::int32_t x = 0; x < w; ++x) ++histograms[static_cast<std::size_t>(x / kBlock)][row[x]];
+      for (std::int32_t x = 0; x < w; x += 2) ++histograms[static_cast<std::size_t>(x / kBlock)][row[x]];
     }
     for (std::size_t bx = 0; bx < columns; ++bx) {
       const auto& hist = histograms[bx];
@@ -123,22 +125,27 @@ WhiteMap MeasureWhite(const std::uint8_t* pixels, std::int32_t w, std::int32_t h
   return map;
 }
 
-// The white level of every pixel of row y, interpolated between block centres.
+// The white level of every pixel of row y, interpolated between block
+// centres: linearly along the row, from the two block rows around it.
 void WhiteRow(const WhiteMap& map, std::int32_t y, std::int32_t w, std::vector<float>& out) {
   const double fy = (y + 0.5) / kBlock - 0.5;
   const auto by = static_cast<std::int32_t>(std::floor(fy));
   const auto ty = static_cast<float>(fy - by);
-  std::vector<float> column(static_cast<std::size_t>(map.columns));
+  thread_local std::vector<float> column;
+  column.resize(static_cast<std::size_t>(map.columns));
   for (std::int32_t bx = 0; bx < map.columns; ++bx)
     column[static_cast<std::size_t>(bx)] = map.At(bx, by) * (1 - ty) + map.At(bx, by + 1) * ty;
   out.resize(static_cast<std::size_t>(w));
-  for (std::int32_t x = 0; x < w; ++x) {
-    const double fx = (x + 0.5) / kBlock - 0.5;
-    const std::int32_t bx = static_cast<std::int32_t>(std::floor(fx));
-    const auto tx = static_cast<float>(fx - bx);
-    const float a = column[static_cast<std::size_t>(std::clamp(bx, 0, map.columns - 1))];
-    const float b = column[static_cast<std::size_t>(std::clamp(bx + 1, 0, map.columns - 1))];
-    out[static_cast<std::size_t>(x)] = a * (1 - tx) + b * tx;
+  constexpr std::int32_t kHalf = kBlock / 2;
+  // Left of the first centre and right of the last the level is flat.
+  for (std::int32_t x = 0; x < std::min(w, kHalf); ++x) out[static_cast<std::size_t>(x)] = column[0];
+  for (std::int32_t bx = 0; bx < map.columns; ++bx) {
+    const float a = column[static_cast<std::size_t>(bx)];
+    const float b = column[static_cast<std::size_t>(std::min(bx + 1, map.columns - 1))];
+    const float step = (b - a) / kBlock;
+    const std::int32_t x0 = bx * kBlock + kHalf, x1 = std::min(w, x0 + kBlock);
+    float v = a + 0.5f * step;  // pixel centres lie half a pixel past the block centre
+    for (std::int32_t x = x0; x < x1; ++x, v += step) out[static_cast<std::size_t>(x)] = v;
   }
 }
 
@@ -146,6 +153,7 @@ struct Run {
   std::int32_t x0, x1, y;
   std::uint32_t parent;
   double weight, wx, wy;
+  float peak;
 };
 
 std::uint32_t Root(std::vector<Run>& runs, std::uint32_t i) {
@@ -158,18 +166,16 @@ std::uint32_t Root(std::vector<Run>& runs, std::uint32_t i) {
 
 }  // namespace
 
-SpotField FindSpots(const GrayImage& page) {
+double PageNoise(const GrayImage& page) {
+  if (!Valid(page)) return 0;
+  return EstimateNoise(page.pixels.data(), page.width, page.height, 1);
+}
+
+SpotField FindSpots(const GrayImage& page, std::int32_t side) {
   SpotField field;
   if (!Valid(page)) return field;
   const std::int32_t w = page.width, h = page.height;
-  field.noise = EstimateNoise(page);
-  // Smooth a noisy page before the threshold, as much as its noise needs.
-  std::int32_t side = 1;
-  if (field.noise >= 24) {
-    side = 5;
-  } else if (field.noise >= 6) {
-    side = 3;
-  }
+  side = std::max(1, side | 1);
   std::vector<std::uint8_t> smoothed;
   const std::uint8_t* pixels = page.pixels.data();
   if (side > 1) {
@@ -177,29 +183,43 @@ SpotField FindSpots(const GrayImage& page) {
     pixels = smoothed.data();
   }
   const WhiteMap white = MeasureWhite(pixels, w, h);
-  const double residualNoise = field.noise / side;
+  // The threshold keeps clear of the noise left after smoothing (measured
+  // between pixels a box apart, whose boxes share nothing): four times its
+  // level on a page seen as it is, three and a half on a smoothed one,
+  // whose dots are fainter.
+  field.noise = EstimateNoise(pixels, w, h, side);
+  const double noiseFloor = side > 1 ? 3.5 * field.noise : 4 * field.noise;
+  const double minDarkness = side > 1 ? 0.06 : kMinDarkness;
 
   std::vector<Run> runs;
   std::vector<float> whiteRow;
+  std::vector<std::uint8_t> threshold, isDark(static_cast<std::size_t>(w));
   std::size_t previousBegin = 0, previousEnd = 0;
   for (std::int32_t y = 0; y < h; ++y) {
     WhiteRow(white, y, w, whiteRow);
+    // A pixel is dark below its threshold: a fixed share under its white,
+    // and at least the noise floor under it. Where the white itself is dark
+    // (a black area) nothing is.
+    threshold.resize(whiteRow.size());
+    for (std::size_t x = 0; x < whiteRow.size(); ++x) {
+      const float l = whiteRow[x];
+      const float t = std::min(l * static_cast<float>(1 - minDarkness), l - static_cast<float>(noiseFloor));
+      // A level below the threshold, in whole levels: v < t is v < ceil(t).
+      threshold[x] = l < 16 || t <= 0 ? std::uint8_t{0} : static_cast<std::uint8_t>(std::ceil(std::min(t, 255.0f)));
+    }
     const std::uint8_t* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+    for (std::size_t x = 0; x < isDark.size(); ++x) isDark[x] = row[x] < threshold[x];
     const std::size_t begin = runs.size();
     for (std::int32_t x = 0; x < w;) {
-      const float wl = whiteRow[static_cast<std::size_t>(x)];
-      const double tau = std::max(kMinDarkness, 4 * residualNoise / std::max(1.0f, wl));
-      if (wl < 16 || row[x] >= wl * (1 - tau)) {
-        ++x;
-        continue;
-      }
-      Run run{x, x, y, static_cast<std::uint32_t>(runs.size()), 0, 0, 0};
-      while (x < w) {
+      const void* next = std::memchr(isDark.data() + x, 1, static_cast<std::size_t>(w - x));
+      if (next == nullptr) break;
+      x = static_cast<std::int32_t>(static_cast<const std::uint8_t*>(next) - isDark.data());
+      Run run{x, x, y, static_cast<std::uint32_t>(runs.size()), 0, 0, 0, 0};
+      while (x < w && isDark[static_cast<std::size_t>(x)]) {
         const float l = whiteRow[static_cast<std::size_t>(x)];
-        const double t = std::max(kMinDarkness, 4 * residualNoise / std::max(1.0f, l));
-        if (l < 16 || row[x] >= l * (1 - t)) break;
         const double dark = (l - row[x]) / l;
         run.weight += dark;
+        run.peak = std::max(run.peak, static_cast<float>(dark));
         run.wx += dark * (x + 0.5);
         run.wy += dark * (y + 0.5);
         ++x;
@@ -230,6 +250,7 @@ SpotField FindSpots(const GrayImage& page) {
   struct Component {
     double weight = 0, wx = 0, wy = 0;
     std::int32_t area = 0, x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    float peak = 0;
   };
   std::vector<std::uint32_t> index(runs.size(), UINT32_MAX);
   std::vector<Component> components;
@@ -237,7 +258,7 @@ SpotField FindSpots(const GrayImage& page) {
     const std::uint32_t r = Root(runs, static_cast<std::uint32_t>(i));
     if (index[r] == UINT32_MAX) {
       index[r] = static_cast<std::uint32_t>(components.size());
-      components.push_back({0, 0, 0, 0, runs[i].x0, runs[i].x1, runs[i].y, runs[i].y});
+      components.push_back({0, 0, 0, 0, runs[i].x0, runs[i].x1, runs[i].y, runs[i].y, 0});
       if (components.size() > kMaxSpots) {
         field.tooMany = true;
         return field;
@@ -245,6 +266,7 @@ SpotField FindSpots(const GrayImage& page) {
     }
     Component& c = components[index[r]];
     c.weight += runs[i].weight;
+    c.peak = std::max(c.peak, runs[i].peak);
     c.wx += runs[i].wx;
     c.wy += runs[i].wy;
     c.area += runs[i].x1 - runs[i].x0;
@@ -264,6 +286,64 @@ SpotField FindSpots(const GrayImage& page) {
   const auto middle = areas.begin() + static_cast<std::ptrdiff_t>(areas.size() / 2);
   std::nth_element(areas.begin(), middle, areas.end());
   const double typical = std::max(1, *middle);
+  // Dots that blur or ink has run together hold more than one dark core:
+  // a larger spot is cut again at half its own darkness, which parts them.
+  const std::size_t joined = components.size();
+  for (std::size_t n = 0; n < joined; ++n) {
+    const Component c = components[n];
+    if (c.area <= 1.5 * typical || c.area > 30 * typical + 50) continue;
+    const std::int32_t bw = c.x1 - c.x0, bh = c.y1 - c.y0 + 1;
+    std::vector<float> dark(static_cast<std::size_t>(bw) * static_cast<std::size_t>(bh), 0);
+    std::vector<float> levels;
+    for (std::int32_t y = 0; y < bh; ++y) {
+      WhiteRow(white, c.y0 + y, w, levels);
+      const std::uint8_t* row = pixels + static_cast<std::size_t>(c.y0 + y) * static_cast<std::size_t>(w);
+      for (std::int32_t x = 0; x < bw; ++x) {
+        const float l = levels[static_cast<std::size_t>(c.x0 + x)];
+        if (l >= 16) dark[static_cast<std::size_t>(y * bw + x)] = (l - row[c.x0 + x]) / l;
+      }
+    }
+    const float cut = 0.5f * c.peak;
+    std::vector<std::int32_t> label(dark.size(), -1), stack;
+    std::vector<Component> parts;
+    for (std::size_t start = 0; start < dark.size(); ++start) {
+      if (dark[start] < cut || label[start] >= 0) continue;
+      Component part;
+      part.x0 = part.x1 = c.x0 + static_cast<std::int32_t>(start) % bw;
+      part.y0 = part.y1 = c.y0 + static_cast<std::int32_t>(start) / bw;
+      label[start] = static_cast<std::int32_t>(parts.size());
+      stack.assign(1, static_cast<std::int32_t>(start));
+      while (!stack.empty()) {
+        const std::int32_t at = stack.back();
+        stack.pop_back();
+        const std::int32_t x = at % bw, y = at / bw;
+        const float d = dark[static_cast<std::size_t>(at)];
+        part.weight += d;
+        part.wx += d * (c.x0 + x + 0.5);
+        part.wy += d * (c.y0 + y + 0.5);
+        ++part.area;
+        part.x0 = std::min(part.x0, c.x0 + x);
+        part.x1 = std::max(part.x1, c.x0 + x + 1);
+        part.y0 = std::min(part.y0, c.y0 + y);
+        part.y1 = std::max(part.y1, c.y0 + y);
+        part.peak = std::max(part.peak, d);
+        const std::int32_t nx[4] = {x - 1, x + 1, x, x}, ny[4] = {y, y, y - 1, y + 1};
+        for (int k = 0; k < 4; ++k) {
+          if (nx[k] < 0 || ny[k] < 0 || nx[k] >= bw || ny[k] >= bh) continue;
+          const std::int32_t next = ny[k] * bw + nx[k];
+          if (dark[static_cast<std::size_t>(next)] < cut || label[static_cast<std::size_t>(next)] >= 0) continue;
+          label[static_cast<std::size_t>(next)] = label[start];
+          stack.push_back(next);
+        }
+      }
+      // Specks that noise leaves above the cut are no dot.
+      if (part.area >= std::max(2.0, 0.25 * typical)) parts.push_back(part);
+    }
+    if (parts.size() < 2) continue;
+    components[n] = parts[0];
+    components.insert(components.end(), parts.begin() + 1, parts.end());
+  }
+
   const double maxArea = 4 * typical + 6;
   const double maxSide = 2.5 * std::sqrt(typical) + 4;
   field.spots.reserve(components.size());

@@ -28,7 +28,11 @@ struct SpotField {
 // Limits on what one page may make the reader hold.
 inline constexpr std::size_t kMaxSpots = 4'000'000;
 
-SpotField FindSpots(const GrayImage& page);
+// The noise of the page in gray levels, from neighbouring pixels.
+double PageNoise(const GrayImage& page);
+
+// The spots of the page, found after a box smoothing of `side` pixels (1: none).
+SpotField FindSpots(const GrayImage& page, std::int32_t side);
 
 // The median ink of the spots nearest the given centres, measured on the page
 // around each of them against the local white: a dot printed smaller than one

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <deque>
 
 namespace dotsmith::scan {
@@ -131,13 +129,14 @@ double SpotSpacing(const std::vector<Spot>& spots, const SpotIndex& index) {
   return *middle;
 }
 
-GridAxes FindAxes(const std::vector<Spot>& spots, const SpotIndex& index, double spacing) {
+GridAxes FindAxes(const std::vector<Spot>& spots, const SpotIndex& index, double spacing, double expectedPitch) {
   GridAxes axes;
   if (spacing <= 0 || spots.size() < 8) return axes;
   // A histogram of the offsets between neighbours, half a plane of it (an
   // offset and its opposite are one). The grid dots repeat exactly, so the
   // lattice vectors stand out as its sharpest peaks.
-  const double reach = 3.2 * spacing, bin = spacing / 16;
+  const double reach = std::max(3.2 * spacing, 1.3 * expectedPitch);
+  const double bin = reach / 51;
   const auto bins = static_cast<std::int32_t>(std::ceil(2 * reach / bin)) + 2;
   const auto side = static_cast<std::size_t>(bins);
   std::vector<double> histogram(side * side, 0);
@@ -196,15 +195,20 @@ GridAxes FindAxes(const std::vector<Spot>& spots, const SpotIndex& index, double
       highest = std::max(highest, v);
     }
   if (peaks.empty()) return axes;
-  // The first axis: the shortest strong peak.
+  // The first axis: the strongest peak near the expected pitch, if there is
+  // one; otherwise the shortest strong peak.
   const Peak* first = nullptr;
-  for (const Peak& p : peaks)
-    if (p.height >= 0.6 * highest && (first == nullptr || Length(p.v) < Length(first->v))) first = &p;
-  Vec a = first->v;
-  if (std::getenv("DS_DEBUG")) {
+  if (expectedPitch > 0) {
     for (const Peak& p : peaks)
-      if (p.height >= 0.2 * highest) std::fprintf(stderr, "  peak (%.2f,%.2f) %.1f\n", p.v.x, p.v.y, p.height);
+      if (p.height >= 0.3 * highest && std::abs(Length(p.v) - expectedPitch) <= 0.12 * expectedPitch &&
+          (first == nullptr || p.height > first->height))
+        first = &p;
   }
+  if (first == nullptr) {
+    for (const Peak& p : peaks)
+      if (p.height >= 0.6 * highest && (first == nullptr || Length(p.v) < Length(first->v))) first = &p;
+  }
+  Vec a = first->v;
   // The second: the strong peak nearest a quarter turn of the first.
   Vec b = Turned(a);
   double bestMiss = 0.25 * Length(a);
@@ -255,8 +259,6 @@ GridAxes FindAxes(const std::vector<Spot>& spots, const SpotIndex& index, double
     const Vec half = 0.5 * ((At(spots, qa) - p) + (At(spots, qb) - p));
     if (index.Nearest(p + half, 0.4 * Length(a)) >= 0) ++filled;
   }
-  if (std::getenv("DS_DEBUG"))
-    std::fprintf(stderr, "  a=(%.2f,%.2f) b=(%.2f,%.2f) tested %d filled %d\n", a.x, a.y, b.x, b.y, tested, filled);
   if (tested < 4) return axes;
   if (filled < 0.35 * tested) {
     const Vec na = a + b, nb = b - a;
@@ -296,8 +298,6 @@ std::vector<GridRegion> FollowGrids(const std::vector<Spot>& spots, const SpotIn
         break;
       }
     }
-    if (std::getenv("DS_DEBUG") && seed < 3)
-      std::fprintf(stderr, "seed %zu at %.2f,%.2f found %d\n", seed, p.x, p.y, found);
     if (found < 7) continue;
 
     GridRegion region;
@@ -334,7 +334,6 @@ std::vector<GridRegion> FollowGrids(const std::vector<Spot>& spots, const SpotIn
         queue.push_back(next);
       }
     }
-    if (std::getenv("DS_DEBUG")) std::fprintf(stderr, "region from %zu: %zu nodes\n", seed, region.nodes.size());
     if (region.nodes.size() < minNodes) {
       for (const GridNode& n : region.nodes) {
         regionOf[static_cast<std::size_t>(n.spot)] = -1;

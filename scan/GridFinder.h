@@ -46,7 +46,9 @@ struct GridAxes {
   Vec a, b;
   bool found = false;
 };
-GridAxes FindAxes(const std::vector<Spot>& spots, const SpotIndex& index, double cellSize);
+// `expectedPitch` (0: none) is the pitch a print at its true size has on the
+// page: one fiftieth of an inch.
+GridAxes FindAxes(const std::vector<Spot>& spots, const SpotIndex& index, double spacing, double expectedPitch);
 double SpotSpacing(const std::vector<Spot>& spots, const SpotIndex& index);
 
 struct GridNode {

@@ -37,8 +37,25 @@ TEST_F(CliTest, ValidationFailurePrintsOnlyItsMessage) {
   const CliRun run = Cli({"create", "--keydot-offset", "abc"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "キードットオフセットは1～4の範囲で指定してください\n");
+  // The text as it stands, and the range really checked below it.
+  EXPECT_EQ(run.err, "キードットオフセットは1～4の範囲で指定してください\n指定できる範囲: 1～5\n");
   EXPECT_TRUE(dir.Entries().empty());
+}
+
+TEST_F(CliTest, EmptyOutputFolderIsRefused) {
+  const CliRun run = Cli({"create", "--output-folder", ""});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "出力フォルダーを指定してください\n");
+}
+
+TEST_F(CliTest, InformationDotsOnTheReferenceDotsGiveANotice) {
+  const CliRun run = Cli({"create", "--infodot-offset", "4", "--no-number"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err,
+            "情報ドットが基準ドットに重なるため、ペンで読み取れないおそれがあります\nペンが読み取れる範囲: 1～3\n");
+  EXPECT_EQ(run.out.substr(run.out.rfind("output:")), "output: ./DS106.bmp\nファイルの出力に成功しました\n");
+  EXPECT_TRUE(std::filesystem::exists("DS106.bmp"));
 }
 
 TEST_F(CliTest, FailedOpenPrintsTheFieldsThenTheErrorOnStderr) {
@@ -57,7 +74,7 @@ TEST_F(CliTest, CellsOptionFormsAndLayoutSwitches) {
 
   run = Cli({"create", "--cells", "2,0,0,-1,0,3,1,1,3,0,3,2,2,3,0,1"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "ドットコードは0～7の範囲で指定してください\n");
+  EXPECT_EQ(run.err, "ドットコードは0～7の範囲で指定してください\n指定できる範囲: 0～3\n");
 
   run = Cli({"create", "--cells", "1,2,,3,0,0,0,0,0,0,0,0,0,0,0,0", "--count", "1", "--resolution", "600",
              "--keydot-offset", "6", "--dot-size", "1", "--no-frame", "--no-number"});
@@ -154,6 +171,46 @@ TEST_F(CliTest, SettingsFileThatCannotBeReadIsAUsageError) {
   }
 }
 
+TEST_F(CliTest, ProfileAppliesAfterTheSettingsFileAndBeforeTheOtherOptions) {
+  const std::string settings =
+      "[GRID]\nGRD_SIZE=2\nKEYDOT_OFFSET=1\n[PRINTER:Laser]\nRESOULUTION=600\nDOT_SIZE=1\nKEYDOT_OFFSET=3\n"
+      "INFODOT_OFFSET=2\n";
+  WriteFileBytes("s.ini", settings);
+  std::filesystem::create_directories("a");
+  std::filesystem::create_directories("b");
+  // The count comes from the settings file, resolution, dot size and key-dot
+  // offset from the profile, the information-dot offset from its option.
+  const CliRun profiled =
+      Cli({"create", "--settings", "s.ini", "--profile", "laser", "--infodot-offset", "1", "--output-folder", "a"});
+  EXPECT_EQ(profiled.status, 0) << profiled.err;
+  const CliRun spelt = Cli({"create", "--count", "2", "--resolution", "600", "--dot-size", "1", "--keydot-offset", "3",
+                            "--infodot-offset", "1", "--output-folder", "b"});
+  ASSERT_EQ(spelt.status, 0) << spelt.err;
+  EXPECT_EQ(ReadFileBytes("a/DS106.bmp"), ReadFileBytes("b/DS106.bmp"));
+  EXPECT_EQ(ReadFileBytes("a/DS106.bmp").size(), 54u + 96u * 96u * 3);
+  EXPECT_EQ(ReadFileBytes("s.ini"), settings);
+}
+
+TEST_F(CliTest, UnknownOrUnusableProfileWritesNothing) {
+  WriteFileBytes("s.ini",
+                 "[PRINTER:Laser]\nRESOULUTION=600\nDOT_SIZE=1\nKEYDOT_OFFSET=3\nINFODOT_OFFSET=2\n"
+                 "[PRINTER:Bad]\nRESOULUTION=600\nDOT_SIZE=x\nKEYDOT_OFFSET=3\nINFODOT_OFFSET=2\n");
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"create", "--settings", "s.ini", "--profile", "Inkjet"}, "プリンタ設定が見つかりません: Inkjet"},
+      {{"create", "--settings", "s.ini", "--profile", "Bad"},
+       "プリンタ設定の値が正しくありません: [PRINTER:Bad] DOT_SIZE=x"},
+      {{"create", "--profile", "Laser"}, "--profile takes a profile of the settings file that --settings names"},
+      {{"select", "s.ini", "--all", "--settings", "s.ini", "--profile", "Inkjet"}, "プリンタ設定が見つかりません"},
+  };
+  for (const auto& [args, message] : cases) {
+    const CliRun run = Cli(args);
+    EXPECT_EQ(run.status, 2) << message;
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"s.ini"});
+  }
+}
+
 TEST_F(CliTest, SelectPrintsTheFieldsInTheOrderTheCommandWritesThem) {
   testing::MakeEmptyFiles({"Sounds/D23130042/DS007.MP3", "Sounds/D23130042/DS128.MP3"});
   const std::string root = std::filesystem::current_path() / "Sounds";
@@ -204,6 +261,48 @@ TEST_F(CliTest, SelectAllMakesTheFolderImages) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "出力ファイルのオープンに失敗しました\n");
   EXPECT_EQ(run.out.find("DS002"), std::string::npos);
+}
+
+TEST_F(CliTest, SelectAllRefusesToReplaceAnotherFoldersImagesUnlessTold) {
+  testing::MakeEmptyFiles({"Sounds/D23130042/DS001.MP3", "Sounds/D23130042/DS002.MP3", "Sounds/D23130043/DS001.MP3",
+                           "Sounds/D23130043/DS002.MP3", "out/.keep"});
+  const std::vector<std::string> layout = {"--all", "--output-folder", "out", "--no-number", "--count", "2"};
+  auto select = [&](const std::string& file, std::vector<std::string> extra = {}) {
+    std::vector<std::string> args = {"select", file};
+    args.insert(args.end(), layout.begin(), layout.end());
+    args.insert(args.end(), extra.begin(), extra.end());
+    return Cli(args);
+  };
+  ASSERT_EQ(select("Sounds/D23130042/DS001.MP3").status, 0);
+  const std::string first = ReadFileBytes("out/DS001.bmp");
+  // The same folder again replaces its own images without a word.
+  EXPECT_EQ(select("Sounds/D23130042/DS001.MP3").status, 0);
+
+  CliRun run = select("Sounds/D23130043/DS001.MP3");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "次の画像は別のドットコードの画像のため、置き換えませんでした\n"
+            "out/DS001.bmp\nout/DS002.bmp\n置き換えるには --overwrite を指定してください\n");
+  EXPECT_EQ(ReadFileBytes("out/DS001.bmp"), first);
+
+  run = select("Sounds/D23130043/DS001.MP3", {"--overwrite"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_NE(ReadFileBytes("out/DS001.bmp"), first);
+
+  // --overwrite belongs to --all.
+  run = Cli({"select", "Sounds/D23130043/DS001.MP3", "--overwrite"});
+  EXPECT_EQ(run.status, 2);
+}
+
+TEST_F(CliTest, SelectAllOverAFolderWithoutAudioFilesIsANotice) {
+  testing::MakeEmptyFiles({"Sounds/D23130042/song.mp3"});
+  const CliRun run = Cli({"select", "Sounds/D23130042/song.mp3", "--all"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "sound root: " + (std::filesystem::current_path() / "Sounds").string() + "\n");
+  EXPECT_EQ(run.err, "フォルダーに音声ファイル (DS*.MP3) がないため、画像を作成しませんでした\n" +
+                         (std::filesystem::current_path() / "Sounds/D23130042").string() + "\n");
 }
 
 TEST_F(CliTest, CsvWritesTheListAndPrintsTheSoundRoot) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "platform/AtomicFile.h"
 #include "res/ResourceIds.h"
 #include "tests/commands/FakeDialog.h"
@@ -55,26 +58,54 @@ TEST_F(CreateImageTest, ValidationRefusesInOrderAndChangesNothing) {
     int checksumBox;
     int message;
     int focus;
+    std::string detail;  // the range really checked, where the message names another
   };
+  const std::string halfPitch = "指定できる範囲: 1～5";
+  const std::string noKeyDot = "解像度が100 DPI未満のため、指定できる値はありません";
+  const std::string digit = "指定できる範囲: 0～3";
   const Case cases[] = {
-      {"K above half pitch", {{IDC_KEYDOT_OFFSET, "6"}}, 1, IDS_ERR_KEYDOT_RANGE, IDC_KEYDOT_OFFSET},
-      {"K empty", {{IDC_KEYDOT_OFFSET, ""}}, 1, IDS_ERR_KEYDOT_RANGE, IDC_KEYDOT_OFFSET},
-      {"R 99", {{IDC_RESOLUTION, "99"}, {IDC_KEYDOT_OFFSET, "1"}}, 1, IDS_ERR_KEYDOT_RANGE, IDC_KEYDOT_OFFSET},
-      {"R empty", {{IDC_RESOLUTION, ""}}, 1, IDS_ERR_KEYDOT_RANGE, IDC_KEYDOT_OFFSET},
+      {"K above half pitch", {{IDC_KEYDOT_OFFSET, "6"}}, 1, IDS_ERR_KEYDOT_RANGE, IDC_KEYDOT_OFFSET, halfPitch},
+      {"K empty", {{IDC_KEYDOT_OFFSET, ""}}, 1, IDS_ERR_KEYDOT_RANGE, IDC_KEYDOT_OFFSET, halfPitch},
+      {"K at 600 dpi",
+       {{IDC_RESOLUTION, "600"}, {IDC_KEYDOT_OFFSET, "7"}},
+       1,
+       IDS_ERR_KEYDOT_RANGE,
+       IDC_KEYDOT_OFFSET,
+       "指定できる範囲: 1～6"},
+      {"R 99",
+       {{IDC_RESOLUTION, "99"}, {IDC_KEYDOT_OFFSET, "1"}},
+       1,
+       IDS_ERR_KEYDOT_RANGE,
+       IDC_KEYDOT_OFFSET,
+       noKeyDot},
+      {"R empty", {{IDC_RESOLUTION, ""}}, 1, IDS_ERR_KEYDOT_RANGE, IDC_KEYDOT_OFFSET, noKeyDot},
       {"K and D bad",
        {{IDC_KEYDOT_OFFSET, "0"}, {IDC_INFODOT_OFFSET, "0"}},
        1,
        IDS_ERR_KEYDOT_RANGE,
-       IDC_KEYDOT_OFFSET},
-      {"D empty", {{IDC_INFODOT_OFFSET, ""}}, 1, IDS_ERR_INFODOT_RANGE, IDC_INFODOT_OFFSET},
-      {"cell 3 negative", {{IDC_CELL_0 + 3, "-1"}, {IDC_CELL_0 + 9, "x9"}}, 1, IDS_ERR_DIGIT_RANGE, IDC_CELL_0 + 3},
-      {"cell 14 is 4", {{IDC_CELL_0 + 14, "4"}}, 1, IDS_ERR_DIGIT_RANGE, IDC_CELL_0 + 14},
-      {"cell 15 read when off", {{IDC_CELL_15, "9"}}, 0, IDS_ERR_DIGIT_RANGE, IDC_CELL_15},
-      {"negative count", {{IDC_CODE_COUNT, "-1"}}, 1, IDS_ERR_CODE_COUNT_NEGATIVE, IDC_CODE_COUNT},
-      {"count past the bitmap limit", {{IDC_CODE_COUNT, "669"}}, 1, IDS_ERR_IMAGE_TOO_LARGE, IDC_CODE_COUNT},
-      {"tile side past 32 bits", {{IDC_RESOLUTION, "53687092"}}, 1, IDS_ERR_IMAGE_TOO_LARGE, IDC_RESOLUTION},
-      {"largest resolution", {{IDC_RESOLUTION, "2147483647"}}, 1, IDS_ERR_IMAGE_TOO_LARGE, IDC_RESOLUTION},
-      {"resolution past 32 bits reads 0", {{IDC_RESOLUTION, "2147483648"}}, 1, IDS_ERR_KEYDOT_RANGE, IDC_KEYDOT_OFFSET},
+       IDC_KEYDOT_OFFSET,
+       halfPitch},
+      {"D empty", {{IDC_INFODOT_OFFSET, ""}}, 1, IDS_ERR_INFODOT_RANGE, IDC_INFODOT_OFFSET, "指定できる範囲: 1以上"},
+      {"cell 3 negative",
+       {{IDC_CELL_0 + 3, "-1"}, {IDC_CELL_0 + 9, "x9"}},
+       1,
+       IDS_ERR_DIGIT_RANGE,
+       IDC_CELL_0 + 3,
+       digit},
+      {"cell 14 is 4", {{IDC_CELL_0 + 14, "4"}}, 1, IDS_ERR_DIGIT_RANGE, IDC_CELL_0 + 14, digit},
+      {"cell 15 read when off", {{IDC_CELL_15, "9"}}, 0, IDS_ERR_DIGIT_RANGE, IDC_CELL_15, digit},
+      {"negative count", {{IDC_CODE_COUNT, "-1"}}, 1, IDS_ERR_CODE_COUNT_NEGATIVE, IDC_CODE_COUNT, ""},
+      {"count past the bitmap limit", {{IDC_CODE_COUNT, "669"}}, 1, IDS_ERR_IMAGE_TOO_LARGE, IDC_CODE_COUNT, ""},
+      {"tile side past 32 bits", {{IDC_RESOLUTION, "53687092"}}, 1, IDS_ERR_IMAGE_TOO_LARGE, IDC_RESOLUTION, ""},
+      {"largest resolution", {{IDC_RESOLUTION, "2147483647"}}, 1, IDS_ERR_IMAGE_TOO_LARGE, IDC_RESOLUTION, ""},
+      {"resolution past 32 bits reads 0",
+       {{IDC_RESOLUTION, "2147483648"}},
+       1,
+       IDS_ERR_KEYDOT_RANGE,
+       IDC_KEYDOT_OFFSET,
+       noKeyDot},
+      // An empty folder would name a file in the root folder.
+      {"output folder empty", {{IDC_OUTPUT_FOLDER, ""}}, 1, IDS_ERR_OUTPUT_FOLDER_EMPTY, IDC_OUTPUT_FOLDER, ""},
   };
   for (const Case& c : cases) {
     FakeDialog fresh;
@@ -85,10 +116,67 @@ TEST_F(CreateImageTest, ValidationRefusesInOrderAndChangesNothing) {
     Session s;
     EXPECT_EQ(OnCreateImage(fresh, s), CreateImageResult::kRefused) << c.name;
     EXPECT_EQ(fresh.MessageIds(), std::vector<int>{c.message}) << c.name;
+    if (!fresh.messages.empty()) {
+      EXPECT_EQ(fresh.messages[0].detail, c.detail) << c.name;
+    }
     EXPECT_EQ(fresh.focusMoves, std::vector<int>{c.focus}) << c.name;
     EXPECT_TRUE(fresh.Take() == before) << c.name;
     EXPECT_TRUE(dir.Entries().empty()) << c.name;
   }
+}
+
+// Information dots moved onto the reference dots make an image the pen may
+// not read: it is still made, with a notice that gives the readable range.
+TEST_F(CreateImageTest, InformationDotsOnTheReferenceDotsAreMadeWithANotice) {
+  struct Case {
+    const char* resolution;
+    const char* keyDot;
+    int dotSize;
+    const char* infoDot;
+    std::string notice;  // empty: none
+  };
+  const Case cases[] = {
+      {"500", "2", 2, "3", ""},
+      {"500", "2", 2, "4", "ペンが読み取れる範囲: 1～3"},
+      {"500", "2", 1, "4", ""},
+      {"500", "2", 1, "5", "ペンが読み取れる範囲: 1～4"},
+      {"600", "2", 2, "4", ""},
+      {"100", "1", 1, "1", "この解像度とドットサイズでは、どの情報ドットオフセットでも重なります"},
+  };
+  for (const Case& c : cases) {
+    FakeDialog fresh;
+    fresh.WriteText(IDC_OUTPUT_FOLDER, dir.Path().string());
+    fresh.SetCheck(IDC_DRAW_NUMBER, 0);
+    fresh.WriteText(IDC_CODE_COUNT, "2");
+    fresh.WriteText(IDC_RESOLUTION, c.resolution);
+    fresh.WriteText(IDC_KEYDOT_OFFSET, c.keyDot);
+    fresh.WriteText(IDC_INFODOT_OFFSET, c.infoDot);
+    fresh.SetCheck(IDC_DOT_1X1, c.dotSize == 1);
+    fresh.SetCheck(IDC_DOT_2X2, c.dotSize == 2);
+    Session s;
+    EXPECT_EQ(OnCreateImage(fresh, s), CreateImageResult::kWritten) << c.infoDot;
+    if (c.notice.empty()) {
+      EXPECT_EQ(fresh.MessageIds(), std::vector<int>{IDS_OUTPUT_DONE}) << c.resolution << " D " << c.infoDot;
+    } else {
+      ASSERT_EQ(fresh.MessageIds(), (std::vector<int>{IDS_WARN_INFODOT_UNREADABLE, IDS_OUTPUT_DONE})) << c.infoDot;
+      EXPECT_EQ(fresh.messages[0].style, MessageStyle::kWarning);
+      EXPECT_EQ(fresh.messages[0].detail, c.notice);
+    }
+  }
+  // The image is the one the same fields made without the notice.
+  FakeDialog plain;
+  plain.WriteText(IDC_OUTPUT_FOLDER, dir / "plain");
+  std::filesystem::create_directory(dir / "plain");
+  plain.SetCheck(IDC_DRAW_NUMBER, 0);
+  plain.WriteText(IDC_INFODOT_OFFSET, "4");
+  Session s;
+  OnCreateImage(plain, s);
+  FakeDialog again;
+  again.WriteText(IDC_OUTPUT_FOLDER, dir.Path().string());
+  again.SetCheck(IDC_DRAW_NUMBER, 0);
+  again.WriteText(IDC_INFODOT_OFFSET, "4");
+  OnCreateImage(again, s);
+  EXPECT_EQ(ReadFileBytes(dir / "DS106.bmp"), ReadFileBytes(dir / "plain/DS106.bmp"));
 }
 
 TEST_F(CreateImageTest, AcceptedEdgesOfTheChecks) {
@@ -117,6 +205,8 @@ TEST_F(CreateImageTest, TheLargestCodeCountPassesTheChecks) {
   AtomicFile::FailAfterBytesForTesting(-1);
   EXPECT_EQ(result, CreateImageResult::kNotWritten);
   EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_ERR_OPEN_OUTPUT});
+  // The message speaks of opening; the detail gives the real cause.
+  EXPECT_EQ(dialog.messages[0].detail, std::strerror(ENOSPC));
   EXPECT_TRUE(dir.Entries().empty());
 }
 
@@ -152,6 +242,7 @@ TEST_F(CreateImageTest, FailedOpenStillShowsTheNewCode) {
   dialog.WriteText(IDC_CELL_0, "0");
   EXPECT_EQ(Run(), CreateImageResult::kNotWritten);
   EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_ERR_OPEN_OUTPUT});
+  EXPECT_EQ(dialog.messages[0].detail, "");  // the message names the cause itself
   EXPECT_EQ(dialog.ReadText(IDC_DOT_CODE).substr(0, 1), "0");
   EXPECT_TRUE(dialog.IsEnabled(IDC_PLAY_AUDIO));
   EXPECT_TRUE(dir.Entries().empty());

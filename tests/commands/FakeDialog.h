@@ -10,15 +10,15 @@
 
 namespace dotsmith::testing {
 
-// A dialog with no window: a table of control values that logs every message,
-// focus move and report, and answers file dialogs from a queue (an empty queue
-// cancels).
 // The open dialog for an MP3 file that the audio commands ask for, written out
 // field by field so that a changed request shows.
 inline FileDialogRequest Mp3OpenRequest(std::string optionCaption = {}) {
   return {false, "mp3", "MP3ファイル", "*.mp3", std::move(optionCaption)};
 }
 
+// A dialog with no window: a table of control values that logs every message,
+// question, focus move and report, and answers file dialogs and questions from
+// queues (an empty queue cancels, or answers no).
 class FakeDialog : public ControlTable {
  public:
   struct Message {
@@ -31,6 +31,13 @@ class FakeDialog : public ControlTable {
 
   void ShowMessage(int stringId, MessageStyle style, std::string_view detail = {}) override {
     messages.push_back({stringId, style, std::string(detail)});
+  }
+  bool Ask(int stringId, std::string_view detail) override {
+    questions.push_back({stringId, MessageStyle::kOk, std::string(detail)});
+    if (replies.empty()) return false;
+    const bool yes = replies.front();
+    replies.pop_front();
+    return yes;
   }
   void SetFocus(int id) override {
     ControlTable::SetFocus(id);
@@ -53,6 +60,8 @@ class FakeDialog : public ControlTable {
   }
 
   std::vector<Message> messages;
+  std::vector<Message> questions;
+  std::deque<bool> replies;
   std::vector<int> focusMoves;
   std::vector<FileDialogRequest> requests;
   std::deque<std::optional<FileDialogResult>> answers;

@@ -10,6 +10,7 @@
 #include "res/ResourceIds.h"
 #include "tests/commands/FakeDialog.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Unprivileged.h"
 
 namespace dotsmith {
 namespace {
@@ -99,6 +100,47 @@ TEST_F(MakeCsvTest, FolderWithoutAudioFoldersGivesTheHeaderAlone) {
   EXPECT_EQ(ReadFileBytes(dir / "list.csv"), kHeader);
   EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_CSV_DONE});
   EXPECT_EQ(session.soundRoot, dir.Path().string());
+}
+
+// What cannot be read is left out of the list and named; the rest is written.
+TEST_F(MakeCsvTest, FoldersThatCannotBeReadAreLeftOutAndNamed) {
+  namespace fs = std::filesystem;
+  MakeFiles({"D2313004/DS000.MP3", "D2313005/DS001.MP3", "D2313006/DS001.MP3"});
+  fs::permissions(dir.Path(), fs::perms::all);
+  const fs::perms passOnly = fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec;
+  fs::permissions(dir / "D2313005", passOnly);
+  fs::permissions(dir / "D2313006", passOnly);
+  const int failures = testing::RunUnprivileged([&] {
+    Save(dir / "list.csv");
+    EXPECT_EQ(dialog.MessageIds(), (std::vector<int>{IDS_CSV_FOLDERS_LEFT_OUT, IDS_CSV_DONE}));
+    if (!dialog.messages.empty()) {
+      EXPECT_EQ(dialog.messages[0].style, MessageStyle::kWarning);
+      EXPECT_EQ(dialog.messages[0].detail, dir / "D2313005" + "\n" + dir / "D2313006");
+    }
+    EXPECT_EQ(session.soundRoot, dir.Path().string());
+    return ::testing::Test::HasFailure() ? 1 : 0;
+  });
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(ReadFileBytes(dir / "list.csv"),
+            std::string(kHeader) + "D2313004,DS000.MP3,0x0001,0527-7614-4361-7056\r\n");
+
+  // A folder beside the CSV file that cannot be listed at all gives the header
+  // alone, and is named itself.
+  const std::string root = dir / "root";
+  fs::create_directory(root);
+  fs::permissions(root, fs::perms::owner_all | fs::perms::group_write | fs::perms::group_exec |
+                            fs::perms::others_write | fs::perms::others_exec);
+  const int rootFailures = testing::RunUnprivileged([&] {
+    dialog.messages.clear();
+    Save(root + "/list.csv");
+    EXPECT_EQ(dialog.MessageIds(), (std::vector<int>{IDS_CSV_FOLDERS_LEFT_OUT, IDS_CSV_DONE}));
+    if (!dialog.messages.empty()) {
+      EXPECT_EQ(dialog.messages[0].detail, root);
+    }
+    return ::testing::Test::HasFailure() ? 1 : 0;
+  });
+  EXPECT_EQ(rootFailures, 0);
+  EXPECT_EQ(ReadFileBytes(root + "/list.csv"), kHeader);
 }
 
 TEST_F(MakeCsvTest, FieldsThatNeedItAreQuotedAndLongLinesAreWrittenWhole) {

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
+#include "commands/CreateImage.h"
 #include "res/ResourceIds.h"
 #include "tests/commands/FakeDialog.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Unprivileged.h"
 
 namespace dotsmith {
 namespace {
@@ -222,18 +226,174 @@ TEST_F(SelectFileTest, BatchSkipsFileNumbersTheCodeCannotCarryAndNamesThem) {
   EXPECT_EQ(dialog.messages[0].style, MessageStyle::kOk);
 }
 
-TEST_F(SelectFileTest, BatchOverAFolderWithoutAudioFilesShowsNothing) {
+TEST_F(SelectFileTest, SkippedFilesPastTwentyAreCounted) {
+  const std::string folder = AudioFolder("D2313006", {"DS001.MP3"});
+  std::vector<std::string> names;
+  for (int n = 200; n < 225; ++n) names.push_back("DS" + std::to_string(n) + ".MP3");
+  for (const std::string& name : names) testing::WriteFileBytes(folder + "/" + name, "");
+  Choose(folder + "/DS001.MP3", true);
+
+  ASSERT_EQ(dialog.MessageIds(), (std::vector<int>{IDS_BATCH_SKIPPED, IDS_OUTPUT_DONE}));
+  std::string expected;
+  for (int i = 0; i < 20; ++i) expected += names[static_cast<std::size_t>(i)] + "\n";
+  EXPECT_EQ(dialog.messages[0].detail, expected + "… ほか 5 件");
+}
+
+TEST_F(SelectFileTest, BatchOverAFolderWithoutAudioFilesSaysSo) {
   for (const char* name : {"D2313008", "D2313009"}) {
+    dialog.messages.clear();
     const std::string folder =
         name == std::string("D2313008") ? AudioFolder(name, {}) : AudioFolder(name, {"notes.txt", "DS001.WAV"});
     Choose(folder + "/DS001.MP3", true);
-    EXPECT_TRUE(dialog.messages.empty()) << name;
+    ASSERT_EQ(dialog.MessageIds(), std::vector<int>{IDS_BATCH_NO_AUDIO}) << name;
+    EXPECT_EQ(dialog.messages[0].style, MessageStyle::kWarning);
+    EXPECT_EQ(dialog.messages[0].detail, folder);
     EXPECT_EQ(CellRows(dialog), "2003 0311 3032 230");
     EXPECT_TRUE(Images().empty());
     EXPECT_EQ(session.soundRoot, dir / "Sounds");
     EXPECT_TRUE(dialog.IsEnabled(IDC_PLAY_AUDIO));
     EXPECT_FALSE(session.batchMode);
   }
+}
+
+TEST_F(SelectFileTest, BatchOverAFolderThatCannotBeListedIsAnError) {
+  const std::string folder = AudioFolder("D2313004", {"DS001.MP3", "DS002.MP3"});
+  // Others may pass through the folders but not list the audio folder, and
+  // write the output folder.
+  std::filesystem::permissions(dir.Path(), std::filesystem::perms::all);
+  std::filesystem::permissions(out, std::filesystem::perms::all);
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_all | std::filesystem::perms::others_exec |
+                                           std::filesystem::perms::group_exec);
+  const int failures = testing::RunUnprivileged([&] {
+    Choose(folder + "/DS001.MP3", true);
+    EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_ERR_LIST_FOLDER});
+    if (!dialog.messages.empty()) {
+      EXPECT_EQ(dialog.messages[0].style, MessageStyle::kOk);
+      EXPECT_EQ(dialog.messages[0].detail, folder + "\n" + std::strerror(EACCES));
+    }
+    ExpectUnchanged();
+    return ::testing::Test::HasFailure() ? 1 : 0;
+  });
+  EXPECT_EQ(failures, 0);
+  EXPECT_TRUE(Images().empty());
+}
+
+TEST_F(SelectFileTest, BatchAsksBeforeReplacingImagesOfAnotherFolder) {
+  AudioFolder("D23130042", {"DS001.MP3", "DS002.MP3", "DS003.MP3"});
+  AudioFolder("D23130043", {"DS001.MP3", "DS002.MP3", "DS004.MP3"});
+  dialog.WriteText(IDC_CODE_COUNT, "2");
+  Choose(dir / "Sounds/D23130042/DS001.MP3", true);
+  ASSERT_EQ(Images(), (std::vector<std::string>{"DS001.bmp", "DS002.bmp", "DS003.bmp"}));
+  EXPECT_TRUE(dialog.questions.empty());  // nothing was there to replace
+  const std::string first = testing::ReadFileBytes(out + "/DS001.bmp");
+
+  // The same folder again holds the same codes: replaced without a question.
+  dialog.messages.clear();
+  Choose(dir / "Sounds/D23130042/DS002.MP3", true);
+  EXPECT_TRUE(dialog.questions.empty());
+  EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_OUTPUT_DONE});
+
+  // Another folder's DS001 and DS002 would replace other codes: asked once,
+  // naming them; no writes nothing and changes nothing.
+  dialog.messages.clear();
+  dialog.reports.clear();
+  const auto before = dialog.Take();
+  session.soundRoot = "/old/root";
+  Choose(dir / "Sounds/D23130043/DS001.MP3", true);
+  ASSERT_EQ(dialog.questions.size(), 1u);
+  EXPECT_EQ(dialog.questions[0].id, IDS_ASK_REPLACE_IMAGES);
+  EXPECT_EQ(dialog.questions[0].detail, out + "/DS001.bmp\n" + out + "/DS002.bmp");
+  EXPECT_TRUE(dialog.messages.empty());
+  EXPECT_TRUE(dialog.reports.empty());
+  EXPECT_TRUE(dialog.Take() == before);
+  EXPECT_EQ(session.soundRoot, "/old/root");
+  EXPECT_EQ(Images(), (std::vector<std::string>{"DS001.bmp", "DS002.bmp", "DS003.bmp"}));
+  EXPECT_EQ(testing::ReadFileBytes(out + "/DS001.bmp"), first);
+
+  // Yes makes the batch as before.
+  dialog.replies.push_back(true);
+  Choose(dir / "Sounds/D23130043/DS001.MP3", true);
+  EXPECT_EQ(dialog.questions.size(), 2u);
+  EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_OUTPUT_DONE});
+  EXPECT_EQ(Images(), (std::vector<std::string>{"DS001.bmp", "DS002.bmp", "DS003.bmp", "DS004.bmp"}));
+  EXPECT_NE(testing::ReadFileBytes(out + "/DS001.bmp"), first);
+  EXPECT_EQ(session.soundRoot, dir / "Sounds");
+}
+
+// In the other formats: PNG files are compared as bitmaps are; a PDF file
+// records when it was made, so an old one is always asked about.
+TEST_F(SelectFileTest, BatchInAnotherFormatWritesItsFilesAndAsksAboutThoseItCannotCompare) {
+  AudioFolder("D23130042", {"DS001.MP3", "DS002.MP3"});
+  AudioFolder("D23130043", {"DS001.MP3"});
+  dialog.WriteText(IDC_CODE_COUNT, "2");
+  for (const char* name : {"png", "pdf"}) {
+    SCOPED_TRACE(name);
+    session.imageFormat = FindImageFormat(name);
+    const std::string extension = std::string(".") + name;
+    dialog.questions.clear();
+    Choose(dir / "Sounds/D23130042/DS001.MP3", true);
+    EXPECT_TRUE(dialog.questions.empty());
+    Choose(dir / "Sounds/D23130042/DS001.MP3", true);
+    const bool comparable = session.imageFormat->holds != nullptr;
+    EXPECT_EQ(dialog.questions.size(), comparable ? 0u : 1u);
+    dialog.replies.push_back(false);
+    Choose(dir / "Sounds/D23130043/DS001.MP3", true);
+    ASSERT_FALSE(dialog.questions.empty());
+    EXPECT_EQ(dialog.questions.back().detail, out + "/DS001" + extension);
+  }
+  EXPECT_EQ(Images(), (std::vector<std::string>{"DS001.pdf", "DS001.png", "DS002.pdf", "DS002.png"}));
+}
+
+TEST_F(SelectFileTest, ImagesNamedByTheirCodeOrSkippedOrRefusedAskNothing) {
+  AudioFolder("D23130042", {"DS001.MP3"});
+  AudioFolder("D23130043", {"DS001.MP3", "DS300.MP3"});
+  dialog.WriteText(IDC_CODE_COUNT, "2");
+  Choose(dir / "Sounds/D23130042/DS001.MP3", true);
+  const std::vector<std::string> byAudio = Images();
+
+  // Named by the code string, another code never has the same name.
+  dialog.SetCheck(IDC_NAME_BY_AUDIO, 0);
+  Choose(dir / "Sounds/D23130042/DS001.MP3", true);
+  Choose(dir / "Sounds/D23130043/DS001.MP3", true);
+  EXPECT_TRUE(dialog.questions.empty());
+  EXPECT_EQ(Images().size(), 3u);
+
+  // Fields image creation refuses write nothing, so there is nothing to ask.
+  dialog.SetCheck(IDC_NAME_BY_AUDIO, 1);
+  dialog.WriteText(IDC_KEYDOT_OFFSET, "9");
+  dialog.messages.clear();
+  Choose(dir / "Sounds/D23130043/DS001.MP3", true);
+  EXPECT_TRUE(dialog.questions.empty());
+  EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_ERR_KEYDOT_RANGE});
+  EXPECT_EQ(byAudio, std::vector<std::string>{"DS001.bmp"});
+}
+
+TEST_F(SelectFileTest, ReplaceQuestionListsTwentyImagesAndCountsTheRest) {
+  std::vector<std::string> names;
+  for (int n = 0; n < 23; ++n) names.push_back("DS" + std::to_string(100 + n) + ".MP3");
+  for (const char* folder : {"D2313001", "D2313002"}) {
+    for (const std::string& name : names)
+      testing::MakeEmptyFiles({"Sounds/" + std::string(folder) + "/" + name}, dir.Path());
+  }
+  dialog.WriteText(IDC_CODE_COUNT, "2");
+  Choose(dir / "Sounds/D2313001/DS100.MP3", true);
+  Choose(dir / "Sounds/D2313002/DS100.MP3", true);
+  ASSERT_EQ(dialog.questions.size(), 1u);
+  std::string expected;
+  for (int n = 0; n < 20; ++n) expected += out + "/DS" + std::to_string(100 + n) + ".bmp\n";
+  EXPECT_EQ(dialog.questions[0].detail, expected + "… ほか 3 件");
+}
+
+TEST_F(SelectFileTest, BatchShowsTheUnreadableOffsetNoticeOnce) {
+  AudioFolder("D23130042", {"DS001.MP3", "DS002.MP3", "DS003.MP3"});
+  dialog.WriteText(IDC_CODE_COUNT, "2");
+  dialog.WriteText(IDC_INFODOT_OFFSET, "4");
+  Choose(dir / "Sounds/D23130042/DS001.MP3", true);
+  EXPECT_EQ(dialog.MessageIds(), (std::vector<int>{IDS_WARN_INFODOT_UNREADABLE, IDS_OUTPUT_DONE}));
+  EXPECT_EQ(Images().size(), 3u);
+  // The next run of its own says it again.
+  OnCreateImage(dialog, session);
+  EXPECT_EQ(dialog.MessageIds().size(), 4u);
 }
 
 }  // namespace

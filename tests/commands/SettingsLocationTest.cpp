@@ -56,6 +56,7 @@ TEST(SettingsLocationTest, FollowsTheFirstRuleThatApplies) {
        kHome + "/.config/dotsmith/Dotsmith.ini",
        true},
       {"installed, neither folder known", Places("/opt/ds/bin/dotsmith", "", ""), {}, "", false},
+      {"installed, both folders relative", Places("/opt/ds/bin/dotsmith", "cfg", "kim"), {}, "", false},
       {"installed, spelt another way",
        Places("/opt/ds/./sub/../bin/dotsmith"),
        {},

@@ -1,5 +1,11 @@
 #pragma once
 
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+#include <functional>
+
+#include "app/DialogBuilder.h"
 #include "app/FileDialog.h"
 #include "app/MessagePresenter.h"
 #include "tests/support/TempDir.h"
@@ -21,5 +27,30 @@ class GuiTestScope {
 
   TempDir dir;
 };
+
+// The number of the control that has the keyboard focus; 0 for none.
+inline int FocusedControl() {
+  QWidget* focus = QApplication::focusWidget();
+  return focus ? focus->property(kControlIdProperty).toInt() : 0;
+}
+
+// Runs `action`; when a modal dialog opens during it, `inspect` sees it and
+// then it is closed. Returns whether one opened.
+inline bool RunWithModal(const std::function<void()>& action, const std::function<void(QWidget*)>& inspect) {
+  bool opened = false;
+  QTimer timer;
+  timer.setSingleShot(true);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return;
+    opened = true;
+    inspect(modal);
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+  });
+  timer.start(0);
+  action();
+  timer.stop();
+  return opened;
+}
 
 }  // namespace dotsmith::testing

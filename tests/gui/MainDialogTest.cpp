@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "app/CAboutDlg.h"
+#include "app/CCalibrationDlg.h"
 #include "app/CDotsmithDlg.h"
 #include "app/FileDialog.h"
 #include "app/MessagePresenter.h"
@@ -27,37 +28,11 @@
 #include "tests/gui/GuiTestScope.h"
 
 using namespace dotsmith;
+using dotsmith::testing::FocusedControl;
 using dotsmith::testing::GuiTestScope;
 using dotsmith::testing::ReadFileBytes;
+using dotsmith::testing::RunWithModal;
 using dotsmith::testing::WriteFileBytes;
-
-namespace {
-
-int FocusedControl() {
-  QWidget* focus = QApplication::focusWidget();
-  return focus ? focus->property(kControlIdProperty).toInt() : 0;
-}
-
-// Runs `action`; when a modal dialog opens during it, `inspect` sees it and
-// then it is closed. Returns whether one opened.
-bool RunWithModal(const std::function<void()>& action, const std::function<void(QWidget*)>& inspect) {
-  bool opened = false;
-  QTimer timer;
-  timer.setSingleShot(true);
-  QObject::connect(&timer, &QTimer::timeout, [&] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal) return;
-    opened = true;
-    inspect(modal);
-    if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
-  });
-  timer.start(0);
-  action();
-  timer.stop();
-  return opened;
-}
-
-}  // namespace
 
 class MainDialogTest : public QObject {
   Q_OBJECT
@@ -163,7 +138,8 @@ class MainDialogTest : public QObject {
     // A refused run leaves it enabled.
     dialog_->WriteText(IDC_KEYDOT_OFFSET, "9");
     QTest::mouseClick(Control(IDOK), Qt::LeftButton);
-    QCOMPARE(MessagePresenter::TakeRecorded().back().text, ToQString(LoadString(IDS_ERR_KEYDOT_RANGE)));
+    QCOMPARE(MessagePresenter::TakeRecorded().back().text,
+             ToQString(LoadString(IDS_ERR_KEYDOT_RANGE)) + QStringLiteral("\n指定できる範囲: 1～5"));
     QCOMPARE(FocusedControl(), IDC_KEYDOT_OFFSET);
     QVERIFY(Control(IDC_PLAY_AUDIO)->isEnabled());
   }
@@ -221,6 +197,100 @@ class MainDialogTest : public QObject {
       QCOMPARE(Control(IDC_CELL_15)->isEnabled(), enabled);
       QCOMPARE(Get<QLineEdit>(IDC_CELL_15)->text(), digit);
     }
+  }
+
+  // The last cell can be typed exactly while the checksum is not calculated,
+  // also when the settings untick the box at start.
+  void checksumSettingAtStartDecidesTheLastCell_data() {
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<bool>("checked");
+    QTest::newRow("CALC_SUM=0") << "[GRID]\nCALC_SUM=0\n" << false;
+    QTest::newRow("CALC_SUM=1") << "[GRID]\nCALC_SUM=1\n" << true;
+    QTest::newRow("first start") << "" << true;
+  }
+  void checksumSettingAtStartDecidesTheLastCell() {
+    QFETCH(QString, settings);
+    QFETCH(bool, checked);
+    Open(settings.toStdString());
+    QCOMPARE(Get<QCheckBox>(IDC_CALC_CHECKSUM)->isChecked(), checked);
+    QCOMPARE(Control(IDC_CELL_15)->isEnabled(), !checked);
+    if (checked) return;
+    // The typed digit is the one the image carries.
+    dialog_->WriteText(IDC_OUTPUT_FOLDER, test_->dir.Path().string());
+    Get<QLineEdit>(IDC_CELL_15)->clear();
+    QTest::keyClicks(Control(IDC_CELL_15), "3");
+    QTest::mouseClick(Control(IDOK), Qt::LeftButton);
+    QCOMPARE(ToQString(dialog_->ReadText(IDC_DOT_CODE)), QStringLiteral("4165-1616-0361-7256"));
+  }
+
+  void emptyOutputFolderIsRefusedWithTheFocusOnIt() {
+    Open();
+    Get<QLineEdit>(IDC_OUTPUT_FOLDER)->clear();
+    QTest::mouseClick(Control(IDOK), Qt::LeftButton);
+    const QList<PresentedMessage> messages = MessagePresenter::TakeRecorded();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].text, QStringLiteral("出力フォルダーを指定してください"));
+    QCOMPARE(FocusedControl(), IDC_OUTPUT_FOLDER);
+    QVERIFY(ToQString(dialog_->ReadText(IDC_DOT_CODE)).isEmpty());
+  }
+
+  // A batch that would replace another folder's images asks once, Yes or No.
+  void batchAsksBeforeReplacingImagesOfAnotherCode_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("no") << false;
+    QTest::newRow("yes") << true;
+  }
+  void batchAsksBeforeReplacingImagesOfAnotherCode() {
+    QFETCH(bool, yes);
+    Open();
+    const std::filesystem::path dir = test_->dir.Path();
+    for (const char* file : {"D23130042/DS001.MP3", "D23130043/DS001.MP3"}) {
+      std::filesystem::create_directories((dir / file).parent_path());
+      WriteFileBytes((dir / file).string(), "");
+    }
+    std::filesystem::create_directory(dir / "out");
+    dialog_->WriteText(IDC_OUTPUT_FOLDER, (dir / "out").string());
+    dialog_->WriteText(IDC_CODE_COUNT, "2");
+    std::string chosen;
+    SetFileDialogAnswerer([&](const FileDialogRequest&) { return std::optional<FileDialogResult>({chosen, true}); });
+    chosen = (dir / "D23130042/DS001.MP3").string();
+    QTest::mouseClick(Control(IDC_SELECT_FILE), Qt::LeftButton);
+    const std::string image = (dir / "out/DS001.bmp").string();
+    const std::string first = ReadFileBytes(image);
+    QVERIFY(!first.empty());
+    MessagePresenter::TakeRecorded();
+
+    MessagePresenter::QueueReply(yes);
+    chosen = (dir / "D23130043/DS001.MP3").string();
+    QTest::mouseClick(Control(IDC_SELECT_FILE), Qt::LeftButton);
+    const QList<PresentedMessage> shown = MessagePresenter::TakeRecorded();
+    QVERIFY(!shown.isEmpty());
+    QVERIFY(shown[0].question);
+    QCOMPARE(shown[0].icon, QMessageBox::Question);
+    QCOMPARE(shown[0].text,
+             QStringLiteral("次の画像は別のドットコードの画像です。置き換えますか?\n") + ToQString(image));
+    QCOMPARE(shown.size(), yes ? 2 : 1);  // then the batch's success
+    QCOMPARE(ReadFileBytes(image) == first, !yes);
+    QCOMPARE(ToQString(dialog_->ReadText(IDC_AUDIO_FILE)),
+             yes ? QStringLiteral("D23130043/DS001.MP3") : QStringLiteral("D23130042/DS001.MP3"));
+  }
+
+  // A batch that makes nothing says so, as a notice rather than in silence.
+  void batchOverAFolderWithoutAudioFilesShowsANotice() {
+    Open();
+    const std::filesystem::path folder = test_->dir.Path() / "D23130042";
+    std::filesystem::create_directory(folder);
+    WriteFileBytes((folder / "song.mp3").string(), "");
+    SetFileDialogAnswerer([&](const FileDialogRequest&) {
+      return std::optional<FileDialogResult>({(folder / "song.mp3").string(), true});
+    });
+    QTest::mouseClick(Control(IDC_SELECT_FILE), Qt::LeftButton);
+    const QList<PresentedMessage> shown = MessagePresenter::TakeRecorded();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].icon, QMessageBox::Warning);
+    QCOMPARE(shown[0].text,
+             ToQString(LoadString(IDS_BATCH_NO_AUDIO)) + QLatin1Char('\n') + QString::fromStdString(folder.string()));
+    QVERIFY(Control(IDC_PLAY_AUDIO)->isEnabled());
   }
 
   void radioButtonsExcludeEachOther() {
@@ -307,6 +377,51 @@ class MainDialogTest : public QObject {
     QVERIFY(inspected);
   }
 
+  // The format entries of the window menu, in menu order.
+  QList<QAction*> FormatEntries() const {
+    QList<QAction*> entries;
+    for (QAction* action : dialog_->SystemMenu().actions()) {
+      if (action->actionGroup() != nullptr) entries.append(action);
+    }
+    return entries;
+  }
+  QStringList CheckedFormats() const {
+    QStringList checked;
+    for (QAction* entry : FormatEntries()) {
+      if (entry->isChecked()) checked << entry->text();
+    }
+    return checked;
+  }
+
+  void formatEntriesChooseTheImageFormatOneAtATimeAndAreSaved() {
+    Open();
+    const QList<QAction*> entries = FormatEntries();
+    QCOMPARE(entries.size(), 3);
+    QCOMPARE(entries[0]->text(), ToQString(LoadString(IDS_FORMAT_BMP)));
+    QCOMPARE(entries[1]->text(), ToQString(LoadString(IDS_FORMAT_PNG)));
+    QCOMPARE(entries[2]->text(), ToQString(LoadString(IDS_FORMAT_PDF)));
+    QCOMPARE(CheckedFormats(), QStringList{entries[0]->text()});
+    entries[2]->trigger();
+    entries[1]->trigger();
+    QCOMPARE(CheckedFormats(), QStringList{entries[1]->text()});
+    // The command with its low bits set chooses the same entry.
+    dialog_->OnSysCommand(IDM_FORMAT_PDF | 0x7);
+    QCOMPARE(CheckedFormats(), QStringList{entries[2]->text()});
+    entries[1]->trigger();
+
+    dialog_->WriteText(IDC_OUTPUT_FOLDER, test_->dir.Path().string());
+    QTest::mouseClick(Control(IDOK), Qt::LeftButton);
+    QVERIFY(QFileInfo::exists(QString::fromStdString(test_->dir / "DS106.png")));
+    QVERIFY(!QFileInfo::exists(QString::fromStdString(test_->dir / "DS106.bmp")));
+    QCOMPARE(MessagePresenter::TakeRecorded().front().text, ToQString(LoadString(IDS_OUTPUT_DONE)));
+
+    dialog_->close();
+    const std::string saved = ReadFileBytes(SettingsPath());
+    QVERIFY2(saved.find("[IMAGE]\nFORMAT=png\n") != std::string::npos, saved.c_str());
+    Open();
+    QCOMPARE(CheckedFormats(), QStringList{FormatEntries()[1]->text()});
+  }
+
   void onlyTheAboutCommandOpensTheAboutBox_data() {
     QTest::addColumn<unsigned>("command");
     QTest::addColumn<bool>("opens");
@@ -383,7 +498,9 @@ class MainDialogTest : public QObject {
   void everyLabelIsReadable() {
     Open();
     CAboutDlg about(dialog_.get());
-    for (QWidget* window : {static_cast<QWidget*>(dialog_.get()), static_cast<QWidget*>(&about)}) {
+    CCalibrationDlg calibration(*dialog_, dialog_->GetSession(), dialog_.get());
+    for (QWidget* window :
+         {static_cast<QWidget*>(dialog_.get()), static_cast<QWidget*>(&about), static_cast<QWidget*>(&calibration)}) {
       for (QWidget* widget : window->findChildren<QWidget*>()) {
         QString text;
         int room = widget->width();

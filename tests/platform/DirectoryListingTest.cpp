@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "platform/Paths.h"
@@ -99,6 +100,28 @@ TEST(PathsTest, SplitsAtTheLastSeparatorAndJoins) {
   EXPECT_EQ(JoinPath("/a", "b"), "/a/b");
   EXPECT_EQ(JoinPath("/", "b"), "/b");
   EXPECT_EQ(JoinPath("", "b"), "/b");
+}
+
+// An empty folder lists as nothing; one that cannot be listed says why.
+TEST(DirectoryListingTest, CheckedListingTellsAFailureFromAnEmptyFolder) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "empty");
+  WriteFileBytes(dir / "file", "");
+  WriteFileBytes(dir / "DS001.MP3", "");
+  const std::pair<std::string, int> cases[] = {
+      {dir / "empty", 0},
+      {dir / "missing", ENOENT},
+      {dir / "file", ENOTDIR},
+  };
+  for (const auto& [folder, error] : cases) {
+    const DirectoryListing listing = ListDirectoryChecked(folder, "*");
+    EXPECT_EQ(listing.error, error) << folder;
+    EXPECT_TRUE(listing.entries.empty()) << folder;
+  }
+  const DirectoryListing listing = ListDirectoryChecked(dir.Path().string(), "DS*.MP3");
+  EXPECT_EQ(listing.error, 0);
+  ASSERT_EQ(listing.entries.size(), 1u);
+  EXPECT_EQ(listing.entries[0].name, "DS001.MP3");
 }
 
 TEST(PathsTest, MakeAbsolutePutsARelativePathBehindTheCurrentFolder) {

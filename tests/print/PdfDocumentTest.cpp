@@ -4,7 +4,7 @@
 
 #include <filesystem>
 #include <random>
-#include <regex>
+#include <string>
 
 #include "tests/support/PrintTools.h"
 #include "tests/support/TempDir.h"
@@ -89,8 +89,11 @@ TEST(PdfDocumentTest, PagesHaveThePhysicalSizeOfTheirPixelsAndAskNotToBeScaled) 
   // 640 px at 500 dpi: 640 * 72 / 500 points.
   EXPECT_NE(info.find("Page 1 size: 92.16 x 92.16 pts"), std::string::npos) << info;
   EXPECT_NE(info.find("Page 2 size: 576 x 36 pts"), std::string::npos) << info;
-  const std::string bytes = testing::ReadFileBytes(path);
-  EXPECT_TRUE(std::regex_search(bytes, std::regex(R"(/ViewerPreferences\s*<<\s*/PrintScaling\s*/None)")));
+  // The document's own dictionary asks viewers not to scale; white space
+  // between the names is the writer's choice.
+  std::string bytes = testing::ReadFileBytes(path);
+  std::erase_if(bytes, [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; });
+  EXPECT_NE(bytes.find("/ViewerPreferences<</PrintScaling/None"), std::string::npos);
 }
 
 TEST(PdfDocumentTest, DotsAndTextAreInBlackInkAloneAndTheFontIsAnEmbeddedSubset) {

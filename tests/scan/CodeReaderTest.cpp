@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 
+#include "render/CodeNumberText.h"
 #include "tests/scan/PrintAndScan.h"
 #include "tests/support/PatternFixtures.h"
 
@@ -18,17 +22,15 @@ struct Layout {
   std::int32_t keyDot = 2;
   std::int32_t infoDot = 2;
   std::int32_t count = 8;
+  bool frame = false;
+  bool number = false;
 };
 
-CellValues RandomCells(std::mt19937& random) {
+// Sixteen random cell values whose last cell is the checksum of the others.
+CellValues RandomCode(std::mt19937& random) {
   CellDigits digits{};
   for (auto& d : digits) d = static_cast<std::int32_t>(random() % 4);
-  return BuildCellValues(digits, 0);
-}
-
-CellValues WithChecksum(CellValues cells) {
-  CellDigits digits{};
-  for (int k = 0; k < kCellCount; ++k) digits[static_cast<std::size_t>(k)] = cells[static_cast<std::size_t>(k)] >> 1;
+  CellValues cells = BuildCellValues(digits, 0);
   return BuildCellValues(digits, ComputeChecksum(cells));
 }
 
@@ -38,37 +40,399 @@ PatternImage Draw(const Layout& l, const CellValues& cells) {
   s.keyDotOffset = l.keyDot;
   s.infoDotOffset = l.infoDot;
   s.cellValues = cells;
-  return RenderPattern(s, nullptr);
+  s.drawFrame = l.frame;
+  s.drawCodeNumber = l.number;
+  s.codeString = FormatCodeString(cells);
+  return RenderPattern(s, &CodeNumberFont::Shared());
+}
+
+std::int32_t HalfPitch(std::int32_t resolution) {
+  return static_cast<std::int32_t>(TileGeometryOf(resolution).halfPitch);
 }
 
 std::string Describe(const ReadOutcome& o) {
-  if (o.codes.empty()) return "failure " + std::to_string(static_cast<int>(o.failure)) + ": " + o.detail;
-  return FormatCodeString(o.codes[0].cells) + " tiles " + std::to_string(o.codes[0].tiles);
+  char text[160];
+  if (o.codes.empty()) {
+    std::snprintf(text, sizeof text, "refused (%d): %s", static_cast<int>(o.failure), o.detail.c_str());
+  } else {
+    std::snprintf(text, sizeof text, "%s, %d tiles", FormatCodeString(o.codes[0].cells).c_str(), o.codes[0].tiles);
+  }
+  return text;
 }
 
-TEST(CodeReaderSweep, DISABLED_Explore) {
-  std::mt19937 random(11);
-  const int resolutions[] = {300, 400, 500, 550, 600, 720, 800, 1000, 1200};
+std::string LayoutName(std::int32_t r, std::int32_t size, std::int32_t k, std::int32_t d) {
+  char text[64];
+  std::snprintf(text, sizeof text, "R%d S%d K%d D%d", r, size, k, d);
+  return text;
+}
+
+// How a set of readings went: read right, refused, or read wrong.
+struct Tally {
   int total = 0, read = 0, wrong = 0;
-  for (int r : resolutions) {
-    const int h = static_cast<int>(TileGeometryOf(r).halfPitch);
-    for (int size : {1, 2})
-      for (int k : {1, (h + 1) / 2, h})
-        for (int d : {1, std::max(1, h / 2)}) {
-          Layout l{r, size, k, d, std::max(4, 400 / static_cast<int>(TileGeometryOf(r).tileSide))};
-          const CellValues cells = WithChecksum(RandomCells(random));
-          const GrayImage page = testing::PageOf(Draw(l, cells), r);
-          const ReadOutcome o = ReadCode(page);
-          ++total;
-          const bool ok = !o.codes.empty() && o.codes[0].cells == cells;
-          if (ok) ++read;
-          if (!o.codes.empty() && o.codes[0].cells != cells) ++wrong;
-          if (!ok)
-            std::fprintf(stderr, "R%d S%d K%d D%d: %s (want %s)\n", r, size, k, d, Describe(o).c_str(),
-                         FormatCodeString(cells).c_str());
+  void Add(const ReadOutcome& o, const CellValues& cells, const std::string& name) {
+    ++total;
+    if (o.codes.empty()) {
+      std::fprintf(stderr, "  not read: %s: %s\n", name.c_str(), Describe(o).c_str());
+      return;
+    }
+    if (o.codes[0].cells == cells) {
+      ++read;
+    } else {
+      ++wrong;
+      ADD_FAILURE() << name << ": read " << Describe(o) << " for " << FormatCodeString(cells);
+    }
+  }
+  double Rate() const { return total ? static_cast<double>(read) / total : 0; }
+};
+
+// Dotsmith's own images, read at their own resolution: every resolution,
+// both dot sizes, the key-dot offset from 1 to H and the information-dot
+// offset from 1 to H / 2.
+TEST(CodeReader, ReadsItsOwnImagesOfEveryLayout) {
+  std::mt19937 random(11);
+  Tally tally;
+  for (std::int32_t r : {300, 400, 500, 550, 600, 720, 800, 1000, 1200}) {
+    const std::int32_t h = HalfPitch(r);
+    for (std::int32_t size : {1, 2})
+      for (std::int32_t k : {1, (h + 1) / 2, h})
+        for (std::int32_t d : {1, std::max(1, h / 2)}) {
+          Layout l{r, size, k, d, std::max(4, 400 / (r * 40 / 500))};
+          const CellValues cells = RandomCode(random);
+          const std::string name = LayoutName(r, size, k, d);
+          const ReadOutcome o = ReadCode(testing::PageOf(Draw(l, cells), r));
+          tally.Add(o, cells, name);
+          if (!o.codes.empty()) {
+            EXPECT_TRUE(o.codes[0].checksumOk) << name;
+            EXPECT_GE(o.codes[0].tiles, l.count * l.count / 2) << name;
+          }
         }
   }
-  std::fprintf(stderr, "native: %d of %d read, %d wrong\n", read, total, wrong);
+  std::fprintf(stderr, "own images: %d of %d read, %d wrong\n", tally.read, tally.total, tally.wrong);
+  EXPECT_EQ(tally.wrong, 0);
+  EXPECT_GE(tally.read, tally.total * 9 / 10);
+}
+
+TEST(CodeReader, ReadsThroughTheFrameAndTheCodeNumber) {
+  std::mt19937 random(3);
+  for (std::int32_t r : {500, 600, 1200}) {
+    Layout l;
+    l.resolution = r;
+    l.count = r == 1200 ? 5 : 8;
+    l.frame = l.number = true;
+    const CellValues cells = RandomCode(random);
+    const ReadOutcome o = ReadCode(testing::PageOf(Draw(l, cells), r));
+    ASSERT_FALSE(o.codes.empty()) << r << ": " << Describe(o);
+    EXPECT_EQ(o.codes[0].cells, cells) << r;
+  }
+}
+
+struct ScanCase {
+  std::int32_t resolution, dotSize, keyDot, infoDot;
+  double pageDpi, angle;
+};
+
+// Runs a table of scans of random codes with the same spoiling and the
+// geometry of each case (scale off by up to 3 %, any sub-pixel placement).
+Tally ReadScans(const std::vector<ScanCase>& cases, testing::ScanSettings spoil, std::uint32_t seed) {
+  std::mt19937 random(seed);
+  Tally tally;
+  for (const ScanCase& c : cases) {
+    Layout l{c.resolution, c.dotSize, c.keyDot, c.infoDot, 0};
+    l.count = std::max(3, static_cast<std::int32_t>(420 / (0.08 * c.pageDpi)));
+    const CellValues cells = RandomCode(random);
+    testing::ScanSettings s = spoil;
+    s.pageDpi = c.pageDpi;
+    s.angle = c.angle;
+    s.scaleError = (static_cast<double>(random() % 61) - 30) / 1000;
+    s.shiftX = static_cast<double>(random() % 100) / 100;
+    s.shiftY = static_cast<double>(random() % 100) / 100;
+    s.seed = static_cast<std::uint32_t>(random());
+    char name[96];
+    std::snprintf(name, sizeof name, "%s at %d dpi, %d deg",
+                  LayoutName(c.resolution, c.dotSize, c.keyDot, c.infoDot).c_str(), static_cast<int>(c.pageDpi),
+                  static_cast<int>(c.angle));
+    tally.Add(ReadCode(testing::ScanOf(Draw(l, cells), c.resolution, s)), cells, name);
+  }
+  return tally;
+}
+
+// Prints at 500-1200 dpi scanned at 600 or 1200 dpi, at right angles and
+// in between.
+const std::vector<ScanCase>& Scans() {
+  static const std::vector<ScanCase> cases = {
+      {500, 2, 2, 2, 600, 0},   {500, 2, 5, 1, 600, 90},    {500, 1, 3, 2, 1200, 180},  {500, 2, 1, 2, 1200, 270},
+      {600, 2, 6, 3, 600, 33},  {600, 2, 1, 1, 600, 147},   {600, 1, 3, 2, 1200, 201},  {600, 2, 4, 3, 1200, 318},
+      {800, 2, 4, 2, 600, 12},  {800, 2, 8, 4, 600, 260},   {800, 1, 2, 4, 1200, 75},   {800, 2, 1, 1, 1200, 111},
+      {1200, 2, 6, 3, 600, 45}, {1200, 2, 12, 6, 600, 230}, {1200, 1, 1, 6, 1200, 166}, {1200, 2, 9, 2, 1200, 299},
+      {550, 2, 3, 2, 600, 350}, {720, 2, 4, 3, 600, 200},   {1000, 2, 5, 5, 1200, 5},   {1000, 1, 10, 3, 1200, 95},
+  };
+  return cases;
+}
+
+testing::ScanSettings Moderate() {
+  testing::ScanSettings s;
+  s.blur = 0.6;
+  s.noise = 0.03;
+  s.gain = 0.3;
+  s.lighting = 0.3;
+  return s;
+}
+
+TEST(CodeReader, ReadsEveryModerateScan) {
+  const Tally t = ReadScans(Scans(), Moderate(), 21);
+  EXPECT_EQ(t.read, t.total);
+  EXPECT_EQ(t.wrong, 0);
+}
+
+TEST(CodeReader, ReadsModerateScansSavedAsJpeg) {
+  testing::ScanSettings s = Moderate();
+  s.jpegQuality = 85;
+  const Tally t = ReadScans(Scans(), s, 22);
+  EXPECT_EQ(t.read, t.total);
+  EXPECT_EQ(t.wrong, 0);
+}
+
+// The harsh cases keep dots of at least two page pixels: below that, heavy
+// blur or noise leaves nothing of a dot to find.
+const std::vector<ScanCase>& HarshScans() {
+  static const std::vector<ScanCase> cases = {
+      {500, 2, 2, 2, 600, 0},   {500, 2, 5, 1, 600, 90},   {500, 1, 3, 2, 1200, 180}, {500, 2, 1, 2, 1200, 270},
+      {600, 2, 6, 3, 600, 33},  {600, 2, 1, 1, 600, 147},  {600, 1, 3, 2, 1200, 201}, {600, 2, 4, 3, 1200, 318},
+      {800, 2, 4, 2, 1200, 12}, {800, 2, 8, 4, 1200, 260}, {1200, 2, 6, 3, 1200, 45}, {1200, 2, 12, 6, 1200, 230},
+      {1000, 2, 5, 5, 1200, 5}, {550, 2, 3, 2, 600, 350},  {500, 2, 4, 2, 1200, 123}, {600, 2, 3, 2, 600, 300},
+  };
+  return cases;
+}
+
+TEST(CodeReader, ReadsMostHarshScansAndNeverWrongly) {
+  struct Harsh {
+    const char* name;
+    double blur, noise;
+    int jpeg;
+  };
+  const Harsh kinds[] = {{"blur 1.3 px", 1.3, 0.02, 0}, {"noise 0.3", 0.5, 0.3, 0}, {"JPEG quality 50", 0.6, 0.03, 50}};
+  Tally all;
+  std::uint32_t seed = 31;
+  for (const Harsh& h : kinds) {
+    testing::ScanSettings s = Moderate();
+    s.blur = h.blur;
+    s.noise = h.noise;
+    s.jpegQuality = h.jpeg;
+    const Tally t = ReadScans(HarshScans(), s, seed++);
+    std::fprintf(stderr, "%s: %d of %d read, %d wrong\n", h.name, t.read, t.total, t.wrong);
+    all.read += t.read;
+    all.total += t.total;
+    all.wrong += t.wrong;
+  }
+  EXPECT_EQ(all.wrong, 0);
+  EXPECT_GE(all.Rate(), 0.8);
+}
+
+// Any 4 x 4 window of grid points holds one key dot: a view of one and a
+// half tiles across, wherever it falls on the pattern, is enough.
+TEST(CodeReader, ReadsAViewOfOneAndAHalfTiles) {
+  std::mt19937 random(41);
+  Tally tally;
+  for (int n = 0; n < 8; ++n) {
+    const CellValues cells = RandomCode(random);
+    testing::ScanSettings s;
+    s.blur = 0.5;
+    s.angle = 90.0 * n + 7 * n;
+    s.cropX = s.cropY = 1.5 / 6;  // of a pattern six tiles across
+    s.shiftX = static_cast<double>(random() % 48);
+    s.shiftY = static_cast<double>(random() % 48);
+    Layout l;
+    l.count = 6;
+    tally.Add(ReadCode(testing::ScanOf(Draw(l, cells), 600, s)), cells, "view at " + std::to_string(s.angle));
+  }
+  EXPECT_EQ(tally.read, tally.total);
+}
+
+// A sheet: patches of different codes with white between them and a label
+// under each, read in rows from the top-left.
+TEST(CodeReader, ReadsEveryCodeOfASheetInReadingOrder) {
+  std::mt19937 random(51);
+  constexpr std::int32_t kPatch = 8 * 48, kGap = 120;
+  GrayImage sheet;
+  sheet.width = 2 * kPatch + 3 * kGap;
+  sheet.height = 2 * kPatch + 3 * kGap;
+  sheet.dpi = 600;
+  sheet.pixels.assign(static_cast<std::size_t>(sheet.width) * static_cast<std::size_t>(sheet.height), 255);
+  std::vector<CellValues> codes;
+  for (int row = 0; row < 2; ++row)
+    for (int column = 0; column < 2; ++column) {
+      codes.push_back(RandomCode(random));
+      const PatternImage patch = Draw(Layout{}, codes.back());
+      const std::int32_t x0 = kGap + column * (kPatch + kGap), y0 = kGap + row * (kPatch + kGap);
+      for (std::int32_t y = 0; y < kPatch; ++y)
+        for (std::int32_t x = 0; x < kPatch; ++x)
+          if (patch.IsBlack(x, y))
+            sheet.pixels[static_cast<std::size_t>(y0 + y) * static_cast<std::size_t>(sheet.width) +
+                         static_cast<std::size_t>(x0 + x)] = 0;
+      // The label: a line of letter-sized strokes under the patch.
+      for (std::int32_t letter = 0; letter < 12; ++letter)
+        for (std::int32_t y = y0 + kPatch + 30; y < y0 + kPatch + 60; ++y)
+          for (std::int32_t x = x0 + letter * 24; x < x0 + letter * 24 + 5; ++x)
+            sheet.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(sheet.width) +
+                         static_cast<std::size_t>(x)] = 0;
+    }
+  const ReadOutcome all = ReadAllCodes(sheet);
+  ASSERT_EQ(all.codes.size(), codes.size()) << Describe(all);
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    EXPECT_EQ(all.codes[i].cells, codes[i]) << i;
+    const double cx = kGap + static_cast<double>(i % 2) * (kPatch + kGap) + kPatch / 2.0;
+    const double cy = kGap + static_cast<double>(i / 2) * (kPatch + kGap) + kPatch / 2.0;
+    EXPECT_NEAR(all.codes[i].centreX, cx, kPatch / 4.0) << i;
+    EXPECT_NEAR(all.codes[i].centreY, cy, kPatch / 4.0) << i;
+  }
+  // One code of the sheet, whichever is best supported.
+  const ReadOutcome one = ReadCode(sheet);
+  ASSERT_EQ(one.codes.size(), 1u);
+  EXPECT_NE(std::find(codes.begin(), codes.end(), one.codes[0].cells), codes.end());
+}
+
+TEST(CodeReader, AsksForAFinerScanOfDotsSmallerThanItsPixels) {
+  std::mt19937 random(61);
+  for (std::int32_t d : {1, 3, 6}) {
+    Layout l{1200, 1, 6, d, 5};
+    testing::ScanSettings s;
+    s.pageDpi = 600;
+    s.blur = 0.3;
+    const ReadOutcome o = ReadCode(testing::ScanOf(Draw(l, RandomCode(random)), 1200, s));
+    EXPECT_TRUE(o.codes.empty()) << Describe(o);
+    EXPECT_EQ(o.failure, ReadFailure::kTooFine) << Describe(o);
+  }
+  // The same print scanned at 1200 dpi shows its dots.
+  Layout l{1200, 1, 6, 3, 5};
+  const CellValues cells = RandomCode(random);
+  testing::ScanSettings s;
+  s.pageDpi = 1200;
+  s.blur = 0.5;
+  const ReadOutcome o = ReadCode(testing::ScanOf(Draw(l, cells), 1200, s));
+  ASSERT_FALSE(o.codes.empty()) << Describe(o);
+  EXPECT_EQ(o.codes[0].cells, cells);
+}
+
+TEST(CodeReader, ReportsAWrongChecksumAsItReadsIt) {
+  std::mt19937 random(71);
+  CellValues cells = RandomCode(random);
+  cells[kChecksumCell] = CellValue(kChecksumCell, (cells[kChecksumCell] / 2 + 1) % 4);
+  const ReadOutcome o = ReadCode(testing::PageOf(Draw(Layout{}, cells), 600));
+  ASSERT_EQ(o.codes.size(), 1u) << Describe(o);
+  EXPECT_EQ(o.codes[0].cells, cells);
+  EXPECT_FALSE(o.codes[0].checksumOk);
+}
+
+GrayImage Blank(std::int32_t side, std::uint8_t level) {
+  GrayImage page;
+  page.width = page.height = side;
+  page.pixels.assign(static_cast<std::size_t>(side) * static_cast<std::size_t>(side), level);
+  return page;
+}
+
+TEST(CodeReader, RefusesPagesWithoutACode) {
+  EXPECT_EQ(ReadCode(GrayImage{}).failure, ReadFailure::kNoDots);
+  GrayImage short_ = Blank(64, 255);
+  short_.pixels.resize(100);
+  EXPECT_EQ(ReadCode(short_).failure, ReadFailure::kNoDots);
+  EXPECT_EQ(ReadCode(Blank(300, 255)).failure, ReadFailure::kNoDots);
+  EXPECT_EQ(ReadCode(Blank(300, 0)).failure, ReadFailure::kNoDots);
+
+  std::mt19937 random(81);
+  // Noise, scattered dots, and a regular grid of dots that carries no code.
+  GrayImage noise = Blank(400, 0);
+  for (auto& p : noise.pixels) p = static_cast<std::uint8_t>(random() % 256);
+  GrayImage scattered = Blank(400, 255);
+  for (int n = 0; n < 1500; ++n) {
+    const std::size_t at = (random() % 399) * 400 + random() % 399;
+    scattered.pixels[at] = scattered.pixels[at + 1] = scattered.pixels[at + 400] = scattered.pixels[at + 401] = 0;
+  }
+  GrayImage grid = Blank(400, 255);
+  for (std::size_t y = 0; y < 400; y += 12)
+    for (std::size_t x = 0; x < 400; x += 12) grid.pixels[y * 400 + x] = grid.pixels[y * 400 + x + 1] = 0;
+  for (const GrayImage* page : {&noise, &scattered, &grid}) {
+    const ReadOutcome o = ReadCode(*page);
+    EXPECT_TRUE(o.codes.empty()) << Describe(o);
+    EXPECT_NE(o.failure, ReadFailure::kNone);
+    EXPECT_FALSE(o.detail.empty());
+  }
+}
+
+// Two codes on one patch, half the tiles each: the cells they differ in
+// have no clear vote, and the reader refuses rather than pick one.
+TEST(CodeReader, RefusesAPatchWhoseTilesDisagree) {
+  std::mt19937 random(91);
+  const CellValues a = RandomCode(random);
+  CellValues b = a;
+  for (int k : {1, 6, 11}) b[static_cast<std::size_t>(k)] = (b[static_cast<std::size_t>(k)] + 2) % 8;
+  b = BuildCellValues({b[0] >> 1, b[1] >> 1, b[2] >> 1, b[3] >> 1, b[4] >> 1, b[5] >> 1, b[6] >> 1, b[7] >> 1,
+                       b[8] >> 1, b[9] >> 1, b[10] >> 1, b[11] >> 1, b[12] >> 1, b[13] >> 1, b[14] >> 1, 0},
+                      ComputeChecksum(b));
+  const PatternImage left = Draw(Layout{}, a), right = Draw(Layout{}, b);
+  GrayImage page = testing::PageOf(left, 600);
+  for (std::int32_t y = 0; y < page.height; ++y)
+    for (std::int32_t x = page.width / 2; x < page.width; ++x)
+      page.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(page.width) + static_cast<std::size_t>(x)] =
+          right.IsBlack(x, y) ? 0 : 255;
+  const ReadOutcome o = ReadCode(page);
+  EXPECT_TRUE(o.codes.empty()) << Describe(o);
+  EXPECT_EQ(o.failure, ReadFailure::kUncertain);
+}
+
+// A larger random sweep, run by hand: DOTSMITH_SWEEP=N cases of each kind.
+TEST(CodeReaderSweep, DISABLED_RandomScans) {
+  const char* env = std::getenv("DOTSMITH_SWEEP");
+  const int cases = env ? std::atoi(env) : 100;
+  std::mt19937 random(1);
+  const auto uniform = [&random](double lo, double hi) {
+    return lo + (hi - lo) * static_cast<double>(random()) / 4294967296.0;
+  };
+  const char* names[] = {"moderate", "blur 1.3", "noise 0.3", "jpeg 50"};
+  for (int kind = 0; kind < 4; ++kind) {
+    std::vector<ScanCase> table;
+    while (static_cast<int>(table.size()) < cases) {
+      const std::int32_t prints[] = {500, 550, 600, 720, 800, 1000, 1200};
+      const std::int32_t r = prints[random() % 7];
+      const double pageDpi = (random() % 2) ? 600 : 1200;
+      const std::int32_t h = HalfPitch(r);
+      const std::int32_t size = (r <= 600 || pageDpi >= 1200) ? 1 + static_cast<std::int32_t>(random() % 2) : 2;
+      if (kind > 0 && size * pageDpi / r < 2) continue;
+      table.push_back({r, size, 1 + static_cast<std::int32_t>(random() % static_cast<unsigned>(h)),
+                       1 + static_cast<std::int32_t>(random() % static_cast<unsigned>(std::max(1, h / 2))), pageDpi,
+                       uniform(0, 360)});
+    }
+    testing::ScanSettings s = Moderate();
+    s.blur = uniform(0.3, 0.7);
+    if (kind == 1) s.blur = 1.3;
+    if (kind == 2) s.noise = 0.3;
+    if (kind == 3) s.jpegQuality = 50;
+    const Tally t = ReadScans(table, s, static_cast<std::uint32_t>(100 + kind));
+    std::fprintf(stderr, "%s: %d of %d read, %d wrong\n", names[kind], t.read, t.total, t.wrong);
+  }
+}
+
+// An A4 page at 600 dpi holding one patch; run by hand for the time it takes.
+TEST(CodeReaderSweep, DISABLED_A4Page) {
+  std::mt19937 random(5);
+  const CellValues cells = RandomCode(random);
+  Layout l;
+  l.count = 16;
+  const PatternImage patch = Draw(l, cells);
+  GrayImage page;
+  page.width = 4960;
+  page.height = 7016;
+  page.dpi = 600;
+  page.pixels.assign(static_cast<std::size_t>(page.width) * static_cast<std::size_t>(page.height), 250);
+  for (std::int32_t y = 0; y < patch.Side(); ++y)
+    for (std::int32_t x = 0; x < patch.Side(); ++x)
+      if (patch.IsBlack(x, y))
+        page.pixels[static_cast<std::size_t>(y + 3000) * 4960u + static_cast<std::size_t>(x + 2000)] = 10;
+  for (int run = 0; run < 3; ++run) {
+    const auto start = std::chrono::steady_clock::now();
+    const ReadOutcome o = ReadCode(page);
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::fprintf(stderr, "A4 page: %.3f s, %s\n", s, Describe(o).c_str());
+  }
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ struct ConvertCase {
   bool bilevel;
   const char* arguments;
   const char* output;  // ImageMagick's coder prefix and the file name
-  ImageFormat format;
+  ImageFileType type;
   double dpi;
   int tolerance;
 };
@@ -96,30 +96,30 @@ struct ConvertCase {
 TEST(ImageFileTest, ReadsEveryFormatAndVariantWithItsResolution) {
   const ConvertCase cases[] = {
       {"png gray", false, "-density 600 -units PixelsPerInch -define png:color-type=0 -depth 8", "png:a.png",
-       ImageFormat::kPng, 600, 0},
+       ImageFileType::kPng, 600, 0},
       {"png 16-bit", false, "-density 600 -units PixelsPerInch -define png:color-type=0 -depth 16", "png:a.png",
-       ImageFormat::kPng, 600, 0},
-      {"png rgb", false, "-define png:color-type=2 -depth 8", "png:a.png", ImageFormat::kPng, 0, 0},
-      {"png palette", false, "-density 1200 -units PixelsPerInch", "png8:a.png", ImageFormat::kPng, 1200, 0},
-      {"png 1-bit", true, "-define png:color-type=0 -define png:bit-depth=1", "png:a.png", ImageFormat::kPng, 0, 0},
-      {"png interlaced", false, "-interlace PNG", "png:a.png", ImageFormat::kPng, 0, 0},
-      {"png transparent paper", true, "-transparent white -define png:color-type=6", "png:a.png", ImageFormat::kPng, 0,
-       0},
-      {"jpeg gray", false, "-density 300 -units PixelsPerInch -quality 95", "jpg:a.jpg", ImageFormat::kJpeg, 300, 40},
+       ImageFileType::kPng, 600, 0},
+      {"png rgb", false, "-define png:color-type=2 -depth 8", "png:a.png", ImageFileType::kPng, 0, 0},
+      {"png palette", false, "-density 1200 -units PixelsPerInch", "png8:a.png", ImageFileType::kPng, 1200, 0},
+      {"png 1-bit", true, "-define png:color-type=0 -define png:bit-depth=1", "png:a.png", ImageFileType::kPng, 0, 0},
+      {"png interlaced", false, "-interlace PNG", "png:a.png", ImageFileType::kPng, 0, 0},
+      {"png transparent paper", true, "-transparent white -define png:color-type=6", "png:a.png", ImageFileType::kPng,
+       0, 0},
+      {"jpeg gray", false, "-density 300 -units PixelsPerInch -quality 95", "jpg:a.jpg", ImageFileType::kJpeg, 300, 40},
       {"jpeg colour", false, "-type TrueColor -quality 95 -density 118 -units PixelsPerCentimeter", "jpg:a.jpg",
-       ImageFormat::kJpeg, 118 * 2.54, 40},
+       ImageFileType::kJpeg, 118 * 2.54, 40},
       {"tiff bilevel", true, "-density 1200 -units PixelsPerInch -type Bilevel -compress Group4", "tiff:a.tif",
-       ImageFormat::kTiff, 1200, 0},
-      {"tiff gray", false, "-density 600 -units PixelsPerInch -compress LZW -depth 8", "tiff:a.tif", ImageFormat::kTiff,
-       600, 0},
-      {"tiff gray tiled", false, "-depth 8 -define tiff:tile-geometry=32x32", "tiff:a.tif", ImageFormat::kTiff, 0, 0},
-      {"tiff per centimetre", false, "-density 100 -units PixelsPerCentimeter", "tiff:a.tif", ImageFormat::kTiff, 254,
+       ImageFileType::kTiff, 1200, 0},
+      {"tiff gray", false, "-density 600 -units PixelsPerInch -compress LZW -depth 8", "tiff:a.tif",
+       ImageFileType::kTiff, 600, 0},
+      {"tiff gray tiled", false, "-depth 8 -define tiff:tile-geometry=32x32", "tiff:a.tif", ImageFileType::kTiff, 0, 0},
+      {"tiff per centimetre", false, "-density 100 -units PixelsPerCentimeter", "tiff:a.tif", ImageFileType::kTiff, 254,
        0},
-      {"bmp palette", false, "-density 600 -units PixelsPerInch -type Palette", "bmp3:a.bmp", ImageFormat::kBmp, 600,
+      {"bmp palette", false, "-density 600 -units PixelsPerInch -type Palette", "bmp3:a.bmp", ImageFileType::kBmp, 600,
        0},
-      {"bmp 1-bit", true, "-type Bilevel", "bmp3:a.bmp", ImageFormat::kBmp, 0, 0},
-      {"bmp 24-bit", false, "-type TrueColor", "bmp3:a.bmp", ImageFormat::kBmp, 0, 0},
-      {"bmp 32-bit", false, "-type TrueColorAlpha", "bmp:a.bmp", ImageFormat::kBmp, 0, 0},
+      {"bmp 1-bit", true, "-type Bilevel", "bmp3:a.bmp", ImageFileType::kBmp, 0, 0},
+      {"bmp 24-bit", false, "-type TrueColor", "bmp3:a.bmp", ImageFileType::kBmp, 0, 0},
+      {"bmp 32-bit", false, "-type TrueColorAlpha", "bmp:a.bmp", ImageFileType::kBmp, 0, 0},
   };
   for (const ConvertCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -130,7 +130,7 @@ TEST(ImageFileTest, ReadsEveryFormatAndVariantWithItsResolution) {
     std::filesystem::rename(converted, path);
     const LoadedPages loaded = LoadGrayPages(path);
     ASSERT_EQ(loaded.error, LoadError::kNone) << loaded.detail;
-    EXPECT_EQ(loaded.format, c.format);
+    EXPECT_EQ(loaded.type, c.type);
     ASSERT_EQ(loaded.pages.size(), 1u);
     const GrayImage& page = loaded.pages[0];
     ASSERT_EQ(page.width, kWidth);
@@ -180,7 +180,7 @@ TEST(ImageFileTest, RendersPdfPagesAtTheResolutionOfTheirImages) {
     const std::string pdf = PdfOfPicture(2, c.resolution, c.margin);
     const LoadedPages loaded = LoadGrayPages(AsBytes(pdf));
     ASSERT_EQ(loaded.error, LoadError::kNone) << loaded.detail;
-    EXPECT_EQ(loaded.format, ImageFormat::kPdf);
+    EXPECT_EQ(loaded.type, ImageFileType::kPdf);
     ASSERT_EQ(loaded.pages.size(), 2u);
     ASSERT_EQ(loaded.resolutionNotes.size(), 2u);
     EXPECT_NE(loaded.resolutionNotes[1].find(c.how), std::string::npos) << loaded.resolutionNotes[1];

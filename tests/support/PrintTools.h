@@ -1,5 +1,6 @@
 #pragma once
 
+#include <png.h>
 #include <stdio.h>
 #include <sys/wait.h>
 #include <tiffio.h>
@@ -59,6 +60,67 @@ struct Bilevel {
     return black[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] != 0;
   }
 };
+
+// The pixels of a 24-bit bitmap file, bottom-up rows padded to four bytes:
+// black where all three bytes are 0; empty when it is no such file.
+inline Bilevel BitmapPixels(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string b{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return {};
+  const auto u32 = [&](std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(b[at + static_cast<std::size_t>(i)]);
+    return v;
+  };
+  Bilevel pixels{static_cast<std::int32_t>(u32(18)), static_cast<std::int32_t>(u32(22)), {}};
+  const std::size_t stride = (3 * static_cast<std::size_t>(pixels.width) + 3) / 4 * 4;
+  if (b.size() < 54 + stride * static_cast<std::size_t>(pixels.height)) return {};
+  for (std::int32_t y = 0; y < pixels.height; ++y) {
+    const std::size_t row = 54 + stride * static_cast<std::size_t>(pixels.height - 1 - y);
+    for (std::int32_t x = 0; x < pixels.width; ++x) {
+      const std::size_t at = row + 3 * static_cast<std::size_t>(x);
+      pixels.black.push_back(b[at] == 0 && b[at + 1] == 0 && b[at + 2] == 0 ? 1 : 0);
+    }
+  }
+  return pixels;
+}
+
+// A PNG file as libpng reads it back, expanded to 8-bit gray.
+struct PngContent {
+  Bilevel pixels;  // black where the gray is below half
+  int bitDepth = 0;
+  int colourType = -1;
+  png_uint_32 pixelsPerMetreX = 0, pixelsPerMetreY = 0;
+  int unit = -1;
+};
+inline PngContent ReadPng(const std::string& path) {
+  PngContent content;
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return content;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  std::vector<png_byte> gray;
+  std::vector<png_bytep> rows;
+  if (setjmp(png_jmpbuf(png)) == 0) {
+    png_init_io(png, file);
+    png_read_info(png, info);
+    content.bitDepth = png_get_bit_depth(png, info);
+    content.colourType = png_get_color_type(png, info);
+    png_get_pHYs(png, info, &content.pixelsPerMetreX, &content.pixelsPerMetreY, &content.unit);
+    const auto width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+    png_set_expand_gray_1_2_4_to_8(png);
+    png_read_update_info(png, info);
+    gray.resize(static_cast<std::size_t>(width) * height);
+    for (png_uint_32 y = 0; y < height; ++y) rows.push_back(gray.data() + static_cast<std::size_t>(y) * width);
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    content.pixels = {static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), {}};
+    for (png_byte g : gray) content.pixels.black.push_back(g < 128 ? 1 : 0);
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(file);
+  return content;
+}
 
 // Page 1 of `pdf` as ghostscript rasterises it in gray at `resolution` dots
 // per inch, thresholded at half: the bilevel devices dither the gray that

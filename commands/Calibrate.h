@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "commands/DialogServices.h"
+#include "print/SheetLayout.h"
+
+namespace dotsmith {
+
+// The calibration sheet's paper and patches; lengths in micrometres.
+struct CalibrationOptions {
+  std::string outputPath;  // ends in ".pdf" (any letter case)
+  PaperSize paper{210000, 297000};
+  std::int64_t margin = 10000;
+  std::int64_t side = 15000;
+  std::int64_t gap = 5000;
+};
+
+// Resolutions the calibration sheet is made for: below 100 dpi the grid has no
+// room for a key dot; above 2400 dpi the sheet's hundreds of large patches
+// would take minutes to draw.
+inline constexpr std::int32_t kMinCalibrationResolution = 100;
+inline constexpr std::int32_t kMaxCalibrationResolution = 2400;
+
+enum class CalibrationResult {
+  kRefused,     // a field or option was refused with its message; nothing was written
+  kNotWritten,  // the sheet could not be written; nothing was left behind
+  kWritten,
+};
+
+// Makes the calibration sheet of the code in the cell fields at the resolution
+// of its field: checks the resolution, then the cells (as image creation
+// does), then the output name and the layout; reports every patch and the
+// output path, then writes the pages and shows whether that worked. The
+// fields are only read.
+CalibrationResult OnMakeCalibrationSheet(DialogServices& dialog, const CalibrationOptions& options);
+
+}  // namespace dotsmith

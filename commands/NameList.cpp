@@ -1,0 +1,16 @@
+#include "commands/NameList.h"
+
+namespace dotsmith {
+
+std::string ListNames(const std::vector<std::string>& names, std::size_t cap) {
+  std::string text;
+  const std::size_t listed = names.size() <= cap ? names.size() : cap;
+  for (std::size_t i = 0; i < listed; ++i) {
+    if (i > 0) text += '\n';
+    text += names[i];
+  }
+  if (listed < names.size()) text += "\n… ほか " + std::to_string(names.size() - listed) + " 件";
+  return text;
+}
+
+}  // namespace dotsmith

@@ -1,0 +1,164 @@
+#include "commands/PrinterProfiles.h"
+
+#include "commands/Settings.h"
+#include "render/PatternRenderer.h"
+#include "res/ResourceIds.h"
+
+namespace dotsmith {
+namespace {
+
+constexpr std::string_view kSectionPrefix = "PRINTER:";
+
+// The four keys in the order they are checked and written.
+constexpr const char* kProfileKeys[] = {kResolutionKey, kDotSizeKey, kKeyDotOffsetKey, kInfoDotOffsetKey};
+
+std::int32_t& ValueOf(PrinterProfile& profile, std::size_t key) {
+  switch (key) {
+    case 0: return profile.resolution;
+    case 1: return profile.dotSize;
+    case 2: return profile.keyDotOffset;
+    default: return profile.infoDotOffset;
+  }
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+  const std::size_t begin = text.find_first_not_of(" \t");
+  if (begin == std::string_view::npos) return {};
+  return text.substr(begin, text.find_last_not_of(" \t") - begin + 1);
+}
+
+bool HoldsControlByte(std::string_view text) {
+  for (const char ch : text) {
+    if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) return true;
+  }
+  return false;
+}
+
+// "[PRINTER:NAME] KEY=VALUE", or without "=VALUE" for a missing key.
+std::string Detail(std::string_view name, std::string_view key, std::optional<std::string_view> value) {
+  std::string detail = "[";
+  detail.append(kSectionPrefix).append(name).append("] ").append(key);
+  if (value) detail.append("=").append(*value);
+  return detail;
+}
+
+// The first key whose value image creation refuses.
+std::optional<std::size_t> FirstUnusableKey(const PrinterProfile& profile) {
+  const std::int64_t halfPitch = TileGeometryOf(profile.resolution).halfPitch;
+  const bool usable[] = {
+      halfPitch >= 1,
+      profile.dotSize == 1 || profile.dotSize == 2,
+      profile.keyDotOffset >= 1 && profile.keyDotOffset <= halfPitch,
+      profile.infoDotOffset >= 1,
+  };
+  for (std::size_t key = 0; key < std::size(usable); ++key) {
+    if (!usable[key]) return key;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string PrinterProfileSection(std::string_view name) {
+  std::string section(kSectionPrefix);
+  return section.append(name);
+}
+
+std::vector<std::string> PrinterProfileNames(const IniProfile& settings) {
+  std::vector<std::string> names;
+  for (const std::string& section : settings.SectionNames()) {
+    if (section.size() <= kSectionPrefix.size()) continue;
+    if (!SameIniName(std::string_view(section).substr(0, kSectionPrefix.size()), kSectionPrefix)) continue;
+    names.push_back(section.substr(kSectionPrefix.size()));
+  }
+  return names;
+}
+
+std::optional<ProfileRefusal> CheckPrinterProfile(std::string_view name, const PrinterProfile& profile) {
+  const std::optional<std::size_t> key = FirstUnusableKey(profile);
+  if (!key) return std::nullopt;
+  PrinterProfile values = profile;
+  return ProfileRefusal{IDS_ERR_PROFILE_VALUE, Detail(name, kProfileKeys[*key], std::to_string(ValueOf(values, *key)))};
+}
+
+ProfileLookup FindPrinterProfile(const IniProfile& settings, std::string_view name) {
+  const std::string section = PrinterProfileSection(name);
+  bool sectionFound = false;
+  for (const std::string& listed : PrinterProfileNames(settings))
+    sectionFound = sectionFound || SameIniName(listed, name);
+  if (!sectionFound || name.empty()) return {std::nullopt, {IDS_ERR_PROFILE_UNKNOWN, std::string(name)}};
+
+  // A key that is there and holds no number reads as 0, as in the main
+  // sections, and is then refused for its value; the refusal shows the text.
+  constexpr std::string_view kMissing = "\n";
+  PrinterProfile profile;
+  for (std::size_t key = 0; key < std::size(kProfileKeys); ++key) {
+    if (settings.ReadString(section, kProfileKeys[key], kMissing) == kMissing) {
+      return {std::nullopt, {IDS_ERR_PROFILE_VALUE, Detail(name, kProfileKeys[key], std::nullopt)}};
+    }
+    ValueOf(profile, key) = settings.ReadInt(section, kProfileKeys[key], 0);
+  }
+  if (const auto key = FirstUnusableKey(profile)) {
+    // The value as the file spells it, not as it was read.
+    const char* keyName = kProfileKeys[*key];
+    return {std::nullopt, {IDS_ERR_PROFILE_VALUE, Detail(name, keyName, settings.ReadString(section, keyName, ""))}};
+  }
+  return {profile, {}};
+}
+
+void WritePrinterProfileFields(DialogServices& dialog, const PrinterProfile& profile) {
+  dialog.WriteInt(IDC_RESOLUTION, profile.resolution);
+  dialog.SetCheck(IDC_DOT_1X1, profile.dotSize == 1 ? 1 : 0);
+  dialog.SetCheck(IDC_DOT_2X2, profile.dotSize == 2 ? 1 : 0);
+  dialog.WriteInt(IDC_KEYDOT_OFFSET, profile.keyDotOffset);
+  dialog.WriteInt(IDC_INFODOT_OFFSET, profile.infoDotOffset);
+}
+
+bool ApplyPrinterProfile(DialogServices& dialog, const Session& session, std::string_view name) {
+  IniProfile settings;
+  if (!session.settingsPath.empty()) settings.Load(session.settingsPath);
+  const ProfileLookup found = FindPrinterProfile(settings, name);
+  if (!found.profile) {
+    dialog.ShowMessage(found.refusal.stringId, MessageStyle::kError, found.refusal.detail);
+    return false;
+  }
+  WritePrinterProfileFields(dialog, *found.profile);
+  return true;
+}
+
+bool SavePrinterProfile(DialogServices& dialog, const Session& session, std::string_view name,
+                        const PrinterProfile& profile) {
+  name = TrimBlanks(name);
+  if (name.empty() || HoldsControlByte(name)) {
+    dialog.ShowMessage(IDS_ERR_PROFILE_NAME, MessageStyle::kError);
+    return false;
+  }
+  if (const auto refusal = CheckPrinterProfile(name, profile)) {
+    dialog.ShowMessage(refusal->stringId, MessageStyle::kError, refusal->detail);
+    return false;
+  }
+  // A file that is there but cannot be read is left alone rather than
+  // replaced by the profile alone.
+  IniProfile settings;
+  if (session.settingsPath.empty() || settings.Load(session.settingsPath) == ProfileLoad::kUnreadable) {
+    dialog.ShowMessage(IDS_ERR_PROFILE_SAVE, MessageStyle::kError, session.settingsPath);
+    return false;
+  }
+  // An existing profile of the name, in any letter case, keeps its header.
+  std::string section = PrinterProfileSection(name);
+  for (const std::string& listed : PrinterProfileNames(settings)) {
+    if (SameIniName(listed, name)) section = PrinterProfileSection(listed);
+  }
+  PrinterProfile values = profile;
+  for (std::size_t key = 0; key < std::size(kProfileKeys); ++key) {
+    settings.WriteString(section, kProfileKeys[key], std::to_string(ValueOf(values, key)));
+  }
+  if (settings.Save(session.settingsPath) != WriteOutcome::kOk) {
+    dialog.ShowMessage(IDS_ERR_PROFILE_SAVE, MessageStyle::kError, session.settingsPath);
+    return false;
+  }
+  dialog.ShowMessage(IDS_PROFILE_SAVED, MessageStyle::kSuccess, name);
+  return true;
+}
+
+}  // namespace dotsmith

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <sys/uio.h>
+
+#include <span>
+#include <string>
+
+namespace dotsmith {
+
+// Whether the file at `path` (a symbolic link is followed) holds exactly the
+// bytes of `blocks`, in order, and nothing more. False when it differs, is no
+// regular file or cannot be read.
+bool FileHolds(const std::string& path, std::span<const iovec> blocks);
+
+}  // namespace dotsmith

@@ -1,0 +1,62 @@
+#include "print/ImageFormats.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+#include "print/PdfDocument.h"
+#include "render/BitmapWriter.h"
+#include "render/PngWriter.h"
+
+namespace dotsmith {
+namespace {
+
+std::int64_t BitmapMaxSide(std::int32_t) { return kMaxBitmapSide; }
+std::int64_t PngMaxSide(std::int32_t) { return kMaxPngSide; }
+// Readers need not show a page side beyond 14400 points, 200 inches.
+std::int64_t PdfMaxSide(std::int32_t resolution) { return std::int64_t{200} * std::max(resolution, 0); }
+
+WriteOutcome WriteBitmap(const std::string& path, const PatternImage& image, std::int32_t resolution, int* error) {
+  return WriteBitmapFile(path, image, resolution, GrayBitmapColours(), error);
+}
+bool BitmapHolds(const std::string& path, const PatternImage& image, std::int32_t resolution) {
+  return BitmapFileHolds(path, image, resolution);
+}
+
+// A PDF file records when it was made, so no two runs write the same bytes.
+constexpr std::array kFormats = {
+    ImageFormat{"bmp", ".bmp", 0, BitmapMaxSide, WriteBitmap, BitmapHolds},
+    ImageFormat{"png", ".png", 1, PngMaxSide, WritePngFile, PngFileHolds},
+    ImageFormat{"pdf", ".pdf", 1, PdfMaxSide, WritePdfImageFile, nullptr},
+};
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+}  // namespace
+
+std::span<const ImageFormat> ImageFormats() { return kFormats; }
+
+const ImageFormat& DefaultImageFormat() { return kFormats.front(); }
+
+const ImageFormat* FindImageFormat(std::string_view name) {
+  for (const ImageFormat& format : kFormats) {
+    if (SameIgnoringCase(format.name, name)) return &format;
+  }
+  return nullptr;
+}
+
+WriteOutcome WritePdfImageFile(const std::string& path, const PatternImage& image, std::int32_t resolution,
+                               int* error) {
+  const std::unique_ptr<PageDocument> document = CreatePdfDocument(path, resolution);
+  document->BeginPage(image.Side(), image.Side());
+  document->DrawBilevel(0, 0, BilevelPicture{image.Side(), image.Side(), [&](std::int32_t y) { return image.Row(y); }});
+  const WriteOutcome outcome = document->Finish();
+  if (error != nullptr) *error = document->ErrorNumber();
+  return outcome;
+}
+
+}  // namespace dotsmith

@@ -1,0 +1,269 @@
+#include "print/PdfModule.h"
+
+#include <podofo/podofo.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace dotsmith {
+namespace {
+
+// Feeds a bilevel picture to the image compressor as packed 1-bit rows, one
+// row at a time, so no full-size copy of the picture is ever made. A set bit
+// is paper: palette entry 1. Rows that the picture shares (a dot pattern
+// repeats its tile's rows) are packed once.
+class PackedBilevelRows final : public PoDoFo::PdfInputStream {
+ public:
+  explicit PackedBilevelRows(const BilevelPicture& picture)
+      : picture_(picture), rowBytes_((static_cast<std::size_t>(picture.width) + 7) / 8) {}
+  PackedBilevelRows(const PackedBilevelRows&) = delete;
+  PackedBilevelRows& operator=(const PackedBilevelRows&) = delete;
+
+  PoDoFo::pdf_long Read(char* buffer, PoDoFo::pdf_long length, PoDoFo::pdf_long* = nullptr) override {
+    PoDoFo::pdf_long done = 0;
+    while (done < length) {
+      if (current_ == nullptr || offset_ == rowBytes_) {
+        if (y_ == picture_.height) break;
+        current_ = &Packed(picture_.row(y_++));
+        offset_ = 0;
+      }
+      const auto n = std::min<std::size_t>(rowBytes_ - offset_, static_cast<std::size_t>(length - done));
+      std::copy_n(current_->data() + offset_, n, buffer + done);
+      offset_ += n;
+      done += static_cast<PoDoFo::pdf_long>(n);
+    }
+    return done;
+  }
+
+ private:
+  const std::vector<char>& Packed(const std::uint8_t* row) {
+    std::vector<char>& packed = packed_[row];
+    if (packed.empty() && rowBytes_ > 0) {
+      packed.assign(rowBytes_, 0);
+      for (std::int32_t x = 0; x < picture_.width; ++x) {
+        if (row[x] != 0) packed[static_cast<std::size_t>(x) >> 3] |= static_cast<char>(0x80 >> (x & 7));
+      }
+    }
+    return packed;
+  }
+
+  const BilevelPicture& picture_;
+  std::size_t rowBytes_;
+  std::unordered_map<const std::uint8_t*, std::vector<char>> packed_;
+  const std::vector<char>* current_ = nullptr;
+  std::size_t offset_ = 0;
+  std::int32_t y_ = 0;
+};
+
+// The whole of `source`, compressed by zlib at its fastest level (a dot
+// pattern still shrinks a thousandfold).
+std::string Deflated(PoDoFo::PdfInputStream& source) {
+  z_stream stream{};
+  if (deflateInit(&stream, Z_BEST_SPEED) != Z_OK) throw std::bad_alloc();
+  std::string out;
+  std::vector<char> in(1 << 16);
+  std::vector<char> chunk(1 << 16);
+  int flush = Z_NO_FLUSH;
+  int status = Z_OK;
+  try {
+    do {
+      const PoDoFo::pdf_long got = source.Read(in.data(), static_cast<PoDoFo::pdf_long>(in.size()));
+      if (got < static_cast<PoDoFo::pdf_long>(in.size())) flush = Z_FINISH;
+      stream.next_in = reinterpret_cast<Bytef*>(in.data());
+      stream.avail_in = static_cast<uInt>(got);
+      do {
+        stream.next_out = reinterpret_cast<Bytef*>(chunk.data());
+        stream.avail_out = static_cast<uInt>(chunk.size());
+        status = deflate(&stream, flush);
+        out.append(chunk.data(), chunk.size() - stream.avail_out);
+      } while (stream.avail_out == 0);
+    } while (flush != Z_FINISH);
+  } catch (...) {
+    deflateEnd(&stream);
+    throw;
+  }
+  deflateEnd(&stream);
+  if (status != Z_STREAM_END) throw std::runtime_error("compression failed");
+  return out;
+}
+
+// Feeds colour art as DeviceCMYK samples with no black: each pixel's three
+// coverages and a zero.
+class CmyAsCmykRows final : public PoDoFo::PdfInputStream {
+ public:
+  explicit CmyAsCmykRows(const CmyPicture& picture)
+      : picture_(picture),
+        total_(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 4) {}
+
+  PoDoFo::pdf_long Read(char* buffer, PoDoFo::pdf_long length, PoDoFo::pdf_long* = nullptr) override {
+    PoDoFo::pdf_long done = 0;
+    while (done < length && position_ < total_) {
+      const std::size_t pixel = position_ / 4;
+      const std::size_t channel = position_ % 4;
+      buffer[done++] = channel == 3 ? 0 : static_cast<char>(picture_.samples[pixel * 3 + channel]);
+      ++position_;
+    }
+    return done;
+  }
+
+ private:
+  const CmyPicture& picture_;
+  std::size_t total_;
+  std::size_t position_ = 0;
+};
+
+class PoDoFoPageWriter final : public PdfPageWriter {
+ public:
+  explicit PoDoFoPageWriter(std::int32_t resolution) : resolution_(resolution), device_(&buffer_), document_(&device_) {
+    Guard([&] {
+      PoDoFo::PdfName none("None");
+      document_.SetPrintScaling(none);
+    });
+  }
+
+  ~PoDoFoPageWriter() override {
+    // The painter must not outlive a page the document has dropped.
+    Guard([&] {
+      if (page_ != nullptr) painter_.FinishPage();
+    });
+  }
+
+  void BeginPage(std::int64_t width, std::int64_t height) override {
+    Guard([&] {
+      if (width <= 0 || height <= 0 || resolution_ <= 0) throw std::invalid_argument("empty page");
+      if (page_ != nullptr) painter_.FinishPage();
+      page_ = nullptr;
+      const double points = 72.0 / resolution_;
+      page_ = document_.CreatePage(
+          PoDoFo::PdfRect(0, 0, static_cast<double>(width) * points, static_cast<double>(height) * points));
+      pageHeight_ = height;
+      painter_.SetPage(page_);
+      // Everything on the page is given in printer pixels from here on, so
+      // every position is a whole number and only this one scale is not.
+      painter_.SetTransformationMatrix(points, 0, 0, points, 0, 0);
+    });
+  }
+
+  void DrawBilevel(std::int64_t x, std::int64_t y, const BilevelPicture& picture) override {
+    Guard([&] {
+      RequirePage();
+      if (picture.width <= 0 || picture.height <= 0) return;
+      PoDoFo::PdfImage image(&document_);
+      PoDoFo::PdfArray palette;
+      palette.push_back(PoDoFo::PdfName("DeviceCMYK"));
+      palette.push_back(static_cast<PoDoFo::pdf_int64>(1));
+      // Entry 0 is full black ink and nothing else, entry 1 bare paper.
+      static constexpr char kInks[8] = {0, 0, 0, static_cast<char>(0xFF), 0, 0, 0, 0};
+      palette.push_back(PoDoFo::PdfString(kInks, sizeof kInks, true));
+      image.SetImageColorSpace(PoDoFo::ePdfColorSpace_Indexed, &palette);
+      image.SetInterpolate(false);
+      PackedBilevelRows rows(picture);
+      const std::string compressed = Deflated(rows);
+      // The library's own compression runs at zlib's default level, which
+      // takes several times as long on a large pattern for a few per cent of
+      // its size; compressed here, the stream's filter is the one key the
+      // library leaves to its caller.
+      image.GetObject()->GetDictionary().AddKey(PoDoFo::PdfName("Filter"), PoDoFo::PdfName("FlateDecode"));
+      PoDoFo::PdfMemoryInputStream data(compressed.data(), static_cast<PoDoFo::pdf_long>(compressed.size()));
+      image.SetImageDataRaw(static_cast<unsigned>(picture.width), static_cast<unsigned>(picture.height), 1, &data);
+      painter_.DrawImage(static_cast<double>(x), static_cast<double>(pageHeight_ - y - picture.height), &image);
+    });
+  }
+
+  void DrawText(std::int64_t x, std::int64_t y, std::int32_t size, std::string_view text, const std::string& fontFile,
+                const std::string& family) override {
+    Guard([&] {
+      RequirePage();
+      if (text.empty()) return;
+      PoDoFo::PdfFont* font = Font(fontFile, family);
+      font->SetFontSize(static_cast<float>(size));
+      painter_.SetFont(font);
+      painter_.SetColor(PoDoFo::PdfColor(0.0, 0.0, 0.0, 1.0));
+      const std::string utf8(text);
+      painter_.DrawText(static_cast<double>(x), static_cast<double>(pageHeight_ - y),
+                        PoDoFo::PdfString(reinterpret_cast<const PoDoFo::pdf_utf8*>(utf8.c_str())));
+    });
+  }
+
+  void DrawCmy(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height,
+               const CmyPicture& picture) override {
+    Guard([&] {
+      RequirePage();
+      if (picture.width <= 0 || picture.height <= 0 || picture.samples == nullptr || width <= 0 || height <= 0) {
+        return;
+      }
+      PoDoFo::PdfImage image(&document_);
+      image.SetImageColorSpace(PoDoFo::ePdfColorSpace_DeviceCMYK);
+      CmyAsCmykRows samples(picture);
+      image.SetImageData(static_cast<unsigned>(picture.width), static_cast<unsigned>(picture.height), 8, &samples);
+      painter_.DrawImage(static_cast<double>(x), static_cast<double>(pageHeight_ - y - height), &image,
+                         static_cast<double>(width) / picture.width, static_cast<double>(height) / picture.height);
+    });
+  }
+
+  bool Finish(std::string& bytes) override {
+    Guard([&] {
+      RequirePage();
+      painter_.FinishPage();
+      page_ = nullptr;
+      document_.Close();
+      bytes.assign(buffer_.GetBuffer(), device_.GetLength());
+    });
+    return !failed_;
+  }
+
+ private:
+  // Runs one drawing step unless an earlier one failed; a library error or a
+  // lack of memory spoils the document instead of escaping.
+  template <typename Step>
+  void Guard(Step step) {
+    if (failed_) return;
+    try {
+      step();
+    } catch (...) {
+      failed_ = true;
+    }
+  }
+
+  void RequirePage() const {
+    if (page_ == nullptr) throw std::logic_error("no page");
+  }
+
+  // The subset font of a font file, made once per file and document.
+  PoDoFo::PdfFont* Font(const std::string& fontFile, const std::string& family) {
+    if (font_ != nullptr && fontFile == fontFile_) return font_;
+    font_ = document_.CreateFontSubset(family.c_str(), false, false, false,
+                                       PoDoFo::PdfEncodingFactory::GlobalIdentityEncodingInstance(), fontFile.c_str());
+    if (font_ == nullptr) throw std::runtime_error("font not loaded: " + fontFile);
+    fontFile_ = fontFile;
+    return font_;
+  }
+
+  std::int32_t resolution_;
+  PoDoFo::PdfRefCountedBuffer buffer_;
+  PoDoFo::PdfOutputDevice device_;
+  PoDoFo::PdfStreamedDocument document_;
+  PoDoFo::PdfPainter painter_;
+  PoDoFo::PdfPage* page_ = nullptr;
+  PoDoFo::PdfFont* font_ = nullptr;
+  std::string fontFile_;
+  std::int64_t pageHeight_ = 0;
+  bool failed_ = false;
+};
+
+}  // namespace
+}  // namespace dotsmith
+
+extern "C" __attribute__((visibility("default"))) dotsmith::PdfPageWriter* dotsmith_new_pdf_page_writer(
+    std::int32_t resolution) {
+  try {
+    return new dotsmith::PoDoFoPageWriter(resolution);
+  } catch (...) {
+    return nullptr;
+  }
+}

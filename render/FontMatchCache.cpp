@@ -1,0 +1,159 @@
+#include "render/FontMatchCache.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "platform/AtomicFile.h"
+
+namespace dotsmith {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kCacheHeader = "dotsmith font matches 1";
+
+std::string Variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+// A file's time and size, or "-" when it is not there.
+std::string Stamp(const fs::path& path) {
+  std::error_code error;
+  const auto status = fs::status(path, error);
+  if (error || !fs::exists(status)) return "-";
+  const auto time = fs::last_write_time(path, error);
+  if (error) return "-";
+  const std::uintmax_t size = fs::is_regular_file(status) ? fs::file_size(path, error) : 0;
+  std::ostringstream stamp;
+  stamp << time.time_since_epoch().count() << '/' << (error ? 0 : size);
+  return stamp.str();
+}
+
+// A folder's own stamp and those of the entries directly inside it, in
+// name order, so that a file changed in place (not only one added or
+// removed) shows.
+std::string FolderStamp(const fs::path& folder) {
+  std::ostringstream stamp;
+  stamp << Stamp(folder);
+  std::error_code error;
+  std::vector<fs::path> entries;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    entries.push_back(it->path());
+  }
+  std::sort(entries.begin(), entries.end());
+  for (const fs::path& entry : entries) stamp << ' ' << entry.filename().string() << '=' << Stamp(entry);
+  return stamp.str();
+}
+
+std::string Home(const char* variable, const char* fallback) {
+  const std::string set = Variable(variable);
+  if (!set.empty()) return set;
+  const std::string home = Variable("HOME");
+  return home.empty() ? std::string() : home + "/" + fallback;
+}
+
+struct Entry {
+  std::string family;
+  std::string state;
+  MatchedFont font;
+  std::string fontStamp;
+};
+
+// One entry per line, tab-separated: family, state, path, face index,
+// matched family, font file stamp.
+std::optional<Entry> ParseEntry(const std::string& line) {
+  std::vector<std::string> fields;
+  std::stringstream in(line);
+  for (std::string field; std::getline(in, field, '\t');) fields.push_back(field);
+  if (fields.size() != 6) return std::nullopt;
+  Entry entry{fields[0], fields[1], {fields[2], 0, fields[4]}, fields[5]};
+  try {
+    entry.font.faceIndex = std::stoi(fields[3]);
+  } catch (...) {
+    return std::nullopt;
+  }
+  return entry;
+}
+
+bool Storable(const std::string& text) { return text.find_first_of("\t\n\r") == std::string::npos; }
+
+}  // namespace
+
+std::string FontMatchCachePath() {
+  const std::string cache = Home("XDG_CACHE_HOME", ".cache");
+  return cache.empty() ? std::string() : cache + "/dotsmith/font-match";
+}
+
+std::string FontConfigurationState() {
+  std::ostringstream state;
+  for (const char* name : {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "HOME", "XDG_CONFIG_HOME",
+                           "XDG_CACHE_HOME", "XDG_DATA_HOME", "LANG", "LC_ALL", "LC_CTYPE"}) {
+    state << name << '=' << Variable(name) << ';';
+  }
+  const std::string config = Home("XDG_CONFIG_HOME", ".config");
+  const std::string cache = Home("XDG_CACHE_HOME", ".cache");
+  const std::string data = Home("XDG_DATA_HOME", ".local/share");
+  const std::string home = Variable("HOME");
+  const std::vector<std::string> folders = {"/etc/fonts",
+                                            "/etc/fonts/conf.d",
+                                            "/var/cache/fontconfig",
+                                            "/usr/share/fonts",
+                                            "/usr/local/share/fonts",
+                                            config + "/fontconfig",
+                                            config + "/fontconfig/conf.d",
+                                            cache + "/fontconfig",
+                                            data + "/fonts",
+                                            home + "/.fonts"};
+  for (const std::string& folder : folders) state << FolderStamp(folder) << ';';
+  // The line holds the state as a short, fixed-size digest (FNV-1a).
+  std::uint64_t hash = 14695981039346656037ull;
+  for (unsigned char c : state.str()) hash = (hash ^ c) * 1099511628211ull;
+  std::ostringstream digest;
+  digest << std::hex << hash;
+  return digest.str();
+}
+
+std::optional<MatchedFont> RememberedFontMatch(std::string_view family, const std::string& cachePath) {
+  if (cachePath.empty()) return MatchFontFile(family);
+  const std::string state = FontConfigurationState();
+  std::vector<std::string> kept;
+  {
+    std::ifstream in(cachePath);
+    std::string line;
+    if (std::getline(in, line) && line == kCacheHeader) {
+      while (std::getline(in, line)) {
+        const std::optional<Entry> entry = ParseEntry(line);
+        if (!entry) continue;
+        if (entry->family != family) {
+          kept.push_back(line);
+          continue;
+        }
+        if (entry->state == state && entry->fontStamp == Stamp(entry->font.path)) return entry->font;
+      }
+    }
+  }
+  std::optional<MatchedFont> match = MatchFontFile(family);
+  const std::string name(family);
+  if (!match || !Storable(name) || !Storable(match->path) || !Storable(match->family)) return match;
+  std::ostringstream text;
+  text << kCacheHeader << '\n';
+  for (const std::string& line : kept) text << line << '\n';
+  text << name << '\t' << state << '\t' << match->path << '\t' << match->faceIndex << '\t' << match->family << '\t'
+       << Stamp(match->path) << '\n';
+  std::error_code ignored;
+  fs::create_directories(fs::path(cachePath).parent_path(), ignored);
+  WriteFileAtomically(cachePath, text.str());  // a cache that cannot be written costs the next run a fresh match
+  return match;
+}
+
+std::optional<MatchedFont> RememberedFontMatch(std::string_view family) {
+  return RememberedFontMatch(family, FontMatchCachePath());
+}
+
+}  // namespace dotsmith

@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <sstream>
+
+#include "res/ResourceIds.h"
+#include "res/StringTable.h"
+#include "tests/cli/CliRun.h"
+#include "tests/support/PrintTools.h"
+#include "tests/support/TempDir.h"
+
+namespace dotsmith {
+namespace {
+
+using testing::Bilevel;
+using testing::Cli;
+using testing::CliRun;
+using testing::GhostscriptRaster;
+using testing::ReadFileBytes;
+using testing::RunTool;
+using testing::TempDir;
+using testing::WriteFileBytes;
+
+// The black pixels of a 24-bit bitmap file as create writes it (bottom-up
+// rows padded to four bytes), top row first.
+Bilevel ReadBitmap(const std::string& path) {
+  const std::string bytes = ReadFileBytes(path);
+  if (bytes.size() < 54) return {};
+  const auto u32 = [&](std::size_t at) {
+    return static_cast<std::int32_t>(static_cast<std::uint8_t>(bytes[at]) |
+                                     static_cast<std::uint8_t>(bytes[at + 1]) << 8 |
+                                     static_cast<std::uint8_t>(bytes[at + 2]) << 16);
+  };
+  Bilevel image{u32(18), u32(22), {}};
+  const std::size_t stride = (static_cast<std::size_t>(image.width) * 3 + 3) / 4 * 4;
+  for (std::int32_t y = 0; y < image.height; ++y) {
+    const std::size_t row = 54 + static_cast<std::size_t>(image.height - 1 - y) * stride;
+    for (std::int32_t x = 0; x < image.width; ++x) image.black.push_back(bytes[row + 3 * x] == 0 ? 1 : 0);
+  }
+  return image;
+}
+
+Bilevel Crop(const Bilevel& page, std::int32_t x, std::int32_t y, std::int32_t side) {
+  Bilevel part{side, side, {}};
+  for (std::int32_t py = y; py < y + side; ++py) {
+    for (std::int32_t px = x; px < x + side; ++px) part.black.push_back(page.IsBlack(px, py) ? 1 : 0);
+  }
+  return part;
+}
+
+struct Patch {
+  std::string name;
+  std::string dotSize, keyDot, infoDot;
+  std::int32_t page, x, y, side;
+};
+
+std::vector<Patch> PatchesOf(const std::string& out) {
+  static const std::regex line(R"(variant: (S(\d+)-K(\d+)-D(\d+)) page (\d+) at (\d+),(\d+) size (\d+)\n)");
+  std::vector<Patch> patches;
+  for (std::sregex_iterator it(out.begin(), out.end(), line), end; it != end; ++it) {
+    const std::smatch& m = *it;
+    patches.push_back({m[1], m[2], m[3], m[4], std::stoi(m[5]), std::stoi(m[6]), std::stoi(m[7]), std::stoi(m[8])});
+  }
+  return patches;
+}
+
+using CalibrateTest = testing::InFreshFolder;
+
+TEST_F(CalibrateTest, EveryPatchHoldsThePatternCreateDrawsWithItsVariant) {
+  struct Case {
+    std::int32_t resolution;
+    std::vector<std::string> code;  // the code options, for calibrate and create alike
+    std::size_t variants;           // 2 dot sizes x H key-dot offsets x ceil(H / 2) information-dot offsets
+  };
+  const Case cases[] = {
+      {300, {}, 2 * 3 * 2},
+      {500, {"--cells", "0123-3210-1111-2222", "--no-checksum"}, 2 * 5 * 3},
+      {600, {"--cells", "3333-0000-3333-0000"}, 2 * 6 * 3},
+  };
+  for (const Case& c : cases) {
+    const std::string r = std::to_string(c.resolution);
+    std::vector<std::string> args = {"calibrate", "sheet.pdf", "--resolution", r};
+    args.insert(args.end(), c.code.begin(), c.code.end());
+    const CliRun run = Cli(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.out.ends_with("output: sheet.pdf\n" + std::string(LoadString(IDS_OUTPUT_DONE)) + "\n"));
+    const std::vector<Patch> patches = PatchesOf(run.out);
+    ASSERT_EQ(patches.size(), c.variants) << run.out;
+    EXPECT_EQ(patches.front().name, "S1-K1-D1");
+    EXPECT_EQ(patches.back().name,
+              "S2-K" + std::to_string(c.resolution / 100) + "-D" + std::to_string((c.resolution / 100 + 1) / 2));
+    const Bilevel page = GhostscriptRaster("sheet.pdf", c.resolution);
+    ASSERT_GT(page.width, 0);
+    const std::int32_t tile = c.resolution * 40 / 500;
+    for (const Patch& patch : patches) {
+      ASSERT_EQ(patch.page, 1);
+      // Whole tiles within the 15 mm side.
+      EXPECT_EQ(patch.side % tile, 0);
+      EXPECT_LE(patch.side, 15 * c.resolution * 10 / 254);
+      EXPECT_GT(patch.side + tile, 15 * c.resolution * 10 / 254);
+      std::filesystem::create_directories(patch.name);
+      std::vector<std::string> create = {"create",
+                                         "--output-folder",
+                                         patch.name,
+                                         "--resolution",
+                                         r,
+                                         "--count",
+                                         std::to_string(patch.side / tile),
+                                         "--no-frame",
+                                         "--no-number",
+                                         "--dot-size",
+                                         patch.dotSize,
+                                         "--keydot-offset",
+                                         patch.keyDot,
+                                         "--infodot-offset",
+                                         patch.infoDot};
+      create.insert(create.end(), c.code.begin(), c.code.end());
+      ASSERT_EQ(Cli(create).status, 0) << patch.name;
+      const std::filesystem::path image = std::filesystem::directory_iterator(patch.name)->path();
+      EXPECT_TRUE(Crop(page, patch.x, patch.y, patch.side) == ReadBitmap(image.string())) << patch.name << " at " << r;
+      std::filesystem::remove_all(patch.name);
+    }
+    // Every label: the variant's name over its measures in micrometres (one
+    // pixel is 25400 / R of them).
+    const std::string text = RunTool("pdftotext sheet.pdf -").output;
+    const std::string pixel = std::to_string((2 * 25400 + c.resolution) / (2 * c.resolution));
+    const std::string twoPixels = std::to_string((2 * 50800 + c.resolution) / (2 * c.resolution));
+    for (const Patch& patch : patches) EXPECT_NE(text.find(patch.name + "\n"), std::string::npos) << patch.name;
+    EXPECT_NE(text.find(pixel + "/" + pixel + "/" + pixel + "μm"), std::string::npos) << text;
+    EXPECT_NE(text.find(twoPixels + "/" + pixel + "/" + twoPixels + "μm"), std::string::npos) << text;
+    EXPECT_NE(text.find(std::string(LoadString(IDS_CALIBRATION_HOW_TO)).substr(0, 30)), std::string::npos);
+  }
+}
+
+TEST_F(CalibrateTest, PatchesThatDoNotFitOnePageGoOnTheNext) {
+  // 1200 dpi: 144 variants of 96-pixel tiles. 10 mm patches round down to
+  // four tiles (8.1 mm); with 5 mm gaps, four fit across the 60 mm inside the
+  // margins of 80 mm paper, and four rows (patch and its two-line label) in
+  // the 76 mm below the line on how to use the sheet.
+  const CliRun run = Cli({"calibrate", "sheet.PDF", "--resolution", "1200", "--paper", "80x100", "--side", "10"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<Patch> patches = PatchesOf(run.out);
+  ASSERT_EQ(patches.size(), 2u * 12 * 6);
+  std::int32_t perPage = 0;
+  while (patches[perPage].page == 1) ++perPage;
+  EXPECT_EQ(perPage, 4 * 4);
+  for (std::size_t i = 0; i < patches.size(); ++i) {
+    EXPECT_EQ(patches[i].page, static_cast<std::int32_t>(i) / perPage + 1);
+    EXPECT_EQ(patches[i].side, 4 * 96);
+  }
+  const std::string info = RunTool("pdfinfo sheet.PDF").output;
+  EXPECT_NE(info.find("Pages:           9\n"), std::string::npos) << info;
+}
+
+TEST_F(CalibrateTest, BadFieldsAndOptionsWriteNothing) {
+  std::filesystem::create_directories("folder");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--resolution", "99"}, 1, std::string(LoadString(IDS_ERR_CALIBRATION_RESOLUTION))},
+      {{"--resolution", "2401"}, 1, std::string(LoadString(IDS_ERR_CALIBRATION_RESOLUTION))},
+      {{"--resolution", "abc"}, 1, std::string(LoadString(IDS_ERR_CALIBRATION_RESOLUTION))},
+      {{"--cells", "0000-0000-0000-0400"}, 1, std::string(LoadString(IDS_ERR_DIGIT_RANGE))},
+      {{"--cells", "0000-0000-0000-0004", "--no-checksum"}, 1, std::string(LoadString(IDS_ERR_DIGIT_RANGE))},
+      {{"--side", "1.9"}, 1, std::string(LoadString(IDS_ERR_SHEET_SIDE))},
+      {{"--paper", "30x30"}, 1, std::string(LoadString(IDS_ERR_SHEET_NO_ROOM))},
+      {{"--audio", "D23130042/DS128.MP3"}, 1, std::string(LoadString(IDS_ERR_FILE_NUMBER_RANGE))},
+      {{"--paper", "a5"}, 2, "--paper takes"},
+      {{"--side", "-3"}, 2, "--side takes"},
+      {{"--audio", "D1/DS001.MP3", "--cells", "0000000000000000"}, 2, "exclude each other"},
+      {{"--profile", "x"}, 2, "--profile takes"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"calibrate", "sheet.pdf"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const CliRun run = Cli(args);
+    EXPECT_EQ(run.status, c.status) << c.message;
+    EXPECT_EQ(run.out, "") << c.message;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"folder"}) << c.message;
+  }
+  // A name of another kind, and a sheet that cannot be written: the patches
+  // were listed, nothing is left behind.
+  const std::pair<std::string, std::string> outputs[] = {
+      {"sheet.png", std::string(LoadString(IDS_ERR_SHEET_FORMAT))},
+      {"sheet", std::string(LoadString(IDS_ERR_SHEET_FORMAT))},
+      {"missing/sheet.pdf", std::string(LoadString(IDS_ERR_OPEN_OUTPUT))},
+      {"folder", std::string(LoadString(IDS_ERR_SHEET_FORMAT))},
+  };
+  for (const auto& [output, message] : outputs) {
+    const CliRun run = Cli({"calibrate", output});
+    EXPECT_EQ(run.status, 1) << output;
+    EXPECT_EQ(run.err, message + "\n") << output;
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"folder"}) << output;
+    EXPECT_TRUE(std::filesystem::is_empty("folder"));
+  }
+}
+
+}  // namespace
+}  // namespace dotsmith

@@ -1,0 +1,189 @@
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QtTest>
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+#include "app/CCalibrationDlg.h"
+#include "app/CDotsmithDlg.h"
+#include "app/FileDialog.h"
+#include "app/MessagePresenter.h"
+#include "app/QtText.h"
+#include "res/ResourceIds.h"
+#include "res/StringTable.h"
+#include "tests/gui/GuiTestScope.h"
+
+using namespace dotsmith;
+using dotsmith::testing::FocusedControl;
+using dotsmith::testing::GuiTestScope;
+using dotsmith::testing::ReadFileBytes;
+using dotsmith::testing::RunWithModal;
+using dotsmith::testing::WriteFileBytes;
+
+namespace {
+
+QAction* MenuEntry(QMenu& menu, const QString& text) {
+  const QList<QAction*> entries = menu.actions();
+  const auto found = std::find_if(entries.begin(), entries.end(), [&](QAction* a) { return a->text() == text; });
+  return found == entries.end() ? nullptr : *found;
+}
+
+QString Text(DialogServices& dialog, int id) { return ToQString(dialog.ReadText(id)); }
+
+}  // namespace
+
+class CalibrationDialogTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<GuiTestScope> test_;
+  std::unique_ptr<CDotsmithDlg> dialog_;
+
+  std::string SettingsPath() const { return test_->dir / "Dotsmith.ini"; }
+
+  void Open(const std::string& settings) {
+    WriteFileBytes(SettingsPath(), settings);
+    dialog_ = std::make_unique<CDotsmithDlg>();
+    dialog_->GetSession().settingsPath = SettingsPath();
+    dialog_->show();
+    dialog_->activateWindow();
+    QTRY_VERIFY(dialog_->isActiveWindow());
+  }
+
+  void Click(TemplateDialog& window, int id) { QTest::mouseClick(window.Controls().Find(id), Qt::LeftButton); }
+
+  void Type(TemplateDialog& window, int id, const QString& text) {
+    auto* edit = window.Controls().Get<QLineEdit>(id);
+    edit->clear();
+    QTest::keyClicks(edit, text);
+  }
+
+ private slots:
+  void init() { test_ = std::make_unique<GuiTestScope>(); }
+  void cleanup() {
+    dialog_.reset();
+    test_.reset();
+  }
+
+  // From the window menu: make the sheet, pick the variant that read, name
+  // it, save it; the fields then hold it, and the menu lists it.
+  void aUserMakesTheSheetAndSavesTheVariantThatRead() {
+    const std::string settings = "; my printer\r\n[OUTPUT]\r\nRESOULUTION=600\r\n";
+    Open(settings);
+    const std::string sheet = test_->dir / "sheet.pdf";
+    SetFileDialogAnswerer([&](const FileDialogRequest& request) -> std::optional<FileDialogResult> {
+      if (!request.save || request.defaultExtension != "pdf") return std::nullopt;
+      return FileDialogResult{sheet, false};
+    });
+    QAction* entry = MenuEntry(dialog_->SystemMenu(), QStringLiteral("プリンタ調整..."));
+    QVERIFY(entry);
+    bool driven = false;
+    QVERIFY(RunWithModal([&] { entry->trigger(); },
+                         [&](QWidget* modal) {
+                           auto* window = qobject_cast<CCalibrationDlg*>(modal);
+                           QVERIFY(window);
+                           QCOMPARE(window->windowTitle(), QStringLiteral("プリンタ調整"));
+                           QCOMPARE(Text(*window, IDC_CAL_RESOLUTION), QStringLiteral("600"));
+                           // The variant the fields hold now.
+                           QCOMPARE(Text(*window, IDC_CAL_VARIANT), QStringLiteral("S2-K2-D2"));
+                           Click(*window, IDC_CAL_MAKE_SHEET);
+                           QVERIFY(std::filesystem::file_size(sheet) > 0);
+                           const QList<PresentedMessage> made = MessagePresenter::TakeRecorded();
+                           QCOMPARE(made.size(), 1);
+                           QCOMPARE(made[0].text, ToQString(LoadString(IDS_OUTPUT_DONE)));
+                           Type(*window, IDC_CAL_VARIANT, QStringLiteral("s1-k3-d1"));
+                           Type(*window, IDC_CAL_PROFILE_NAME, QStringLiteral("Laser & matt"));
+                           Click(*window, IDC_CAL_SAVE);
+                           QVERIFY(!window->isVisible());
+                           driven = true;
+                         }));
+    QVERIFY(driven);
+    QCOMPARE(MessagePresenter::TakeRecorded().back().text,
+             ToQString(LoadString(IDS_PROFILE_SAVED)) + QStringLiteral("\nLaser & matt"));
+    QCOMPARE(Text(*dialog_, IDC_RESOLUTION), QStringLiteral("600"));
+    QCOMPARE(dialog_->GetCheck(IDC_DOT_1X1), 1);
+    QCOMPARE(dialog_->GetCheck(IDC_DOT_2X2), 0);
+    QCOMPARE(Text(*dialog_, IDC_KEYDOT_OFFSET), QStringLiteral("3"));
+    QCOMPARE(Text(*dialog_, IDC_INFODOT_OFFSET), QStringLiteral("1"));
+    QCOMPARE(ToQString(ReadFileBytes(SettingsPath())),
+             ToQString(settings + "[PRINTER:Laser & matt]\r\nRESOULUTION=600\r\nDOT_SIZE=1\r\nKEYDOT_OFFSET=3\r\n"
+                                  "INFODOT_OFFSET=1\r\n"));
+    // Listed before the About entry, its "&" shown as it is.
+    const QList<QAction*> entries = dialog_->SystemMenu().actions();
+    QCOMPARE(entries[entries.size() - 3]->text(), QStringLiteral("Laser && matt"));
+    QVERIFY(entries[entries.size() - 2]->isSeparator());
+  }
+
+  void aClickOnAListedProfileAppliesIt() {
+    Open(
+        "[PRINTER:Ink]\nRESOULUTION=1200\nDOT_SIZE=1\nKEYDOT_OFFSET=7\nINFODOT_OFFSET=4\n"
+        "[PRINTER:Junk]\nRESOULUTION=600\nDOT_SIZE=2\nKEYDOT_OFFSET=x\nINFODOT_OFFSET=1\n");
+    dialog_->WriteText(IDC_CODE_COUNT, "3");
+    QAction* ink = MenuEntry(dialog_->SystemMenu(), QStringLiteral("Ink"));
+    QVERIFY(ink);
+    ink->trigger();
+    QCOMPARE(Text(*dialog_, IDC_RESOLUTION), QStringLiteral("1200"));
+    QCOMPARE(dialog_->GetCheck(IDC_DOT_1X1), 1);
+    QCOMPARE(Text(*dialog_, IDC_KEYDOT_OFFSET), QStringLiteral("7"));
+    QCOMPARE(Text(*dialog_, IDC_INFODOT_OFFSET), QStringLiteral("4"));
+    QCOMPARE(Text(*dialog_, IDC_CODE_COUNT), QStringLiteral("3"));
+    QVERIFY(MessagePresenter::TakeRecorded().isEmpty());
+    // A profile whose values no image could be made with changes nothing.
+    MenuEntry(dialog_->SystemMenu(), QStringLiteral("Junk"))->trigger();
+    QCOMPARE(Text(*dialog_, IDC_RESOLUTION), QStringLiteral("1200"));
+    QCOMPARE(Text(*dialog_, IDC_KEYDOT_OFFSET), QStringLiteral("7"));
+    const QList<PresentedMessage> messages = MessagePresenter::TakeRecorded();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].text,
+             ToQString(LoadString(IDS_ERR_PROFILE_VALUE)) + QStringLiteral("\n[PRINTER:Junk] KEYDOT_OFFSET=x"));
+    QCOMPARE(messages[0].icon, QMessageBox::Critical);
+  }
+
+  void refusalsKeepTheWindowOpenAndTheFileAsItWas_data() {
+    QTest::addColumn<QString>("variant");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("message");
+    QTest::addColumn<int>("focus");
+    QTest::newRow("no variant name") << "K2"
+                                     << "p" << IDS_ERR_CALIBRATION_VARIANT << IDC_CAL_VARIANT;
+    QTest::newRow("dot size 3") << "S3-K2-D2"
+                                << "p" << IDS_ERR_CALIBRATION_VARIANT << IDC_CAL_VARIANT;
+    // At 500 dpi the sheet's key-dot offsets end at 5 and its
+    // information-dot offsets at 3.
+    QTest::newRow("key dot beyond the sheet") << "S1-K6-D1"
+                                              << "p" << IDS_ERR_CALIBRATION_VARIANT << IDC_CAL_VARIANT;
+    QTest::newRow("info dot beyond the sheet") << "S1-K5-D4"
+                                               << "p" << IDS_ERR_CALIBRATION_VARIANT << IDC_CAL_VARIANT;
+    QTest::newRow("no name") << "S1-K5-D3"
+                             << " " << IDS_ERR_PROFILE_NAME << IDC_CAL_PROFILE_NAME;
+  }
+  void refusalsKeepTheWindowOpenAndTheFileAsItWas() {
+    QFETCH(QString, variant);
+    QFETCH(QString, name);
+    const std::string settings = "[GRID]\nDOT_SIZE=1\n";
+    Open(settings);
+    CCalibrationDlg window(*dialog_, dialog_->GetSession(), dialog_.get());
+    window.show();
+    window.activateWindow();
+    QTRY_VERIFY(window.isActiveWindow());
+    Type(window, IDC_CAL_VARIANT, variant);
+    Type(window, IDC_CAL_PROFILE_NAME, name);
+    Click(window, IDC_CAL_SAVE);
+    const QList<PresentedMessage> messages = MessagePresenter::TakeRecorded();
+    QCOMPARE(messages.size(), 1);
+    QFETCH(int, message);
+    QVERIFY(messages[0].text.startsWith(ToQString(LoadString(message))));
+    QTEST(FocusedControl(), "focus");
+    QVERIFY(window.isVisible());
+    QCOMPARE(ReadFileBytes(SettingsPath()), settings);
+    QCOMPARE(dialog_->GetCheck(IDC_DOT_1X1), 1);
+    // A cancelled file dialog makes no sheet and says nothing.
+    SetFileDialogAnswerer([](const FileDialogRequest&) { return std::optional<FileDialogResult>(); });
+    Click(window, IDC_CAL_MAKE_SHEET);
+    QVERIFY(MessagePresenter::TakeRecorded().isEmpty());
+    QCOMPARE(test_->dir.Entries(), std::vector<std::string>{"Dotsmith.ini"});
+  }
+};
+
+QTEST_MAIN(CalibrationDialogTest)
+#include "CalibrationDialogTest.moc"
