@@ -68,6 +68,8 @@ ImageReading ReadImageFile(const std::string& path, bool all, const PageReader& 
     result.messageId = MessageOfFailure(firstFailure.failure);
     result.detail = firstFailure.detail;
     if (loaded.pages.size() > 1) result.detail.append(" (page 1)");
+    // How a PDF page's rendering resolution was chosen bears on why it read nothing.
+    if (!loaded.resolutionNotes.empty()) result.detail += "; rendered " + loaded.resolutionNotes.front();
     return result;
   }
   if (!all) {

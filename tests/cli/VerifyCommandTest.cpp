@@ -149,6 +149,15 @@ TEST_F(VerifyCommandTest, CreateVerifyReportsAnImageThatDoesNotReadAsWritten) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out.substr(run.out.rfind("output:")), "output: ./DS106.bmp\n" + Message(IDS_OUTPUT_DONE));
 
+  // Each of our own formats reads back as written.
+  for (const char* format : {"bmp", "png", "pdf"}) {
+    SCOPED_TRACE(format);
+    run = Cli({"create", "--verify", "--format", format, "--resolution", "600"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.substr(run.out.rfind("output:")),
+              "output: ./DS106." + std::string(format) + "\n" + Message(IDS_OUTPUT_DONE));
+  }
+
   // A single tile is too little to read with certainty: the image is written,
   // the check fails and says what it found.
   run = Cli({"create", "--verify", "--count", "1", "--name-by-code"});

@@ -8,6 +8,7 @@
 #include "res/ResourceIds.h"
 #include "tests/commands/FakeDialog.h"
 #include "tests/support/FakeReader.h"
+#include "tests/support/GrayPdf.h"
 #include "tests/support/TempDir.h"
 
 namespace dotsmith {
@@ -105,6 +106,8 @@ TEST_F(ReadImageTest, EachFailureHasItsMessage) {
   huge.replace(18, 8, std::string("\xa0\x86\x01\x00\xa0\x86\x01\x00", 8));  // 100000 x 100000
   const std::string hugePath = dir / "huge.bmp";
   WriteFileBytes(hugePath, huge);
+  const std::string pdf = dir / "blank.pdf";
+  WriteFileBytes(pdf, testing::GrayPdf({GrayImage{40, 40, std::vector<std::uint8_t>(1600, 255), 0}}, 600, 0));
   struct FailureCase {
     const char* name;
     std::string path;
@@ -119,6 +122,11 @@ TEST_F(ReadImageTest, EachFailureHasItsMessage) {
       {"huge image", hugePath, {}, IDS_ERR_IMAGE_TOO_MANY_PIXELS, "100000 x 100000"},
       {"no grid", image, {{}, ReadFailure::kNoGrid, "dots, but no grid"}, IDS_ERR_NO_CODE, "dots, but no grid"},
       {"too few tiles", image, {{}, ReadFailure::kUncertain, "2 tiles agree"}, IDS_ERR_NO_CODE, "2 tiles agree"},
+      {"blank pdf page",
+       pdf,
+       {{}, ReadFailure::kNoDots, "no dots"},
+       IDS_ERR_NO_CODE,
+       "no dots; rendered page 1: 600 dpi, from the page size of its single image"},
       {"too fine", image, {{}, ReadFailure::kTooFine, "scan at 1200 dpi"}, IDS_ERR_SCAN_TOO_FINE, "1200 dpi"},
       {"wrong checksum", image, Found({Reading(kWrongChecksum, 5)}), IDS_ERR_READ_CHECKSUM,
        "4165-1616-0361-7254: checksum expected 1, found 2"},
