@@ -167,8 +167,9 @@ void CDotsmithDlg::dropEvent(QDropEvent* event) {
 void CDotsmithDlg::OnCalcChecksum() { Enable(IDC_CELL_15, GetCheck(IDC_CALC_CHECKSUM) == 0); }
 
 void CDotsmithDlg::OnCancel() {
-  // The dialog closes even when the settings cannot be written.
-  SaveSettings(*this, session_);
+  // The dialog closes even when the settings cannot be written, once the
+  // user has been told.
+  SaveSettingsOnClose(*this, session_);
   ReleasePlayer(session_);
   QDialog::reject();
 }

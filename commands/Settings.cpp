@@ -1,10 +1,13 @@
 #include "commands/Settings.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 
 #include "commands/SettingsLocation.h"
 #include "platform/BufferCut.h"
 #include "platform/Paths.h"
+#include "platform/TextEncoding.h"
 #include "platform/UserFolders.h"
 #include "res/ResourceIds.h"
 
@@ -52,6 +55,20 @@ constexpr char kVerifyKey[] = "VERIFY_AFTER_WRITE";
 constexpr char kImageSection[] = "IMAGE";
 constexpr char kImageFormatKey[] = "FORMAT";
 
+// A path key's value: whole, however long (a path the commands cannot use is
+// refused where it is used, never cut into another one), and as UTF-8 text.
+std::string ReadPath(const IniProfile& profile, const char* section, const char* key, const char* fallback) {
+  return SettingsTextAsUtf8(profile.ReadString(section, key, fallback, kWholeValue));
+}
+
+// Writes a path key; a refused value leaves its reason in `failure`.
+bool WritePath(IniProfile& profile, const char* section, const char* key, const std::string& path,
+               std::string& failure) {
+  if (profile.WriteString(section, key, path)) return true;
+  if (failure.empty()) failure = std::string(key) + ": a line break cannot be stored";
+  return false;
+}
+
 // The value is handed to the check box unchanged, whatever it is.
 void ReadFlag(const IniProfile& profile, DialogServices& dialog, const IntSetting& flag) {
   dialog.SetCheck(flag.control, profile.ReadInt(flag.section, flag.key, flag.fallback));
@@ -61,12 +78,58 @@ bool WriteFlag(IniProfile& profile, DialogServices& dialog, const IntSetting& fl
   return profile.WriteString(flag.section, flag.key, dialog.IsChecked(flag.control) ? "1" : "0");
 }
 
+// SaveSettings; `failure` says why not, for the user.
+bool SaveSettingsFile(DialogServices& dialog, Session& session, std::string& failure) {
+  if (session.settingsPath.empty()) {
+    failure = "no place for the settings file is known";
+    return false;
+  }
+  if (session.createSettingsFolder) {
+    const std::string folder = SplitAtLastSeparator(session.settingsPath).folder;
+    if (!CreatePrivateFolders(folder)) {
+      failure = folder + ": " + std::strerror(errno);
+      return false;
+    }
+  }
+  // The file's other lines are kept; a file that is there but cannot be read
+  // is left alone rather than replaced by our keys alone.
+  IniProfile profile;
+  if (profile.Load(session.settingsPath) == ProfileLoad::kUnreadable) {
+    failure = session.settingsPath + ": the file there cannot be read (a folder, no permission, or too large)";
+    return false;
+  }
+  // The two paths are stored whole; only the number edits are cut.
+  bool stored = WritePath(profile, kSoundRootSection, kSoundRootKey, session.soundRoot, failure);
+  stored = WritePath(profile, kFolderSection, kFolderKey, dialog.ReadText(IDC_OUTPUT_FOLDER), failure) && stored;
+  // The number edits are stored as typed, not as checked numbers.
+  for (const IntSetting& number : kNumberSettings) {
+    const std::string text = CutToBuffer(dialog.ReadText(number.control), kEditBufferSize);
+    stored = profile.WriteString(number.section, number.key, text) && stored;
+  }
+  stored = WriteFlag(profile, dialog, kChecksumSetting) && stored;
+  // Only the 2 × 2 button is consulted, as image creation does.
+  stored = profile.WriteString(kDotSizeSection, kDotSizeKey, dialog.IsChecked(IDC_DOT_2X2) ? "2" : "1") && stored;
+  for (const IntSetting& flag : kLayoutFlags) stored = WriteFlag(profile, dialog, flag) && stored;
+  stored = profile.WriteString(kVerifySection, kVerifyKey, session.verifyAfterWrite ? "1" : "0") && stored;
+  // A file that never named a format and keeps the default stays as it was.
+  if (session.imageFormat != &DefaultImageFormat() || !profile.ReadString(kImageSection, kImageFormatKey, "").empty()) {
+    stored = profile.WriteString(kImageSection, kImageFormatKey, session.imageFormat->name) && stored;
+  }
+  int error = 0;
+  if (profile.Save(session.settingsPath, &error) != WriteOutcome::kOk) {
+    failure = session.settingsPath + ": " + std::strerror(error);
+    return false;
+  }
+  if (!stored && failure.empty()) failure = "a value holding a line break was not stored";
+  return stored;
+}
+
 }  // namespace
 
 void ReadSettings(const IniProfile& profile, DialogServices& dialog, std::string& soundRoot) {
   // The output folder passes through the sound-root buffer, which ROOT_PATH
   // then replaces.
-  soundRoot = profile.ReadString(kFolderSection, kFolderKey, kFolderDefault);
+  soundRoot = ReadPath(profile, kFolderSection, kFolderKey, kFolderDefault);
   dialog.WriteText(IDC_OUTPUT_FOLDER, soundRoot);
   for (const IntSetting& number : kNumberSettings) {
     dialog.WriteInt(number.control, profile.ReadInt(number.section, number.key, number.fallback));
@@ -76,7 +139,7 @@ void ReadSettings(const IniProfile& profile, DialogServices& dialog, std::string
   dialog.SetCheck(IDC_DOT_1X1, dotSize == 1 ? 1 : 0);
   dialog.SetCheck(IDC_DOT_2X2, dotSize == 2 ? 1 : 0);
   for (const IntSetting& flag : kLayoutFlags) ReadFlag(profile, dialog, flag);
-  soundRoot = profile.ReadString(kSoundRootSection, kSoundRootKey, "");
+  soundRoot = ReadPath(profile, kSoundRootSection, kSoundRootKey, "");
 }
 
 const ImageFormat& ReadImageFormat(const IniProfile& profile) {
@@ -98,34 +161,18 @@ ProfileLoad LoadSettings(DialogServices& dialog, Session& session) {
   return loaded;
 }
 
-bool SaveSettings(DialogServices& dialog, Session& session) {
-  if (session.settingsPath.empty()) return false;
-  if (session.createSettingsFolder && !CreatePrivateFolders(SplitAtLastSeparator(session.settingsPath).folder)) {
-    return false;
+bool SaveSettings(DialogServices& dialog, Session& session, std::string* failure) {
+  std::string reason;
+  const bool saved = SaveSettingsFile(dialog, session, reason);
+  if (failure != nullptr) *failure = reason;
+  return saved;
+}
+
+void SaveSettingsOnClose(DialogServices& dialog, Session& session) {
+  std::string failure;
+  if (!SaveSettings(dialog, session, &failure)) {
+    dialog.ShowMessage(IDS_ERR_SETTINGS_NOT_SAVED, MessageStyle::kError, failure);
   }
-  // The file's other lines are kept; a file that is there but cannot be read
-  // is left alone rather than replaced by our keys alone.
-  IniProfile profile;
-  if (profile.Load(session.settingsPath) == ProfileLoad::kUnreadable) return false;
-  bool stored =
-      profile.WriteString(kSoundRootSection, kSoundRootKey, CutToBuffer(session.soundRoot, kProfileBufferSize));
-  const std::string folder = CutToBuffer(dialog.ReadText(IDC_OUTPUT_FOLDER), kProfileBufferSize);
-  stored = profile.WriteString(kFolderSection, kFolderKey, folder) && stored;
-  // The number edits are stored as typed, not as checked numbers.
-  for (const IntSetting& number : kNumberSettings) {
-    const std::string text = CutToBuffer(dialog.ReadText(number.control), kEditBufferSize);
-    stored = profile.WriteString(number.section, number.key, text) && stored;
-  }
-  stored = WriteFlag(profile, dialog, kChecksumSetting) && stored;
-  // Only the 2 × 2 button is consulted, as image creation does.
-  stored = profile.WriteString(kDotSizeSection, kDotSizeKey, dialog.IsChecked(IDC_DOT_2X2) ? "2" : "1") && stored;
-  for (const IntSetting& flag : kLayoutFlags) stored = WriteFlag(profile, dialog, flag) && stored;
-  stored = profile.WriteString(kVerifySection, kVerifyKey, session.verifyAfterWrite ? "1" : "0") && stored;
-  // A file that never named a format and keeps the default stays as it was.
-  if (session.imageFormat != &DefaultImageFormat() || !profile.ReadString(kImageSection, kImageFormatKey, "").empty()) {
-    stored = profile.WriteString(kImageSection, kImageFormatKey, session.imageFormat->name) && stored;
-  }
-  return profile.Save(session.settingsPath) == WriteOutcome::kOk && stored;
 }
 
 }  // namespace dotsmith

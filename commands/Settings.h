@@ -32,12 +32,19 @@ const ImageFormat& ReadImageFormat(const IniProfile& profile);
 ProfileLoad LoadSettings(DialogServices& dialog, Session& session);
 
 // Writes the dialog's fields and the sound root into session.settingsPath,
-// keeping every other line of the file, with one whole-file write; first makes
-// the file's folder when session.createSettingsFolder says so. False when
-// the settings were not all stored: the file could not be read or written (a
-// read-only folder, say; nothing is left behind then and an old file keeps
-// its bytes), or a value holding a line break was refused (that key keeps its
-// old value). The dialog closes either way.
-bool SaveSettings(DialogServices& dialog, Session& session);
+// keeping every other line of the file, with one whole-file write: through a
+// symbolic link to the file it names, with the old file's permission bits;
+// first makes the file's folder when session.createSettingsFolder says so.
+// The two paths are stored whole, however long. False when the settings were
+// not all stored: the file could not be read or written (a read-only folder,
+// say; nothing is left behind then and an old file keeps its bytes), or a
+// value holding a line break was refused (that key keeps its old value). With
+// `failure`, the reason is stored there: the file and the system's reason, or
+// the key that was refused.
+bool SaveSettings(DialogServices& dialog, Session& session, std::string* failure = nullptr);
+
+// The close path's save: when the settings are not all stored, the user is
+// told why, with an error message, before the dialog closes.
+void SaveSettingsOnClose(DialogServices& dialog, Session& session);
 
 }  // namespace dotsmith

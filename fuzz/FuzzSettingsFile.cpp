@@ -6,6 +6,7 @@
 
 #include "commands/Settings.h"
 #include "fuzz/FuzzCheck.h"
+#include "platform/TextEncoding.h"
 #include "res/ResourceIds.h"
 #include "tests/commands/FakeDialog.h"
 
@@ -24,8 +25,9 @@ std::vector<std::string> Fields(const IniProfile& profile) {
   testing::FakeDialog dialog;
   std::string soundRoot;
   ReadSettings(profile, dialog, soundRoot);
-  Check(soundRoot.size() < kProfileBufferSize, "sound root fits its buffer");
-  Check(dialog.ReadText(IDC_OUTPUT_FOLDER).size() < kProfileBufferSize, "output folder fits its buffer");
+  // Paths are read whole, as UTF-8 text whatever bytes the file holds.
+  Check(IsUtf8(soundRoot), "sound root is UTF-8 text");
+  Check(IsUtf8(dialog.ReadText(IDC_OUTPUT_FOLDER)), "output folder is UTF-8 text");
   std::vector<std::string> fields;
   for (const int id : kEdits) fields.push_back(dialog.ReadText(id));
   for (const int id : kBoxes) fields.push_back(std::to_string(dialog.GetCheck(id)));

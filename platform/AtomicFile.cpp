@@ -142,7 +142,9 @@ bool AtomicFile::WriteGathered(std::span<const iovec> blocks) {
   std::vector<iovec> pending(blocks.begin(), blocks.end());
   long long total = 0;
   for (const iovec& block : pending) total += static_cast<long long>(block.iov_len);
-  if (total >= kReserveBytes) {
+  // While the test seam counts bytes, no room is reserved: the seam stands
+  // for the full disk, and a test of a huge image should not take its room.
+  if (total >= kReserveBytes && g_failAfter.load() < 0) {
     // A file system that cannot reserve room is written without; only a
     // full disk or a file too large for it ends the write here.
     const off_t at = ::lseek(fd_, 0, SEEK_CUR);

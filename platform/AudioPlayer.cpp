@@ -2,10 +2,14 @@
 
 #include "platform/SdlMixerLibrary.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 
 namespace dotsmith {
@@ -111,6 +115,11 @@ void AudioPlayer::FreeMusic() {
 
 bool AudioPlayer::Open(const std::string& path) {
   FreeMusic();
+  // Only a regular file is handed to the decoder: opening a FIFO waits for a
+  // writer that may never come, and a device may be read without end.
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return Fail(path + ": " + std::strerror(errno));
+  if (!S_ISREG(info.st_mode)) return Fail(path + ": not a regular file");
   music_ = sdl_.LoadMUS(path.c_str());
   if (music_ == nullptr) return Fail(path + ": " + sdl_.GetError());
   return autoStart_ ? Play() : true;

@@ -34,8 +34,9 @@ class AudioPlayer {
   void SetVolume(int volume);
 
   // Loads the file at `path`, replacing any earlier one, and plays it once
-  // through when auto-start is on. False when the file is missing or cannot
-  // be decoded, or playback cannot start; LastError then says why.
+  // through when auto-start is on. False at once when the path names no
+  // regular file (a FIFO, a device, a folder), and when the file is missing
+  // or cannot be decoded, or playback cannot start; LastError then says why.
   bool Open(const std::string& path);
   // Plays the opened file once through from its start.
   bool Play();

@@ -22,6 +22,20 @@ void Trim(std::string_view text, std::size_t& begin, std::size_t& end) {
   while (end > begin && IsBlank(text[end - 1])) --end;
 }
 
+// A UTF-8 byte-order mark that a file may begin with; it belongs to no line.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+std::size_t TextStart(std::string_view text) { return text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0; }
+
+// A value that would not read back as written: blanks at either end, which
+// reading trims, or a matching pair of quotes around it, which reading takes
+// off. Such a value is written inside one more pair of double quotes.
+bool NeedsQuotes(std::string_view value) {
+  if (value.empty()) return false;
+  if (IsBlank(value.front()) || IsBlank(value.back())) return true;
+  return value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front();
+}
+
 // One line of the text: its bytes without the line break, and where the next
 // line starts.
 struct Line {
@@ -119,7 +133,7 @@ ProfileLoad IniProfile::Load(const std::string& path) {
 IniProfile::Lookup IniProfile::Find(std::string_view section, std::string_view key) const {
   const std::string_view text = text_;
   Lookup found;
-  for (std::size_t pos = 0; pos < text.size();) {
+  for (std::size_t pos = TextStart(text); pos < text.size();) {
     const Line line = LineAt(text, pos);
     pos = line.next;
     std::string_view name;
@@ -155,7 +169,7 @@ IniProfile::Lookup IniProfile::Find(std::string_view section, std::string_view k
 std::vector<std::string> IniProfile::SectionNames() const {
   const std::string_view text = text_;
   std::vector<std::string> names;
-  for (std::size_t pos = 0; pos < text.size();) {
+  for (std::size_t pos = TextStart(text); pos < text.size();) {
     const Line line = LineAt(text, pos);
     pos = line.next;
     std::string_view name;
@@ -177,10 +191,11 @@ bool IniProfile::FindValue(std::string_view section, std::string_view key, std::
   return true;
 }
 
-std::string IniProfile::ReadString(std::string_view section, std::string_view key, std::string_view fallback) const {
+std::string IniProfile::ReadString(std::string_view section, std::string_view key, std::string_view fallback,
+                                   std::size_t bufferSize) const {
   std::string_view value;
   if (!FindValue(section, key, value)) value = fallback;
-  return CutToBuffer(value, kProfileBufferSize);
+  return CutToBuffer(value, bufferSize);
 }
 
 std::int32_t IniProfile::ReadInt(std::string_view section, std::string_view key, std::int32_t fallback) const {
@@ -195,8 +210,11 @@ std::string_view IniProfile::LineBreak() const {
   return newline != std::string::npos && newline > 0 && text_[newline - 1] == '\r' ? "\r\n" : "\n";
 }
 
-bool IniProfile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-  if (value.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos) return false;
+bool IniProfile::WriteString(std::string_view section, std::string_view key, std::string_view text) {
+  if (text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos) return false;
+  std::string quoted;
+  if (NeedsQuotes(text)) quoted.append(1, '"').append(text).append(1, '"');
+  const std::string_view value = quoted.empty() ? text : std::string_view(quoted);
   const Lookup found = Find(section, key);
   if (found.keyFound) {
     text_.replace(found.valueBegin, found.valueEnd - found.valueBegin, value);
@@ -206,7 +224,7 @@ bool IniProfile::WriteString(std::string_view section, std::string_view key, std
   std::string lines;
   const std::size_t at = found.sectionFound ? found.insertAt : text_.size();
   // The last line of a file may lack its line break.
-  if (at > 0 && text_[at - 1] != '\n') lines += lineBreak;
+  if (at > TextStart(text_) && text_[at - 1] != '\n') lines += lineBreak;
   if (!found.sectionFound) {
     lines.append("[").append(section).append("]").append(lineBreak);
   }

@@ -18,13 +18,18 @@
 // - a missing file, section or key reads as the default given;
 // - a write replaces the value of the key where it stands and keeps every
 //   other byte of the file; a missing key is added after the last line of its
-//   section, a missing section at the end of the file.
+//   section, a missing section at the end of the file;
+// - a UTF-8 byte-order mark at the start of the file is kept and belongs to
+//   no line.
 // The file is read whole once and written whole once, so any number of reads
 // and writes cost one read and one write of the file.
 namespace dotsmith {
 
 // The buffer a profile string is read into: at most 259 bytes of value.
 inline constexpr std::size_t kProfileBufferSize = 260;
+
+// A buffer size that holds any value whole.
+inline constexpr std::size_t kWholeValue = static_cast<std::size_t>(-1);
 
 // Files larger than this are not settings files; they are not read, and so
 // never rewritten from a part of their content.
@@ -49,10 +54,11 @@ class IniProfile {
   ProfileLoad Load(const std::string& path);
 
   // The key's value, with white space around it removed and one pair of
-  // matching surrounding quotes (" or ') taken off, cut to the buffer of
-  // kProfileBufferSize bytes without splitting a UTF-8 sequence; `fallback`
-  // when the key is missing.
-  std::string ReadString(std::string_view section, std::string_view key, std::string_view fallback) const;
+  // matching surrounding quotes (" or ') taken off, cut to a buffer of
+  // `bufferSize` bytes without splitting a UTF-8 sequence (kWholeValue: not
+  // cut); `fallback` when the key is missing.
+  std::string ReadString(std::string_view section, std::string_view key, std::string_view fallback,
+                         std::size_t bufferSize = kProfileBufferSize) const;
 
   // The value's leading decimal number (an optional sign, then digits): 0 when
   // the value holds no number, the nearest 32-bit value when it holds a
@@ -60,6 +66,8 @@ class IniProfile {
   std::int32_t ReadInt(std::string_view section, std::string_view key, std::int32_t fallback) const;
 
   // Sets the key's value, adding the key and its section as needed. A value
+  // that reading would change (blanks at either end, surrounding quotes) is
+  // written inside double quotes, so that it reads back as it was. A value
   // holding a line break or a NUL byte would end the line early and could add
   // keys or sections of its own: it is refused, the key keeps its old value
   // and the result is false.

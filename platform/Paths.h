@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -9,8 +10,9 @@ namespace dotsmith {
 
 inline constexpr char kPathSeparator = '/';
 
-// Longest path the commands build, in bytes, without its terminator.
-inline constexpr std::size_t kMaxPathBytes = 259;
+// Longest path the commands build, in bytes, without its terminator: the
+// longest the system takes. A longer one is refused, never cut.
+inline constexpr std::size_t kMaxPathBytes = PATH_MAX - 1;
 
 struct SplitPath {
   std::string folder;  // the text before the last separator ("/" for a name in the root folder)

@@ -84,6 +84,8 @@ inline constexpr int IDS_WARN_NO_FONT = 116;
 inline constexpr int IDS_ERR_FILE_NUMBER_RANGE = 117;
 inline constexpr int IDS_BATCH_SKIPPED = 118;
 inline constexpr int IDS_ERR_PATH_TOO_LONG = 119;
+// Messages of the settings file.
+inline constexpr int IDS_ERR_SETTINGS_NOT_SAVED = 120;
 // Messages and menu entries of reading codes back from images.
 inline constexpr int IDS_ERR_IMAGE_UNREADABLE = 160;
 inline constexpr int IDS_ERR_IMAGE_TOO_MANY_PIXELS = 161;

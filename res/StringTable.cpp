@@ -23,6 +23,7 @@ std::string_view LoadString(int id) {
     case IDS_ERR_FILE_NUMBER_RANGE: return "ファイル番号は0～127の範囲の音声ファイルを指定してください";
     case IDS_BATCH_SKIPPED: return "ファイル番号が0～127の範囲外のため、次のファイルは作成しませんでした";
     case IDS_ERR_PATH_TOO_LONG: return "パスが長すぎます";
+    case IDS_ERR_SETTINGS_NOT_SAVED: return "設定ファイルを保存できませんでした";
     case IDS_ERR_IMAGE_UNREADABLE: return "画像ファイルを読み込めませんでした";
     case IDS_ERR_IMAGE_TOO_MANY_PIXELS: return "画像が大きすぎるため読み込めません";
     case IDS_ERR_NO_CODE: return "画像からドットコードを読み取れませんでした";

@@ -132,5 +132,9 @@ for run in tree destdir; do
     fail "$run: the dialog looks otherwise than the build's ($(cat "$work/diff") pixels)"
 done
 [ ! -e "$work/no-settings.ini" ] || fail "a screenshot wrote the settings file"
-[ ! -e "$work/home" ] || fail "a run made the home folder"
+# The one thing a run may keep in the home folder is the font lookup's cache.
+if [ -e "$work/home" ]; then
+  others=$(cd "$work/home" && find . ! -type d ! -path './.cache/dotsmith/*')
+  [ -z "$others" ] || fail "a run left files in the home folder: $others"
+fi
 echo "package checks passed: $deb"

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "tests/cli/CliRun.h"
 #include "tests/support/DiskAudio.h"
 
@@ -46,6 +49,14 @@ TEST_F(PlayCommandTest, UnplayableFileIsAnErrorAndAnEmptyRootAUsageError) {
   EXPECT_EQ(out, "");
   EXPECT_EQ(err.substr(0, err.find('\n')), "音声ファイルの再生に失敗しました");
   EXPECT_NE(err.find(root / "D2313002/DS099.MP3"), std::string::npos) << err;
+
+  // A FIFO is no audio file: refused at once rather than waited on (should
+  // the open hang, the alarm ends this program).
+  ASSERT_EQ(::mkfifo((root / "D2313002/DS012.MP3").c_str(), 0600), 0);
+  ::alarm(60);
+  EXPECT_EQ(Play({root.Path().string(), "D2313002/DS012.MP3"}), 1);
+  ::alarm(0);
+  EXPECT_EQ(err, "音声ファイルの再生に失敗しました\n" + (root / "D2313002/DS012.MP3") + ": not a regular file\n");
 
   EXPECT_EQ(Play({"", "D2313002/DS010.MP3"}), 2);
   EXPECT_NE(err.find("SOUND_ROOT must not be empty"), std::string::npos) << err;

@@ -4,8 +4,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/AtomicFile.h"
+#include "platform/Paths.h"
 #include "res/ResourceIds.h"
 #include "tests/commands/FakeDialog.h"
 #include "tests/support/TempDir.h"
@@ -14,6 +16,7 @@ namespace dotsmith {
 namespace {
 
 using testing::FakeDialog;
+using testing::PathOfLength;
 using testing::ReadFileBytes;
 using testing::TempDir;
 
@@ -249,18 +252,26 @@ TEST_F(CreateImageTest, FailedOpenStillShowsTheNewCode) {
 }
 
 TEST_F(CreateImageTest, OutputPathsThatDoNotFitAreRefusedNotCut) {
-  // 259 bytes fit: folder + "/DS106.bmp" (10 bytes).
-  const std::string base = dir.Path().string() + "/";
-  const std::string fits = base + std::string(249 - base.size(), 'a');
-  std::filesystem::create_directory(fits);
-  dialog.WriteText(IDC_OUTPUT_FOLDER, fits);
-  EXPECT_EQ(Run(), CreateImageResult::kWritten);
+  // Japanese folder names of 300 bytes (99 characters), which the 259-byte
+  // paths of old could not hold, and the longest path the system takes:
+  // folder + "/DS106.bmp" (10 bytes) in 4095 bytes.
+  const std::string japanese = PathOfLength(dir.Path().string(), dir.Path().string().size() + 301, true, "音");
+  const std::string fits = PathOfLength(dir.Path().string(), kMaxPathBytes - 10);
+  for (const std::string& folder : {japanese, fits}) {
+    dialog.messages.clear();
+    dialog.WriteText(IDC_OUTPUT_FOLDER, folder);
+    EXPECT_EQ(Run(), CreateImageResult::kWritten) << folder.size();
+    EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_OUTPUT_DONE});
+    EXPECT_EQ(ReadFileBytes(folder + "/DS106.bmp").size(), 1228854u);
+  }
 
   dialog.messages.clear();
+  std::filesystem::create_directory(fits + "b");
   dialog.WriteText(IDC_OUTPUT_FOLDER, fits + "b");
   EXPECT_EQ(Run(), CreateImageResult::kRefused);
   EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_ERR_OUTPUT_PATH_TOO_LONG});
   EXPECT_EQ(dialog.focusMoves.back(), IDC_OUTPUT_FOLDER);
+  EXPECT_TRUE(std::filesystem::is_empty(fits + "b"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "commands/CreateImage.h"
 #include "commands/SelectFile.h"
 #include "platform/AtomicFile.h"
+#include "platform/Paths.h"
 #include "res/ResourceIds.h"
 #include "tests/commands/FakeDialog.h"
 #include "tests/support/TempDir.h"
@@ -16,6 +17,7 @@ namespace dotsmith {
 namespace {
 
 using testing::FakeDialog;
+using testing::PathOfLength;
 using testing::ReadFileBytes;
 using testing::TempDir;
 using testing::WriteFileBytes;
@@ -193,18 +195,31 @@ TEST_F(MakeCsvTest, FailedWriteLeavesTheOldFileAndNoOther) {
   }
 }
 
-TEST_F(MakeCsvTest, PathsLongerThanAPathMayBeAreRefused) {
-  // A chosen path over 259 bytes, and an audio folder whose listing pattern is.
-  Save(dir / (std::string(255, 'x') + ".csv"));
-  const std::string longFolder = "D" + std::string(250 - dir.Path().string().size(), 'x');
-  MakeFiles({longFolder + "/DS001.MP3"});
-  WriteFileBytes(dir / "list.csv", "old bytes");
-  Save(dir / "list.csv");
+TEST_F(MakeCsvTest, LongPathsAreUsedWholeAndLongerOnesRefused) {
+  // Japanese folder names, and an audio file whose path takes all the 4095
+  // bytes the system allows.
+  const std::string root = PathOfLength(dir.Path().string(), kMaxPathBytes - 20, true, "音");
+  testing::MakeEmptyFiles({"D23130042/DS007.MP3"}, root);
+  Save(root + "/list.csv");
+  EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_CSV_DONE});
+  EXPECT_EQ(ReadFileBytes(root + "/list.csv"),
+            std::string(kHeader) + "D23130042,DS007.MP3,0x0308,6727-5034-4361-7050\r\n");
+  EXPECT_EQ(session.soundRoot, root);
+
+  // A chosen path over 4095 bytes, and an audio folder whose listing pattern
+  // ".../D…/DS*.MP3" is.
+  dialog.messages.clear();
+  session.soundRoot = "/old/root";
+  Save(root + "/" + std::string(25, 'x') + ".csv");
+  const std::string longFolder = "D" + std::string(13, 'y');
+  std::filesystem::create_directory(root + "/" + longFolder);
+  WriteFileBytes(root + "/list.csv", "old bytes");
+  Save(root + "/list.csv");
 
   EXPECT_EQ(dialog.MessageIds(), (std::vector<int>{IDS_ERR_PATH_TOO_LONG, IDS_ERR_PATH_TOO_LONG}));
-  EXPECT_EQ(dialog.messages[1].detail, dir / longFolder);
-  EXPECT_EQ(ReadFileBytes(dir / "list.csv"), "old bytes");
-  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{longFolder, "list.csv"}));
+  EXPECT_EQ(dialog.messages[1].detail, root + "/" + longFolder);
+  EXPECT_EQ(ReadFileBytes(root + "/list.csv"), "old bytes");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root), {}), 3);
   EXPECT_EQ(session.soundRoot, "/old/root");
 }
 

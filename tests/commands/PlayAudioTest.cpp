@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <climits>
 #include <filesystem>
 
+#include "platform/Paths.h"
 #include "res/ResourceIds.h"
 #include "tests/commands/FakeDialog.h"
 #include "tests/support/DiskAudio.h"
@@ -83,13 +87,17 @@ TEST(ScaleVolumeTest, SquareLawClampedToThePlayerRange) {
 
 TEST_F(PlayAudioTest, FilesThatCannotBePlayedGiveTheErrorMessage) {
   testing::WriteFileBytes(root / "D2313002/DS011.MP3", "ID3 but nothing more");
-  for (const char* text : {"D2313002/DS099.MP3", "D2313002/DS011.MP3", ""}) {
+  // A FIFO is refused at once; should its open hang, the alarm ends this program.
+  ASSERT_EQ(::mkfifo((root / "D2313002/DS012.MP3").c_str(), 0600), 0);
+  ::alarm(60);
+  for (const char* text : {"D2313002/DS099.MP3", "D2313002/DS011.MP3", "D2313002/DS012.MP3", ""}) {
     SCOPED_TRACE(text);
     dialog.messages.clear();
     dialog.WriteText(IDC_AUDIO_FILE, text);
     OnPlayAudio(dialog, session);
     ExpectPlaybackFailure(session.soundRoot + "/" + text);
   }
+  ::alarm(0);
 }
 
 TEST_F(PlayAudioTest, NoSoundDeviceGivesTheErrorMessage) {
@@ -99,22 +107,23 @@ TEST_F(PlayAudioTest, NoSoundDeviceGivesTheErrorMessage) {
 }
 
 TEST_F(PlayAudioTest, TooLongPlayPathIsRefusedAndTheRunningPlayerKept) {
-  // 259 bytes in all are handed to the player (which finds no such file).
-  const std::string base = session.soundRoot + "/";
-  dialog.WriteText(IDC_AUDIO_FILE, std::string(259 - base.size(), 'x'));
+  // The longest path the system takes, under Japanese folder names, plays:
+  // the sound root, then "/D2313002/DS010.MP3" (19 bytes).
+  const std::string deepRoot = testing::PathOfLength(root.Path().string(), kMaxPathBytes - 19, true, "音");
+  std::filesystem::create_directory(deepRoot + "/D2313002");
+  std::filesystem::copy_file(root / "D2313002/DS010.MP3", deepRoot + "/D2313002/DS010.MP3");
+  session.soundRoot = deepRoot;
   OnPlayAudio(dialog, session);
-  EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_ERR_PLAYBACK});
-
-  dialog.WriteText(IDC_AUDIO_FILE, "D2313002/DS010.MP3");
-  OnPlayAudio(dialog, session);
+  EXPECT_TRUE(dialog.messages.empty());
   const AudioPlayer* playing = session.player.get();
   ASSERT_NE(playing, nullptr);
-  dialog.messages.clear();
-  dialog.WriteText(IDC_AUDIO_FILE, std::string(260 - base.size(), 'x'));
+
+  // One byte more is refused, and the playing file plays on.
+  dialog.WriteText(IDC_AUDIO_FILE, "D2313002/DS0100.MP3");
   OnPlayAudio(dialog, session);
   ASSERT_EQ(dialog.MessageIds(), std::vector<int>{IDS_ERR_PATH_TOO_LONG});
   EXPECT_EQ(dialog.messages[0].style, MessageStyle::kError);
-  EXPECT_EQ(dialog.messages[0].detail, base + std::string(260 - base.size(), 'x'));
+  EXPECT_EQ(dialog.messages[0].detail, deepRoot + "/D2313002/DS0100.MP3");
   EXPECT_EQ(session.player.get(), playing);
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "commands/CreateImage.h"
+#include "platform/Paths.h"
 #include "res/ResourceIds.h"
 #include "tests/commands/FakeDialog.h"
 #include "tests/support/TempDir.h"
@@ -17,6 +18,7 @@ namespace {
 
 using testing::FakeDialog;
 using testing::Mp3OpenRequest;
+using testing::PathOfLength;
 using testing::TempDir;
 
 // The cell edits row by row, "3223 3010 1132 320" for cells 0-14.
@@ -150,13 +152,15 @@ TEST_F(SelectFileTest, RefusalsChangeNothing) {
     int message;
     std::string detail;
   };
-  const std::string longFolder(248, 'x');  // makes the path below 259 bytes long
+  // The first path below is longer than the 4095 bytes the system takes; the
+  // second takes them all, and its listing pattern one more.
+  const std::string longFolder = PathOfLength("", kMaxPathBytes - 10, false);
   const Case cases[] = {
       {dir / "S/D2313004/DS128.MP3", false, IDS_ERR_FILE_NUMBER_RANGE, "DS128.MP3"},
       {dir / "S/D2313004/DS-1.MP3", false, IDS_ERR_FILE_NUMBER_RANGE, "DS-1.MP3"},
-      {"/" + longFolder + "/D231/DS.MP3", false, IDS_ERR_PATH_TOO_LONG, "/" + longFolder + "/D231/DS.MP3"},
+      {longFolder + "/D231/DS.MP3", false, IDS_ERR_PATH_TOO_LONG, longFolder + "/D231/DS.MP3"},
       // The path fits, the listing pattern "…/D1/DS*.MP3" does not.
-      {"/" + longFolder + "/D1/DS.MP3", true, IDS_ERR_PATH_TOO_LONG, "/" + longFolder + "/D1/DS*.MP3"},
+      {longFolder + "/D1/DS.MP3", true, IDS_ERR_PATH_TOO_LONG, longFolder + "/D1/DS*.MP3"},
   };
   for (const Case& c : cases) {
     dialog.messages.clear();
@@ -166,6 +170,23 @@ TEST_F(SelectFileTest, RefusalsChangeNothing) {
     EXPECT_EQ(dialog.messages[0].detail, c.detail);
     ExpectUnchanged();
   }
+}
+
+// Paths as long as the system takes, Japanese folder names among them, are
+// used whole.
+TEST_F(SelectFileTest, LongPathsAreTakenWhole) {
+  // The chosen path ".../D23130042/DS007.MP3" takes 4095 bytes.
+  const std::string soundRoot = PathOfLength(dir.Path().string(), kMaxPathBytes - 20, true, "音");
+  const std::string folder = soundRoot + "/D23130042";
+  testing::MakeEmptyFiles({"DS007.MP3", "DS008.MP3"}, folder);
+  Choose(folder + "/DS007.MP3", false);
+  EXPECT_EQ(session.soundRoot, soundRoot);
+  EXPECT_EQ(dialog.ReadText(IDC_AUDIO_FILE), "D23130042/DS007.MP3");
+  EXPECT_TRUE(dialog.MessageIds().empty());
+
+  Choose(folder + "/DS007.MP3", true);
+  EXPECT_EQ(Images(), (std::vector<std::string>{"DS007.bmp", "DS008.bmp"}));
+  EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_OUTPUT_DONE});
 }
 
 TEST_F(SelectFileTest, BatchMakesTheImageOfEveryAudioFileOfTheFolder) {

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 
 #include "platform/AtomicFile.h"
+#include "platform/Paths.h"
 #include "res/ResourceIds.h"
 #include "tests/commands/FakeDialog.h"
 #include "tests/support/TempDir.h"
@@ -81,7 +84,9 @@ TEST_F(SettingsTest, FirstStartShowsTheDefaultsAndCloseWritesAllThirteenKeys) {
 
 TEST_F(SettingsTest, EditsAreStoredAsTypedAndReadBackAsNumbers) {
   LoadSettings(dialog, session);
-  dialog.WriteText(IDC_OUTPUT_FOLDER, std::string(300, 'o'));
+  // Paths are kept whole, up to the longest the system allows and beyond.
+  const std::string folderPath = "/" + std::string(4200, 'o');
+  dialog.WriteText(IDC_OUTPUT_FOLDER, folderPath);
   dialog.WriteText(IDC_CODE_COUNT, "-3");
   dialog.WriteText(IDC_RESOLUTION, "12345678");
   dialog.WriteText(IDC_KEYDOT_OFFSET, "");
@@ -92,22 +97,24 @@ TEST_F(SettingsTest, EditsAreStoredAsTypedAndReadBackAsNumbers) {
   dialog.SetCheck(IDC_DOT_2X2, 0);
   dialog.SetCheck(IDC_DRAW_FRAME, 0);
   dialog.SetCheck(IDC_NAME_BY_AUDIO, 0);
-  session.soundRoot = "/music/音声";
+  std::string soundRoot = "/music";
+  while (soundRoot.size() + 4 <= kMaxPathBytes) soundRoot += "/音";  // 4 bytes each
+  session.soundRoot = soundRoot;
   session.verifyAfterWrite = true;
   ASSERT_TRUE(SaveSettings(dialog, session));
-  EXPECT_EQ(File(),
-            "[SOUND]\nROOT_PATH=/music/音声\n"
-            "[OUTPUT]\nFOLDER_PATH=" +
-                std::string(259, 'o') +
-                "\nRESOULUTION=1234567\nLINE=0\nTEXT=1\nFILE_NO=0\nVERIFY_AFTER_WRITE=1\n"
-                "[GRID]\nGRD_SIZE=-3\nKEYDOT_OFFSET=\nINFODOT_OFFSET=4x\nCALC_SUM=0\nDOT_SIZE=1\n"
-                "[SOUD]\nVOLUME=abc\n");
+  EXPECT_EQ(File(), "[SOUND]\nROOT_PATH=" + soundRoot +
+                        "\n"
+                        "[OUTPUT]\nFOLDER_PATH=" +
+                        folderPath +
+                        "\nRESOULUTION=1234567\nLINE=0\nTEXT=1\nFILE_NO=0\nVERIFY_AFTER_WRITE=1\n"
+                        "[GRID]\nGRD_SIZE=-3\nKEYDOT_OFFSET=\nINFODOT_OFFSET=4x\nCALC_SUM=0\nDOT_SIZE=1\n"
+                        "[SOUD]\nVOLUME=abc\n");
 
   FakeDialog next;
   Session nextSession;
   nextSession.settingsPath = session.settingsPath;
   EXPECT_EQ(LoadSettings(next, nextSession), ProfileLoad::kRead);
-  EXPECT_EQ(Fields(next, nextSession), std::string(259, 'o') + "|-3|1234567|0|4|0|0 1 0 0 1 0|/music/音声");
+  EXPECT_EQ(Fields(next, nextSession), folderPath + "|-3|1234567|0|4|0|0 1 0 0 1 0|" + soundRoot);
   EXPECT_TRUE(nextSession.verifyAfterWrite);
 }
 
@@ -205,6 +212,116 @@ TEST_F(SettingsTest, AFailedSaveLeavesNothingBehind) {
   EXPECT_FALSE(saved);
   EXPECT_EQ(File(), "; old\n");
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"Dotsmith.ini"});
+}
+
+// Files as other programs and people leave them: each loads as the values it
+// holds, and the next save keeps them so.
+TEST_F(SettingsTest, FilesOfOtherWritersLoadAsTheirValuesAndSaveAsUtf8) {
+  struct Case {
+    const char* what;
+    std::string file;
+    std::string folder;  // as the output folder shows it
+    std::string soundRoot;
+    const char* resolution;
+  };
+  const Case cases[] = {
+      {"a byte-order mark before the first section", "\xEF\xBB\xBF[OUTPUT]\r\nFOLDER_PATH=/bom\r\nRESOULUTION=600\r\n",
+       "/bom", "", "600"},
+      // "/データ/出力" and "/音声" as Windows writes them.
+      {"CP932 values",
+       "[OUTPUT]\nFOLDER_PATH=/\x83\x66\x81\x5B\x83\x5E/\x8F\x6F\x97\xCD\n[SOUND]\nROOT_PATH=/\x89\xB9\x90\xBA\n",
+       "/データ/出力", "/音声", "500"},
+      // Bytes that CP932 cannot read either keep a character each.
+      {"bytes of no code page", "[SOUND]\nROOT_PATH=/a\x80\xFF\x81\n", ".", "/a\u0080\u00FF\u0081", "500"},
+      {"blanks and quotes inside quotes", "[OUTPUT]\nFOLDER_PATH=\" sp \"\n[SOUND]\nROOT_PATH=\"'q'\"\n", " sp ", "'q'",
+       "500"},
+  };
+  for (const Case& c : cases) {
+    WriteFileBytes(session.settingsPath, c.file);
+    ASSERT_EQ(LoadSettings(dialog, session), ProfileLoad::kRead) << c.what;
+    EXPECT_EQ(dialog.ReadText(IDC_OUTPUT_FOLDER), c.folder) << c.what;
+    EXPECT_EQ(session.soundRoot, c.soundRoot) << c.what;
+    EXPECT_EQ(dialog.ReadText(IDC_RESOLUTION), c.resolution) << c.what;
+
+    ASSERT_TRUE(SaveSettings(dialog, session)) << c.what;
+    const std::string saved = File();
+    EXPECT_EQ(saved.find("\xEF\xBF\xBD"), std::string::npos) << c.what << ": a replacement character";
+    EXPECT_EQ(saved.find("[OUTPUT]"), saved.rfind("[OUTPUT]")) << c.what << ": a second section";
+    FakeDialog next;
+    Session nextSession;
+    nextSession.settingsPath = session.settingsPath;
+    LoadSettings(next, nextSession);
+    EXPECT_EQ(Fields(next, nextSession), Fields(dialog, session)) << c.what;
+  }
+  // Folders that end or begin in blanks come back as they were typed.
+  for (const std::string typed : {"sp ", " sp", "\tsp", "\"q\"", "'", "\""}) {
+    dialog.WriteText(IDC_OUTPUT_FOLDER, typed);
+    session.soundRoot = typed + " ";
+    ASSERT_TRUE(SaveSettings(dialog, session)) << typed;
+    FakeDialog next;
+    Session nextSession;
+    nextSession.settingsPath = session.settingsPath;
+    LoadSettings(next, nextSession);
+    EXPECT_EQ(next.ReadText(IDC_OUTPUT_FOLDER), typed);
+    EXPECT_EQ(nextSession.soundRoot, typed + " ");
+  }
+}
+
+TEST_F(SettingsTest, SaveWritesThroughALinkAndKeepsTheFilesMode) {
+  std::filesystem::create_directory(folder / "kept");
+  const std::string real = folder / "kept/Dotsmith.ini";
+  WriteFileBytes(real, "; mine\n[GRID]\nGRD_SIZE=3\n");
+  ::chmod(real.c_str(), 0640);
+  std::filesystem::create_symlink("kept/Dotsmith.ini", session.settingsPath);
+  LoadSettings(dialog, session);
+  EXPECT_EQ(dialog.ReadText(IDC_CODE_COUNT), "3");
+  dialog.WriteText(IDC_CODE_COUNT, "5");
+  ASSERT_TRUE(SaveSettings(dialog, session));
+  EXPECT_TRUE(std::filesystem::is_symlink(session.settingsPath));
+  EXPECT_TRUE(File().starts_with("; mine\n[GRID]\nGRD_SIZE=5\n"));
+  struct stat info {};
+  ASSERT_EQ(::stat(real.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"Dotsmith.ini", "kept"}));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "kept"), {}), 1);
+}
+
+TEST_F(SettingsTest, AFailedSaveIsShownAtClose) {
+  LoadSettings(dialog, session);
+  struct Case {
+    const char* what;
+    std::string settingsPath;
+    std::string detail;
+  };
+  std::filesystem::create_directory(folder / "Dotsmith.ini");
+  const Case cases[] = {
+      {"a folder that does not exist", folder / "gone/Dotsmith.ini",
+       (folder / "gone/Dotsmith.ini") + ": No such file or directory"},
+      {"a folder in the file's place", folder / "Dotsmith.ini",
+       (folder / "Dotsmith.ini") + ": the file there cannot be read (a folder, no permission, or too large)"},
+      {"no place for the file", "", "no place for the settings file is known"},
+  };
+  for (const Case& c : cases) {
+    dialog.messages.clear();
+    session.settingsPath = c.settingsPath;
+    SaveSettingsOnClose(dialog, session);
+    ASSERT_EQ(dialog.MessageIds(), std::vector<int>{IDS_ERR_SETTINGS_NOT_SAVED}) << c.what;
+    EXPECT_EQ(dialog.messages[0].style, MessageStyle::kError) << c.what;
+    EXPECT_EQ(dialog.messages[0].detail, c.detail) << c.what;
+  }
+  // A refused value is named; the rest is stored.
+  dialog.messages.clear();
+  std::filesystem::remove(folder / "Dotsmith.ini");
+  session.settingsPath = folder / "Dotsmith.ini";
+  session.soundRoot = "/a\nb";
+  SaveSettingsOnClose(dialog, session);
+  ASSERT_EQ(dialog.MessageIds(), std::vector<int>{IDS_ERR_SETTINGS_NOT_SAVED});
+  EXPECT_EQ(dialog.messages[0].detail, "ROOT_PATH: a line break cannot be stored");
+  // A save that succeeds says nothing.
+  dialog.messages.clear();
+  session.soundRoot = "/a";
+  SaveSettingsOnClose(dialog, session);
+  EXPECT_TRUE(dialog.messages.empty());
 }
 
 }  // namespace

@@ -30,7 +30,8 @@ TEST(HostileSettingsFile, LoadsAsDefaultsOrValues) {
   const Case cases[] = {
       {"random bytes", noise, "16", "."},
       {"a 100 KB line", "[GRID]\n" + std::string(100000, 'x') + "\nGRD_SIZE=7\n", "7", "."},
-      {"a 100 KB value", "[OUTPUT]\r\nFOLDER_PATH=" + std::string(100000, 'y') + "\r\n", "16", std::string(259, 'y')},
+      {"a 100 KB value", "[OUTPUT]\r\nFOLDER_PATH=" + std::string(100000, 'y') + "\r\n", "16",
+       std::string(100000, 'y')},
   };
   for (const Case& c : cases) {
     TempDir dir;

@@ -186,6 +186,20 @@ class MainDialogTest : public QObject {
     QVERIFY(!Get<QAbstractButton>(IDC_DRAW_FRAME)->isChecked());
   }
 
+  void aFailedSaveIsShownThenTheDialogCloses() {
+    Open();
+    // A folder where the settings file should be.
+    std::filesystem::create_directory(SettingsPath());
+    QTest::mouseClick(Control(IDCANCEL), Qt::LeftButton);
+    QVERIFY(!dialog_->isVisible());
+    const QList<PresentedMessage> messages = MessagePresenter::TakeRecorded();
+    QCOMPARE(messages.size(), 1);
+    QVERIFY(messages[0].text.startsWith(ToQString(LoadString(IDS_ERR_SETTINGS_NOT_SAVED)) + QLatin1Char('\n')));
+    QVERIFY(messages[0].text.contains(ToQString(SettingsPath())));
+    QCOMPARE(messages[0].icon, QMessageBox::Critical);
+    QVERIFY(std::filesystem::is_directory(SettingsPath()));
+  }
+
   void checksumBoxEnablesTheLastCellWhileUnchecked() {
     Open();
     auto* box = Get<QCheckBox>(IDC_CALC_CHECKSUM);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "tests/support/DiskAudio.h"
 
 namespace dotsmith {
@@ -66,16 +69,31 @@ TEST_F(AudioPlayerTest, WithoutAutoStartOpeningOnlyLoads) {
 TEST_F(AudioPlayerTest, FilesThatCannotBePlayedAreRefusedWithTheReason) {
   TempDir dir;
   testing::WriteFileBytes(dir / "text.MP3", "not audio at all\n");
+  ASSERT_EQ(::mkfifo((dir / "fifo.MP3").c_str(), 0600), 0);
   std::string failure;
   std::unique_ptr<AudioPlayer> player = AudioPlayer::Create(failure);
   ASSERT_NE(player, nullptr) << failure;
   player->SetAutoStart(true);
-  for (const std::string& path : {dir / "missing.MP3", dir / "text.MP3", dir.Path().string() + "/"}) {
-    SCOPED_TRACE(path);
-    EXPECT_FALSE(player->Open(path));
-    EXPECT_NE(player->LastError().find(path), std::string::npos) << player->LastError();
+  // A FIFO would hang the open: should it, the alarm ends this program.
+  ::alarm(60);
+  const struct {
+    std::string path;
+    const char* reason;
+  } cases[] = {
+      {dir / "missing.MP3", "No such file or directory"},
+      {dir / "text.MP3", ""},
+      {dir.Path().string() + "/", "not a regular file"},
+      {dir / "fifo.MP3", "not a regular file"},
+      {"/dev/zero", "not a regular file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_FALSE(player->Open(c.path));
+    EXPECT_NE(player->LastError().find(c.path), std::string::npos) << player->LastError();
+    EXPECT_NE(player->LastError().find(c.reason), std::string::npos) << player->LastError();
     EXPECT_FALSE(player->IsPlaying());
   }
+  ::alarm(0);
   EXPECT_FALSE(player->Play());
 }
 

@@ -147,6 +147,10 @@ TEST(IniProfileTest, WritesChangeOnlyTheValueOrAddOneLine) {
       {"new section at the end", "[GRID]\nA=1\n", "SOUND", "ROOT_PATH", "", "[GRID]\nA=1\n[SOUND]\nROOT_PATH=\n"},
       {"new section after a last line without a line break", "[GRID]\nA=1", "S", "K", "v", "[GRID]\nA=1\n[S]\nK=v\n"},
       {"new file", "", "S", "K", "v", "[S]\nK=v\n"},
+      {"blanks at the ends kept inside quotes", "[S]\nK=old\n", "S", "K", " sp ", "[S]\nK=\" sp \"\n"},
+      {"a quoted value quoted once more", "[S]\n", "S", "K", "'q'", "[S]\nK=\"'q'\"\n"},
+      {"a byte-order mark opens no line", "\xEF\xBB\xBF[S]\nA=1\n", "S", "B", "2", "\xEF\xBB\xBF[S]\nA=1\nB=2\n"},
+      {"a new section after a lone mark", "\xEF\xBB\xBF", "S", "K", "v", "\xEF\xBB\xBF[S]\nK=v\n"},
   };
   for (const Case& c : cases) {
     IniProfile profile(c.before);
@@ -154,6 +158,13 @@ TEST(IniProfileTest, WritesChangeOnlyTheValueOrAddOneLine) {
     EXPECT_EQ(profile.Text(), c.after) << c.what;
     EXPECT_EQ(profile.ReadString(c.section, c.key, "default"), c.value) << c.what;
   }
+}
+
+TEST(IniProfileTest, ListsEachSectionOnceFromTheFirstLineOn) {
+  // The first section stands right after a byte-order mark.
+  const IniProfile profile("\xEF\xBB\xBF[PRINTER:a]\nK=1\n[GRID]\n[printer:A]\n x=[no]\n [ SOUND ] \n");
+  EXPECT_EQ(profile.SectionNames(), (std::vector<std::string>{"PRINTER:a", "GRID", "SOUND"}));
+  EXPECT_EQ(profile.ReadInt("printer:a", "K", 0), 1);
 }
 
 TEST(IniProfileTest, RefusesValuesThatWouldBreakTheLine) {

@@ -51,6 +51,24 @@ inline void WriteFileBytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// A path below `base` exactly `length` bytes long, made of folders of at most
+// 150 names of `unit` each (a name may be at most 255 bytes); the folders are
+// made when `make` is set. `length` must exceed base's length by 2 or more.
+inline std::string PathOfLength(const std::string& base, std::size_t length, bool make = true,
+                                const std::string& unit = "d") {
+  std::string path = base;
+  const auto name = [&](std::size_t bytes) {
+    std::string text;
+    while (text.size() + unit.size() <= bytes) text += unit;
+    return text + std::string(bytes - text.size(), 'x');
+  };
+  while (length - path.size() > 201) path.append(1, '/').append(name(150));
+  const std::string last = name(length - path.size() - 1);
+  path.append(1, '/').append(last);
+  if (make) std::filesystem::create_directories(path);
+  return path;
+}
+
 // Empty files at these paths below `base` (the current folder when empty),
 // folders made as needed.
 inline void MakeEmptyFiles(std::initializer_list<std::string> paths, const std::filesystem::path& base = {}) {
