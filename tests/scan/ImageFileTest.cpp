@@ -243,6 +243,15 @@ TEST(ImageFileTest, LoadsColourArtAsRedGreenBlue) {
   ASSERT_EQ(art.image.rgb.size(), 18u);
   EXPECT_EQ((std::vector<int>{art.image.rgb[15], art.image.rgb[16], art.image.rgb[17]}),
             (std::vector<int>{200, 10, 30}));
+  // Artwork kept in ink: red comes back near red.
+  const std::string ink = dir / "art.jpg";
+  ASSERT_EQ(std::system(("convert -size 3x2 xc:'rgb(200,10,30)' -colorspace CMYK -quality 100 '" + ink + "'").c_str()),
+            0);
+  const LoadedColorImage inkArt = LoadColorImage(ink);
+  ASSERT_EQ(inkArt.error, LoadError::kNone) << inkArt.detail;
+  EXPECT_NEAR(inkArt.image.rgb[0], 200, 8);
+  EXPECT_NEAR(inkArt.image.rgb[1], 10, 8);
+  EXPECT_NEAR(inkArt.image.rgb[2], 30, 8);
   // The same file in gray is its luminance, as for every other format.
   EXPECT_NEAR(LoadGrayPages(path).pages[0].At(2, 1), 0.299 * 200 + 0.587 * 10 + 0.114 * 30, 1);
 }
