@@ -68,6 +68,8 @@ class LatticeModel {
   }
 
   double Pitch() const { return pitch_; }
+  // How far the grid dots typically lie from the fitted lattice, in pitches.
+  double TypicalResidual() const { return typicalResidual_ / pitch_; }
 
   Vec Predict(double u, double v) const {
     const Affine& f = PieceAt(u, v);
@@ -173,6 +175,7 @@ class LatticeModel {
 struct Orientation {
   int phaseI = 0, phaseJ = 0;  // lattice point of a tile origin, modulo 4
   int upI = 0, upJ = -1;       // the tile's up as a lattice step
+  double keyShift = 0;         // how far the key dot stands up from its grid point, in pitches
   bool found = false;
 };
 
@@ -210,7 +213,9 @@ Orientation FindOrientation(const GrayImage& page, const GridRegion& region, con
   std::array<Phase, 16> phases{};
   std::vector<std::int64_t> near;
   const double pitch = model.Pitch();
-  constexpr double kOwnDot = 0.1;  // of a pitch: a grid point's own dot lies this close
+  // A grid point's own dot lies this close, in pitches: a little more than
+  // the grid dots stray from the fitted lattice.
+  const double ownDot = std::clamp(3 * model.TypicalResidual(), 0.035, 0.1);
   for (std::int32_t j = region.minJ - 1; j <= region.maxJ + 1; ++j) {
     for (std::int32_t i = region.minI - 1; i <= region.maxI + 1; ++i) {
       if (!Covered(region, i, j)) continue;
@@ -223,7 +228,7 @@ Orientation FindOrientation(const GrayImage& page, const GridRegion& region, con
       for (std::int64_t q : near) {
         double u = 0, v = 0;
         if (!Solve(a, b, SpotAt(spots, q) - p, u, v)) continue;
-        if (std::hypot(u, v) <= kOwnDot) own = true;
+        if (std::sqrt(u * u + v * v) <= ownDot) own = true;
         const double minor = std::min(std::abs(u), std::abs(v)), major = std::max(std::abs(u), std::abs(v));
         if (major > 0.62) continue;
         const double d = u * u + v * v;
@@ -278,11 +283,13 @@ Orientation FindOrientation(const GrayImage& page, const GridRegion& region, con
     }
   }
   double mu = 0, mv = 0;
+  bool decided = false;
   if (bestPhase >= 0 && bestEmpty >= 0.5 && bestEmpty - secondEmpty >= 0.25 && secondEmpty <= 0.7 * bestEmpty) {
     // The key dot's side: along which of the four half-axes from the empty
     // grid points the page is darkest, point by point. The page itself is
     // asked, so a key dot run together with a neighbour still counts.
     std::array<int, 4> votes{};
+    std::array<std::vector<double>, 4> shifts;
     int points = 0;
     const int pi = bestPhase % 4, pj = bestPhase / 4;
     for (std::int32_t j = region.minJ - 1; j <= region.maxJ + 1; ++j) {
@@ -294,7 +301,7 @@ Orientation FindOrientation(const GrayImage& page, const GridRegion& region, con
         model.AxesAt(i, j, a, b);
         const double base = Sample(page, p);
         if (base < 0) continue;
-        std::array<double, 4> dark{};
+        std::array<double, 4> dark{}, where{};
         const Vec rays[4] = {a, -1 * a, b, -1 * b};
         bool inside = true;
         for (int r = 0; r < 4 && inside; ++r) {
@@ -304,7 +311,10 @@ Orientation FindOrientation(const GrayImage& page, const GridRegion& region, con
               inside = false;
               break;
             }
-            dark[static_cast<std::size_t>(r)] = std::max(dark[static_cast<std::size_t>(r)], base - v);
+            if (base - v > dark[static_cast<std::size_t>(r)]) {
+              dark[static_cast<std::size_t>(r)] = base - v;
+              where[static_cast<std::size_t>(r)] = t;
+            }
           }
         }
         if (!inside) continue;
@@ -313,29 +323,55 @@ Orientation FindOrientation(const GrayImage& page, const GridRegion& region, con
         double runnerUp = 0;
         for (std::size_t r = 0; r < 4; ++r)
           if (r != top) runnerUp = std::max(runnerUp, dark[r]);
-        if (dark[top] > 8 && dark[top] > 1.5 * runnerUp) ++votes[top];
+        if (dark[top] > 8 && dark[top] > 1.5 * runnerUp) {
+          ++votes[top];
+          shifts[top].push_back(where[top]);
+        }
       }
     }
     const auto top = static_cast<std::size_t>(std::max_element(votes.begin(), votes.end()) - votes.begin());
     int runnerUp = 0;
     for (std::size_t r = 0; r < 4; ++r)
       if (r != top) runnerUp = std::max(runnerUp, votes[r]);
-    if (points == 0 || 10 * votes[top] < 3 * points || votes[top] < 2 * runnerUp + 1) return o;
-    mu = top == 0 ? 1 : top == 1 ? -1 : 0;
-    mv = top == 2 ? 1 : top == 3 ? -1 : 0;
-  } else {
-    // Then by the shift of the dots.
+    if (points > 0 && 10 * votes[top] >= 3 * points && votes[top] >= 2 * runnerUp + 1) {
+      const double shift = median(shifts[top]);
+      mu = top == 0 ? shift : top == 1 ? -shift : 0;
+      mv = top == 2 ? shift : top == 3 ? -shift : 0;
+      decided = true;
+    }
+  }
+  if (!decided) {
+    // Then by the shift of the dots. Each phase's shift along one axis is
+    // taken against the other three phases of its row (or column) along
+    // that axis: a tile a pixel wider than four pitches shifts whole rows
+    // and columns of grid points alike, while the key dot shifts one phase.
+    std::array<double, 16> pu{}, pv{};
+    for (std::size_t k = 0; k < 16; ++k) {
+      if (phases[k].u.empty()) continue;
+      pu[k] = median(phases[k].u);
+      pv[k] = median(phases[k].v);
+    }
+    const auto middleOfOthers = [](const std::array<double, 16>& x, std::size_t k, std::size_t stride,
+                                   std::size_t first) {
+      std::array<double, 3> others{};
+      std::size_t n = 0;
+      for (std::size_t m = 0; m < 4; ++m)
+        if (first + m * stride != k) others[n++] = x[first + m * stride];
+      std::sort(others.begin(), others.end());
+      return others[1];
+    };
     bestPhase = -1;
     double bestShift = 0, secondShift = 0;
-    for (int k = 0; k < 16; ++k) {
-      const Phase& ph = phases[static_cast<std::size_t>(k)];
-      if (ph.u.empty()) continue;
-      const double u = median(ph.u), v = median(ph.v);
+    for (std::size_t k = 0; k < 16; ++k) {
+      if (phases[k].u.empty()) continue;
+      const std::size_t i = k % 4, j = k / 4;
+      const double u = pu[k] - middleOfOthers(pu, k, 4, i);      // the column: same i
+      const double v = pv[k] - middleOfOthers(pv, k, 1, 4 * j);  // the row: same j
       const double shift = std::max(std::abs(u), std::abs(v));
       if (shift > bestShift) {
         secondShift = bestShift;
         bestShift = shift;
-        bestPhase = k;
+        bestPhase = static_cast<int>(k);
         mu = u;
         mv = v;
       } else if (shift > secondShift) {
@@ -356,6 +392,7 @@ Orientation FindOrientation(const GrayImage& page, const GridRegion& region, con
     o.upI = mu > 0 ? 1 : -1;
     o.upJ = 0;
   }
+  o.keyShift = std::max(std::abs(mu), std::abs(mv));
   o.found = true;
   return o;
 }
@@ -394,7 +431,8 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
   std::vector<std::int32_t> areas;
   for (const GridNode& n : region.nodes) areas.push_back(spots[static_cast<std::size_t>(n.spot)].area);
   std::nth_element(areas.begin(), areas.begin() + static_cast<std::ptrdiff_t>(areas.size() / 2), areas.end());
-  const double maxArea = 1.8 * areas[areas.size() / 2] + 1;
+  const double medianArea = areas[areas.size() / 2];
+  const double maxArea = 1.8 * medianArea + 1;
   const double cosLimit = std::cos(kMaxAngle * 3.14159265358979 / 180);
 
   struct RawRead {
@@ -431,7 +469,31 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
           // Two dots run together are no information dot: their centre lies
           // between them.
           if (spots[static_cast<std::size_t>(q)].area > maxArea) {
-            if (std::hypot(u, v) < 0.35) best = second = 0;
+            // Cells 12 and 15 have a key dot on their edge. When it has
+            // run together with the cell's dot, both of one size, the
+            // information dot lies as far beyond the spot's centre as the
+            // key dot lies before it.
+            const bool pair = spots[static_cast<std::size_t>(q)].area <= 2.6 * medianArea + 2;
+            if (pair && (k == 12 || k == 15)) {
+              const int side = k == 15 ? 4 : 0;
+              const double ku = ti + side * rightI + (4 - o.keyShift) * downI;
+              const double kv = tj + side * rightJ + (4 - o.keyShift) * downJ;
+              const Vec key = model.Predict(ku, kv);
+              if (Solve(ex, ey, 2.0 * SpotAt(spots, q) - key - centre, u, v) &&
+                  std::max(std::abs(u), std::abs(v)) <= 0.42) {
+                const double d = u * u + v * v;
+                if (d < best) {
+                  second = best;
+                  best = d;
+                  bu = u;
+                  bv = v;
+                } else if (d < second) {
+                  second = d;
+                }
+                continue;
+              }
+            }
+            if (std::sqrt(u * u + v * v) < 0.35) best = second = 0;
             continue;
           }
           const double d = u * u + v * v;
@@ -455,14 +517,16 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
   // that shift and the typical step length are learnt from the readings
   // themselves, a few rounds over the confident ones.
   const auto classify = [](int cell, double u, double v, double& cosine) {
-    const double length = std::hypot(u, v);
+    const double length = std::sqrt(u * u + v * v);
     int value = -1;
     cosine = -2;
     if (length < 1e-9) return value;
     const int parity = kCellParity[static_cast<std::size_t>(cell)];
+    // Odd values are the diagonals, a step of the square root of two.
+    const double norm = parity ? length * std::sqrt(2.0) : length;
     for (int x = parity; x < 8; x += 2) {
       const Direction d = kDirections[static_cast<std::size_t>(x)];
-      const double c = (u * d.dx + v * d.dy) / (length * std::hypot(d.dx, d.dy));
+      const double c = (u * d.dx + v * d.dy) / norm;
       if (c > cosine) {
         cosine = c;
         value = x;
@@ -474,36 +538,84 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
     std::nth_element(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(x.size() / 2), x.end());
     return x[x.size() / 2];
   };
-  double shiftU = 0, shiftV = 0, step = 0;
+  // The shift is learnt apart for the last column and the last row of
+  // cells: a tile a pixel or more wider than four pitches makes those cells
+  // wider, and their centres lie further from their dots.
+  std::array<double, 2> shiftU{}, shiftV{};
+  const auto groupU = [](int cell) { return CellColumn(cell) == 3 ? 1 : 0; };
+  const auto groupV = [](int cell) { return CellRow(cell) == 3 ? 1 : 0; };
+  const auto shifted = [&](const RawRead& r, double& u, double& v) {
+    u = r.u - shiftU[static_cast<std::size_t>(groupU(r.cell))];
+    v = r.v - shiftV[static_cast<std::size_t>(groupV(r.cell))];
+  };
+  // A first guess of the shift, common to all cells: the one under which
+  // most dots point clearly in an allowed direction.
+  {
+    const std::size_t stride = std::max<std::size_t>(1, raws.size() / 160);
+    const double clear = std::cos(15 * 3.14159265358979 / 180);
+    // On a grid of shifts a fiftieth of a pitch apart, then finer around
+    // the best; ties go to the smaller shift.
+    const auto search = [&](double centreU, double centreV, double spacing, int reach) {
+      int bestCount = -1;
+      double bestNorm = 0, bestU = centreU, bestV = centreV;
+      for (int iu = -reach; iu <= reach; ++iu)
+        for (int iv = -reach; iv <= reach; ++iv) {
+          const double su = centreU + spacing * iu, sv = centreV + spacing * iv;
+          int count = 0;
+          for (std::size_t n = 0; n < raws.size(); n += stride) {
+            double cosine = 0;
+            classify(raws[n].cell, raws[n].u - su, raws[n].v - sv, cosine);
+            if (cosine >= clear) ++count;
+          }
+          if (count > bestCount || (count == bestCount && su * su + sv * sv < bestNorm)) {
+            bestCount = count;
+            bestNorm = su * su + sv * sv;
+            bestU = su;
+            bestV = sv;
+          }
+        }
+      shiftU = {bestU, bestU};
+      shiftV = {bestV, bestV};
+    };
+    search(0, 0, 0.02, 5);
+    search(shiftU[0], shiftV[0], 0.005, 2);
+  }
+  double step = 0;
   for (int round = 0; round < 4 && !raws.empty(); ++round) {
     const double confident = std::cos((round == 0 ? 22 : 15) * 3.14159265358979 / 180);
-    std::vector<double> steps, restU, restV;
+    std::vector<double> steps;
+    std::array<std::vector<double>, 2> restU, restV;
     for (const RawRead& r : raws) {
-      double cosine = 0;
-      const int value = classify(r.cell, r.u - shiftU, r.v - shiftV, cosine);
+      double cosine = 0, u = 0, v = 0;
+      shifted(r, u, v);
+      const int value = classify(r.cell, u, v, cosine);
       if (value < 0 || cosine < confident) continue;
       const Direction d = kDirections[static_cast<std::size_t>(value)];
-      steps.push_back(((r.u - shiftU) * d.dx + (r.v - shiftV) * d.dy) / (d.dx * d.dx + d.dy * d.dy));
+      steps.push_back((u * d.dx + v * d.dy) / (d.dx * d.dx + d.dy * d.dy));
     }
     if (steps.size() < 4) break;
     step = median(steps);
     for (const RawRead& r : raws) {
-      double cosine = 0;
-      const int value = classify(r.cell, r.u - shiftU, r.v - shiftV, cosine);
+      double cosine = 0, u = 0, v = 0;
+      shifted(r, u, v);
+      const int value = classify(r.cell, u, v, cosine);
       if (value < 0 || cosine < confident) continue;
       const Direction d = kDirections[static_cast<std::size_t>(value)];
-      restU.push_back(r.u - step * d.dx);
-      restV.push_back(r.v - step * d.dy);
+      restU[static_cast<std::size_t>(groupU(r.cell))].push_back(r.u - step * d.dx);
+      restV[static_cast<std::size_t>(groupV(r.cell))].push_back(r.v - step * d.dy);
     }
-    shiftU = median(restU);
-    shiftV = median(restV);
+    for (auto* rest : {&restU, &restV}) {
+      auto& shift = rest == &restU ? shiftU : shiftV;
+      if ((*rest)[0].size() < 3 && (*rest)[1].size() < 3) continue;
+      for (std::size_t g = 0; g < 2; ++g) shift[g] = median((*rest)[(*rest)[g].size() >= 3 ? g : 1 - g]);
+    }
   }
   for (const RawRead& r : raws) {
-    double cosine = 0;
-    const double u = r.u - shiftU, v = r.v - shiftV;
+    double cosine = 0, u = 0, v = 0;
+    shifted(r, u, v);
     const int value = classify(r.cell, u, v, cosine);
     if (value < 0 || cosine < cosLimit) continue;
-    const double length = std::hypot(u, v);
+    const double length = std::sqrt(u * u + v * v);
     const double size = kCellParity[static_cast<std::size_t>(r.cell)] ? length / std::sqrt(2.0) : length;
     reads.push_back({r.tile, r.cell, value, size, r.at});
   }
@@ -523,7 +635,17 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
   std::array<std::array<int, 8>, kCellCount> votes{};
   std::erase_if(reads, [typical](const CellRead& r) { return r.size < 0.45 * typical || r.size > 2 * typical + 0.03; });
   for (const CellRead& r : reads) ++votes[static_cast<std::size_t>(r.cell)][static_cast<std::size_t>(r.value)];
+  // A cell read in far fewer tiles than the others is one whose dot is
+  // mostly hidden or run together with another: the few readings it has
+  // are not enough, however they agree.
+  std::array<int, kCellCount> totals{};
+  for (int k = 0; k < kCellCount; ++k)
+    for (int x : votes[static_cast<std::size_t>(k)]) totals[static_cast<std::size_t>(k)] += x;
+  std::array<int, kCellCount> sorted = totals;
+  std::nth_element(sorted.begin(), sorted.begin() + kCellCount / 2, sorted.end());
+  const int minSupport = std::max(1, (sorted[kCellCount / 2] + 3) / 4);
   CellValues cells{};
+  bool unanimous = true;  // every cell read alike wherever it was read, and about as often as the others
   for (int k = 0; k < kCellCount; ++k) {
     const auto& v = votes[static_cast<std::size_t>(k)];
     int first = 0, second = 0, value = -1;
@@ -536,13 +658,14 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
         second = v[static_cast<std::size_t>(x)];
       }
     }
-    if (first == 0 || first < 3 * second) {
+    if (first < minSupport || first < 3 * second) {
       result.failure = ReadFailure::kUncertain;
-      result.detail = first == 0 ? "cell " + std::to_string(k) + " could not be read"
-                                 : "the readings of cell " + std::to_string(k) + " disagree";
+      result.detail = first < minSupport ? "cell " + std::to_string(k) + " could not be read"
+                                         : "the readings of cell " + std::to_string(k) + " disagree";
       return result;
     }
     cells[static_cast<std::size_t>(k)] = value;
+    if (second > 0 || 2 * first < sorted[kCellCount / 2]) unanimous = false;
   }
   // A tile position agrees when every cell read there agrees.
   std::unordered_map<int, std::pair<int, bool>> tiles;  // readings, all agree
@@ -567,10 +690,19 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
     result.detail = "too few tiles agree (" + std::to_string(agreeTiles) + ")";
     return result;
   }
+  // A checksum that does not hold is reported as read only when nothing
+  // else is in doubt: a code made without a checksum reads alike in every
+  // tile, a misread one seldom does.
+  const bool checksumOk = ComputeChecksum(cells) == ((cells[kChecksumCell] >> 1) & 3);
+  if (!checksumOk && !unanimous) {
+    result.failure = ReadFailure::kUncertain;
+    result.detail = "the checksum does not hold and some cells are in doubt";
+    return result;
+  }
   result.read = true;
   result.failure = ReadFailure::kNone;
   result.code.cells = cells;
-  result.code.checksumOk = ComputeChecksum(cells) == ((cells[kChecksumCell] >> 1) & 3);
+  result.code.checksumOk = checksumOk;
   result.code.tiles = agreeTiles;
   result.code.centreX = sum.x / agreeing;
   result.code.centreY = sum.y / agreeing;

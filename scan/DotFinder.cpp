@@ -9,9 +9,11 @@
 namespace dotsmith::scan {
 namespace {
 
-constexpr std::int32_t kBlock = 16;           // side of a block of the white-level map
-constexpr std::size_t kMaxRuns = 24'000'000;  // dark runs held at most (about 0.6 GB would be far more)
-constexpr double kMinDarkness = 0.15;         // a dot pixel is at least this much darker than its white
+constexpr std::int32_t kBlock = 16;  // side of a block of the white-level map
+// Dark runs held at most: some 32 bytes each, so a page of noise is given
+// up at about a quarter of a gigabyte. A page full of dots has far fewer.
+constexpr std::size_t kMaxRuns = 8'000'000;
+constexpr double kMinDarkness = 0.15;  // a dot pixel is at least this much darker than its white
 
 bool Valid(const GrayImage& page) {
   return page.width > 0 && page.height > 0 &&
@@ -25,7 +27,7 @@ bool Valid(const GrayImage& page) {
 double EstimateNoise(const std::uint8_t* pixels, std::int32_t w, std::int32_t h, std::int32_t step) {
   std::array<std::uint64_t, 256> histogram{};
   std::uint64_t total = 0;
-  const std::int32_t rowStep = std::max(1, h / 512);
+  const std::int32_t rowStep = std::max(1, h / 128);
   for (std::int32_t y = 0; y < h; y += rowStep) {
     const std::uint8_t* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
     for (std::int32_t x = step; x < w; ++x) {
@@ -46,24 +48,30 @@ double EstimateNoise(const std::uint8_t* pixels, std::int32_t w, std::int32_t h,
 std::vector<std::uint8_t> BoxSmooth(const GrayImage& page, std::int32_t side) {
   const std::int32_t w = page.width, h = page.height, r = side / 2;
   const auto W = static_cast<std::size_t>(w);
-  std::vector<std::uint16_t> horizontal(W * static_cast<std::size_t>(h));
-  for (std::int32_t y = 0; y < h; ++y) {
+  // The row sums of the rows around the current one, kept in a ring of
+  // `side` rows rather than for the whole page.
+  std::vector<std::uint16_t> ring(W * static_cast<std::size_t>(side));
+  const auto rowSums = [&](std::int32_t y) {
     const std::uint8_t* in = page.pixels.data() + static_cast<std::size_t>(y) * W;
-    std::uint16_t* out = horizontal.data() + static_cast<std::size_t>(y) * W;
+    std::uint16_t* out = ring.data() + static_cast<std::size_t>(y % side) * W;
     for (std::int32_t x = 0; x < w; ++x) {
       int sum = 0;
       for (std::int32_t k = -r; k <= r; ++k) sum += in[std::clamp(x + k, 0, w - 1)];
       out[x] = static_cast<std::uint16_t>(sum);
     }
-  }
+  };
   std::vector<std::uint8_t> smoothed(W * static_cast<std::size_t>(h));
   const int area = side * side;
+  for (std::int32_t y = 0; y < std::min(h, r); ++y) rowSums(y);
   for (std::int32_t y = 0; y < h; ++y) {
+    if (y + r < h) rowSums(y + r);
     std::uint8_t* out = smoothed.data() + static_cast<std::size_t>(y) * W;
     for (std::int32_t x = 0; x < w; ++x) {
       int sum = 0;
+      // Rows beyond the page edge repeat the edge row, which the ring
+      // still holds whenever it is needed.
       for (std::int32_t k = -r; k <= r; ++k)
-        sum += horizontal[static_cast<std::size_t>(std::clamp(y + k, 0, h - 1)) * W + static_cast<std::size_t>(x)];
+        sum += ring[static_cast<std::size_t>(std::clamp(y + k, 0, h - 1) % side) * W + static_cast<std::size_t>(x)];
       out[x] = static_cast<std::uint8_t>((sum + area / 2) / area);
     }
   }
@@ -152,8 +160,7 @@ void WhiteRow(const WhiteMap& map, std::int32_t y, std::int32_t w, std::vector<f
 struct Run {
   std::int32_t x0, x1, y;
   std::uint32_t parent;
-  double weight, wx, wy;
-  float peak;
+  float weight, wx, wy, peak;
 };
 
 std::uint32_t Root(std::vector<Run>& runs, std::uint32_t i) {
@@ -205,7 +212,10 @@ SpotField FindSpots(const GrayImage& page, std::int32_t side) {
       const float l = whiteRow[x];
       const float t = std::min(l * static_cast<float>(1 - minDarkness), l - static_cast<float>(noiseFloor));
       // A level below the threshold, in whole levels: v < t is v < ceil(t).
-      threshold[x] = l < 16 || t <= 0 ? std::uint8_t{0} : static_cast<std::uint8_t>(std::ceil(std::min(t, 255.0f)));
+      const float c = std::min(t, 255.0f);
+      const auto whole = static_cast<int>(c);
+      threshold[x] =
+          l < 16 || t <= 0 ? std::uint8_t{0} : static_cast<std::uint8_t>(whole + (c > static_cast<float>(whole)));
     }
     const std::uint8_t* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
     for (std::size_t x = 0; x < isDark.size(); ++x) isDark[x] = row[x] < threshold[x];
@@ -218,10 +228,10 @@ SpotField FindSpots(const GrayImage& page, std::int32_t side) {
       while (x < w && isDark[static_cast<std::size_t>(x)]) {
         const float l = whiteRow[static_cast<std::size_t>(x)];
         const double dark = (l - row[x]) / l;
-        run.weight += dark;
+        run.weight += static_cast<float>(dark);
         run.peak = std::max(run.peak, static_cast<float>(dark));
-        run.wx += dark * (x + 0.5);
-        run.wy += dark * (y + 0.5);
+        run.wx += static_cast<float>(dark * (x + 0.5));
+        run.wy += static_cast<float>(dark * (y + 0.5));
         ++x;
       }
       run.x1 = x;
@@ -360,7 +370,7 @@ SpotField FindSpots(const GrayImage& page, std::int32_t side) {
 double MedianInk(const GrayImage& page, const std::vector<Spot>& spots) {
   if (!Valid(page) || spots.empty()) return 0;
   std::vector<double> inks;
-  const std::size_t step = std::max<std::size_t>(1, spots.size() / 2000);
+  const std::size_t step = std::max<std::size_t>(1, spots.size() / 500);
   constexpr std::int32_t kInner = 2, kRing = 3;
   std::vector<int> ring;
   for (std::size_t i = 0; i < spots.size(); i += step) {

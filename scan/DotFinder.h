@@ -26,7 +26,7 @@ struct SpotField {
 };
 
 // Limits on what one page may make the reader hold.
-inline constexpr std::size_t kMaxSpots = 4'000'000;
+inline constexpr std::size_t kMaxSpots = 2'000'000;
 
 // The noise of the page in gray levels, from neighbouring pixels.
 double PageNoise(const GrayImage& page);

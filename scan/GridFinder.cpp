@@ -7,7 +7,7 @@
 namespace dotsmith::scan {
 namespace {
 
-constexpr std::size_t kSample = 4000;  // spots that vote on the spacing and the axes
+constexpr std::size_t kSample = 1000;  // spots that vote on the spacing and the axes
 constexpr std::int64_t kMaxIndexCells = 1 << 24;
 constexpr double kStepTolerance = 0.22;  // of a pitch: how far a grid dot may lie from its prediction
 
@@ -19,7 +19,7 @@ Vec Turned(Vec a) { return {-a.y, a.x}; }  // a quarter turn clockwise on the pa
 
 }  // namespace
 
-double Length(Vec a) { return std::hypot(a.x, a.y); }
+double Length(Vec a) { return std::sqrt(a.x * a.x + a.y * a.y); }
 
 SpotIndex::SpotIndex(const std::vector<Spot>& spots, double cellSize) : spots_(spots) {
   if (spots.empty()) {

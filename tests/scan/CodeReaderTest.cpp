@@ -66,6 +66,18 @@ std::string LayoutName(std::int32_t r, std::int32_t size, std::int32_t k, std::i
   return text;
 }
 
+// Keeps the page of the case named by DOTSMITH_DUMP as dump.pgm in the
+// current folder, to look at a case that does not read.
+void KeepIfAsked(const GrayImage& page, const std::string& name) {
+  const char* dump = std::getenv("DOTSMITH_DUMP");
+  if (dump == nullptr || name != dump) return;
+  if (FILE* f = std::fopen("dump.pgm", "wb")) {
+    std::fprintf(f, "P5 %d %d 255\n", page.width, page.height);
+    std::fwrite(page.pixels.data(), 1, page.pixels.size(), f);
+    std::fclose(f);
+  }
+}
+
 // How a set of readings went: read right, refused, or read wrong.
 struct Tally {
   int total = 0, read = 0, wrong = 0;
@@ -99,7 +111,9 @@ TEST(CodeReader, ReadsItsOwnImagesOfEveryLayout) {
           Layout l{r, size, k, d, std::max(4, 400 / (r * 40 / 500))};
           const CellValues cells = RandomCode(random);
           const std::string name = LayoutName(r, size, k, d);
-          const ReadOutcome o = ReadCode(testing::PageOf(Draw(l, cells), r));
+          const GrayImage page = testing::PageOf(Draw(l, cells), r);
+          KeepIfAsked(page, name);
+          const ReadOutcome o = ReadCode(page);
           tally.Add(o, cells, name);
           if (!o.codes.empty()) {
             EXPECT_TRUE(o.codes[0].checksumOk) << name;
@@ -151,7 +165,9 @@ Tally ReadScans(const std::vector<ScanCase>& cases, testing::ScanSettings spoil,
     std::snprintf(name, sizeof name, "%s at %d dpi, %d deg",
                   LayoutName(c.resolution, c.dotSize, c.keyDot, c.infoDot).c_str(), static_cast<int>(c.pageDpi),
                   static_cast<int>(c.angle));
-    tally.Add(ReadCode(testing::ScanOf(Draw(l, cells), c.resolution, s)), cells, name);
+    const GrayImage page = testing::ScanOf(Draw(l, cells), c.resolution, s);
+    KeepIfAsked(page, name);
+    tally.Add(ReadCode(page), cells, name);
   }
   return tally;
 }
@@ -190,6 +206,18 @@ TEST(CodeReader, ReadsModerateScansSavedAsJpeg) {
   const Tally t = ReadScans(Scans(), s, 22);
   EXPECT_EQ(t.read, t.total);
   EXPECT_EQ(t.wrong, 0);
+}
+
+// A photo: no stated resolution, and a scale that changes across the view
+// as the camera looks at the print from an angle.
+TEST(CodeReader, ReadsAPhotoSeenAtAnAngle) {
+  const std::vector<ScanCase> photos = {
+      {600, 2, 3, 2, 600, 20}, {600, 2, 6, 3, 900, 135}, {1200, 2, 6, 4, 800, 250}, {500, 2, 2, 2, 700, 310}};
+  testing::ScanSettings s = Moderate();
+  s.keystone = 0.08;
+  s.statesDpi = false;
+  const Tally t = ReadScans(photos, s, 23);
+  EXPECT_EQ(t.read, t.total);
 }
 
 // The harsh cases keep dots of at least two page pixels: below that, heavy
@@ -379,11 +407,13 @@ TEST(CodeReader, RefusesAPatchWhoseTilesDisagree) {
   EXPECT_EQ(o.failure, ReadFailure::kUncertain);
 }
 
-// A larger random sweep, run by hand: DOTSMITH_SWEEP=N cases of each kind.
+// A larger random sweep, run by hand: DOTSMITH_SWEEP=N cases of each kind,
+// DOTSMITH_SEED for another draw of them.
 TEST(CodeReaderSweep, DISABLED_RandomScans) {
   const char* env = std::getenv("DOTSMITH_SWEEP");
   const int cases = env ? std::atoi(env) : 100;
-  std::mt19937 random(1);
+  const char* seed = std::getenv("DOTSMITH_SEED");
+  std::mt19937 random(seed ? static_cast<std::uint32_t>(std::atoi(seed)) : 1u);
   const auto uniform = [&random](double lo, double hi) {
     return lo + (hi - lo) * static_cast<double>(random()) / 4294967296.0;
   };
@@ -411,8 +441,18 @@ TEST(CodeReaderSweep, DISABLED_RandomScans) {
   }
 }
 
-// An A4 page at 600 dpi holding one patch; run by hand for the time it takes.
-TEST(CodeReaderSweep, DISABLED_A4Page) {
+// The time a reading takes, run by hand: the default image (640 x 640 at
+// 500 dpi), then an A4 page at 600 dpi holding one patch.
+TEST(CodeReaderSweep, DISABLED_Speed) {
+  {
+    std::mt19937 random(4);
+    const GrayImage image = testing::PageOf(Draw(Layout{500, 2, 2, 2, 16}, RandomCode(random)), 500);
+    const auto start = std::chrono::steady_clock::now();
+    constexpr int kRuns = 20;
+    for (int run = 0; run < kRuns; ++run) EXPECT_FALSE(ReadCode(image).codes.empty());
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::fprintf(stderr, "default image: %.1f ms\n", 1000 * s / kRuns);
+  }
   std::mt19937 random(5);
   const CellValues cells = RandomCode(random);
   Layout l;

@@ -25,6 +25,8 @@ struct ScanSettings {
   double shiftX = 0.31;   // sub-pixel placement of the print
   double shiftY = 0.57;
   double cropX = 1, cropY = 1;  // the part of the print seen, centred, as a fraction of its side
+  double keystone = 0;          // a photo's perspective: the scale grows by this fraction from top to bottom
+  bool statesDpi = true;        // a scan states its resolution, a photo does not
   double gain = 0;              // ink spread to the four neighbours of every printed pixel, 0 to 1
   double blur = 0;              // Gaussian sigma in page pixels
   double lighting = 0;          // light falls off by this fraction from the left edge to the right
@@ -149,7 +151,7 @@ inline GrayImage ScanOf(const PatternImage& image, double printDpi, const ScanSe
   // The seen part of the print, turned and scaled, sets the page's size.
   const double seenW = f * s.cropX * scale, seenH = f * s.cropY * scale;
   GrayImage page;
-  page.dpi = s.pageDpi;
+  page.dpi = s.statesDpi ? s.pageDpi : 0;
   page.width = static_cast<std::int32_t>(std::ceil(std::abs(seenW * co) + std::abs(seenH * si))) + 2 * s.margin;
   page.height = static_cast<std::int32_t>(std::ceil(std::abs(seenW * si) + std::abs(seenH * co))) + 2 * s.margin;
   if (s.cropX < 1 || s.cropY < 1) {
@@ -166,9 +168,10 @@ inline GrayImage ScanOf(const PatternImage& image, double printDpi, const ScanSe
         for (int sx = 0; sx < kSub; ++sx) {
           const double px = x + (sx + 0.5) / kSub - w / 2.0 - s.shiftX;
           const double py = y + (sy + 0.5) / kSub - h / 2.0 - s.shiftY;
-          // Page to print: turn back, then unscale.
-          const double qx = (co * px + si * py) / scale + f / 2.0;
-          const double qy = (-si * px + co * py) / scale + f / 2.0;
+          // Page to print: turn back, then unscale, by more further down.
+          const double local = scale * (1 + s.keystone * (py / h));
+          const double qx = (co * px + si * py) / local + f / 2.0;
+          const double qy = (-si * px + co * py) / local + f / 2.0;
           const auto ix = static_cast<std::int64_t>(std::floor(qx)), iy = static_cast<std::int64_t>(std::floor(qy));
           if (ix < 0 || iy < 0 || ix >= f || iy >= f) continue;
           sum += ink[static_cast<std::size_t>(iy * f + ix)];
