@@ -9,6 +9,7 @@
 #include "scan/ImageFile.h"
 #include "tests/cli/CliRun.h"
 #include "tests/support/GrayPdf.h"
+#include "tests/support/PngSize.h"
 #include "tests/support/TempDir.h"
 
 namespace dotsmith {
@@ -119,14 +120,20 @@ TEST_F(VerifyCommandTest, BadFilesAndBlankPagesExitWithAMessage) {
   ASSERT_EQ(Cli({"create"}).status, 0);
   const std::string image = ReadFileBytes("DS106.bmp");
   WriteFileBytes("cut.bmp", image.substr(0, image.size() / 3));
+  ASSERT_EQ(std::system("convert -size 8x8 xc:white small.png"), 0);
+  WriteFileBytes("huge.png", testing::WithPngSize(ReadFileBytes("small.png"), 100000, 100000));
   struct BadCase {
     const char* file;
     int messageId;
   };
   const BadCase cases[] = {
-      {"notes.txt", IDS_ERR_IMAGE_UNREADABLE}, {"empty.png", IDS_ERR_IMAGE_UNREADABLE},
-      {"cut.bmp", IDS_ERR_IMAGE_UNREADABLE},   {"missing.png", IDS_ERR_IMAGE_UNREADABLE},
-      {"blank.png", IDS_ERR_NO_CODE},          {"noise.png", IDS_ERR_NO_CODE},
+      {"notes.txt", IDS_ERR_IMAGE_UNREADABLE},
+      {"empty.png", IDS_ERR_IMAGE_UNREADABLE},
+      {"cut.bmp", IDS_ERR_IMAGE_UNREADABLE},
+      {"missing.png", IDS_ERR_IMAGE_UNREADABLE},
+      {"blank.png", IDS_ERR_NO_CODE},
+      {"noise.png", IDS_ERR_NO_CODE},
+      {"huge.png", IDS_ERR_IMAGE_TOO_MANY_PIXELS},
   };
   for (const BadCase& c : cases) {
     SCOPED_TRACE(c.file);

@@ -1,7 +1,6 @@
 #include "scan/ImageFile.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -11,6 +10,7 @@
 #include "render/BitmapWriter.h"
 #include "render/PatternImage.h"
 #include "tests/support/GrayPdf.h"
+#include "tests/support/PngSize.h"
 #include "tests/support/TempDir.h"
 
 namespace dotsmith {
@@ -18,6 +18,7 @@ namespace {
 
 using testing::ReadFileBytes;
 using testing::TempDir;
+using testing::WithPngSize;
 using testing::WriteFileBytes;
 
 // A 40 x 24 picture of 4 x 4 blocks that no flip or transposition maps onto
@@ -254,17 +255,6 @@ TEST(ImageFileTest, LoadsColourArtAsRedGreenBlue) {
   EXPECT_NEAR(inkArt.image.rgb[2], 30, 8);
   // The same file in gray is its luminance, as for every other format.
   EXPECT_NEAR(LoadGrayPages(path).pages[0].At(2, 1), 0.299 * 200 + 0.587 * 10 + 0.114 * 30, 1);
-}
-
-// A PNG header claiming `width` x `height`, with a valid checksum.
-std::string WithPngSize(std::string png, std::uint32_t width, std::uint32_t height) {
-  for (int i = 0; i < 4; ++i) {
-    png[16 + i] = static_cast<char>(width >> (24 - 8 * i));
-    png[20 + i] = static_cast<char>(height >> (24 - 8 * i));
-  }
-  const auto crc = static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(png.data() + 12), 17));
-  for (int i = 0; i < 4; ++i) png[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
-  return png;
 }
 
 TEST(ImageFileTest, RefusesBadInputWithAClearReason) {
