@@ -96,6 +96,7 @@ void CDotsmithDlg::RebuildSystemMenu() {
   }
   ShowImageFormat();
   systemMenu_.addSeparator();
+  systemMenu_.addAction(ToQString(LoadString(IDS_SHEET_MENU)), this, [this] { OnSysCommand(IDM_SHEET); });
   systemMenu_.addAction(ToQString(LoadString(IDS_PRINTER_ADJUST)), this, [this] { OnSysCommand(IDM_PRINTER_ADJUST); });
   // The saved printer profiles, as many as there are commands for.
   IniProfile settings;
@@ -127,6 +128,11 @@ void CDotsmithDlg::OnSysCommand(unsigned commandId) {
   if (command == IDM_ABOUTBOX) {
     CAboutDlg about(this);
     about.exec();
+  } else if (command == IDM_SHEET) {
+    if (!sheet_) sheet_ = std::make_unique<CSheetDlg>(*this, session_, this);
+    sheet_->show();
+    sheet_->raise();
+    sheet_->activateWindow();
   } else if (command == IDM_PRINTER_ADJUST) {
     CCalibrationDlg calibration(*this, session_, this);
     calibration.exec();

@@ -2,8 +2,10 @@
 
 #include <QActionGroup>
 #include <QMenu>
+#include <memory>
 #include <vector>
 
+#include "app/CSheetDlg.h"
 #include "app/TemplateDialog.h"
 #include "commands/Session.h"
 
@@ -43,6 +45,8 @@ class CDotsmithDlg : public TemplateDialog {
   void OnCancel();
   // Checks the window-menu entry of the session's image format.
   void ShowImageFormat();
+  // The sheet window once the window menu has opened it, else nullptr.
+  CSheetDlg* SheetWindow() { return sheet_.get(); }
 
   // QDialog: accepting never ends this dialog; rejecting runs the close path.
   void accept() override {}
@@ -64,6 +68,7 @@ class CDotsmithDlg : public TemplateDialog {
   QActionGroup* formatGroup_ = nullptr;  // owned by the menu
   QAction* verifyEntry_ = nullptr;       // the read-back switch, owned by the menu
   bool initialized_ = false;
+  std::unique_ptr<CSheetDlg> sheet_;
 };
 
 }  // namespace dotsmith

@@ -1,5 +1,6 @@
 #include "app/DialogBuilder.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -79,7 +80,11 @@ DialogControls BuildDialog(QWidget& parent, const DialogTemplate& dialog, const 
 
   DialogControls controls;
   QWidget* previousTabStop = nullptr;
+  // Radio buttons exclude each other within a group: the run of controls
+  // from one control marked kGroup to the next.
+  QButtonGroup* radioGroup = nullptr;
   for (const ControlTemplate& control : dialog.controls) {
+    if (control.Has(kGroup)) radioGroup = nullptr;
     QRect rect = MapDialogRect(units, control.x, control.y, control.width, control.height);
     QWidget* widget = CreateControl(parent, control, icon, rect.size());
     // Our fallback font runs a little wider than the template's face: a
@@ -88,6 +93,10 @@ DialogControls BuildDialog(QWidget& parent, const DialogTemplate& dialog, const 
     widget->setGeometry(rect);
     widget->setFocusPolicy(FocusPolicyOf(control));
     widget->setEnabled(!control.Has(kDisabled));
+    if (control.kind == ControlKind::kRadioButton) {
+      if (radioGroup == nullptr) radioGroup = new QButtonGroup(&parent);
+      radioGroup->addButton(static_cast<QRadioButton*>(widget));
+    }
     // A frame is drawn beneath the controls it surrounds and takes no clicks.
     if (control.kind == ControlKind::kGroupBox) {
       widget->lower();

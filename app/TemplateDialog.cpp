@@ -1,6 +1,7 @@
 #include "app/TemplateDialog.h"
 
 #include <QAbstractButton>
+#include <QButtonGroup>
 #include <QLineEdit>
 #include <QMessageBox>
 
@@ -70,10 +71,13 @@ void TemplateDialog::SetCheck(int id, int state) {
   if (!button || !button->isCheckable()) return;
   // Setting a state leaves the other buttons of a group alone, and a radio
   // button may be cleared even when it is the one that is checked.
-  const bool exclusive = button->autoExclusive();
+  QButtonGroup* group = button->group();
+  const bool exclusive = group != nullptr ? group->exclusive() : button->autoExclusive();
+  if (group != nullptr) group->setExclusive(false);
   button->setAutoExclusive(false);
   button->setChecked(state != 0);
   button->setAutoExclusive(exclusive);
+  if (group != nullptr) group->setExclusive(exclusive);
 }
 
 void TemplateDialog::Enable(int id, bool enabled) {

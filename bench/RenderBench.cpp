@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "print/ImageFormats.h"
 #include "render/BitmapWriter.h"
 #include "render/PatternRenderer.h"
 
@@ -34,6 +35,17 @@ void BM_WriteBitmapFile(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 1228854);
 }
 BENCHMARK(BM_WriteBitmapFile);
+
+// The default image in each format of the format table, in table order.
+void BM_WriteImageFile(benchmark::State& state) {
+  const ImageFormat& format = ImageFormats()[static_cast<std::size_t>(state.range(0))];
+  state.SetLabel(std::string(format.name));
+  const PatternImage image = RenderPattern(Settings(500, 16), nullptr);
+  const std::string path = "/tmp/dotsmith-bench-" + std::to_string(::getpid()) + std::string(format.extension);
+  for (auto _ : state) benchmark::DoNotOptimize(format.write(path, image, 500, nullptr));
+  ::unlink(path.c_str());
+}
+BENCHMARK(BM_WriteImageFile)->DenseRange(0, 2);
 
 }  // namespace
 }  // namespace dotsmith

@@ -27,9 +27,12 @@ loop_cmd="$loop image.bmp out 128"
 hyperfine -N -w 2 -r 15 --prepare 'rm -rf out dd.out' --export-csv times.csv \
   "bash -c 'mkdir out && exec $batch'" "bash -c 'mkdir out && exec $dd_cmd'" \
   "bash -c 'mkdir out && exec $loop_cmd'" >/dev/null
-awk -F, -v s="$size" 'NR == 2 { ours = $2 } NR == 3 { dd = $2 } NR == 4 { loop = $2 } END {
+# Columns: command, mean, stddev, median, user, system, min, max. The machine
+# may be shared, so the ratio of the fastest runs is printed beside the mean's.
+awk -F, -v s="$size" 'NR == 2 { ours = $2; oursMin = $7 } NR == 3 { dd = $2; ddMin = $7 }
+  NR == 4 { loop = $2; loopMin = $7 } END {
   printf "batch of 128 images of %d bytes: dotsmith-cli %.1f ms, dd %.1f ms, write loop %.1f ms\n",
     s, ours * 1000, dd * 1000, loop * 1000
-  printf "  against dd: ratio %.2f (target <= 1.5)\n", ours / dd
-  printf "  against the write loop: ratio %.2f (target <= 1.1)\n", ours / loop
+  printf "  against dd: ratio %.2f, fastest runs %.2f (target <= 1.5)\n", ours / dd, oursMin / ddMin
+  printf "  against the write loop: ratio %.2f, fastest runs %.2f (target <= 1.1)\n", ours / loop, oursMin / loopMin
 }' times.csv

@@ -71,6 +71,7 @@ void CliDialog::Report(ReportItem item, std::string_view value) {
   switch (item) {
     case ReportItem::kSoundRoot: PrintField("sound root", value); break;
     case ReportItem::kOutputPath: PrintField("output", value); break;
+    case ReportItem::kSheetPatch: PrintField("code", value); break;
     case ReportItem::kCalibrationPatch: PrintField("variant", value); break;
   }
 }

@@ -27,6 +27,7 @@ Subcommand AddDecodeCommand(CLI::App& app, CliContext& context);
 Subcommand AddSelectCommand(CLI::App& app, CliContext& context);
 Subcommand AddCsvCommand(CLI::App& app, CliContext& context);
 Subcommand AddPlayCommand(CLI::App& app, CliContext& context);
+Subcommand AddSheetCommand(CLI::App& app, CliContext& context);
 Subcommand AddCalibrateCommand(CLI::App& app, CliContext& context);
 Subcommand AddVerifyCommand(CLI::App& app, CliContext& context);
 

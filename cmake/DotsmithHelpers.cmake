@@ -5,6 +5,12 @@ function(dotsmith_target_defaults target)
     if(DOTSMITH_WERROR)
       target_compile_options(${target} PRIVATE -Werror)
     endif()
+    # gcc's flow analysis is thrown off by the sanitizers' instrumentation and
+    # then warns of uninitialised members inside the standard library's own
+    # templates (std::regex, std::function); the warning stays on elsewhere.
+    if(DOTSMITH_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
+    endif()
   endif()
 endfunction()
 

@@ -37,9 +37,11 @@ struct FileDialogResult {
 // may want to show.
 enum class ReportItem {
   kSoundRoot,   // the process-wide sound root was replaced
-  kOutputPath,  // the path an image is about to be written to
+  kOutputPath,  // the path an image is about to be written to, or a sheet's file once written
   // A patch of the calibration sheet: "NAME page P at X,Y size S".
   kCalibrationPatch,
+  // A patch of a sheet: "CODE_STRING page P at X,Y size S".
+  kSheetPatch,
 };
 
 // Reads a number as a dialog edit's text is read: leading white space, an

@@ -1,5 +1,7 @@
 #include "commands/MakeCsv.h"
 
+#include <optional>
+
 #include "code/AudioNumber.h"
 #include "code/DotCode.h"
 #include "commands/AudioFileRequest.h"
@@ -33,19 +35,18 @@ void AppendField(std::string& line, std::string_view field) {
   line += '"';
 }
 
-void AppendLine(std::string& lines, std::string_view folderName, std::int32_t folderNumber, std::string_view fileName) {
+void AppendLine(std::string& lines, std::string_view folderName, const AudioFileCode& file) {
   AppendField(lines, folderName);
   lines += ',';
-  AppendField(lines, fileName);
+  AppendField(lines, file.fileName);
   lines += ',';
-  const EncodedAudioNumber encoded = EncodeAudioNumber(folderNumber, FileNumberOfName(fileName));
-  if (!encoded.fileNumberFits) {
+  if (!file.encoded.fileNumberFits) {
     // The code cannot carry this file number; any code shown would be another file's.
     lines += "N/A,N/A";
   } else {
-    lines += FormatBleCode(encoded.bleCode);
+    lines += FormatBleCode(file.encoded.bleCode);
     lines += ',';
-    lines += FormatCodeString(CellValuesOfEncoded(encoded));
+    lines += FormatCodeString(CellValuesOfEncoded(file.encoded));
   }
   lines += kLineEnd;
 }
@@ -58,14 +59,25 @@ bool Flush(AtomicFile& file, std::string& lines) {
 
 }  // namespace
 
+std::optional<std::vector<AudioFileCode>> ListAudioFileCodes(const std::string& folder, std::string_view folderName) {
+  DirectoryListing listing = ListDirectoryChecked(folder, kAudioFilePattern);
+  if (listing.error != 0) return std::nullopt;
+  // Every file of the folder carries the same folder number: read it once.
+  const std::int32_t folderNumber = FolderNumberOfName(folderName);
+  std::vector<AudioFileCode> files;
+  for (DirectoryEntry& entry : listing.entries) {
+    const EncodedAudioNumber encoded = EncodeAudioNumber(folderNumber, FileNumberOfName(entry.name));
+    files.push_back({std::move(entry.name), encoded});
+  }
+  return files;
+}
+
 FolderLines WriteFolderLines(std::string_view folderName, std::string& lines, std::string_view parentFolder) {
   const std::string folder = JoinPath(parentFolder, folderName);
   if (JoinPath(folder, kAudioFilePattern).size() > kMaxPathBytes) return FolderLines::kTooLong;
-  const DirectoryListing listing = ListDirectoryChecked(folder, kAudioFilePattern);
-  if (listing.error != 0) return FolderLines::kUnreadable;
-  // Every line of the folder carries the same folder number: read it once.
-  const std::int32_t folderNumber = FolderNumberOfName(folderName);
-  for (const DirectoryEntry& entry : listing.entries) AppendLine(lines, folderName, folderNumber, entry.name);
+  const std::optional<std::vector<AudioFileCode>> files = ListAudioFileCodes(folder, folderName);
+  if (!files) return FolderLines::kUnreadable;
+  for (const AudioFileCode& file : *files) AppendLine(lines, folderName, file);
   return FolderLines::kWritten;
 }
 

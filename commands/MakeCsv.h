@@ -1,8 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "code/AudioNumber.h"
 #include "commands/DialogServices.h"
 #include "commands/Session.h"
 
@@ -11,6 +14,16 @@ namespace dotsmith {
 // The CSV code list: asks for a CSV file name and writes one line for every
 // audio file in the audio folders beside it; that folder becomes the sound root.
 void OnMakeCsv(DialogServices& dialog, Session& session);
+
+struct AudioFileCode {
+  std::string fileName;
+  EncodedAudioNumber encoded;  // fileNumberFits is false for a number no code carries
+};
+
+// The audio files of `folder`, whose bare name is `folderName`, with their
+// codes, in the order of their lines in the CSV list; nullopt when the folder
+// cannot be listed.
+std::optional<std::vector<AudioFileCode>> ListAudioFileCodes(const std::string& folder, std::string_view folderName);
 
 enum class FolderLines {
   kWritten,     // every line of the folder was appended (none for a folder without audio files)

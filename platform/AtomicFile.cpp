@@ -246,6 +246,8 @@ WriteOutcome AtomicFile::Commit() {
   return WriteOutcome::kOk;
 }
 
+bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
 WriteOutcome WriteFileAtomically(const std::string& path, std::string_view bytes, const WriteOptions& options,
                                  int* error) {
   AtomicFile file;

@@ -79,6 +79,9 @@ class AtomicFile {
   std::string temp_;    // the new file's name while it has one of its own
 };
 
+// Removes the file at `path`; false when there was none or it cannot go.
+bool RemoveFile(const std::string& path);
+
 // Writes `bytes` to `path` whole, as above. With `error`, the system's error
 // number of a failure is stored there.
 WriteOutcome WriteFileAtomically(const std::string& path, std::string_view bytes, const WriteOptions& options = {},

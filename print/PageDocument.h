@@ -15,7 +15,9 @@
 namespace dotsmith {
 
 // A bilevel picture handed over row by row: Row(y) gives `width` bytes, 0 for
-// black ink, any other value for paper. Rows may be shared between y values.
+// black ink, any other value for paper. Rows may be shared between y values;
+// the bytes behind a pointer stay as they are while the picture is drawn, so
+// that a document may take one pointer for one content.
 struct BilevelPicture {
   std::int32_t width = 0;
   std::int32_t height = 0;

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "print/LabelFont.h"
 #include "print/PageDocument.h"
 
 // Pages written as one PDF file: each page has the physical size of its pixels
@@ -13,10 +14,6 @@
 // embedded subset of the label font, and the document asks viewers not to
 // scale it when printing.
 namespace dotsmith {
-
-// The label font: a scalable face that also holds the Japanese characters of
-// audio file names.
-inline constexpr std::string_view kLabelFontFamily = "IPAPGothic";
 
 // A document that Finish() writes to `path`, beside it first and renamed over
 // it. Any failure on the way (no label font, a library error, no memory, a

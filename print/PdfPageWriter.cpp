@@ -7,33 +7,33 @@
 #include <new>
 #include <stdexcept>
 #include <string>
-#include <unordered_map>
 #include <vector>
+
+#include "render/BitPacking.h"
 
 namespace dotsmith {
 namespace {
 
 // Feeds a bilevel picture to the image compressor as packed 1-bit rows, one
 // row at a time, so no full-size copy of the picture is ever made. A set bit
-// is paper: palette entry 1. Rows that the picture shares (a dot pattern
-// repeats its tile's rows) are packed once.
+// is paper: palette entry 1.
 class PackedBilevelRows final : public PoDoFo::PdfInputStream {
  public:
   explicit PackedBilevelRows(const BilevelPicture& picture)
-      : picture_(picture), rowBytes_((static_cast<std::size_t>(picture.width) + 7) / 8) {}
+      : picture_(picture), packed_((static_cast<std::size_t>(picture.width) + 7) / 8), offset_(packed_.size()) {}
   PackedBilevelRows(const PackedBilevelRows&) = delete;
   PackedBilevelRows& operator=(const PackedBilevelRows&) = delete;
 
   PoDoFo::pdf_long Read(char* buffer, PoDoFo::pdf_long length, PoDoFo::pdf_long* = nullptr) override {
     PoDoFo::pdf_long done = 0;
     while (done < length) {
-      if (current_ == nullptr || offset_ == rowBytes_) {
+      if (offset_ == packed_.size()) {
         if (y_ == picture_.height) break;
-        current_ = &Packed(picture_.row(y_++));
+        PackBilevelRow(picture_.row(y_++), static_cast<std::size_t>(picture_.width), packed_.data());
         offset_ = 0;
       }
-      const auto n = std::min<std::size_t>(rowBytes_ - offset_, static_cast<std::size_t>(length - done));
-      std::copy_n(current_->data() + offset_, n, buffer + done);
+      const auto n = std::min<std::size_t>(packed_.size() - offset_, static_cast<std::size_t>(length - done));
+      std::copy_n(packed_.data() + offset_, n, reinterpret_cast<std::uint8_t*>(buffer) + done);
       offset_ += n;
       done += static_cast<PoDoFo::pdf_long>(n);
     }
@@ -41,22 +41,9 @@ class PackedBilevelRows final : public PoDoFo::PdfInputStream {
   }
 
  private:
-  const std::vector<char>& Packed(const std::uint8_t* row) {
-    std::vector<char>& packed = packed_[row];
-    if (packed.empty() && rowBytes_ > 0) {
-      packed.assign(rowBytes_, 0);
-      for (std::int32_t x = 0; x < picture_.width; ++x) {
-        if (row[x] != 0) packed[static_cast<std::size_t>(x) >> 3] |= static_cast<char>(0x80 >> (x & 7));
-      }
-    }
-    return packed;
-  }
-
   const BilevelPicture& picture_;
-  std::size_t rowBytes_;
-  std::unordered_map<const std::uint8_t*, std::vector<char>> packed_;
-  const std::vector<char>* current_ = nullptr;
-  std::size_t offset_ = 0;
+  std::vector<std::uint8_t> packed_;
+  std::size_t offset_;  // starts at the end of the empty row: the first Read packs row 0
   std::int32_t y_ = 0;
 };
 

@@ -9,22 +9,13 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
-#include <type_traits>
 
 #include "render/FontMatch.h"
 #include "render/FontMatchCache.h"
+#include "render/FreeTypeHandles.h"
 
 namespace dotsmith {
 namespace {
-
-struct LibraryDeleter {
-  void operator()(FT_Library library) const { FT_Done_FreeType(library); }
-};
-struct FaceDeleter {
-  void operator()(FT_Face face) const { FT_Done_Face(face); }
-};
-using LibraryPtr = std::unique_ptr<std::remove_pointer_t<FT_Library>, LibraryDeleter>;
-using FacePtr = std::unique_ptr<std::remove_pointer_t<FT_Face>, FaceDeleter>;
 
 std::int64_t RoundedQuotient(std::int64_t numerator, std::int64_t denominator) {
   return (2 * numerator + denominator) / (2 * denominator);

@@ -82,8 +82,12 @@ void DrawCodeNumber(PatternImage& image, const TextMask& mask) {
     const void* ink = std::memchr(src + first, 1, static_cast<std::size_t>(last - first));
     if (ink == nullptr) continue;  // rows without ink stay shared
     std::uint8_t* row = image.UnshareRow(static_cast<std::int32_t>(y));
+    // Black is 0, so a mask pixel that is set clears the raster byte and one
+    // that is not keeps it: a loop without branches, which the compiler
+    // turns into vector code.
+    static_assert(kBlack == 0);
     for (std::int64_t mx = static_cast<const std::uint8_t*>(ink) - src; mx < last; ++mx) {
-      if (src[mx]) PatternImage::SetBlack(row, static_cast<std::int32_t>(originX + mx));
+      row[static_cast<std::size_t>(originX + mx)] &= static_cast<std::uint8_t>((src[mx] != 0) - 1);
     }
   }
 }

@@ -1,6 +1,7 @@
 #include "render/PngWriter.h"
 
 #include "platform/FileCompare.h"
+#include "render/BitPacking.h"
 
 #include <png.h>
 #include <zlib.h>
@@ -41,11 +42,8 @@ std::vector<std::vector<png_byte>> PackedRows(const PatternImage& image) {
   const auto side = static_cast<std::size_t>(image.Side());
   std::vector<std::vector<png_byte>> packed(image.DistinctRows());
   for (std::size_t id = 0; id < packed.size(); ++id) {
-    packed[id].assign((side + 7) / 8, 0);
-    const std::uint8_t* pixels = image.RowData(id);
-    for (std::size_t x = 0; x < side; ++x) {
-      if (pixels[x] != kBlack) packed[id][x >> 3] |= static_cast<png_byte>(0x80 >> (x & 7));
-    }
+    packed[id].resize((side + 7) / 8);
+    PackBilevelRow(image.RowData(id), side, packed[id].data());
   }
   return packed;
 }

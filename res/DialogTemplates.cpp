@@ -88,6 +88,38 @@ constexpr std::array kFileOptionControls = {
     ControlTemplate{IDC_ALL_IN_FOLDER, kCheck, "", 133, 7, 250, 10, kTabStop},
 };
 
+// The sheet window: where the codes come from, the pages and labels; the
+// resolution, offsets and dot size are the main dialog's.
+constexpr std::array kSheetControls = {
+    ControlTemplate{kNoControlId, kLabel, "出力ファイル", 7, 9, 44, 8, kNoStyle},
+    ControlTemplate{IDC_SHEET_OUTPUT, kEdit, "", 55, 7, 140, 13, kEditStyles},
+    ControlTemplate{IDC_SHEET_BROWSE, kButton, "参照...", 199, 6, 44, 14, kTabStop},
+    ControlTemplate{IDC_SHEET_FROM_FOLDER, kRadio, "音声フォルダー", 7, 27, 60, 10, kGroup | kTabStop},
+    ControlTemplate{IDC_SHEET_AUDIO_FOLDER, kEdit, "", 70, 25, 173, 13, kEditStyles},
+    ControlTemplate{IDC_SHEET_FROM_CODES, kRadio, "コード文字列", 7, 45, 60, 10, kNoStyle},
+    ControlTemplate{IDC_SHEET_CODES, kEdit, "", 70, 43, 173, 13, kEditStyles},
+    ControlTemplate{kNoControlId, kLabel, "用紙", 7, 66, 20, 8, kGroup},
+    ControlTemplate{IDC_SHEET_PAPER, kEdit, "", 28, 64, 44, 13, kEditStyles},
+    ControlTemplate{kNoControlId, kLabel, "a4、letter または 幅x高さ (mm)", 76, 66, 120, 8, kNoStyle},
+    ControlTemplate{kNoControlId, kLabel, "余白", 7, 84, 20, 8, kNoStyle},
+    ControlTemplate{IDC_SHEET_MARGIN, kEdit, "", 28, 82, 24, 13, kEditStyles},
+    ControlTemplate{kNoControlId, kLabel, "mm", 54, 84, 12, 8, kNoStyle},
+    ControlTemplate{kNoControlId, kLabel, "辺", 72, 84, 12, 8, kNoStyle},
+    ControlTemplate{IDC_SHEET_SIDE, kEdit, "", 86, 82, 24, 13, kEditStyles},
+    ControlTemplate{kNoControlId, kLabel, "mm", 112, 84, 12, 8, kNoStyle},
+    ControlTemplate{kNoControlId, kLabel, "間隔", 130, 84, 20, 8, kNoStyle},
+    ControlTemplate{IDC_SHEET_GAP, kEdit, "", 152, 82, 24, 13, kEditStyles},
+    ControlTemplate{kNoControlId, kLabel, "mm", 178, 84, 12, 8, kNoStyle},
+    ControlTemplate{IDC_SHEET_LABEL_AUDIO, kRadio, "音声ファイル名とコード", 14, 112, 90, 10, kGroup | kTabStop},
+    ControlTemplate{IDC_SHEET_LABEL_CODE, kRadio, "コード", 110, 112, 45, 10, kNoStyle},
+    ControlTemplate{IDC_SHEET_LABEL_NONE, kRadio, "なし", 160, 112, 40, 10, kNoStyle},
+    ControlTemplate{kNoControlId, kGroupBox, "ラベル", 7, 100, 236, 28, kGroup},
+    ControlTemplate{IDC_SHEET_FRAME, kCheck, "外枠描画", 7, 134, 50, 12, kTabStop},
+    ControlTemplate{IDC_SHEET_NUMBER, kCheck, "コード番号描画", 70, 134, 70, 12, kTabStop},
+    ControlTemplate{IDOK, kButton, "シート作成", 137, 154, 50, 14, kTabStop | kDefaultButton},
+    ControlTemplate{IDCANCEL, kButton, "閉じる", 193, 154, 50, 14, kTabStop},
+};
+
 constexpr std::array kCalibrationControls = {
     ControlTemplate{kNoControlId, kLabel, "解像度", 7, 9, 30, 8, kNoStyle},
     ControlTemplate{IDC_CAL_RESOLUTION, kEdit, "", 40, 7, 30, 13, kReadOnlyEditStyles},
@@ -110,6 +142,7 @@ constexpr DialogTemplate kMainDialog{
     IDD_MAIN_DIALOG, "Kelpo用ドットコード作成プログラム", 303, 242, kDialogFont, kDialogPointSize, kMainControls};
 constexpr DialogTemplate kAboutBox{IDD_ABOUTBOX, "バージョン情報 Norvix", 170,           62,
                                    kDialogFont,  kDialogPointSize,        kAboutControls};
+constexpr DialogTemplate kSheet{IDD_SHEET, "シート作成", 250, 175, kDialogFont, kDialogPointSize, kSheetControls};
 // A child panel laid below the file dialog's own controls.
 constexpr DialogTemplate kFileOption{IDD_FILE_OPTION, "", 444, 29, "MS Shell Dlg", 8, kFileOptionControls};
 
@@ -121,6 +154,7 @@ constexpr DialogTemplate kCalibration{IDD_CALIBRATION,  "プリンタ調整",   
 const DialogTemplate& MainDialogTemplate() { return kMainDialog; }
 const DialogTemplate& AboutBoxTemplate() { return kAboutBox; }
 const DialogTemplate& FileOptionTemplate() { return kFileOption; }
+const DialogTemplate& SheetTemplate() { return kSheet; }
 const DialogTemplate& CalibrationTemplate() { return kCalibration; }
 
 }  // namespace dotsmith

@@ -61,6 +61,8 @@ struct DialogTemplate {
 const DialogTemplate& MainDialogTemplate();
 const DialogTemplate& AboutBoxTemplate();
 const DialogTemplate& FileOptionTemplate();
+// The sheet window, opened from the main dialog's window menu.
+const DialogTemplate& SheetTemplate();
 // The calibration window: make the calibration sheet, name the variant that
 // read, save it as a printer profile and apply it.
 const DialogTemplate& CalibrationTemplate();

@@ -9,12 +9,14 @@ inline constexpr int IDD_ABOUTBOX = 100;
 inline constexpr int IDD_MAIN_DIALOG = 102;
 inline constexpr int IDR_MAINFRAME = 128;
 inline constexpr int IDD_FILE_OPTION = 130;
+inline constexpr int IDD_SHEET = 140;
 inline constexpr int IDD_CALIBRATION = 150;
 
 // System-menu command of the About entry.
 inline constexpr int IDM_ABOUTBOX = 0x0010;
-// Window-menu commands: the calibration window, and the saved printer
-// profiles, one command each from the first on, sixteen apart.
+// Window-menu commands: the sheet window, the calibration window, and the
+// saved printer profiles, one command each from the first on, sixteen apart.
+inline constexpr int IDM_SHEET = 0x0200;
 inline constexpr int IDM_PRINTER_ADJUST = 0x0400;
 inline constexpr int IDM_PRINTER_PROFILE_FIRST = 0x1000;
 inline constexpr int IDM_PRINTER_PROFILE_LAST = 0x1FF0;
@@ -65,6 +67,23 @@ inline constexpr int IDC_CAL_SAVE = 1305;
 // The option check box of the audio file dialog (same number, other dialog).
 inline constexpr int IDC_ALL_IN_FOLDER = 1032;
 
+// Fields of the sheet window.
+inline constexpr int IDC_SHEET_OUTPUT = 1150;
+inline constexpr int IDC_SHEET_FROM_FOLDER = 1151;
+inline constexpr int IDC_SHEET_AUDIO_FOLDER = 1152;
+inline constexpr int IDC_SHEET_FROM_CODES = 1153;
+inline constexpr int IDC_SHEET_CODES = 1154;
+inline constexpr int IDC_SHEET_PAPER = 1155;
+inline constexpr int IDC_SHEET_MARGIN = 1156;
+inline constexpr int IDC_SHEET_SIDE = 1157;
+inline constexpr int IDC_SHEET_GAP = 1158;
+inline constexpr int IDC_SHEET_LABEL_AUDIO = 1159;
+inline constexpr int IDC_SHEET_LABEL_CODE = 1160;
+inline constexpr int IDC_SHEET_LABEL_NONE = 1161;
+inline constexpr int IDC_SHEET_FRAME = 1162;
+inline constexpr int IDC_SHEET_NUMBER = 1163;
+inline constexpr int IDC_SHEET_BROWSE = 1164;
+
 // String table.
 inline constexpr int IDS_ABOUTBOX = 101;
 inline constexpr int IDS_ERR_OPEN_OUTPUT = 103;
@@ -84,6 +103,16 @@ inline constexpr int IDS_WARN_NO_FONT = 116;
 inline constexpr int IDS_ERR_FILE_NUMBER_RANGE = 117;
 inline constexpr int IDS_BATCH_SKIPPED = 118;
 inline constexpr int IDS_ERR_PATH_TOO_LONG = 119;
+// The sheet window's menu entry and the messages of sheets; the calibration
+// sheet's messages on sizes and file names below serve sheets too.
+inline constexpr int IDS_SHEET_MENU = 150;
+inline constexpr int IDS_SHEET_DONE = 151;
+inline constexpr int IDS_ERR_SHEET_PAPER = 152;
+inline constexpr int IDS_ERR_SHEET_LENGTH = 153;
+inline constexpr int IDS_ERR_SHEET_CODE = 154;
+inline constexpr int IDS_ERR_SHEET_NO_AUDIO = 155;
+inline constexpr int IDS_ERR_SHEET_NO_FONT = 156;
+inline constexpr int IDS_SHEET_SKIPPED = 157;
 // Messages of the settings file.
 inline constexpr int IDS_ERR_SETTINGS_NOT_SAVED = 120;
 // Messages and menu entries of reading codes back from images.

@@ -23,6 +23,14 @@ std::string_view LoadString(int id) {
     case IDS_ERR_FILE_NUMBER_RANGE: return "ファイル番号は0～127の範囲の音声ファイルを指定してください";
     case IDS_BATCH_SKIPPED: return "ファイル番号が0～127の範囲外のため、次のファイルは作成しませんでした";
     case IDS_ERR_PATH_TOO_LONG: return "パスが長すぎます";
+    case IDS_SHEET_MENU: return "シート作成...";
+    case IDS_SHEET_DONE: return "シートの出力に成功しました";
+    case IDS_ERR_SHEET_PAPER: return "用紙は a4、letter または 幅x高さ (mm、例: 100x148) で指定してください";
+    case IDS_ERR_SHEET_LENGTH: return "余白・辺・間隔は0以上の長さ (mm) で指定してください";
+    case IDS_ERR_SHEET_CODE: return "次のテキストはドットコードではありません";
+    case IDS_ERR_SHEET_NO_AUDIO: return "次のフォルダーには音声ファイルがありません";
+    case IDS_ERR_SHEET_NO_FONT: return "ラベルのフォントが見つかりません";
+    case IDS_SHEET_SKIPPED: return "ファイル番号が0～127の範囲外のため、次の音声ファイルはシートに入れませんでした";
     case IDS_ERR_SETTINGS_NOT_SAVED: return "設定ファイルを保存できませんでした";
     case IDS_ERR_IMAGE_UNREADABLE: return "画像ファイルを読み込めませんでした";
     case IDS_ERR_IMAGE_TOO_MANY_PIXELS: return "画像が大きすぎるため読み込めません";

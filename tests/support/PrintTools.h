@@ -122,12 +122,13 @@ inline PngContent ReadPng(const std::string& path) {
   return content;
 }
 
-// Page 1 of `pdf` as ghostscript rasterises it in gray at `resolution` dots
-// per inch, thresholded at half: the bilevel devices dither the gray that
-// black ink becomes, the gray device does not.
-inline Bilevel GhostscriptRaster(const std::string& pdf, std::int32_t resolution) {
+// Page `page` (1 first) of `pdf` as ghostscript rasterises it in gray at
+// `resolution` dots per inch, thresholded at half: the bilevel devices dither
+// the gray that black ink becomes, the gray device does not.
+inline Bilevel GhostscriptRaster(const std::string& pdf, std::int32_t resolution, int page = 1) {
   const std::string pgm = pdf + ".pgm";
-  const ToolRun run = RunTool("gs -q -dSAFER -dBATCH -dNOPAUSE -dFirstPage=1 -dLastPage=1 -sDEVICE=pgmraw -r" +
+  const std::string pages = " -dFirstPage=" + std::to_string(page) + " -dLastPage=" + std::to_string(page);
+  const ToolRun run = RunTool("gs -q -dSAFER -dBATCH -dNOPAUSE" + pages + " -sDEVICE=pgmraw -r" +
                               std::to_string(resolution) + " -sOutputFile=" + Quoted(pgm) + " " + Quoted(pdf));
   Bilevel raster;
   std::ifstream in(pgm, std::ios::binary);

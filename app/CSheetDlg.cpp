@@ -1,0 +1,46 @@
+#include "app/CSheetDlg.h"
+
+#include "commands/MakeSheet.h"
+#include "res/ResourceIds.h"
+
+namespace dotsmith {
+
+CSheetDlg::CSheetDlg(DialogServices& mainDialog, Session& session, QWidget* parent)
+    : TemplateDialog(SheetTemplate(), parent), main_(mainDialog), session_(session) {
+  setWindowIcon(Icon());
+  FillSheetDefaults(*this);
+  OnClick(IDOK, [this] { OnMakeSheet(*this, session_); });
+  OnClick(IDCANCEL, [this] { reject(); });
+  OnClick(IDC_SHEET_BROWSE, [this] { OnBrowse(); });
+}
+
+std::string CSheetDlg::ReadText(int id) { return Holds(id) ? TemplateDialog::ReadText(id) : main_.ReadText(id); }
+
+void CSheetDlg::WriteText(int id, std::string_view text) {
+  Holds(id) ? TemplateDialog::WriteText(id, text) : main_.WriteText(id, text);
+}
+
+int CSheetDlg::GetCheck(int id) { return Holds(id) ? TemplateDialog::GetCheck(id) : main_.GetCheck(id); }
+
+void CSheetDlg::SetCheck(int id, int state) {
+  Holds(id) ? TemplateDialog::SetCheck(id, state) : main_.SetCheck(id, state);
+}
+
+void CSheetDlg::Enable(int id, bool enabled) {
+  Holds(id) ? TemplateDialog::Enable(id, enabled) : main_.Enable(id, enabled);
+}
+
+bool CSheetDlg::IsEnabled(int id) { return Holds(id) ? TemplateDialog::IsEnabled(id) : main_.IsEnabled(id); }
+
+void CSheetDlg::SetFocus(int id) { Holds(id) ? TemplateDialog::SetFocus(id) : main_.SetFocus(id); }
+
+void CSheetDlg::OnBrowse() {
+  FileDialogRequest request;
+  request.save = true;
+  request.defaultExtension = "pdf";
+  request.filterDescription = "PDFファイル";
+  request.filterPattern = "*.pdf";
+  if (const std::optional<FileDialogResult> answer = RunFileDialog(request)) WriteText(IDC_SHEET_OUTPUT, answer->path);
+}
+
+}  // namespace dotsmith

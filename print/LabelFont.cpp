@@ -1,0 +1,187 @@
+#include "print/LabelFont.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <climits>
+#include <mutex>
+#include <optional>
+
+#include "render/FontMatchCache.h"
+#include "render/FreeTypeHandles.h"
+
+namespace dotsmith {
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+// The code points of UTF-8 text; a byte that starts no valid sequence stands
+// for one replacement character.
+std::vector<char32_t> CodePointsOf(std::string_view text) {
+  std::vector<char32_t> points;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    int length = 0;
+    char32_t point = 0;
+    if (lead < 0x80) {
+      length = 1;
+      point = lead;
+    } else if (lead >= 0xC2 && lead < 0xE0) {
+      length = 2;
+      point = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead < 0xF0) {
+      length = 3;
+      point = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead < 0xF5) {
+      length = 4;
+      point = lead & 0x07;
+    }
+    bool valid = length > 0 && i + static_cast<std::size_t>(length) <= text.size();
+    for (int k = 1; valid && k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+      valid = (next & 0xC0) == 0x80;
+      point = (point << 6) | (next & 0x3F);
+    }
+    // Overlong forms, surrogates and points beyond Unicode are no characters.
+    const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (valid && (point < least[length] || (point >= 0xD800 && point < 0xE000) || point > 0x10FFFF)) valid = false;
+    if (!valid) {
+      points.push_back(kReplacement);
+      ++i;
+      continue;
+    }
+    points.push_back(point);
+    i += static_cast<std::size_t>(length);
+  }
+  return points;
+}
+
+class FreeTypeLabelFont final : public LabelFont {
+ public:
+  FreeTypeLabelFont(LibraryPtr library, FacePtr face, std::string path, int faceIndex, std::string family)
+      : library_(std::move(library)),
+        face_(std::move(face)),
+        path_(std::move(path)),
+        faceIndex_(faceIndex),
+        family_(std::move(family)) {}
+
+  std::string FamilyName() const override { return family_; }
+  const std::string& Path() const override { return path_; }
+  int FaceIndex() const override { return faceIndex_; }
+
+  std::int64_t Width(std::string_view text, std::int32_t size) const override {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!SetSize(size)) return 0;
+    std::int64_t width = 0;  // 1/64 pixel
+    for (const char32_t point : CodePointsOf(text)) {
+      if (FT_Load_Char(face_.get(), point, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0) {
+        width += face_->glyph->advance.x;
+      }
+    }
+    return (width + 63) / 64;
+  }
+
+  LabelMask Render(std::string_view text, std::int32_t size) const override {
+    struct Placed {
+      std::int64_t x;  // of the bitmap's left column, from the origin
+      std::int64_t y;  // of its top row
+      std::int32_t width;
+      std::int32_t rows;
+      std::int32_t pitch;
+      std::vector<unsigned char> bits;  // FreeType's monochrome rows
+    };
+    std::vector<Placed> placed;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!SetSize(size)) return {};
+    std::int64_t pen = 0;
+    for (const char32_t point : CodePointsOf(text)) {
+      if (FT_Load_Char(face_.get(), point, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0) continue;
+      const FT_GlyphSlot slot = face_->glyph;
+      const FT_Bitmap& bitmap = slot->bitmap;
+      if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO && bitmap.buffer != nullptr && bitmap.width > 0 && bitmap.rows > 0) {
+        const int pitch = bitmap.pitch < 0 ? -bitmap.pitch : bitmap.pitch;
+        Placed p{pen + slot->bitmap_left,
+                 -std::int64_t{slot->bitmap_top},
+                 static_cast<std::int32_t>(bitmap.width),
+                 static_cast<std::int32_t>(bitmap.rows),
+                 pitch,
+                 {}};
+        p.bits.resize(static_cast<std::size_t>(pitch) * bitmap.rows);
+        for (unsigned y = 0; y < bitmap.rows; ++y) {
+          // A negative pitch stores the rows bottom first.
+          const unsigned from = bitmap.pitch < 0 ? bitmap.rows - 1 - y : y;
+          std::copy_n(bitmap.buffer + static_cast<std::size_t>(from) * static_cast<std::size_t>(pitch), pitch,
+                      p.bits.begin() + static_cast<std::ptrdiff_t>(y) * pitch);
+        }
+        placed.push_back(std::move(p));
+      }
+      pen += (slot->advance.x + 32) >> 6;
+    }
+    if (placed.empty()) return {};
+    std::int64_t minX = INT64_MAX, minY = INT64_MAX, maxX = INT64_MIN, maxY = INT64_MIN;
+    for (const Placed& p : placed) {
+      minX = std::min(minX, p.x);
+      minY = std::min(minY, p.y);
+      maxX = std::max(maxX, p.x + p.width);
+      maxY = std::max(maxY, p.y + p.rows);
+    }
+    const auto narrow = [](std::int64_t value) { return static_cast<std::int32_t>(value); };
+    LabelMask mask{narrow(minX), narrow(minY), narrow(maxX - minX), narrow(maxY - minY), {}};
+    mask.black.assign(static_cast<std::size_t>(mask.width) * static_cast<std::size_t>(mask.height), 0);
+    for (const Placed& p : placed) {
+      for (std::int32_t y = 0; y < p.rows; ++y) {
+        const unsigned char* in = p.bits.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(p.pitch);
+        std::uint8_t* out = mask.black.data() +
+                            static_cast<std::size_t>(p.y - minY + y) * static_cast<std::size_t>(mask.width) +
+                            static_cast<std::size_t>(p.x - minX);
+        for (std::int32_t x = 0; x < p.width; ++x) {
+          if ((in[x >> 3] & (0x80 >> (x & 7))) != 0) out[x] = 1;
+        }
+      }
+    }
+    return mask;
+  }
+
+ private:
+  // Called with mutex_ held.
+  bool SetSize(std::int32_t size) const {
+    if (size <= 0) return false;
+    if (size == size_) return true;
+    if (FT_Set_Pixel_Sizes(face_.get(), 0, static_cast<FT_UInt>(size)) != 0) return false;
+    size_ = size;
+    return true;
+  }
+
+  LibraryPtr library_;  // declared first: the face must go before its library
+  FacePtr face_;
+  std::string path_;
+  int faceIndex_;
+  std::string family_;
+  mutable std::mutex mutex_;
+  mutable std::int32_t size_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<LabelFont> LoadLabelFont(std::string_view family) {
+  const std::optional<MatchedFont> match = RememberedFontMatch(family);
+  if (!match) return nullptr;
+  FT_Library rawLibrary = nullptr;
+  if (FT_Init_FreeType(&rawLibrary) != 0) return nullptr;
+  LibraryPtr library(rawLibrary);
+  FT_Face rawFace = nullptr;
+  if (FT_New_Face(library.get(), match->path.c_str(), match->faceIndex, &rawFace) != 0) return nullptr;
+  FacePtr face(rawFace);
+  if (!FT_IS_SCALABLE(face.get())) return nullptr;
+  return std::make_unique<FreeTypeLabelFont>(std::move(library), std::move(face), match->path, match->faceIndex,
+                                             match->family);
+}
+
+const LabelFont* SharedLabelFont() {
+  static const std::unique_ptr<LabelFont> font = LoadLabelFont();
+  return font.get();
+}
+
+}  // namespace dotsmith

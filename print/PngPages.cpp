@@ -1,0 +1,259 @@
+#include "print/PngPages.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <map>
+#include <new>
+#include <optional>
+#include <vector>
+
+#include "render/BitmapWriter.h"
+
+namespace dotsmith {
+namespace {
+
+// A page of 1-bit rows as PNG stores them (most significant bit first, 1 for
+// white). Rows with the same content are held once: every row starts as the
+// one white row, and drawing gives a row its own copy only when others
+// still share it.
+class PageRaster {
+ public:
+  PageRaster(std::int64_t width, std::int64_t height)
+      : width_(width), stride_(static_cast<std::size_t>((width + 7) / 8)), ids_(static_cast<std::size_t>(height), 0) {
+    rows_.push_back(std::vector<std::uint8_t>(stride_, 0xFF));
+    users_.push_back(ids_.size());
+  }
+
+  std::int64_t Width() const { return width_; }
+  std::int64_t Height() const { return static_cast<std::int64_t>(ids_.size()); }
+  std::size_t Stride() const { return stride_; }
+  const std::uint8_t* Row(std::int64_t y) const { return rows_[ids_[static_cast<std::size_t>(y)]].data(); }
+  std::size_t RowIdOf(std::int64_t y) const { return ids_[static_cast<std::size_t>(y)]; }
+
+  // Makes row y use stored row `id`.
+  void Assign(std::int64_t y, std::size_t id) {
+    std::size_t& current = ids_[static_cast<std::size_t>(y)];
+    ++users_[id];
+    Release(current);
+    current = id;
+  }
+
+  // Row y's bytes, its own to change.
+  std::uint8_t* Own(std::int64_t y) {
+    const std::size_t id = ids_[static_cast<std::size_t>(y)];
+    if (users_[id] == 1 && id != 0) return rows_[id].data();
+    const std::size_t copy = NewRow(id);
+    Assign(y, copy);
+    return rows_[copy].data();
+  }
+
+  // A stored row holding a copy of stored row `from`, used by no image row yet.
+  std::size_t NewRow(std::size_t from) {
+    std::size_t id;
+    if (!free_.empty()) {
+      id = free_.back();
+      free_.pop_back();
+      rows_[id] = rows_[from];
+    } else {
+      id = rows_.size();
+      rows_.push_back(rows_[from]);
+      users_.push_back(0);
+    }
+    return id;
+  }
+
+  std::uint8_t* Data(std::size_t id) { return rows_[id].data(); }
+
+  static void SetBlack(std::uint8_t* row, std::int64_t x) {
+    row[x >> 3] &= static_cast<std::uint8_t>(~(0x80u >> (x & 7)));
+  }
+
+ private:
+  void Release(std::size_t id) {
+    if (--users_[id] == 0 && id != 0) {
+      rows_[id] = {};
+      free_.push_back(id);
+    }
+  }
+
+  std::int64_t width_;
+  std::size_t stride_;
+  std::vector<std::size_t> ids_;
+  std::vector<std::vector<std::uint8_t>> rows_;
+  std::vector<std::size_t> users_;
+  std::vector<std::size_t> free_;
+};
+
+// libpng's output, gathered into blocks for the file.
+struct PngSink {
+  AtomicFile* file;
+  std::string pending;
+  bool failed = false;
+
+  void Flush() {
+    if (!failed && !pending.empty() && !file->Write(pending)) failed = true;
+    pending.clear();
+  }
+};
+
+void WriteToSink(png_structp png, png_bytep data, png_size_t length) {
+  auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
+  sink->pending.append(reinterpret_cast<const char*>(data), length);
+  if (sink->pending.size() >= (1u << 16)) sink->Flush();
+}
+
+void FlushSink(png_structp png) { static_cast<PngSink*>(png_get_io_ptr(png))->Flush(); }
+
+// Encodes the page into `sink`; false when libpng fails. Holds no object with
+// a destructor between setjmp and libpng's longjmp.
+bool EncodePage(png_structp png, png_infop info, PngSink& sink, const PageRaster& page, std::int32_t resolution) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_write_fn(png, &sink, WriteToSink, FlushSink);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(page.Width()), static_cast<png_uint_32>(page.Height()), 1,
+               PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  const auto ppm = static_cast<png_uint_32>(PixelsPerMetre(resolution));
+  png_set_pHYs(png, info, ppm, ppm, PNG_RESOLUTION_METER);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_write_info(png, info);
+  for (std::int64_t y = 0; y < page.Height(); ++y) png_write_row(png, page.Row(y));
+  png_write_end(png, info);
+  return true;
+}
+
+bool WritePage(AtomicFile& file, const PageRaster& page, std::int32_t resolution) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (png == nullptr) return false;
+  png_infop info = png_create_info_struct(png);
+  PngSink sink{&file, {}, false};
+  const bool encoded = info != nullptr && EncodePage(png, info, sink, page, resolution);
+  png_destroy_write_struct(&png, &info);
+  sink.Flush();
+  return encoded && !sink.failed;
+}
+
+class PngPages final : public PageDocument {
+ public:
+  PngPages(std::string path, std::int32_t resolution, const LabelFont* font)
+      : path_(std::move(path)), resolution_(resolution), font_(font) {}
+
+  void BeginPage(std::int64_t width, std::int64_t height) override {
+    if (!Usable()) return;
+    WriteCurrentPage();
+    if (width <= 0 || height <= 0 || width > INT32_MAX || height > INT32_MAX) {
+      failed_ = true;
+      return;
+    }
+    page_.emplace(width, height);
+  }
+
+  void DrawBilevel(std::int64_t x, std::int64_t y, const BilevelPicture& picture) override {
+    if (!Usable() || !page_) return Spoil();
+    PageRaster& page = *page_;
+    const std::int64_t left = std::max<std::int64_t>(x, 0);
+    const std::int64_t right = std::min<std::int64_t>(x + picture.width, page.Width());
+    if (left >= right) return;
+    // Page rows that held the same row before and receive the same picture
+    // row end up the same: the result is made once and shared.
+    std::map<std::pair<std::size_t, const std::uint8_t*>, std::size_t> made;
+    for (std::int32_t py = 0; py < picture.height; ++py) {
+      const std::int64_t pageY = y + py;
+      if (pageY < 0 || pageY >= page.Height()) continue;
+      const std::uint8_t* source = picture.row(py);
+      const auto key = std::pair(page.RowIdOf(pageY), source);
+      const auto found = made.find(key);
+      if (found != made.end()) {
+        page.Assign(pageY, found->second);
+        continue;
+      }
+      const std::size_t id = page.NewRow(key.first);
+      std::uint8_t* row = page.Data(id);
+      for (std::int64_t px = left; px < right; ++px) {
+        if (source[px - x] == 0) PageRaster::SetBlack(row, px);
+      }
+      page.Assign(pageY, id);
+      made.emplace(key, id);
+    }
+  }
+
+  void DrawText(std::int64_t x, std::int64_t y, std::int32_t size, std::string_view text) override {
+    if (!Usable() || !page_ || font_ == nullptr) return Spoil();
+    const LabelMask mask = font_->Render(text, size);
+    PageRaster& page = *page_;
+    for (std::int32_t my = 0; my < mask.height; ++my) {
+      const std::int64_t pageY = y + mask.top + my;
+      if (pageY < 0 || pageY >= page.Height()) continue;
+      std::uint8_t* row = nullptr;
+      for (std::int32_t mx = 0; mx < mask.width; ++mx) {
+        const std::int64_t pageX = x + mask.left + mx;
+        if (!mask.IsBlack(mx, my) || pageX < 0 || pageX >= page.Width()) continue;
+        if (row == nullptr) row = page.Own(pageY);
+        PageRaster::SetBlack(row, pageX);
+      }
+    }
+  }
+
+  void DrawCmy(std::int64_t, std::int64_t, std::int64_t, std::int64_t, const CmyPicture&) override {}
+
+  WriteOutcome Finish() override {
+    if (Usable()) WriteCurrentPage();
+    if (!Usable() || files_.empty()) return Fail(WriteOutcome::kWriteFailed);
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+      const WriteOutcome outcome = files_[i]->Commit();
+      if (outcome != WriteOutcome::kOk) {
+        // The pages already in place go again, so no new page stays behind.
+        for (std::size_t k = 0; k < i; ++k) RemoveFile(PagePngPath(path_, static_cast<std::int64_t>(k) + 1));
+        return Fail(outcome);
+      }
+    }
+    files_.clear();
+    return WriteOutcome::kOk;
+  }
+
+ private:
+  bool Usable() const { return !failed_ && !openFailed_; }
+  void Spoil() { failed_ = true; }
+  WriteOutcome Fail(WriteOutcome outcome) {
+    files_.clear();  // removes every new file
+    return openFailed_ ? WriteOutcome::kOpenFailed : outcome;
+  }
+
+  // Encodes the page in hand into a new file beside its target and lets the
+  // raster go.
+  void WriteCurrentPage() {
+    if (!page_) return;
+    auto file = std::make_unique<AtomicFile>();
+    if (!file->Open(PagePngPath(path_, static_cast<std::int64_t>(files_.size()) + 1))) {
+      openFailed_ = true;
+    } else if (!WritePage(*file, *page_, resolution_)) {
+      failed_ = true;
+    }
+    files_.push_back(std::move(file));
+    page_.reset();
+  }
+
+  std::string path_;
+  std::int32_t resolution_;
+  const LabelFont* font_;
+  std::optional<PageRaster> page_;
+  std::vector<std::unique_ptr<AtomicFile>> files_;
+  bool failed_ = false;
+  bool openFailed_ = false;
+};
+
+}  // namespace
+
+std::string PagePngPath(std::string_view path, std::int64_t page) {
+  const std::size_t dot = path.rfind('.');
+  const std::size_t slash = path.rfind('/');
+  const std::size_t cut =
+      dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash) ? path.size() : dot;
+  return std::string(path.substr(0, cut)) + "-" + std::to_string(page) + std::string(path.substr(cut));
+}
+
+std::unique_ptr<PageDocument> CreatePngPages(const std::string& path, std::int32_t resolution, const LabelFont* font) {
+  return std::make_unique<PngPages>(path, resolution, font);
+}
+
+}  // namespace dotsmith
