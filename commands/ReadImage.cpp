@@ -1,5 +1,6 @@
 #include "commands/ReadImage.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "code/AudioNumber.h"
@@ -142,6 +143,46 @@ bool VerifyWrittenImage(DialogServices& dialog, const Session& session, const st
     return false;
   }
   return true;
+}
+
+bool VerifyWrittenSheet(DialogServices& dialog, const Session& session, const std::vector<std::string>& files,
+                        const std::vector<WrittenCode>& written) {
+  if (session.reader == nullptr) {
+    dialog.ShowMessage(IDS_ERR_VERIFY_MISMATCH, MessageStyle::kOk, kNoReader);
+    return false;
+  }
+  // Every code read, with its page in the whole sheet.
+  std::vector<PageCode> read;
+  std::string failures;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    ImageReading reading = ReadImageFile(files[i], true, *session.reader);
+    if (reading.codes.empty()) failures += "\n" + files[i] + ": " + reading.detail;
+    for (PageCode& code : reading.codes) {
+      if (files.size() > 1) code.page = static_cast<int>(i) + 1;
+      read.push_back(code);
+    }
+  }
+  std::string problems;
+  for (const WrittenCode& code : written) {
+    const bool found = std::any_of(read.begin(), read.end(), [&](const PageCode& reading) {
+      return reading.page == code.page && reading.reading.cells == code.cells;
+    });
+    if (!found) {
+      problems += "\npage " + std::to_string(code.page) + ": " + FormatCodeString(code.cells) + " not read";
+    }
+  }
+  for (const PageCode& code : read) {
+    const bool held = std::any_of(written.begin(), written.end(), [&](const WrittenCode& patch) {
+      return patch.page == code.page && patch.cells == code.reading.cells;
+    });
+    if (!held) {
+      problems += "\npage " + std::to_string(code.page) + ": read " + FormatCodeString(code.reading.cells) +
+                  ", which no patch there holds";
+    }
+  }
+  if (problems.empty()) return true;
+  dialog.ShowMessage(IDS_ERR_VERIFY_MISMATCH, MessageStyle::kOk, problems.substr(1) + failures);
+  return false;
 }
 
 }  // namespace dotsmith

@@ -61,4 +61,16 @@ void OnReadImage(DialogServices& dialog, const Session& session);
 bool VerifyWrittenImage(DialogServices& dialog, const Session& session, const std::string& path,
                         const CellValues& written);
 
+// A code a sheet holds: its cells and the page it lies on, counted from 1.
+struct WrittenCode {
+  CellValues cells{};
+  int page = 1;
+};
+
+// Reads back the sheet just written, as one file of all pages (a PDF) or one
+// file a page: true when every code reads on its page and nothing else is
+// read; otherwise shows IDS_ERR_VERIFY_MISMATCH naming each code that did not.
+bool VerifyWrittenSheet(DialogServices& dialog, const Session& session, const std::vector<std::string>& files,
+                        const std::vector<WrittenCode>& written);
+
 }  // namespace dotsmith

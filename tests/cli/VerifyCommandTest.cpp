@@ -175,5 +175,23 @@ TEST_F(VerifyCommandTest, CreateVerifyReportsAnImageThatDoesNotReadAsWritten) {
   EXPECT_TRUE(std::filesystem::exists("4165-1616-0361-7252.bmp"));
 }
 
+TEST_F(VerifyCommandTest, SheetVerifyReadsEveryPatchBack) {
+  const std::string codes = "4165-1616-0361-7252,0101-1010-0101-1010,2323-3232-2323-3232";
+  for (const char* output : {"sheet.pdf", "sheet.png"}) {
+    SCOPED_TRACE(output);
+    const CliRun run = Cli({"sheet", output, "--codes", codes, "--verify"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+  }
+  // Patches of a single tile cannot be read with certainty: each is named.
+  const CliRun run = Cli({"sheet", "small.pdf", "--codes", codes, "--side", "2.1", "--verify"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find("output: small.pdf\n"), std::string::npos);
+  EXPECT_EQ(run.err.substr(0, Message(IDS_ERR_VERIFY_MISMATCH).size()), Message(IDS_ERR_VERIFY_MISMATCH));
+  for (const char* code : {"4165-1616-0361-7252", "0101-1010-0101-1010", "2323-3232-2323-3232"}) {
+    EXPECT_NE(run.err.find("page 1: " + std::string(code) + " not read"), std::string::npos) << run.err;
+  }
+}
+
 }  // namespace
 }  // namespace dotsmith

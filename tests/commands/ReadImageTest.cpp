@@ -224,5 +224,51 @@ TEST_F(ReadImageTest, CreationReadsTheImageBackWhenAsked) {
   EXPECT_TRUE(reader.seen.empty());
 }
 
+TEST_F(ReadImageTest, ASheetReadsBackWhenEveryCodeReadsOnItsPage) {
+  // Two pages in one PDF, or one PNG-like file a page: the pages are numbered
+  // through the whole sheet either way.
+  const GrayImage blank{40, 40, std::vector<std::uint8_t>(1600, 255), 0};
+  const std::string pdf = dir / "sheet.pdf";
+  WriteFileBytes(pdf, testing::GrayPdf({blank, blank}, 600, 0));
+  const std::string page1 = dir / "sheet-1.pdf", page2 = dir / "sheet-2.pdf";
+  WriteFileBytes(page1, testing::GrayPdf({blank}, 600, 0));
+  WriteFileBytes(page2, testing::GrayPdf({blank}, 600, 0));
+  const std::vector<WrittenCode> written = {{kInitial, 1}, {kOther, 1}, {kInitial, 2}};
+  const auto pages = [](std::vector<CodeReading> first, std::vector<CodeReading> second) {
+    return std::deque<ReadOutcome>{Found(std::move(first)), Found(std::move(second))};
+  };
+  struct SheetCase {
+    const char* name;
+    std::vector<std::string> files;
+    std::deque<ReadOutcome> outcomes;
+    std::string detail;  // empty when the sheet reads back
+  };
+  const SheetCase cases[] = {
+      {"every code", {pdf}, pages({Reading(kInitial, 9), Reading(kOther, 9)}, {Reading(kInitial, 9)}), ""},
+      {"a file a page", {page1, page2}, pages({Reading(kOther, 9), Reading(kInitial, 9)}, {Reading(kInitial, 9)}), ""},
+      {"a code missing",
+       {pdf},
+       pages({Reading(kInitial, 9)}, {Reading(kInitial, 9)}),
+       "page 1: " + FormatCodeString(kOther) + " not read"},
+      {"a code on the wrong page",
+       {page1, page2},
+       pages({Reading(kInitial, 9), Reading(kOther, 9)}, {Reading(kOther, 9)}),
+       "page 2: 4165-1616-0361-7252 not read\npage 2: read " + FormatCodeString(kOther) +
+           ", which no patch there holds"},
+  };
+  for (const SheetCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialog.messages.clear();
+    reader.outcomes = c.outcomes;
+    EXPECT_EQ(VerifyWrittenSheet(dialog, session, c.files, written), c.detail.empty());
+    if (c.detail.empty()) {
+      EXPECT_TRUE(dialog.messages.empty());
+    } else {
+      ASSERT_EQ(dialog.MessageIds(), std::vector<int>{IDS_ERR_VERIFY_MISMATCH});
+      EXPECT_EQ(dialog.messages[0].detail, c.detail);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace dotsmith
