@@ -2,6 +2,10 @@
 
 #include <QActionGroup>
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 
 #include "app/CAboutDlg.h"
 #include "app/CCalibrationDlg.h"
@@ -12,6 +16,8 @@
 #include "commands/MakeCsv.h"
 #include "commands/PlayAudio.h"
 #include "commands/PrinterProfiles.h"
+#include "commands/ReadImage.h"
+#include "commands/ScanReader.h"
 #include "commands/SelectFile.h"
 #include "commands/Settings.h"
 #include "res/ResourceIds.h"
@@ -26,10 +32,19 @@ constexpr unsigned kCloseCommand = 0xF060;
 // The window command that chooses image format `index` of the format table.
 constexpr unsigned FormatCommand(unsigned index) { return IDM_FORMAT_BMP + 0x10 * index; }
 
+// The one local file a drag carries; empty when it carries none or several.
+QString DraggedFile(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) return {};
+  const QUrl url = data->urls().constFirst();
+  return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
 }  // namespace
 
 CDotsmithDlg::CDotsmithDlg(QWidget* parent) : TemplateDialog(MainDialogTemplate(), parent) {
   systemMenu_.setFont(font());
+  session_.reader = &ScanCodeReader();
+  setAcceptDrops(true);
   OnClick(IDOK, [this] { OnCreateImage(*this, session_); });
   OnClick(IDC_CALC_CHECKSUM, [this] { OnCalcChecksum(); });
   OnClick(IDC_SELECT_FILE, [this] { OnSelectFile(*this, session_); });
@@ -62,6 +77,13 @@ void CDotsmithDlg::RebuildSystemMenu() {
   delete formatGroup_;
   formatEntries_.clear();
   systemMenu_.addAction(QStringLiteral("閉じる(&C)"), this, [this] { OnSysCommand(kCloseCommand); });
+  // Reading images back: into the fields, and after each image written.
+  systemMenu_.addSeparator();
+  systemMenu_.addAction(ToQString(LoadString(IDS_READ_IMAGE_MENU)), this, [this] { OnSysCommand(IDM_READ_IMAGE); });
+  verifyEntry_ = systemMenu_.addAction(ToQString(LoadString(IDS_VERIFY_AFTER_WRITE_MENU)), this,
+                                       [this] { OnSysCommand(IDM_VERIFY_AFTER_WRITE); });
+  verifyEntry_->setCheckable(true);
+  verifyEntry_->setChecked(session_.verifyAfterWrite);
   // One radio entry per image file format, in the order of the format table.
   systemMenu_.addSeparator();
   formatGroup_ = new QActionGroup(&systemMenu_);
@@ -124,6 +146,11 @@ void CDotsmithDlg::OnSysCommand(unsigned commandId) {
     if (index < profileNames_.size()) ApplyPrinterProfile(*this, session_, profileNames_[index]);
   } else if (command == kCloseCommand) {
     close();
+  } else if (command == IDM_READ_IMAGE) {
+    OnReadImage(*this, session_);
+  } else if (command == IDM_VERIFY_AFTER_WRITE) {
+    session_.verifyAfterWrite = !session_.verifyAfterWrite;
+    if (verifyEntry_ != nullptr) verifyEntry_->setChecked(session_.verifyAfterWrite);
   } else if (command >= FormatCommand(0) && command < FormatCommand(static_cast<unsigned>(ImageFormats().size()))) {
     session_.imageFormat = &ImageFormats()[(command - FormatCommand(0)) / 0x10];
     ShowImageFormat();
@@ -140,6 +167,17 @@ void CDotsmithDlg::OnArtPage() {
   const std::optional<FileDialogResult> art =
       RunFileDialog({false, "png", "画像ファイル", "*.png *.jpg *.jpeg *.tif *.tiff", ""});
   if (art) OnCreateArtPage(*this, session_, art->path);
+}
+
+void CDotsmithDlg::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DraggedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void CDotsmithDlg::dropEvent(QDropEvent* event) {
+  const QString file = DraggedFile(event->mimeData());
+  if (file.isEmpty()) return;
+  event->acceptProposedAction();
+  ReadImageIntoDialog(*this, session_, file.toStdString());
 }
 
 void CDotsmithDlg::OnCalcChecksum() { Enable(IDC_CELL_15, GetCheck(IDC_CALC_CHECKSUM) == 0); }

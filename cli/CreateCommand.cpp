@@ -16,12 +16,15 @@ Subcommand AddCreateCommand(CLI::App& app, CliContext& context) {
     std::optional<std::string> audio;
     std::optional<std::string> format;
     std::optional<std::string> art;
+    bool verify = false;
   };
   auto values = std::make_shared<Values>();
   CLI::App* command = app.add_subcommand("create", "Create one dot-code image, as the \"画像作成\" button does");
   AddLayoutOptions(*command, values->layout);
   command->add_option("--audio", values->audio,
                       "Write this audio file's digits into cells 0-14 first (FOLDER_NAME/FILE_NAME)");
+  command->add_flag("--verify", values->verify,
+                    "Read the image back once written; a code that does not read as written is an error");
   std::vector<std::string> formatNames;
   for (const ImageFormat& format : ImageFormats()) formatNames.emplace_back(format.name);
   command->add_option("--format", values->format, "The image file format (default: the settings file's, else bmp)")
@@ -36,6 +39,7 @@ Subcommand AddCreateCommand(CLI::App& app, CliContext& context) {
             if (values->art && session.imageFormat->name != "pdf") {
               throw UsageError{"--art makes a PDF page: give --format pdf"};
             }
+            if (values->verify) session.verifyAfterWrite = true;
             dialog.StartPrinting();
             if (values->art) {
               OnCreateArtPage(dialog, session, *values->art);

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "code/DotCode.h"
+#include "commands/ReadImage.h"
 #include "render/CodeNumberText.h"
 #include "res/ResourceIds.h"
 
@@ -192,6 +193,12 @@ CreateImageResult OnCreateImage(DialogServices& dialog, Session& session) {
     // says what really went wrong.
     const std::string reason = outcome == WriteOutcome::kWriteFailed && error != 0 ? std::strerror(error) : "";
     return NotWritten(dialog, session, IDS_ERR_OPEN_OUTPUT, reason);
+  }
+  // An image whose code does not read back as written ends a batch, as a
+  // failed write does, and takes the place of the success message.
+  if (session.verifyAfterWrite && !VerifyWrittenImage(dialog, session, plan.path, plan.settings.cellValues)) {
+    session.batchMode = false;
+    return CreateImageResult::kWritten;
   }
   if (!session.batchMode) dialog.ShowMessage(IDS_OUTPUT_DONE, MessageStyle::kSuccess);
   return CreateImageResult::kWritten;

@@ -11,6 +11,7 @@
 #include "commands/CreateImage.h"
 #include "commands/LongPath.h"
 #include "commands/MakeCsv.h"
+#include "commands/ReadImage.h"
 #include "platform/Paths.h"
 #include "print/LabelFont.h"
 #include "print/PdfDocument.h"
@@ -261,6 +262,7 @@ MakeSheetResult OnMakeSheet(DialogServices& dialog, Session& session) {
     }
   }
 
+  std::vector<WrittenCode> written;
   try {
     const std::unique_ptr<PageDocument> document = CreateDocument(format, output, resolution, labelFont);
     for (std::int64_t i = 0; i < patchCount; ++i) {
@@ -276,6 +278,7 @@ MakeSheetResult OnMakeSheet(DialogServices& dialog, Session& session) {
         document->DrawText(place.x, label.Baseline(place.y + layout.patchSide, line), label.size, patch.label[line]);
       }
       dialog.Report(ReportItem::kSheetPatch, PatchLine(patch, place, layout.patchSide));
+      written.push_back({patch.values, static_cast<int>(place.page)});
     }
     if (document->Finish() != WriteOutcome::kOk) {
       dialog.ShowMessage(IDS_ERR_OPEN_OUTPUT, MessageStyle::kOk, output);
@@ -286,6 +289,11 @@ MakeSheetResult OnMakeSheet(DialogServices& dialog, Session& session) {
     return MakeSheetResult::kNotWritten;
   }
   for (const std::string& file : files) dialog.Report(ReportItem::kOutputPath, file);
+  // A sheet whose codes do not all read back takes the message that says so
+  // in place of the success message; its files stay.
+  if (session.verifyAfterWrite && !VerifyWrittenSheet(dialog, session, files, written)) {
+    return MakeSheetResult::kWritten;
+  }
   dialog.ShowMessage(IDS_SHEET_DONE, MessageStyle::kSuccess);
   return MakeSheetResult::kWritten;
 }

@@ -28,6 +28,10 @@ inline constexpr int IDM_FORMAT_BMP = 0x0100;
 inline constexpr int IDM_FORMAT_PNG = 0x0110;
 inline constexpr int IDM_FORMAT_PDF = 0x0120;
 
+// Window-menu commands of reading codes back from images.
+inline constexpr int IDM_READ_IMAGE = 0x0300;
+inline constexpr int IDM_VERIFY_AFTER_WRITE = 0x0310;
+
 // Buttons of the main dialog.
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
@@ -113,6 +117,15 @@ inline constexpr int IDS_ERR_SHEET_CODE = 154;
 inline constexpr int IDS_ERR_SHEET_NO_AUDIO = 155;
 inline constexpr int IDS_ERR_SHEET_NO_FONT = 156;
 inline constexpr int IDS_SHEET_SKIPPED = 157;
+// Messages and menu entries of reading codes back from images.
+inline constexpr int IDS_ERR_IMAGE_UNREADABLE = 160;
+inline constexpr int IDS_ERR_IMAGE_TOO_MANY_PIXELS = 161;
+inline constexpr int IDS_ERR_NO_CODE = 162;
+inline constexpr int IDS_ERR_READ_CHECKSUM = 163;
+inline constexpr int IDS_ERR_SCAN_TOO_FINE = 164;
+inline constexpr int IDS_ERR_VERIFY_MISMATCH = 165;
+inline constexpr int IDS_READ_IMAGE_MENU = 166;
+inline constexpr int IDS_VERIFY_AFTER_WRITE_MENU = 167;
 // Printer profiles, the calibration sheet and codes over artwork.
 inline constexpr int IDS_ERR_PROFILE_UNKNOWN = 190;
 inline constexpr int IDS_ERR_PROFILE_VALUE = 191;

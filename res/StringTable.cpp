@@ -32,6 +32,14 @@ std::string_view LoadString(int id) {
     case IDS_ERR_SHEET_NO_AUDIO: return "次のフォルダーには音声ファイルがありません";
     case IDS_ERR_SHEET_NO_FONT: return "ラベルのフォントが見つかりません";
     case IDS_SHEET_SKIPPED: return "ファイル番号が0～127の範囲外のため、次の音声ファイルはシートに入れませんでした";
+    case IDS_ERR_IMAGE_UNREADABLE: return "画像ファイルを読み込めませんでした";
+    case IDS_ERR_IMAGE_TOO_MANY_PIXELS: return "画像が大きすぎるため読み込めません";
+    case IDS_ERR_NO_CODE: return "画像からドットコードを読み取れませんでした";
+    case IDS_ERR_READ_CHECKSUM: return "読み取ったドットコードのチェックサムが正しくありません";
+    case IDS_ERR_SCAN_TOO_FINE: return "ドットが小さすぎて読み取れません。より高い解像度でスキャンしてください";
+    case IDS_ERR_VERIFY_MISMATCH: return "出力した画像から同じドットコードを読み取れませんでした";
+    case IDS_READ_IMAGE_MENU: return "画像から読み取り...";
+    case IDS_VERIFY_AFTER_WRITE_MENU: return "出力後に画像を読み取って確認する";
     case IDS_ERR_PROFILE_UNKNOWN: return "プリンタ設定が見つかりません";
     case IDS_ERR_PROFILE_VALUE: return "プリンタ設定の値が正しくありません";
     case IDS_ERR_PROFILE_NAME: return "プリンタ設定の名前を入力してください";

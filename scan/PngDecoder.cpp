@@ -54,6 +54,16 @@ bool DecodeInside(PngJob* job) {
     job->result->detail = problem;
     return false;
   }
+  // Deflate packs at most 1032 bytes into one: data too short to hold the
+  // rows it claims is refused before their memory is taken.
+  constexpr std::uint64_t kDeflateMostRatio = 1032;
+  const std::uint64_t rowBytes = png_get_rowbytes(png, info) + 1;
+  if (rowBytes * height > kDeflateMostRatio * job->bytes.size()) {
+    job->result->error = LoadError::kDamaged;
+    job->result->detail = "the PNG data is far too short for the " + std::to_string(width) + " x " +
+                          std::to_string(height) + " pixels it claims";
+    return false;
+  }
   const png_byte colourType = png_get_color_type(png, info);
   png_set_scale_16(png);
   png_set_packing(png);
