@@ -2,15 +2,22 @@
 
 #include <QActionGroup>
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 
 #include "app/CAboutDlg.h"
 #include "app/CCalibrationDlg.h"
 #include "app/QtText.h"
 #include "code/DotCode.h"
+#include "commands/ArtPage.h"
 #include "commands/CreateImage.h"
 #include "commands/MakeCsv.h"
 #include "commands/PlayAudio.h"
 #include "commands/PrinterProfiles.h"
+#include "commands/ReadImage.h"
+#include "commands/ScanReader.h"
 #include "commands/SelectFile.h"
 #include "commands/Settings.h"
 #include "res/ResourceIds.h"
@@ -25,10 +32,19 @@ constexpr unsigned kCloseCommand = 0xF060;
 // The window command that chooses image format `index` of the format table.
 constexpr unsigned FormatCommand(unsigned index) { return IDM_FORMAT_BMP + 0x10 * index; }
 
+// The one local file a drag carries; empty when it carries none or several.
+QString DraggedFile(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) return {};
+  const QUrl url = data->urls().constFirst();
+  return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
 }  // namespace
 
 CDotsmithDlg::CDotsmithDlg(QWidget* parent) : TemplateDialog(MainDialogTemplate(), parent) {
   systemMenu_.setFont(font());
+  session_.reader = &ScanCodeReader();
+  setAcceptDrops(true);
   OnClick(IDOK, [this] { OnCreateImage(*this, session_); });
   OnClick(IDC_CALC_CHECKSUM, [this] { OnCalcChecksum(); });
   OnClick(IDC_SELECT_FILE, [this] { OnSelectFile(*this, session_); });
@@ -61,6 +77,13 @@ void CDotsmithDlg::RebuildSystemMenu() {
   delete formatGroup_;
   formatEntries_.clear();
   systemMenu_.addAction(QStringLiteral("閉じる(&C)"), this, [this] { OnSysCommand(kCloseCommand); });
+  // Reading images back: into the fields, and after each image written.
+  systemMenu_.addSeparator();
+  systemMenu_.addAction(ToQString(LoadString(IDS_READ_IMAGE_MENU)), this, [this] { OnSysCommand(IDM_READ_IMAGE); });
+  verifyEntry_ = systemMenu_.addAction(ToQString(LoadString(IDS_VERIFY_AFTER_WRITE_MENU)), this,
+                                       [this] { OnSysCommand(IDM_VERIFY_AFTER_WRITE); });
+  verifyEntry_->setCheckable(true);
+  verifyEntry_->setChecked(session_.verifyAfterWrite);
   // One radio entry per image file format, in the order of the format table.
   systemMenu_.addSeparator();
   formatGroup_ = new QActionGroup(&systemMenu_);
@@ -75,6 +98,7 @@ void CDotsmithDlg::RebuildSystemMenu() {
   ShowImageFormat();
   systemMenu_.addSeparator();
   systemMenu_.addAction(ToQString(LoadString(IDS_SHEET_MENU)), this, [this] { OnSysCommand(IDM_SHEET); });
+  systemMenu_.addAction(ToQString(LoadString(IDS_ART_PAGE)), this, [this] { OnSysCommand(IDM_ART_PAGE); });
   systemMenu_.addAction(ToQString(LoadString(IDS_PRINTER_ADJUST)), this, [this] { OnSysCommand(IDM_PRINTER_ADJUST); });
   // The saved printer profiles, as many as there are commands for.
   IniProfile settings;
@@ -111,6 +135,8 @@ void CDotsmithDlg::OnSysCommand(unsigned commandId) {
     sheet_->show();
     sheet_->raise();
     sheet_->activateWindow();
+  } else if (command == IDM_ART_PAGE) {
+    OnArtPage();
   } else if (command == IDM_PRINTER_ADJUST) {
     CCalibrationDlg calibration(*this, session_, this);
     calibration.exec();
@@ -120,6 +146,11 @@ void CDotsmithDlg::OnSysCommand(unsigned commandId) {
     if (index < profileNames_.size()) ApplyPrinterProfile(*this, session_, profileNames_[index]);
   } else if (command == kCloseCommand) {
     close();
+  } else if (command == IDM_READ_IMAGE) {
+    OnReadImage(*this, session_);
+  } else if (command == IDM_VERIFY_AFTER_WRITE) {
+    session_.verifyAfterWrite = !session_.verifyAfterWrite;
+    if (verifyEntry_ != nullptr) verifyEntry_->setChecked(session_.verifyAfterWrite);
   } else if (command >= FormatCommand(0) && command < FormatCommand(static_cast<unsigned>(ImageFormats().size()))) {
     session_.imageFormat = &ImageFormats()[(command - FormatCommand(0)) / 0x10];
     ShowImageFormat();
@@ -130,6 +161,23 @@ void CDotsmithDlg::ShowImageFormat() {
   for (std::size_t i = 0; i < formatEntries_.size(); ++i) {
     formatEntries_[i]->setChecked(&ImageFormats()[i] == session_.imageFormat);
   }
+}
+
+void CDotsmithDlg::OnArtPage() {
+  const std::optional<FileDialogResult> art =
+      RunFileDialog({false, "png", "画像ファイル", "*.png *.jpg *.jpeg *.tif *.tiff", ""});
+  if (art) OnCreateArtPage(*this, session_, art->path);
+}
+
+void CDotsmithDlg::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DraggedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void CDotsmithDlg::dropEvent(QDropEvent* event) {
+  const QString file = DraggedFile(event->mimeData());
+  if (file.isEmpty()) return;
+  event->acceptProposedAction();
+  ReadImageIntoDialog(*this, session_, file.toStdString());
 }
 
 void CDotsmithDlg::OnCalcChecksum() { Enable(IDC_CELL_15, GetCheck(IDC_CALC_CHECKSUM) == 0); }

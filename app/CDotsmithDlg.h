@@ -27,18 +27,22 @@ class CDotsmithDlg : public TemplateDialog {
   // as the dialog's context menu.
   QMenu& SystemMenu() { return systemMenu_; }
 
-  // Runs on the first show: the About entry, the icons, the settings and the
+  // Runs on the first show: the window menu's entries, the icons, the settings and the
   // initial digits, then the focus on the default button.
   void OnInitDialog();
   // A window-menu command, told by its number with the low four bits
   // cleared: the About box, an image file format for the images made from
-  // then on (saved on close), the calibration window, a printer profile to
-  // apply to the fields, or closing.
+  // then on (saved on close), the code over artwork, the calibration window,
+  // a printer profile to apply to the fields, reading an image into the
+  // fields, the switch that reads each written image back, or closing.
   void OnSysCommand(unsigned commandId);
-  // Lays out the window menu again: closing, the image formats, the
-  // calibration window, the printer profiles of the settings file, the About
-  // box last.
+  // Lays out the window menu again: closing, reading images back, the image
+  // formats, the code over artwork, the calibration window, the printer
+  // profiles of the settings file, the About box last.
   void RebuildSystemMenu();
+  // Asks for a picture and writes the code over it as a PDF page into the
+  // output folder.
+  void OnArtPage();
   void OnCalcChecksum();
   // The close path: save the settings, release the player, end the dialog.
   void OnCancel();
@@ -54,6 +58,9 @@ class CDotsmithDlg : public TemplateDialog {
  protected:
   void showEvent(QShowEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  // An image file dropped onto the dialog is read into its fields.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   Session session_;
@@ -62,6 +69,7 @@ class CDotsmithDlg : public TemplateDialog {
   std::vector<std::string> profileNames_;
   std::vector<QAction*> formatEntries_;  // owned by the menu, in format-table order
   QActionGroup* formatGroup_ = nullptr;  // owned by the menu
+  QAction* verifyEntry_ = nullptr;       // the read-back switch, owned by the menu
   bool initialized_ = false;
   std::unique_ptr<CSheetDlg> sheet_;
 };

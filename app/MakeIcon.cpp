@@ -48,17 +48,10 @@ PatternImage DrawIcon(std::int32_t side) {
   const std::vector<std::uint8_t> tile = RenderTile(settings);
   const std::int32_t scale = side / settings.tileSide;
 
-  PatternImage icon(side);
-  for (std::int32_t y = 0; y < side; ++y) {
-    const std::size_t row = icon.AddRow();
-    icon.AssignRow(y, row);
-    std::uint8_t* pixels = icon.MutableRowData(row);
-    for (std::int32_t x = 0; x < side; ++x) {
-      const bool dot = tile[static_cast<std::size_t>(y / scale * settings.tileSide + x / scale)] != 0;
-      pixels[x] = dot ? kBlack : kWhite;
-    }
-  }
-  return icon;
+  return ImageOfPixels(side, [&](std::int32_t x, std::int32_t y) {
+    const bool dot = tile[static_cast<std::size_t>(y / scale * settings.tileSide + x / scale)] != 0;
+    return dot ? kBlack : kWhite;
+  });
 }
 
 BitmapColours IconColours() {

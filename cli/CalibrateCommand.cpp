@@ -18,7 +18,8 @@ Subcommand AddCalibrateCommand(CLI::App& app, CliContext& context) {
   auto values = std::make_shared<Values>();
   CLI::App* command = app.add_subcommand(
       "calibrate", "Make a calibration sheet: one code in every dot size and offset, to find what the pen reads");
-  command->add_option("OUTPUT_FILE", values->output, "The sheet to write, ending in .pdf")->required();
+  command->add_option("OUTPUT_FILE", values->output, "The sheet: NAME.pdf, or NAME.png for NAME-1.png, NAME-2.png, ...")
+      ->required();
   command->add_option("--paper", values->paper, "a4, letter or WxH in millimetres (default a4)");
   command->add_option("--side", values->side, "Patch side in millimetres, rounded down to whole tiles (default 15)");
   command->add_option("--audio", values->audio, "Use this audio file's code (FOLDER_NAME/FILE_NAME)");

@@ -5,6 +5,7 @@
 #include "commands/AudioDigits.h"
 #include "commands/ControlTable.h"
 #include "commands/PrinterProfiles.h"
+#include "commands/ScanReader.h"
 #include "commands/Settings.h"
 #include "platform/Paths.h"
 #include "res/ResourceIds.h"
@@ -104,6 +105,8 @@ std::optional<std::array<std::string, 16>> ParseCellsList(std::string_view text)
 
 std::string ApplyLayoutOptions(const LayoutOptions& o, DialogServices& dialog, Session& session) {
   FillFirstStartDefaults(dialog);
+  // A settings file may ask for every image to be read back once written.
+  session.reader = &ScanCodeReader();
   if (o.settingsFile) {
     // An empty name would stand for the dialog's own settings file.
     if (o.settingsFile->empty()) return "--settings takes the name of a settings file";

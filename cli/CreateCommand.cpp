@@ -5,6 +5,7 @@
 #include "cli/CliDialog.h"
 #include "cli/CliOptions.h"
 #include "cli/Subcommands.h"
+#include "commands/ArtPage.h"
 #include "commands/CreateImage.h"
 
 namespace dotsmith {
@@ -14,23 +15,37 @@ Subcommand AddCreateCommand(CLI::App& app, CliContext& context) {
     LayoutOptions layout;
     std::optional<std::string> audio;
     std::optional<std::string> format;
+    std::optional<std::string> art;
+    bool verify = false;
   };
   auto values = std::make_shared<Values>();
   CLI::App* command = app.add_subcommand("create", "Create one dot-code image, as the \"画像作成\" button does");
   AddLayoutOptions(*command, values->layout);
   command->add_option("--audio", values->audio,
                       "Write this audio file's digits into cells 0-14 first (FOLDER_NAME/FILE_NAME)");
+  command->add_flag("--verify", values->verify,
+                    "Read the image back once written; a code that does not read as written is an error");
   std::vector<std::string> formatNames;
   for (const ImageFormat& format : ImageFormats()) formatNames.emplace_back(format.name);
   command->add_option("--format", values->format, "The image file format (default: the settings file's, else bmp)")
       ->check(CLI::IsMember(formatNames));
+  command->add_option("--art", values->art,
+                      "With --format pdf: print the code over this picture (PNG, JPEG or TIFF), on a page of its size");
   return {command, [values, &context]() {
             CliDialog dialog(context.out, context.err);
             Session session;
             if (!ApplyFieldOptions(values->layout, values->audio, dialog, session)) return dialog.ExitStatus();
             if (values->format) session.imageFormat = FindImageFormat(*values->format);
+            if (values->art && session.imageFormat->name != "pdf") {
+              throw UsageError{"--art makes a PDF page: give --format pdf"};
+            }
+            if (values->verify) session.verifyAfterWrite = true;
             dialog.StartPrinting();
-            OnCreateImage(dialog, session);
+            if (values->art) {
+              OnCreateArtPage(dialog, session, *values->art);
+            } else {
+              OnCreateImage(dialog, session);
+            }
             return dialog.ExitStatus();
           }};
 }

@@ -19,6 +19,7 @@ Subcommand AddSheetCommand(CLI::App& app, CliContext& context) {
     std::optional<std::string> side;
     std::optional<std::string> gap;
     std::optional<std::string> label;
+    bool verify = false;
   };
   auto values = std::make_shared<Values>();
   CLI::App* command = app.add_subcommand(
@@ -38,6 +39,8 @@ Subcommand AddSheetCommand(CLI::App& app, CliContext& context) {
                    "Label under each patch: audio (file name and code), code or none "
                    "(default audio for an audio folder, code otherwise)")
       ->check(CLI::IsMember({"audio", "code", "none"}));
+  command->add_flag("--verify", values->verify,
+                    "Read the sheet back once written; a code that does not read as written is an error");
   AddLayoutOptions(*command, values->layout);
   // The patch side sets the tiles of a patch and OUTPUT_FILE names the
   // files; the codes come from the folder or the list, not from the cells.
@@ -54,6 +57,7 @@ Subcommand AddSheetCommand(CLI::App& app, CliContext& context) {
             if (const std::string error = ApplyLayoutOptions(values->layout, dialog, session); !error.empty()) {
               throw UsageError{error};
             }
+            if (values->verify) session.verifyAfterWrite = true;
             FillSheetDefaults(dialog);
             dialog.WriteText(IDC_SHEET_OUTPUT, values->output);
             const bool fromCodes = values->codes.has_value();

@@ -29,5 +29,6 @@ Subcommand AddCsvCommand(CLI::App& app, CliContext& context);
 Subcommand AddPlayCommand(CLI::App& app, CliContext& context);
 Subcommand AddSheetCommand(CLI::App& app, CliContext& context);
 Subcommand AddCalibrateCommand(CLI::App& app, CliContext& context);
+Subcommand AddVerifyCommand(CLI::App& app, CliContext& context);
 
 }  // namespace dotsmith

@@ -10,4 +10,9 @@ void WriteAudioDigits(DialogServices& dialog, const EncodedAudioNumber& encoded)
   }
 }
 
+std::string SelectionBleCodeText(std::int32_t bleCode) {
+  constexpr std::int32_t kMaxShownBleCode = 3583;
+  return bleCode >= 1 && bleCode <= kMaxShownBleCode ? FormatBleCode(bleCode) : "N/A";
+}
+
 }  // namespace dotsmith

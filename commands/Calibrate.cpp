@@ -1,11 +1,12 @@
 #include "commands/Calibrate.h"
 
-#include <new>
-
 #include "commands/CreateImage.h"
+#include "commands/PageOutput.h"
 #include "platform/IniProfile.h"
 #include "print/CalibrationSheet.h"
+#include "print/LabelFont.h"
 #include "print/PdfDocument.h"
+#include "print/PngPages.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
 
@@ -18,9 +19,9 @@ CalibrationResult Refuse(DialogServices& dialog, int stringId, int focus = 0) {
   return CalibrationResult::kRefused;
 }
 
-bool EndsInPdf(const std::string& path) {
-  constexpr std::string_view kExtension = ".pdf";
-  return path.size() > kExtension.size() && SameIniName(std::string_view(path).substr(path.size() - 4), kExtension);
+bool EndsIn(const std::string& path, std::string_view extension) {
+  return path.size() > extension.size() &&
+         SameIniName(std::string_view(path).substr(path.size() - extension.size()), extension);
 }
 
 int MessageOf(SheetLayoutError error) {
@@ -57,31 +58,37 @@ CalibrationResult OnMakeCalibrationSheet(DialogServices& dialog, const Calibrati
   }
   const CellValues code = CompleteCode(digits, calculateChecksum);
 
-  if (!EndsInPdf(options.outputPath)) return Refuse(dialog, IDS_ERR_SHEET_FORMAT);
-  if (options.outputPath.size() > kMaxPathBytes) return Refuse(dialog, IDS_ERR_OUTPUT_PATH_TOO_LONG);
+  const std::string& output = options.outputPath;
+  const bool png = EndsIn(output, ".png");
+  if (!png && !EndsIn(output, ".pdf")) return Refuse(dialog, IDS_ERR_SHEET_FORMAT);
   const CalibrationSheetPlanResult planned =
       PlanCalibrationSheet({options.paper, options.margin, options.side, options.gap, resolution});
   if (planned.error != SheetLayoutError::kNone) return Refuse(dialog, MessageOf(planned.error));
   const CalibrationSheetPlan& plan = planned.plan;
+  // A PNG sheet is one file a page, named after the output.
+  std::vector<std::string> files = {output};
+  if (png) {
+    files.clear();
+    for (std::int64_t page = 1; page <= plan.PageCount(); ++page) files.push_back(PagePngPath(output, page));
+  }
+  for (const std::string& file : files) {
+    if (file.size() > kMaxPathBytes) return Refuse(dialog, IDS_ERR_OUTPUT_PATH_TOO_LONG);
+  }
+  // PNG pages draw their labels in this face; a PDF embeds it.
+  const LabelFont* font = SharedLabelFont();
+  if (font == nullptr) return Refuse(dialog, IDS_ERR_SHEET_NO_FONT);
 
-  for (std::size_t i = 0; i < plan.places.size(); ++i)
+  for (std::size_t i = 0; i < plan.places.size(); ++i) {
     dialog.Report(ReportItem::kCalibrationPatch, PatchReport(plan, i));
-  dialog.Report(ReportItem::kOutputPath, options.outputPath);
-  WriteOutcome written = WriteOutcome::kWriteFailed;
-  try {
-    const std::unique_ptr<PageDocument> document = CreatePdfDocument(options.outputPath, resolution);
-    DrawCalibrationSheet(*document, plan, code, LoadString(IDS_CALIBRATION_HOW_TO));
-    written = document->Finish();
-  } catch (const std::bad_alloc&) {
-    dialog.ShowMessage(IDS_ERR_IMAGE_MEMORY, MessageStyle::kError);
-    return CalibrationResult::kNotWritten;
   }
-  if (written != WriteOutcome::kOk) {
-    dialog.ShowMessage(IDS_ERR_OPEN_OUTPUT, MessageStyle::kError);
-    return CalibrationResult::kNotWritten;
-  }
-  dialog.ShowMessage(IDS_OUTPUT_DONE, MessageStyle::kSuccess);
-  return CalibrationResult::kWritten;
+  for (const std::string& file : files) dialog.Report(ReportItem::kOutputPath, file);
+  const auto open = [&]() -> std::unique_ptr<PageDocument> {
+    return png ? CreatePngPages(output, resolution, font) : CreatePdfDocument(output, resolution);
+  };
+  const bool written = WritePages(dialog, open, [&](PageDocument& document) {
+    DrawCalibrationSheet(document, plan, code, LoadString(IDS_CALIBRATION_HOW_TO), *font);
+  });
+  return written ? CalibrationResult::kWritten : CalibrationResult::kNotWritten;
 }
 
 }  // namespace dotsmith

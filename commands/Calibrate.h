@@ -10,7 +10,9 @@ namespace dotsmith {
 
 // The calibration sheet's paper and patches; lengths in micrometres.
 struct CalibrationOptions {
-  std::string outputPath;  // ends in ".pdf" (any letter case)
+  // Ends in ".pdf" for one PDF file, or ".png" for one PNG file a page,
+  // NAME-1.png, NAME-2.png, ... (any letter case).
+  std::string outputPath;
   PaperSize paper{210000, 297000};
   std::int64_t margin = 10000;
   std::int64_t side = 15000;

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "code/DotCode.h"
+#include "commands/ReadImage.h"
 #include "render/CodeNumberText.h"
 #include "res/ResourceIds.h"
 
@@ -156,6 +157,16 @@ const CodeNumberFont* FontOfPlan(const ImagePlan& plan, const Session& session) 
   return session.font != nullptr ? session.font : &CodeNumberFont::Shared();
 }
 
+void ShowPlannedCode(DialogServices& dialog, Session& session, const ImagePlan& plan) {
+  if (plan.calculateChecksum) dialog.WriteInt(IDC_CELL_15, plan.digits[kChecksumCell]);
+  dialog.WriteText(IDC_DOT_CODE, plan.codeString);
+  dialog.WriteText(IDC_AUDIO_FILE, FormatAudioFileText(plan.audio.folderNumber, plan.audio.fileNumber, kPathSeparator));
+  dialog.Enable(IDC_PLAY_AUDIO, true);
+  dialog.WriteText(IDC_BLE_CODE, FormatBleCode(plan.audio.bleCode));
+
+  NoticeUnreadableInfoDots(dialog, session, plan.settings);
+}
+
 CreateImageResult OnCreateImage(DialogServices& dialog, Session& session) {
   std::variant<ImagePlan, ImageRefusal> planned = PlanImage(dialog, *session.imageFormat);
   if (const auto* refusal = std::get_if<ImageRefusal>(&planned)) {
@@ -164,14 +175,7 @@ CreateImageResult OnCreateImage(DialogServices& dialog, Session& session) {
     return CreateImageResult::kRefused;
   }
   const ImagePlan& plan = std::get<ImagePlan>(planned);
-
-  if (plan.calculateChecksum) dialog.WriteInt(IDC_CELL_15, plan.digits[kChecksumCell]);
-  dialog.WriteText(IDC_DOT_CODE, plan.codeString);
-  dialog.WriteText(IDC_AUDIO_FILE, FormatAudioFileText(plan.audio.folderNumber, plan.audio.fileNumber, kPathSeparator));
-  dialog.Enable(IDC_PLAY_AUDIO, true);
-  dialog.WriteText(IDC_BLE_CODE, FormatBleCode(plan.audio.bleCode));
-
-  NoticeUnreadableInfoDots(dialog, session, plan.settings);
+  ShowPlannedCode(dialog, session, plan);
 
   const CodeNumberFont* font = FontOfPlan(plan, session);
   if (font != nullptr && !font->Available() && !session.fontNoticeShown) {
@@ -199,6 +203,12 @@ CreateImageResult OnCreateImage(DialogServices& dialog, Session& session) {
     // says what really went wrong.
     const std::string reason = outcome == WriteOutcome::kWriteFailed && error != 0 ? std::strerror(error) : "";
     return NotWritten(dialog, session, IDS_ERR_OPEN_OUTPUT, reason);
+  }
+  // An image whose code does not read back as written ends a batch, as a
+  // failed write does, and takes the place of the success message.
+  if (session.verifyAfterWrite && !VerifyWrittenImage(dialog, session, plan.path, plan.settings.cellValues)) {
+    session.batchMode = false;
+    return CreateImageResult::kWritten;
   }
   if (!session.batchMode) dialog.ShowMessage(IDS_OUTPUT_DONE, MessageStyle::kSuccess);
   return CreateImageResult::kWritten;

@@ -76,6 +76,11 @@ DataCellDigits DataCellDigitsOf(const EncodedAudioNumber& encoded);
 // The font the plan's code number is drawn with (nullptr when none is drawn).
 const CodeNumberFont* FontOfPlan(const ImagePlan& plan, const Session& session);
 
+// Writes the plan's checksum digit, code string, audio file and BLE code into
+// the fields, enables audio preview, and warns once when the information dots
+// would touch the reference dots, as image creation does before it draws.
+void ShowPlannedCode(DialogServices& dialog, Session& session, const ImagePlan& plan);
+
 // The image creation command: reads the layout settings and cell digits,
 // validates them in a fixed order (stopping at the first bad field with its
 // message and focus), shows checksum, code string, audio file and BLE code,

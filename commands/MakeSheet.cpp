@@ -13,6 +13,7 @@
 #include "commands/LongPath.h"
 #include "commands/MakeCsv.h"
 #include "commands/NameList.h"
+#include "commands/ReadImage.h"
 #include "platform/Paths.h"
 #include "print/LabelFont.h"
 #include "print/PdfDocument.h"
@@ -263,6 +264,7 @@ MakeSheetResult OnMakeSheet(DialogServices& dialog, Session& session) {
     }
   }
 
+  std::vector<WrittenCode> written;
   try {
     const std::unique_ptr<PageDocument> document = CreateDocument(format, output, resolution, labelFont);
     for (std::int64_t i = 0; i < patchCount; ++i) {
@@ -278,6 +280,7 @@ MakeSheetResult OnMakeSheet(DialogServices& dialog, Session& session) {
         document->DrawText(place.x, label.Baseline(place.y + layout.patchSide, line), label.size, patch.label[line]);
       }
       dialog.Report(ReportItem::kSheetPatch, PatchLine(patch, place, layout.patchSide));
+      written.push_back({patch.values, static_cast<int>(place.page)});
     }
     if (document->Finish() != WriteOutcome::kOk) {
       // The message speaks of opening; the system's reason, when there is
@@ -292,6 +295,11 @@ MakeSheetResult OnMakeSheet(DialogServices& dialog, Session& session) {
     return MakeSheetResult::kNotWritten;
   }
   for (const std::string& file : files) dialog.Report(ReportItem::kOutputPath, file);
+  // A sheet whose codes do not all read back takes the message that says so
+  // in place of the success message; its files stay.
+  if (session.verifyAfterWrite && !VerifyWrittenSheet(dialog, session, files, written)) {
+    return MakeSheetResult::kWritten;
+  }
   dialog.ShowMessage(IDS_SHEET_DONE, MessageStyle::kSuccess);
   return MakeSheetResult::kWritten;
 }

@@ -126,24 +126,11 @@ bool ApplyPrinterProfile(DialogServices& dialog, const Session& session, std::st
   return true;
 }
 
-bool SavePrinterProfile(DialogServices& dialog, const Session& session, std::string_view name,
-                        const PrinterProfile& profile) {
+std::optional<ProfileRefusal> StorePrinterProfile(IniProfile& settings, std::string_view name,
+                                                  const PrinterProfile& profile) {
   name = TrimBlanks(name);
-  if (name.empty() || HoldsControlByte(name)) {
-    dialog.ShowMessage(IDS_ERR_PROFILE_NAME, MessageStyle::kError);
-    return false;
-  }
-  if (const auto refusal = CheckPrinterProfile(name, profile)) {
-    dialog.ShowMessage(refusal->stringId, MessageStyle::kError, refusal->detail);
-    return false;
-  }
-  // A file that is there but cannot be read is left alone rather than
-  // replaced by the profile alone.
-  IniProfile settings;
-  if (session.settingsPath.empty() || settings.Load(session.settingsPath) == ProfileLoad::kUnreadable) {
-    dialog.ShowMessage(IDS_ERR_PROFILE_SAVE, MessageStyle::kError, session.settingsPath);
-    return false;
-  }
+  if (name.empty() || HoldsControlByte(name)) return ProfileRefusal{IDS_ERR_PROFILE_NAME, {}};
+  if (auto refusal = CheckPrinterProfile(name, profile)) return refusal;
   // An existing profile of the name, in any letter case, keeps its header.
   std::string section = PrinterProfileSection(name);
   for (const std::string& listed : PrinterProfileNames(settings)) {
@@ -153,11 +140,25 @@ bool SavePrinterProfile(DialogServices& dialog, const Session& session, std::str
   for (std::size_t key = 0; key < std::size(kProfileKeys); ++key) {
     settings.WriteString(section, kProfileKeys[key], std::to_string(ValueOf(values, key)));
   }
-  if (settings.Save(session.settingsPath) != WriteOutcome::kOk) {
+  return std::nullopt;
+}
+
+bool SavePrinterProfile(DialogServices& dialog, const Session& session, std::string_view name,
+                        const PrinterProfile& profile) {
+  IniProfile settings;
+  const ProfileLoad loaded =
+      session.settingsPath.empty() ? ProfileLoad::kUnreadable : settings.Load(session.settingsPath);
+  if (const auto refusal = StorePrinterProfile(settings, name, profile)) {
+    dialog.ShowMessage(refusal->stringId, MessageStyle::kError, refusal->detail);
+    return false;
+  }
+  // A file that is there but cannot be read is left alone rather than
+  // replaced by the profile alone.
+  if (loaded == ProfileLoad::kUnreadable || settings.Save(session.settingsPath) != WriteOutcome::kOk) {
     dialog.ShowMessage(IDS_ERR_PROFILE_SAVE, MessageStyle::kError, session.settingsPath);
     return false;
   }
-  dialog.ShowMessage(IDS_PROFILE_SAVED, MessageStyle::kSuccess, name);
+  dialog.ShowMessage(IDS_PROFILE_SAVED, MessageStyle::kSuccess, TrimBlanks(name));
   return true;
 }
 

@@ -60,6 +60,14 @@ void WritePrinterProfileFields(DialogServices& dialog, const PrinterProfile& pro
 // message was shown and no field changed.
 bool ApplyPrinterProfile(DialogServices& dialog, const Session& session, std::string_view name);
 
+// Sets `profile` as `name` (blanks around it taken off) in `settings`,
+// replacing the values of a profile of that name (in any letter case, whose
+// header stays) and keeping every other byte. A name that is empty or holds a
+// control character, and values image creation refuses, are refused and
+// change nothing.
+std::optional<ProfileRefusal> StorePrinterProfile(IniProfile& settings, std::string_view name,
+                                                  const PrinterProfile& profile);
+
 // Stores `profile` as `name` (blanks around it taken off) in the settings file
 // at session.settingsPath, replacing the values of a profile of that name and
 // keeping every other byte of the file, and shows whether that worked. A name

@@ -20,8 +20,6 @@ namespace dotsmith {
 namespace {
 
 constexpr std::string_view kOptionCaption = "フォルダーに含まれるすべての音声のドットコードを作成する";
-// Highest BLE code this command shows; image creation also shows 0x0E00.
-constexpr std::int32_t kMaxShownBleCode = 3583;
 
 struct ChosenAudioFile {
   std::string soundRoot;   // the folder that holds the audio folder
@@ -51,7 +49,7 @@ bool SelectSingleFile(DialogServices& dialog, Session& session, ChosenAudioFile 
   }
   const std::string audioFileText = chosen.folderName + kPathSeparator + chosen.fileName;
   ReplaceSoundRoot(dialog, session, std::move(chosen.soundRoot));
-  dialog.WriteText(IDC_BLE_CODE, encoded.bleCode <= kMaxShownBleCode ? FormatBleCode(encoded.bleCode) : "N/A");
+  dialog.WriteText(IDC_BLE_CODE, SelectionBleCodeText(encoded.bleCode));
   dialog.WriteText(IDC_AUDIO_FILE, audioFileText);
   WriteAudioDigits(dialog, encoded);
   return true;

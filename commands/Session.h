@@ -9,6 +9,7 @@
 namespace dotsmith {
 
 class CodeNumberFont;
+class PageReader;
 
 // Process-wide state that the commands share, owned by the main dialog (or the
 // command-line run) and living as long as it does.
@@ -26,6 +27,11 @@ struct Session {
   const CodeNumberFont* font = nullptr;
   // Set once the missing-font notice has been shown, so it is shown once a run.
   bool fontNoticeShown = false;
+  // Whether image creation reads each image back once written and reports a
+  // code that does not read as written (the settings file keeps it).
+  bool verifyAfterWrite = false;
+  // The code reader that reading back uses; set by every front end.
+  const PageReader* reader = nullptr;
   // The file format images are written in; never null.
   const ImageFormat* imageFormat = &DefaultImageFormat();
   // Set once a batch has shown the notice that its information dots reach the

@@ -49,6 +49,8 @@ constexpr char kFolderKey[] = "FOLDER_PATH";
 constexpr char kFolderDefault[] = ".";
 constexpr char kSoundRootSection[] = "SOUND";
 constexpr char kSoundRootKey[] = "ROOT_PATH";
+constexpr char kVerifySection[] = "OUTPUT";
+constexpr char kVerifyKey[] = "VERIFY_AFTER_WRITE";
 // The image file format has a section of its own: "bmp", "png" or "pdf".
 constexpr char kImageSection[] = "IMAGE";
 constexpr char kImageFormatKey[] = "FORMAT";
@@ -108,6 +110,7 @@ bool SaveSettingsFile(DialogServices& dialog, Session& session, std::string& fai
   // Only the 2 × 2 button is consulted, as image creation does.
   stored = profile.WriteString(kDotSizeSection, kDotSizeKey, dialog.IsChecked(IDC_DOT_2X2) ? "2" : "1") && stored;
   for (const IntSetting& flag : kLayoutFlags) stored = WriteFlag(profile, dialog, flag) && stored;
+  stored = profile.WriteString(kVerifySection, kVerifyKey, session.verifyAfterWrite ? "1" : "0") && stored;
   // A file that never named a format and keeps the default stays as it was.
   if (session.imageFormat != &DefaultImageFormat() || !profile.ReadString(kImageSection, kImageFormatKey, "").empty()) {
     stored = profile.WriteString(kImageSection, kImageFormatKey, session.imageFormat->name) && stored;
@@ -153,6 +156,7 @@ ProfileLoad LoadSettings(DialogServices& dialog, Session& session) {
   IniProfile profile;
   const ProfileLoad loaded = session.settingsPath.empty() ? ProfileLoad::kMissing : profile.Load(session.settingsPath);
   ReadSettings(profile, dialog, session.soundRoot);
+  session.verifyAfterWrite = profile.ReadInt(kVerifySection, kVerifyKey, 0) != 0;
   session.imageFormat = &ReadImageFormat(profile);
   return loaded;
 }

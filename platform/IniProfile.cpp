@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <unordered_set>
 
 #include "code/Numbers.h"
 #include "platform/BufferCut.h"
@@ -169,14 +170,17 @@ IniProfile::Lookup IniProfile::Find(std::string_view section, std::string_view k
 std::vector<std::string> IniProfile::SectionNames() const {
   const std::string_view text = text_;
   std::vector<std::string> names;
+  // Names seen so far in one letter case, so that a file of many sections
+  // is listed in time proportional to its size.
+  std::unordered_set<std::string> seen;
   for (std::size_t pos = TextStart(text); pos < text.size();) {
     const Line line = LineAt(text, pos);
     pos = line.next;
     std::string_view name;
     if (!SectionName(text, line, name)) continue;
-    bool seen = false;
-    for (const std::string& listed : names) seen = seen || SameIniName(listed, name);
-    if (!seen) names.emplace_back(name);
+    std::string folded(name);
+    for (char& ch : folded) ch = AsciiLower(ch);
+    if (seen.insert(std::move(folded)).second) names.emplace_back(name);
   }
   return names;
 }

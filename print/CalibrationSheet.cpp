@@ -26,6 +26,12 @@ bool TakeField(std::string_view& text, char letter, std::int32_t& value) {
   return true;
 }
 
+// The largest size up to `size` at which `text` is at most `room` pixels wide.
+std::int32_t FittedSize(const LabelFont& font, std::string_view text, std::int32_t size, std::int64_t room) {
+  while (size > 1 && font.Width(text, size) > room) --size;
+  return size;
+}
+
 std::int64_t Micrometres(std::int64_t pixels, std::int32_t resolution) {
   return (2 * pixels * kMicrometresPerInch + resolution) / (2 * std::int64_t{resolution});
 }
@@ -108,7 +114,7 @@ CalibrationSheetPlanResult PlanCalibrationSheet(const CalibrationSheetRequest& r
 }
 
 void DrawCalibrationSheet(PageDocument& document, const CalibrationSheetPlan& plan, const CellValues& cellValues,
-                          std::string_view howTo) {
+                          std::string_view howTo, const LabelFont& font) {
   const TileGeometry geometry = TileGeometryOf(plan.resolution);
   const auto side = static_cast<std::int32_t>(plan.layout.patchSide);
   const std::int64_t text = plan.textSize;
@@ -119,7 +125,9 @@ void DrawCalibrationSheet(PageDocument& document, const CalibrationSheetPlan& pl
     if (place.page != page) {
       page = place.page;
       document.BeginPage(plan.pageWidth, plan.pageHeight);
-      document.DrawText(plan.layout.margin, plan.layout.margin + text, plan.textSize, howTo);
+      const std::int64_t room = plan.pageWidth - 2 * plan.layout.margin;
+      document.DrawText(plan.layout.margin, plan.layout.margin + text, FittedSize(font, howTo, plan.textSize, room),
+                        howTo);
     }
     PatternSettings settings = PatternSettingsFor(geometry, 1);
     settings.dotSize = variant.dotSize;
@@ -129,8 +137,11 @@ void DrawCalibrationSheet(PageDocument& document, const CalibrationSheetPlan& pl
     const TiledPattern pattern(RenderTile(settings), settings.tileSide, side, side);
     document.DrawBilevel(place.x, place.y, pattern.Picture());
     const std::int64_t below = place.y + side;
-    document.DrawText(place.x, below + text * 5 / 4, plan.textSize, variant.Name());
-    document.DrawText(place.x, below + text * 5 / 2, plan.textSize, CalibrationMeasures(variant, plan.resolution));
+    const std::int64_t room = side + plan.layout.gap;
+    const std::string name = variant.Name();
+    const std::string measures = CalibrationMeasures(variant, plan.resolution);
+    document.DrawText(place.x, below + text * 5 / 4, FittedSize(font, name, plan.textSize, room), name);
+    document.DrawText(place.x, below + text * 5 / 2, FittedSize(font, measures, plan.textSize, room), measures);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "code/DotCode.h"
+#include "print/LabelFont.h"
 #include "print/PageDocument.h"
 #include "print/SheetLayout.h"
 
@@ -79,8 +80,11 @@ CalibrationSheetPlanResult PlanCalibrationSheet(const CalibrationSheetRequest& r
 
 // Draws the planned sheet of the code `cellValues` page by page: each patch
 // the code's tiles in its variant, cut to whole tiles, its name and measures
-// below it; `howTo` at the top of every page.
+// below it; `howTo` at the top of every page. Texts are set at the plan's
+// size, or smaller where `font` (the face the document sets them in) finds
+// them wider than their room: the line inside the margins, a label within its
+// patch and the gap after it.
 void DrawCalibrationSheet(PageDocument& document, const CalibrationSheetPlan& plan, const CellValues& cellValues,
-                          std::string_view howTo);
+                          std::string_view howTo, const LabelFont& font);
 
 }  // namespace dotsmith

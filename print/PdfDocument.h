@@ -16,9 +16,11 @@
 namespace dotsmith {
 
 // A document that Finish() writes to `path`, beside it first and renamed over
-// it. Any failure on the way (no label font, a library error, no memory, a
-// call before BeginPage) makes Finish() return kWriteFailed and write nothing;
-// a file that cannot be created gives kOpenFailed.
+// it. Any failure on the way (no PDF module, no label font, a library error,
+// no memory, a call before BeginPage) makes Finish() return kWriteFailed and
+// write nothing; a file that cannot be created gives kOpenFailed. The whole
+// document is held in memory until Finish(): pages of dot patterns compress
+// to a small fraction of their pixels.
 std::unique_ptr<PageDocument> CreatePdfDocument(const std::string& path, std::int32_t resolution);
 
 }  // namespace dotsmith

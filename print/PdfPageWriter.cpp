@@ -148,6 +148,12 @@ class PoDoFoPageWriter final : public PdfPageWriter {
       static constexpr char kInks[8] = {0, 0, 0, static_cast<char>(0xFF), 0, 0, 0, 0};
       palette.push_back(PoDoFo::PdfString(kInks, sizeof kInks, true));
       image.SetImageColorSpace(PoDoFo::ePdfColorSpace_Indexed, &palette);
+      // Paper pixels are masked out by their palette entry and leave the page
+      // as it was, so dots laid over art keep the art between them.
+      PoDoFo::PdfArray paper;
+      paper.push_back(static_cast<PoDoFo::pdf_int64>(1));
+      paper.push_back(static_cast<PoDoFo::pdf_int64>(1));
+      image.GetObject()->GetDictionary().AddKey(PoDoFo::PdfName("Mask"), paper);
       image.SetInterpolate(false);
       PackedBilevelRows rows(picture);
       const std::string compressed = Deflated(rows);

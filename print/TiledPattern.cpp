@@ -1,5 +1,7 @@
 #include "print/TiledPattern.h"
 
+#include <algorithm>
+
 namespace dotsmith {
 
 TiledPattern::TiledPattern(const std::vector<std::uint8_t>& tile, std::int32_t tileSide, std::int32_t width,
@@ -11,8 +13,10 @@ TiledPattern::TiledPattern(const std::vector<std::uint8_t>& tile, std::int32_t t
     return;
   }
   const auto w = static_cast<std::size_t>(width);
-  rows_.assign(side * w, 1);
-  for (std::size_t r = 0; r < side; ++r) {
+  // A rectangle lower than a tile needs only its own rows.
+  const std::size_t rows = std::min(side, static_cast<std::size_t>(height));
+  rows_.assign(rows * w, 1);
+  for (std::size_t r = 0; r < rows; ++r) {
     for (std::size_t x = 0; x < w; ++x) {
       if (tile[r * side + x % side] != 0) rows_[r * w + x] = 0;
     }

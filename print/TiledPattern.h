@@ -9,7 +9,8 @@ namespace dotsmith {
 
 // One tile of a dot pattern repeated from the top-left corner over a
 // rectangle, cut at its right and bottom edges, as a bilevel picture for a
-// page. Only one row per tile row is held, so the rectangle may be a whole page.
+// page. Only one row per tile row is held (fewer when the rectangle is lower
+// than a tile), so the rectangle may be a whole page.
 class TiledPattern {
  public:
   // `tile` holds tileSide x tileSide flags, row by row, 1 for a black pixel
@@ -23,7 +24,7 @@ class TiledPattern {
   std::int32_t tileSide_;
   std::int32_t width_;
   std::int32_t height_;
-  std::vector<std::uint8_t> rows_;  // tileSide_ rows of width_ bytes: 0 black, 1 paper
+  std::vector<std::uint8_t> rows_;  // up to tileSide_ rows of width_ bytes: 0 black, 1 paper
 };
 
 }  // namespace dotsmith

@@ -1,6 +1,7 @@
 #include "render/BitmapWriter.h"
 
 #include "platform/FileCompare.h"
+#include "render/BitPacking.h"
 
 #include <sys/uio.h>
 
@@ -68,6 +69,53 @@ std::vector<std::uint8_t>& SpareStorage() {
   return spare;
 }
 
+// Turns raster rows into the rows a bitmap file stores. Most pixels are
+// either black ink or paper, so eight such pixels are packed to a byte that
+// picks their 24 stored bytes from a table; any other pixel is one four-byte
+// store whose last byte the next pixel overwrites (a library copy of three
+// bytes costs several times as much).
+class RowConverter {
+ public:
+  explicit RowConverter(const BitmapColours& colours) {
+    for (std::size_t v = 0; v < wide_.size(); ++v) std::copy(colours[v].begin(), colours[v].end(), wide_[v].begin());
+    for (std::size_t bits = 0; bits < eights_.size(); ++bits) {
+      for (std::size_t i = 0; i < 8; ++i) {
+        const auto& colour = colours[(bits >> (7 - i)) & 1 ? kWhite : kBlack];
+        std::copy(colour.begin(), colour.end(), eights_[bits].begin() + static_cast<std::ptrdiff_t>(3 * i));
+      }
+    }
+  }
+
+  // Stores `side` pixels into `out`, 3 * side bytes, writing nothing beyond.
+  void Convert(const std::uint8_t* pixels, std::size_t side, std::uint8_t* out) const {
+    std::size_t x = 0;
+    for (; x + 8 <= side; x += 8) {
+      std::uint64_t eight;
+      std::memcpy(&eight, pixels + x, 8);
+      // Every byte 0x00 or 0xFF: each equals its high bit spread over it.
+      constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+      if (eight == ((eight & kHigh) >> 7) * 0xFF) {
+        std::uint8_t bits;
+        PackBilevelRow(pixels + x, 8, &bits);
+        std::memcpy(out + 3 * x, eights_[bits].data(), 24);
+      } else {
+        for (std::size_t i = x; i < x + 8; ++i) Put(pixels, side, out, i);
+      }
+    }
+    for (; x < side; ++x) Put(pixels, side, out, x);
+  }
+
+ private:
+  void Put(const std::uint8_t* pixels, std::size_t side, std::uint8_t* out, std::size_t x) const {
+    // The last pixel's store stays inside its row: the next row may be stored already.
+    std::memcpy(out + 3 * x, wide_[pixels[x]].data(), x + 1 < side ? 4 : 3);
+  }
+
+  static_assert(kBlack == 0 && kWhite == 0xFF);
+  std::array<std::array<std::uint8_t, 4>, 256> wide_{};
+  std::array<std::array<std::uint8_t, 24>, 256> eights_{};
+};
+
 // The bytes of a bitmap file as gathered blocks: the header, then every row
 // bottom-up, pointing into rows stored once each as the file holds them, so
 // no full-size buffer is ever built. The blocks point into the object, which
@@ -78,11 +126,7 @@ class BitmapBytes {
       : header_(BitmapHeader(image.Side(), resolution)) {
     const auto side = static_cast<std::size_t>(image.Side());
     const auto stride = static_cast<std::size_t>(RowStride(side));
-    // Each value's bytes with a fourth to spare, so that a pixel is one
-    // four-byte store whose last byte the next pixel overwrites (a copy of
-    // three bytes costs several times as much).
-    std::array<std::array<std::uint8_t, 4>, 256> wide{};
-    for (std::size_t v = 0; v < wide.size(); ++v) std::copy(colours[v].begin(), colours[v].end(), wide[v].begin());
+    const RowConverter converter(colours);
     // All stored rows in one block. A batch writes image after image, so
     // the block of the last image is taken over: fresh memory of this size
     // would be mapped and zeroed by the system for every image.
@@ -94,11 +138,7 @@ class BitmapBytes {
       std::uint8_t* out = storage_.data() + id * stride;
       if (!stored[id]) {
         stored[id] = true;
-        const std::uint8_t* pixels = image.RowData(id);
-        // The last pixel's store stays inside its row: the next row may be
-        // stored already.
-        for (std::size_t x = 0; x + 1 < side; ++x) std::memcpy(out + 3 * x, wide[pixels[x]].data(), 4);
-        if (side > 0) std::memcpy(out + 3 * (side - 1), wide[pixels[side - 1]].data(), 3);
+        converter.Convert(image.RowData(id), side, out);
         std::fill(out + 3 * side, out + stride, std::uint8_t{0});  // padding
       }
       return out;

@@ -56,4 +56,18 @@ class PatternImage {
   std::vector<std::uint32_t> ids_;
 };
 
+// An image of side x side pixels whose every row is its own, pixel (x, y)
+// set to pixelAt(x, y): for pictures that are no repeated pattern.
+template <typename PixelAt>
+PatternImage ImageOfPixels(std::int32_t side, PixelAt pixelAt) {
+  PatternImage image(side);
+  for (std::int32_t y = 0; y < side; ++y) {
+    const std::size_t id = image.AddRow();
+    image.AssignRow(y, id);
+    std::uint8_t* row = image.MutableRowData(id);
+    for (std::int32_t x = 0; x < side; ++x) row[x] = pixelAt(x, y);
+  }
+  return image;
+}
+
 }  // namespace dotsmith

@@ -14,10 +14,12 @@ inline constexpr int IDD_CALIBRATION = 150;
 
 // System-menu command of the About entry.
 inline constexpr int IDM_ABOUTBOX = 0x0010;
-// Window-menu commands: the sheet window, the calibration window, and the
-// saved printer profiles, one command each from the first on, sixteen apart.
+// Window-menu commands: the sheet window, the calibration window, the code
+// over artwork, and the saved printer profiles, one command each from the
+// first on, sixteen apart.
 inline constexpr int IDM_SHEET = 0x0200;
 inline constexpr int IDM_PRINTER_ADJUST = 0x0400;
+inline constexpr int IDM_ART_PAGE = 0x0410;
 inline constexpr int IDM_PRINTER_PROFILE_FIRST = 0x1000;
 inline constexpr int IDM_PRINTER_PROFILE_LAST = 0x1FF0;
 // System-menu commands choosing the image file format, one per format in the
@@ -25,6 +27,10 @@ inline constexpr int IDM_PRINTER_PROFILE_LAST = 0x1FF0;
 inline constexpr int IDM_FORMAT_BMP = 0x0100;
 inline constexpr int IDM_FORMAT_PNG = 0x0110;
 inline constexpr int IDM_FORMAT_PDF = 0x0120;
+
+// Window-menu commands of reading codes back from images.
+inline constexpr int IDM_READ_IMAGE = 0x0300;
+inline constexpr int IDM_VERIFY_AFTER_WRITE = 0x0310;
 
 // Buttons of the main dialog.
 inline constexpr int IDOK = 1;
@@ -99,6 +105,8 @@ inline constexpr int IDS_WARN_NO_FONT = 116;
 inline constexpr int IDS_ERR_FILE_NUMBER_RANGE = 117;
 inline constexpr int IDS_BATCH_SKIPPED = 118;
 inline constexpr int IDS_ERR_PATH_TOO_LONG = 119;
+// Messages of the settings file.
+inline constexpr int IDS_ERR_SETTINGS_NOT_SAVED = 120;
 // The sheet window's menu entry and the messages of sheets; the calibration
 // sheet's messages on sizes and file names below serve sheets too.
 inline constexpr int IDS_SHEET_MENU = 150;
@@ -109,8 +117,15 @@ inline constexpr int IDS_ERR_SHEET_CODE = 154;
 inline constexpr int IDS_ERR_SHEET_NO_AUDIO = 155;
 inline constexpr int IDS_ERR_SHEET_NO_FONT = 156;
 inline constexpr int IDS_SHEET_SKIPPED = 157;
-// Messages of the settings file.
-inline constexpr int IDS_ERR_SETTINGS_NOT_SAVED = 120;
+// Messages and menu entries of reading codes back from images.
+inline constexpr int IDS_ERR_IMAGE_UNREADABLE = 160;
+inline constexpr int IDS_ERR_IMAGE_TOO_MANY_PIXELS = 161;
+inline constexpr int IDS_ERR_NO_CODE = 162;
+inline constexpr int IDS_ERR_READ_CHECKSUM = 163;
+inline constexpr int IDS_ERR_SCAN_TOO_FINE = 164;
+inline constexpr int IDS_ERR_VERIFY_MISMATCH = 165;
+inline constexpr int IDS_READ_IMAGE_MENU = 166;
+inline constexpr int IDS_VERIFY_AFTER_WRITE_MENU = 167;
 // Printer profiles, the calibration sheet and codes over artwork.
 inline constexpr int IDS_ERR_PROFILE_UNKNOWN = 190;
 inline constexpr int IDS_ERR_PROFILE_VALUE = 191;
@@ -125,6 +140,10 @@ inline constexpr int IDS_ERR_SHEET_NO_ROOM = 199;
 inline constexpr int IDS_ERR_SHEET_PAGE_TOO_LARGE = 200;
 inline constexpr int IDS_ERR_SHEET_FORMAT = 201;
 inline constexpr int IDS_ERR_CALIBRATION_VARIANT = 202;
+inline constexpr int IDS_ART_PAGE = 203;
+inline constexpr int IDS_ERR_ART_UNREADABLE = 204;
+inline constexpr int IDS_ERR_ART_EMPTY = 205;
+inline constexpr int IDS_ERR_ART_TOO_LARGE = 206;
 inline constexpr int IDS_ERR_IMAGE_EMPTY = 140;
 inline constexpr int IDS_FORMAT_BMP = 141;
 inline constexpr int IDS_FORMAT_PNG = 142;

@@ -23,6 +23,7 @@ std::string_view LoadString(int id) {
     case IDS_ERR_FILE_NUMBER_RANGE: return "ファイル番号は0～127の範囲の音声ファイルを指定してください";
     case IDS_BATCH_SKIPPED: return "ファイル番号が0～127の範囲外のため、次のファイルは作成しませんでした";
     case IDS_ERR_PATH_TOO_LONG: return "パスが長すぎます";
+    case IDS_ERR_SETTINGS_NOT_SAVED: return "設定ファイルを保存できませんでした";
     case IDS_SHEET_MENU: return "シート作成...";
     case IDS_SHEET_DONE: return "シートの出力に成功しました";
     case IDS_ERR_SHEET_PAPER: return "用紙は a4、letter または 幅x高さ (mm、例: 100x148) で指定してください";
@@ -31,7 +32,14 @@ std::string_view LoadString(int id) {
     case IDS_ERR_SHEET_NO_AUDIO: return "次のフォルダーには音声ファイルがありません";
     case IDS_ERR_SHEET_NO_FONT: return "ラベルのフォントが見つかりません";
     case IDS_SHEET_SKIPPED: return "ファイル番号が0～127の範囲外のため、次の音声ファイルはシートに入れませんでした";
-    case IDS_ERR_SETTINGS_NOT_SAVED: return "設定ファイルを保存できませんでした";
+    case IDS_ERR_IMAGE_UNREADABLE: return "画像ファイルを読み込めませんでした";
+    case IDS_ERR_IMAGE_TOO_MANY_PIXELS: return "画像が大きすぎるため読み込めません";
+    case IDS_ERR_NO_CODE: return "画像からドットコードを読み取れませんでした";
+    case IDS_ERR_READ_CHECKSUM: return "読み取ったドットコードのチェックサムが正しくありません";
+    case IDS_ERR_SCAN_TOO_FINE: return "ドットが小さすぎて読み取れません。より高い解像度でスキャンしてください";
+    case IDS_ERR_VERIFY_MISMATCH: return "出力した画像から同じドットコードを読み取れませんでした";
+    case IDS_READ_IMAGE_MENU: return "画像から読み取り...";
+    case IDS_VERIFY_AFTER_WRITE_MENU: return "出力後に画像を読み取って確認する";
     case IDS_ERR_PROFILE_UNKNOWN: return "プリンタ設定が見つかりません";
     case IDS_ERR_PROFILE_VALUE: return "プリンタ設定の値が正しくありません";
     case IDS_ERR_PROFILE_NAME: return "プリンタ設定の名前を入力してください";
@@ -47,6 +55,10 @@ std::string_view LoadString(int id) {
     case IDS_ERR_SHEET_NO_ROOM: return "用紙にパッチが入りません";
     case IDS_ERR_SHEET_PAGE_TOO_LARGE: return "ページが大きすぎます";
     case IDS_ERR_SHEET_FORMAT: return "出力ファイルの拡張子は.pdfまたは.pngにしてください";
+    case IDS_ART_PAGE: return "アートに重ねて作成...";
+    case IDS_ERR_ART_UNREADABLE: return "アート画像を読み込めませんでした";
+    case IDS_ERR_ART_EMPTY: return "アート画像が空です";
+    case IDS_ERR_ART_TOO_LARGE: return "アート画像が大きすぎて1ページに収まりません";
     case IDS_ERR_CALIBRATION_VARIANT: return "調整シートにない名前です。S2-K2-D3のように入力してください";
     case IDS_ERR_IMAGE_EMPTY: return "PNG形式とPDF形式では出力コード数を1以上で指定してください";
     case IDS_FORMAT_BMP: return "BMP形式で出力(&B)";

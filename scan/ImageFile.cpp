@@ -66,17 +66,17 @@ FileBytes ReadWholeFile(const std::string& path) {
   return file;
 }
 
-decode::Result Decode(std::span<const std::uint8_t> bytes, const decode::Request& request, ImageFormat& format) {
-  format = SniffImageFormat(bytes);
+decode::Result Decode(std::span<const std::uint8_t> bytes, const decode::Request& request, ImageFileType& type) {
+  type = SniffImageFileType(bytes);
   if (bytes.empty()) return decode::Failure(LoadError::kEmpty, "the file is empty");
   try {
-    switch (format) {
-      case ImageFormat::kBmp: return decode::DecodeBmp(bytes, request);
-      case ImageFormat::kPng: return decode::DecodePng(bytes, request);
-      case ImageFormat::kJpeg: return decode::DecodeJpeg(bytes, request);
-      case ImageFormat::kTiff: return decode::DecodeTiff(bytes, request);
-      case ImageFormat::kPdf: return decode::DecodePdf(bytes, request);
-      case ImageFormat::kUnknown: break;
+    switch (type) {
+      case ImageFileType::kBmp: return decode::DecodeBmp(bytes, request);
+      case ImageFileType::kPng: return decode::DecodePng(bytes, request);
+      case ImageFileType::kJpeg: return decode::DecodeJpeg(bytes, request);
+      case ImageFileType::kTiff: return decode::DecodeTiff(bytes, request);
+      case ImageFileType::kPdf: return decode::DecodePdf(bytes, request);
+      case ImageFileType::kUnknown: break;
     }
   } catch (const std::bad_alloc&) {
     return decode::Failure(LoadError::kNoMemory, "no memory for the image's pixels");
@@ -84,9 +84,9 @@ decode::Result Decode(std::span<const std::uint8_t> bytes, const decode::Request
   return decode::Failure(LoadError::kNotImage, "the file is no BMP, PNG, JPEG, TIFF or PDF file");
 }
 
-LoadedPages ToGray(decode::Result result, ImageFormat format) {
+LoadedPages ToGray(decode::Result result, ImageFileType type) {
   LoadedPages loaded;
-  loaded.format = format;
+  loaded.type = type;
   loaded.error = result.error;
   loaded.detail = std::move(result.detail);
   loaded.resolutionNotes = std::move(result.resolutionNotes);
@@ -97,9 +97,9 @@ LoadedPages ToGray(decode::Result result, ImageFormat format) {
   return loaded;
 }
 
-LoadedColorImage ToColor(decode::Result result, ImageFormat format) {
+LoadedColorImage ToColor(decode::Result result, ImageFileType type) {
   LoadedColorImage loaded;
-  loaded.format = format;
+  loaded.type = type;
   loaded.error = result.error;
   loaded.detail = std::move(result.detail);
   if (loaded.error != LoadError::kNone || result.pages.empty()) return loaded;
@@ -138,34 +138,34 @@ std::int64_t PixelsSoFar(const Result& result) {
 
 }  // namespace decode
 
-ImageFormat SniffImageFormat(std::span<const std::uint8_t> bytes) {
-  if (StartsWith(bytes, "BM")) return ImageFormat::kBmp;
-  if (StartsWith(bytes, "\x89PNG\r\n\x1a\n")) return ImageFormat::kPng;
-  if (StartsWith(bytes, "\xff\xd8\xff")) return ImageFormat::kJpeg;
+ImageFileType SniffImageFileType(std::span<const std::uint8_t> bytes) {
+  if (StartsWith(bytes, "BM")) return ImageFileType::kBmp;
+  if (StartsWith(bytes, "\x89PNG\r\n\x1a\n")) return ImageFileType::kPng;
+  if (StartsWith(bytes, "\xff\xd8\xff")) return ImageFileType::kJpeg;
   if (StartsWith(bytes, "II*") || StartsWith(bytes, "MM\0*") || StartsWith(bytes, "II+") ||
       StartsWith(bytes, "MM\0+")) {
-    return ImageFormat::kTiff;
+    return ImageFileType::kTiff;
   }
-  if (StartsWith(bytes, "%PDF-")) return ImageFormat::kPdf;
-  return ImageFormat::kUnknown;
+  if (StartsWith(bytes, "%PDF-")) return ImageFileType::kPdf;
+  return ImageFileType::kUnknown;
 }
 
-std::string_view ImageFormatName(ImageFormat format) {
-  switch (format) {
-    case ImageFormat::kBmp: return "BMP";
-    case ImageFormat::kPng: return "PNG";
-    case ImageFormat::kJpeg: return "JPEG";
-    case ImageFormat::kTiff: return "TIFF";
-    case ImageFormat::kPdf: return "PDF";
-    case ImageFormat::kUnknown: break;
+std::string_view ImageFileTypeName(ImageFileType type) {
+  switch (type) {
+    case ImageFileType::kBmp: return "BMP";
+    case ImageFileType::kPng: return "PNG";
+    case ImageFileType::kJpeg: return "JPEG";
+    case ImageFileType::kTiff: return "TIFF";
+    case ImageFileType::kPdf: return "PDF";
+    case ImageFileType::kUnknown: break;
   }
   return "unknown";
 }
 
 LoadedPages LoadGrayPages(std::span<const std::uint8_t> bytes, const LoadOptions& options) {
-  ImageFormat format = ImageFormat::kUnknown;
-  decode::Result result = Decode(bytes, {1, options.allPages, options.maxPixels}, format);
-  return ToGray(std::move(result), format);
+  ImageFileType type = ImageFileType::kUnknown;
+  decode::Result result = Decode(bytes, {1, options.allPages, options.maxPixels}, type);
+  return ToGray(std::move(result), type);
 }
 
 LoadedPages LoadGrayPages(const std::string& path, const LoadOptions& options) {
@@ -175,9 +175,9 @@ LoadedPages LoadGrayPages(const std::string& path, const LoadOptions& options) {
 }
 
 LoadedColorImage LoadColorImage(std::span<const std::uint8_t> bytes, std::int64_t maxPixels) {
-  ImageFormat format = ImageFormat::kUnknown;
-  decode::Result result = Decode(bytes, {3, false, maxPixels}, format);
-  return ToColor(std::move(result), format);
+  ImageFileType type = ImageFileType::kUnknown;
+  decode::Result result = Decode(bytes, {3, false, maxPixels}, type);
+  return ToColor(std::move(result), type);
 }
 
 LoadedColorImage LoadColorImage(const std::string& path, std::int64_t maxPixels) {

@@ -23,7 +23,7 @@ inline constexpr std::int64_t kMaxLoadFileBytes = std::int64_t{1} << 31;
 // The resolution at which a PDF page is rendered when its images do not tell.
 inline constexpr double kDefaultPdfResolution = 600;
 
-enum class ImageFormat { kUnknown, kBmp, kPng, kJpeg, kTiff, kPdf };
+enum class ImageFileType { kUnknown, kBmp, kPng, kJpeg, kTiff, kPdf };
 
 enum class LoadError {
   kNone,
@@ -50,7 +50,7 @@ struct LoadOptions {
 };
 
 struct LoadedPages {
-  ImageFormat format = ImageFormat::kUnknown;
+  ImageFileType type = ImageFileType::kUnknown;
   std::vector<GrayImage> pages;  // empty on failure
   LoadError error = LoadError::kNone;
   std::string detail;  // what went wrong, in English, for a message's detail line
@@ -59,15 +59,15 @@ struct LoadedPages {
 };
 
 struct LoadedColorImage {
-  ImageFormat format = ImageFormat::kUnknown;
+  ImageFileType type = ImageFileType::kUnknown;
   ColorImage image;  // the first page; empty on failure
   LoadError error = LoadError::kNone;
   std::string detail;
 };
 
-// The format whose signature `bytes` begins with.
-ImageFormat SniffImageFormat(std::span<const std::uint8_t> bytes);
-std::string_view ImageFormatName(ImageFormat format);
+// The file type whose signature `bytes` begins with.
+ImageFileType SniffImageFileType(std::span<const std::uint8_t> bytes);
+std::string_view ImageFileTypeName(ImageFileType type);
 
 // The pages of the image file at `path` (an image file has one page; a TIFF
 // or PDF may have many) in gray, 0 black to 255 white; colour is mixed to

@@ -1,4 +1,4 @@
-// JPEG files through libjpeg-turbo: gray, YCbCr and RGB, baseline and
+// JPEG files through libjpeg-turbo: gray, YCbCr, RGB and CMYK, baseline and
 // progressive; the JFIF density gives the resolution. libjpeg reports fatal
 // errors through its error manager, which jumps back with longjmp, so the
 // function that calls setjmp (DecodeInside) keeps nothing in its own frame
@@ -31,6 +31,7 @@ struct JpegJob {
   bool cutShort = false;
   const Request* request = nullptr;
   Result* result = nullptr;
+  std::vector<std::uint8_t>* cmykRow = nullptr;  // one row of ink samples, for CMYK files
 };
 
 JpegJob* JobOf(j_common_ptr cinfo) { return static_cast<JpegJob*>(cinfo->client_data); }
@@ -68,9 +69,12 @@ bool DecodeInside(JpegJob* job, Bytes bytes) {
     job->result->detail = problem;
     return false;
   }
-  cinfo->out_color_space = job->request->channels == 1 ? JCS_GRAYSCALE : JCS_RGB;
+  // Ink (CMYK, as print work flows keep artwork) is turned into light below;
+  // libjpeg converts everything else itself.
+  const bool ink = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
+  cinfo->out_color_space = ink ? JCS_CMYK : job->request->channels == 1 ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_start_decompress(cinfo);
-  if (cinfo->output_components != job->request->channels) {
+  if (cinfo->output_components != (ink ? 4 : job->request->channels)) {
     std::strncpy(job->message, "unexpected JPEG sample layout", sizeof job->message - 1);
     return false;
   }
@@ -83,9 +87,23 @@ bool DecodeInside(JpegJob* job, Bytes bytes) {
   }
   const std::size_t stride = std::size_t{cinfo->output_width} * static_cast<std::size_t>(job->request->channels);
   page.samples.resize(stride * cinfo->output_height);
+  if (ink) job->cmykRow->resize(std::size_t{cinfo->output_width} * 4);
+  // Files with an Adobe marker store ink inverted: 255 is no ink.
+  const bool inverted = cinfo->saw_Adobe_marker != 0;
   while (cinfo->output_scanline < cinfo->output_height) {
-    JSAMPROW row = page.samples.data() + stride * cinfo->output_scanline;
+    std::uint8_t* out = page.samples.data() + stride * cinfo->output_scanline;
+    JSAMPROW row = ink ? job->cmykRow->data() : out;
     jpeg_read_scanlines(cinfo, &row, 1);
+    if (!ink) continue;
+    for (std::size_t x = 0; x < cinfo->output_width; ++x) {
+      std::uint32_t light[4];
+      for (int c = 0; c < 4; ++c) {
+        const std::uint32_t v = row[4 * x + static_cast<std::size_t>(c)];
+        light[c] = inverted ? v : 255 - v;
+      }
+      StorePixel(out, x, job->request->channels, light[0] * light[3] / 255, light[1] * light[3] / 255,
+                 light[2] * light[3] / 255);
+    }
   }
   jpeg_finish_decompress(cinfo);
   return true;
@@ -95,9 +113,11 @@ bool DecodeInside(JpegJob* job, Bytes bytes) {
 
 Result DecodeJpeg(Bytes bytes, const Request& request) {
   Result result;
+  std::vector<std::uint8_t> cmykRow;
   JpegJob job;
   job.request = &request;
   job.result = &result;
+  job.cmykRow = &cmykRow;
   job.cinfo.err = jpeg_std_error(&job.errors);
   job.errors.error_exit = OnError;
   job.errors.emit_message = OnMessage;

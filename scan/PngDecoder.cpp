@@ -54,6 +54,16 @@ bool DecodeInside(PngJob* job) {
     job->result->detail = problem;
     return false;
   }
+  // Deflate packs at most 1032 bytes into one: data too short to hold the
+  // rows it claims is refused before their memory is taken.
+  constexpr std::uint64_t kDeflateMostRatio = 1032;
+  const std::uint64_t rowBytes = png_get_rowbytes(png, info) + 1;
+  if (rowBytes * height > kDeflateMostRatio * job->bytes.size()) {
+    job->result->error = LoadError::kDamaged;
+    job->result->detail = "the PNG data is far too short for the " + std::to_string(width) + " x " +
+                          std::to_string(height) + " pixels it claims";
+    return false;
+  }
   const png_byte colourType = png_get_color_type(png, info);
   png_set_scale_16(png);
   png_set_packing(png);
@@ -69,7 +79,8 @@ bool DecodeInside(PngJob* job) {
   // file states a gamma.
   const std::size_t channels = png_get_channels(png, info);
   const auto wanted = static_cast<std::size_t>(job->request->channels);
-  const std::size_t colourChannels = colour ? 3 : 1;
+  // Gray expanded to RGB for a colour page counts as colour from here on.
+  const std::size_t colourChannels = colour || wanted == 3 ? 3 : 1;
   if (channels < wanted || channels > colourChannels + 1 || png_get_bit_depth(png, info) != 8) {
     std::strncpy(job->message, "unexpected PNG sample layout", sizeof job->message - 1);
     return false;

@@ -11,4 +11,9 @@ cmake --build build-asan --parallel
 
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+# The leak checker's own tracking of dynamically loaded TLS blocks crashes at
+# exit in this toolchain once a process holds libraries with such blocks (the
+# PDF module beside the image loaders' libraries); without it the leak check
+# still runs.
+export LSAN_OPTIONS=intercept_tls_get_addr=0
 ctest --test-dir build-asan --output-on-failure --parallel "$(nproc)"

@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
-#include <regex>
 #include <sstream>
 
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
+#include "tests/cli/BitmapPixels.h"
 #include "tests/cli/CliRun.h"
 #include "tests/support/PrintTools.h"
 #include "tests/support/TempDir.h"
@@ -16,38 +17,13 @@ namespace {
 using testing::Bilevel;
 using testing::Cli;
 using testing::CliRun;
+using testing::Crop;
 using testing::GhostscriptRaster;
+using testing::ReadBitmap;
 using testing::ReadFileBytes;
 using testing::RunTool;
 using testing::TempDir;
 using testing::WriteFileBytes;
-
-// The black pixels of a 24-bit bitmap file as create writes it (bottom-up
-// rows padded to four bytes), top row first.
-Bilevel ReadBitmap(const std::string& path) {
-  const std::string bytes = ReadFileBytes(path);
-  if (bytes.size() < 54) return {};
-  const auto u32 = [&](std::size_t at) {
-    return static_cast<std::int32_t>(static_cast<std::uint8_t>(bytes[at]) |
-                                     static_cast<std::uint8_t>(bytes[at + 1]) << 8 |
-                                     static_cast<std::uint8_t>(bytes[at + 2]) << 16);
-  };
-  Bilevel image{u32(18), u32(22), {}};
-  const std::size_t stride = (static_cast<std::size_t>(image.width) * 3 + 3) / 4 * 4;
-  for (std::int32_t y = 0; y < image.height; ++y) {
-    const std::size_t row = 54 + static_cast<std::size_t>(image.height - 1 - y) * stride;
-    for (std::int32_t x = 0; x < image.width; ++x) image.black.push_back(bytes[row + 3 * x] == 0 ? 1 : 0);
-  }
-  return image;
-}
-
-Bilevel Crop(const Bilevel& page, std::int32_t x, std::int32_t y, std::int32_t side) {
-  Bilevel part{side, side, {}};
-  for (std::int32_t py = y; py < y + side; ++py) {
-    for (std::int32_t px = x; px < x + side; ++px) part.black.push_back(page.IsBlack(px, py) ? 1 : 0);
-  }
-  return part;
-}
 
 struct Patch {
   std::string name;
@@ -55,12 +31,24 @@ struct Patch {
   std::int32_t page, x, y, side;
 };
 
+// The "variant:" lines of a run, "variant: S2-K3-D1 page 1 at 120,240 size 336".
 std::vector<Patch> PatchesOf(const std::string& out) {
-  static const std::regex line(R"(variant: (S(\d+)-K(\d+)-D(\d+)) page (\d+) at (\d+),(\d+) size (\d+)\n)");
   std::vector<Patch> patches;
-  for (std::sregex_iterator it(out.begin(), out.end(), line), end; it != end; ++it) {
-    const std::smatch& m = *it;
-    patches.push_back({m[1], m[2], m[3], m[4], std::stoi(m[5]), std::stoi(m[6]), std::stoi(m[7]), std::stoi(m[8])});
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    int size = 0, key = 0, info = 0;
+    Patch patch;
+    char name[32];
+    if (std::sscanf(line.c_str(), "variant: %31s page %d at %d,%d size %d", name, &patch.page, &patch.x, &patch.y,
+                    &patch.side) != 5 ||
+        std::sscanf(name, "S%d-K%d-D%d", &size, &key, &info) != 3) {
+      continue;
+    }
+    patch.name = name;
+    patch.dotSize = std::to_string(size);
+    patch.keyDot = std::to_string(key);
+    patch.infoDot = std::to_string(info);
+    patches.push_back(patch);
   }
   return patches;
 }
@@ -72,25 +60,30 @@ TEST_F(CalibrateTest, EveryPatchHoldsThePatternCreateDrawsWithItsVariant) {
     std::int32_t resolution;
     std::vector<std::string> code;  // the code options, for calibrate and create alike
     std::size_t variants;           // 2 dot sizes x H key-dot offsets x ceil(H / 2) information-dot offsets
+    std::string output;
   };
   const Case cases[] = {
-      {300, {}, 2 * 3 * 2},
-      {500, {"--cells", "0123-3210-1111-2222", "--no-checksum"}, 2 * 5 * 3},
-      {600, {"--cells", "3333-0000-3333-0000"}, 2 * 6 * 3},
+      {300, {}, 2 * 3 * 2, "sheet.pdf"},
+      {500, {"--cells", "0123-3210-1111-2222", "--no-checksum"}, 2 * 5 * 3, "sheet.pdf"},
+      {600, {"--cells", "3333-0000-3333-0000"}, 2 * 6 * 3, "sheet.pdf"},
+      // The same pages as PNG files, one a page.
+      {500, {"--cells", "0123-3210-1111-2222", "--no-checksum"}, 2 * 5 * 3, "sheet.png"},
   };
   for (const Case& c : cases) {
     const std::string r = std::to_string(c.resolution);
-    std::vector<std::string> args = {"calibrate", "sheet.pdf", "--resolution", r};
+    const bool png = c.output.ends_with(".png");
+    std::vector<std::string> args = {"calibrate", c.output, "--resolution", r};
     args.insert(args.end(), c.code.begin(), c.code.end());
     const CliRun run = Cli(args);
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(run.out.ends_with("output: sheet.pdf\n" + std::string(LoadString(IDS_OUTPUT_DONE)) + "\n"));
+    const std::string file = png ? "sheet-1.png" : "sheet.pdf";
+    EXPECT_TRUE(run.out.ends_with("output: " + file + "\n" + std::string(LoadString(IDS_OUTPUT_DONE)) + "\n"));
     const std::vector<Patch> patches = PatchesOf(run.out);
     ASSERT_EQ(patches.size(), c.variants) << run.out;
     EXPECT_EQ(patches.front().name, "S1-K1-D1");
     EXPECT_EQ(patches.back().name,
               "S2-K" + std::to_string(c.resolution / 100) + "-D" + std::to_string((c.resolution / 100 + 1) / 2));
-    const Bilevel page = GhostscriptRaster("sheet.pdf", c.resolution);
+    const Bilevel page = png ? testing::ReadPng(file).pixels : GhostscriptRaster(file, c.resolution);
     ASSERT_GT(page.width, 0);
     const std::int32_t tile = c.resolution * 40 / 500;
     for (const Patch& patch : patches) {
@@ -121,9 +114,11 @@ TEST_F(CalibrateTest, EveryPatchHoldsThePatternCreateDrawsWithItsVariant) {
       EXPECT_TRUE(Crop(page, patch.x, patch.y, patch.side) == ReadBitmap(image.string())) << patch.name << " at " << r;
       std::filesystem::remove_all(patch.name);
     }
+    // PNG pages carry the same labels as pixels; pdftotext reads a PDF's.
+    if (png) continue;
     // Every label: the variant's name over its measures in micrometres (one
     // pixel is 25400 / R of them).
-    const std::string text = RunTool("pdftotext sheet.pdf -").output;
+    const std::string text = RunTool("pdftotext " + file + " -").output;
     const std::string pixel = std::to_string((2 * 25400 + c.resolution) / (2 * c.resolution));
     const std::string twoPixels = std::to_string((2 * 50800 + c.resolution) / (2 * c.resolution));
     for (const Patch& patch : patches) EXPECT_NE(text.find(patch.name + "\n"), std::string::npos) << patch.name;
@@ -151,6 +146,26 @@ TEST_F(CalibrateTest, PatchesThatDoNotFitOnePageGoOnTheNext) {
   }
   const std::string info = RunTool("pdfinfo sheet.PDF").output;
   EXPECT_NE(info.find("Pages:           9\n"), std::string::npos) << info;
+}
+
+TEST_F(CalibrateTest, TextsShrinkToStayInsideTheMarginsOfNarrowPaper) {
+  // 300 dpi: 10 mm margins are 118 pixels; 60 mm paper leaves 472 between
+  // them, far less than the line on how to use the sheet takes at 2 mm.
+  const CliRun run = Cli({"calibrate", "narrow.png", "--resolution", "300", "--paper", "60x100", "--side", "8"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Bilevel page = testing::ReadPng("narrow-1.png").pixels;
+  ASSERT_EQ(page.width, 709);
+  const std::vector<Patch> patches = PatchesOf(run.out);
+  ASSERT_FALSE(patches.empty());
+  std::int32_t inked = 0;
+  for (std::int32_t y = 0; y < patches.front().y; ++y) {
+    for (std::int32_t x = 0; x < page.width; ++x) {
+      if (!page.IsBlack(x, y)) continue;
+      ++inked;
+      EXPECT_TRUE(x >= 118 && x < page.width - 118 && y >= 118) << x << "," << y;
+    }
+  }
+  EXPECT_GT(inked, 0) << "the line is drawn";
 }
 
 TEST_F(CalibrateTest, BadFieldsAndOptionsWriteNothing) {
@@ -186,7 +201,8 @@ TEST_F(CalibrateTest, BadFieldsAndOptionsWriteNothing) {
   // A name of another kind, and a sheet that cannot be written: the patches
   // were listed, nothing is left behind.
   const std::pair<std::string, std::string> outputs[] = {
-      {"sheet.png", std::string(LoadString(IDS_ERR_SHEET_FORMAT))},
+      {"sheet.tif", std::string(LoadString(IDS_ERR_SHEET_FORMAT))},
+      {"missing/sheet.png", std::string(LoadString(IDS_ERR_OPEN_OUTPUT))},
       {"sheet", std::string(LoadString(IDS_ERR_SHEET_FORMAT))},
       {"missing/sheet.pdf", std::string(LoadString(IDS_ERR_OPEN_OUTPUT))},
       {"folder", std::string(LoadString(IDS_ERR_SHEET_FORMAT))},

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
 #include "cli/Cli.h"
 #include "tests/support/TempDir.h"
 

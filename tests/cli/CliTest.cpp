@@ -216,6 +216,11 @@ TEST_F(CliTest, ProfileAppliesAfterTheSettingsFileAndBeforeTheOtherOptions) {
   EXPECT_EQ(ReadFileBytes("a/DS106.bmp"), ReadFileBytes("b/DS106.bmp"));
   EXPECT_EQ(ReadFileBytes("a/DS106.bmp").size(), 54u + 96u * 96u * 3);
   EXPECT_EQ(ReadFileBytes("s.ini"), settings);
+  // The calibration sheet is made at the profile's resolution: 600 dpi has
+  // 2 x 6 x 3 variants.
+  const CliRun calibrated = Cli({"calibrate", "c.pdf", "--settings", "s.ini", "--profile", "Laser"});
+  EXPECT_EQ(calibrated.status, 0) << calibrated.err;
+  EXPECT_NE(calibrated.out.find("variant: S2-K6-D3 page 1"), std::string::npos) << calibrated.out;
 }
 
 TEST_F(CliTest, UnknownOrUnusableProfileWritesNothing) {
@@ -228,6 +233,9 @@ TEST_F(CliTest, UnknownOrUnusableProfileWritesNothing) {
        "プリンタ設定の値が正しくありません: [PRINTER:Bad] DOT_SIZE=x"},
       {{"create", "--profile", "Laser"}, "--profile takes a profile of the settings file that --settings names"},
       {{"select", "s.ini", "--all", "--settings", "s.ini", "--profile", "Inkjet"}, "プリンタ設定が見つかりません"},
+      {{"sheet", "s.pdf", "--codes", "4165-1616-0361-7252", "--settings", "s.ini", "--profile", "Inkjet"},
+       "プリンタ設定が見つかりません"},
+      {{"calibrate", "s.pdf", "--settings", "s.ini", "--profile", "Inkjet"}, "プリンタ設定が見つかりません"},
   };
   for (const auto& [args, message] : cases) {
     const CliRun run = Cli(args);

@@ -45,6 +45,7 @@ const std::string kFirstStartFile =
     "LINE=1\n"
     "TEXT=1\n"
     "FILE_NO=1\n"
+    "VERIFY_AFTER_WRITE=0\n"
     "[GRID]\n"
     "GRD_SIZE=16\n"
     "KEYDOT_OFFSET=2\n"
@@ -71,7 +72,7 @@ class SettingsTest : public ::testing::Test {
   Session session;
 };
 
-TEST_F(SettingsTest, FirstStartShowsTheDefaultsAndCloseWritesAllTwelveKeys) {
+TEST_F(SettingsTest, FirstStartShowsTheDefaultsAndCloseWritesAllThirteenKeys) {
   EXPECT_EQ(LoadSettings(dialog, session), ProfileLoad::kMissing);
   EXPECT_TRUE(folder.Entries().empty()) << "loading created a file";
   EXPECT_EQ(Fields(dialog, session), ".|16|500|2|2|100|1 0 1 1 1 1|");
@@ -99,12 +100,13 @@ TEST_F(SettingsTest, EditsAreStoredAsTypedAndReadBackAsNumbers) {
   std::string soundRoot = "/music";
   while (soundRoot.size() + 4 <= kMaxPathBytes) soundRoot += "/音";  // 4 bytes each
   session.soundRoot = soundRoot;
+  session.verifyAfterWrite = true;
   ASSERT_TRUE(SaveSettings(dialog, session));
   EXPECT_EQ(File(), "[SOUND]\nROOT_PATH=" + soundRoot +
                         "\n"
                         "[OUTPUT]\nFOLDER_PATH=" +
                         folderPath +
-                        "\nRESOULUTION=1234567\nLINE=0\nTEXT=1\nFILE_NO=0\n"
+                        "\nRESOULUTION=1234567\nLINE=0\nTEXT=1\nFILE_NO=0\nVERIFY_AFTER_WRITE=1\n"
                         "[GRID]\nGRD_SIZE=-3\nKEYDOT_OFFSET=\nINFODOT_OFFSET=4x\nCALC_SUM=0\nDOT_SIZE=1\n"
                         "[SOUD]\nVOLUME=abc\n");
 
@@ -113,6 +115,7 @@ TEST_F(SettingsTest, EditsAreStoredAsTypedAndReadBackAsNumbers) {
   nextSession.settingsPath = session.settingsPath;
   EXPECT_EQ(LoadSettings(next, nextSession), ProfileLoad::kRead);
   EXPECT_EQ(Fields(next, nextSession), folderPath + "|-3|1234567|0|4|0|0 1 0 0 1 0|" + soundRoot);
+  EXPECT_TRUE(nextSession.verifyAfterWrite);
 }
 
 TEST_F(SettingsTest, OddValuesShowAsTheyAreAndAreWrittenBackAsFlags) {
@@ -153,7 +156,7 @@ TEST_F(SettingsTest, SaveKeepsTheFilesOtherLines) {
             "[OUTPUT]\r\n"
             "folder_path = /new/out\r\n"
             "COMMENT=kept\r\n"
-            "RESOULUTION=500\r\nLINE=1\r\nTEXT=1\r\nFILE_NO=1\r\n"
+            "RESOULUTION=500\r\nLINE=1\r\nTEXT=1\r\nFILE_NO=1\r\nVERIFY_AFTER_WRITE=0\r\n"
             "\r\n"
             "[OTHER]\r\n"
             "X=1\r\n"

@@ -174,8 +174,9 @@ class MainDialogTest : public QObject {
     QVERIFY(!dialog_->isVisible());
     QCOMPARE(dialog_->result(), int(QDialog::Rejected));
     const QString saved = ToQString(ReadFileBytes(SettingsPath()));
-    QCOMPARE(saved.count(QLatin1Char('=')), 12);
+    QCOMPARE(saved.count(QLatin1Char('=')), 13);
     QVERIFY(saved.contains(QStringLiteral("RESOULUTION=600")));
+    QVERIFY(saved.contains(QStringLiteral("VERIFY_AFTER_WRITE=0")));
 
     // The next start shows what was saved.
     Open();
@@ -394,7 +395,7 @@ class MainDialogTest : public QObject {
   QList<QAction*> FormatEntries() const {
     QList<QAction*> entries;
     for (QAction* action : dialog_->SystemMenu().actions()) {
-      if (action->isCheckable()) entries.append(action);
+      if (action->actionGroup() != nullptr) entries.append(action);
     }
     return entries;
   }

@@ -1,7 +1,6 @@
 #include "scan/ImageFile.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -10,6 +9,8 @@
 
 #include "render/BitmapWriter.h"
 #include "render/PatternImage.h"
+#include "tests/support/GrayPdf.h"
+#include "tests/support/PngSize.h"
 #include "tests/support/TempDir.h"
 
 namespace dotsmith {
@@ -17,6 +18,7 @@ namespace {
 
 using testing::ReadFileBytes;
 using testing::TempDir;
+using testing::WithPngSize;
 using testing::WriteFileBytes;
 
 // A 40 x 24 picture of 4 x 4 blocks that no flip or transposition maps onto
@@ -59,44 +61,10 @@ int MaxDifference(const GrayImage& page, bool bilevel) {
 // A PDF of `pages` pages, each holding the reference picture as one gray image
 // drawn at 72 / `resolution` points a pixel, with a margin of `margin` points.
 std::string PdfOfPicture(int pages, double resolution, int margin = 10) {
-  const double w = kWidth * 72.0 / resolution, h = kHeight * 72.0 / resolution;
-  std::string pixels;
+  GrayImage picture{kWidth, kHeight, {}, 0};
   for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) pixels += static_cast<char>(Expected(x, y, false));
-  std::vector<std::string> objects;
-  std::string kids;
-  for (int p = 0; p < pages; ++p) kids += std::to_string(3 + 3 * p) + " 0 R ";
-  objects.push_back("<< /Type /Catalog /Pages 2 0 R >>");
-  objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
-  char content[128];
-  std::snprintf(content, sizeof content, "q %.6f 0 0 %.6f %d %d cm /Im Do Q", w, h, margin, margin);
-  for (int p = 0; p < pages; ++p) {
-    const int page = 3 + 3 * p;
-    char box[64];
-    std::snprintf(box, sizeof box, "[0 0 %.6f %.6f]", w + 2 * margin, h + 2 * margin);
-    objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox " + std::string(box) + " /Resources << /XObject << /Im " +
-                      std::to_string(page + 2) + " 0 R >> >> /Contents " + std::to_string(page + 1) + " 0 R >>");
-    objects.push_back("<< /Length " + std::to_string(std::strlen(content)) + " >>\nstream\n" + content + "\nendstream");
-    objects.push_back("<< /Type /XObject /Subtype /Image /Width " + std::to_string(kWidth) + " /Height " +
-                      std::to_string(kHeight) + " /ColorSpace /DeviceGray /BitsPerComponent 8 /Length " +
-                      std::to_string(pixels.size()) + " >>\nstream\n" + pixels + "\nendstream");
-  }
-  std::string pdf = "%PDF-1.4\n";
-  std::vector<std::size_t> offsets;
-  for (std::size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(pdf.size());
-    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const std::size_t xref = pdf.size();
-  pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (const std::size_t offset : offsets) {
-    char line[32];
-    std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-    pdf += line;
-  }
-  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
-  return pdf;
+    for (int x = 0; x < kWidth; ++x) picture.pixels.push_back(Expected(x, y, false));
+  return testing::GrayPdf(std::vector<GrayImage>(static_cast<std::size_t>(pages), picture), resolution, margin);
 }
 
 // Our own bitmap of the bilevel picture, through the image writer.
@@ -121,7 +89,7 @@ struct ConvertCase {
   bool bilevel;
   const char* arguments;
   const char* output;  // ImageMagick's coder prefix and the file name
-  ImageFormat format;
+  ImageFileType type;
   double dpi;
   int tolerance;
 };
@@ -129,30 +97,30 @@ struct ConvertCase {
 TEST(ImageFileTest, ReadsEveryFormatAndVariantWithItsResolution) {
   const ConvertCase cases[] = {
       {"png gray", false, "-density 600 -units PixelsPerInch -define png:color-type=0 -depth 8", "png:a.png",
-       ImageFormat::kPng, 600, 0},
+       ImageFileType::kPng, 600, 0},
       {"png 16-bit", false, "-density 600 -units PixelsPerInch -define png:color-type=0 -depth 16", "png:a.png",
-       ImageFormat::kPng, 600, 0},
-      {"png rgb", false, "-define png:color-type=2 -depth 8", "png:a.png", ImageFormat::kPng, 0, 0},
-      {"png palette", false, "-density 1200 -units PixelsPerInch", "png8:a.png", ImageFormat::kPng, 1200, 0},
-      {"png 1-bit", true, "-define png:color-type=0 -define png:bit-depth=1", "png:a.png", ImageFormat::kPng, 0, 0},
-      {"png interlaced", false, "-interlace PNG", "png:a.png", ImageFormat::kPng, 0, 0},
-      {"png transparent paper", true, "-transparent white -define png:color-type=6", "png:a.png", ImageFormat::kPng, 0,
-       0},
-      {"jpeg gray", false, "-density 300 -units PixelsPerInch -quality 95", "jpg:a.jpg", ImageFormat::kJpeg, 300, 40},
+       ImageFileType::kPng, 600, 0},
+      {"png rgb", false, "-define png:color-type=2 -depth 8", "png:a.png", ImageFileType::kPng, 0, 0},
+      {"png palette", false, "-density 1200 -units PixelsPerInch", "png8:a.png", ImageFileType::kPng, 1200, 0},
+      {"png 1-bit", true, "-define png:color-type=0 -define png:bit-depth=1", "png:a.png", ImageFileType::kPng, 0, 0},
+      {"png interlaced", false, "-interlace PNG", "png:a.png", ImageFileType::kPng, 0, 0},
+      {"png transparent paper", true, "-transparent white -define png:color-type=6", "png:a.png", ImageFileType::kPng,
+       0, 0},
+      {"jpeg gray", false, "-density 300 -units PixelsPerInch -quality 95", "jpg:a.jpg", ImageFileType::kJpeg, 300, 40},
       {"jpeg colour", false, "-type TrueColor -quality 95 -density 118 -units PixelsPerCentimeter", "jpg:a.jpg",
-       ImageFormat::kJpeg, 118 * 2.54, 40},
+       ImageFileType::kJpeg, 118 * 2.54, 40},
       {"tiff bilevel", true, "-density 1200 -units PixelsPerInch -type Bilevel -compress Group4", "tiff:a.tif",
-       ImageFormat::kTiff, 1200, 0},
-      {"tiff gray", false, "-density 600 -units PixelsPerInch -compress LZW -depth 8", "tiff:a.tif", ImageFormat::kTiff,
-       600, 0},
-      {"tiff gray tiled", false, "-depth 8 -define tiff:tile-geometry=32x32", "tiff:a.tif", ImageFormat::kTiff, 0, 0},
-      {"tiff per centimetre", false, "-density 100 -units PixelsPerCentimeter", "tiff:a.tif", ImageFormat::kTiff, 254,
+       ImageFileType::kTiff, 1200, 0},
+      {"tiff gray", false, "-density 600 -units PixelsPerInch -compress LZW -depth 8", "tiff:a.tif",
+       ImageFileType::kTiff, 600, 0},
+      {"tiff gray tiled", false, "-depth 8 -define tiff:tile-geometry=32x32", "tiff:a.tif", ImageFileType::kTiff, 0, 0},
+      {"tiff per centimetre", false, "-density 100 -units PixelsPerCentimeter", "tiff:a.tif", ImageFileType::kTiff, 254,
        0},
-      {"bmp palette", false, "-density 600 -units PixelsPerInch -type Palette", "bmp3:a.bmp", ImageFormat::kBmp, 600,
+      {"bmp palette", false, "-density 600 -units PixelsPerInch -type Palette", "bmp3:a.bmp", ImageFileType::kBmp, 600,
        0},
-      {"bmp 1-bit", true, "-type Bilevel", "bmp3:a.bmp", ImageFormat::kBmp, 0, 0},
-      {"bmp 24-bit", false, "-type TrueColor", "bmp3:a.bmp", ImageFormat::kBmp, 0, 0},
-      {"bmp 32-bit", false, "-type TrueColorAlpha", "bmp:a.bmp", ImageFormat::kBmp, 0, 0},
+      {"bmp 1-bit", true, "-type Bilevel", "bmp3:a.bmp", ImageFileType::kBmp, 0, 0},
+      {"bmp 24-bit", false, "-type TrueColor", "bmp3:a.bmp", ImageFileType::kBmp, 0, 0},
+      {"bmp 32-bit", false, "-type TrueColorAlpha", "bmp:a.bmp", ImageFileType::kBmp, 0, 0},
   };
   for (const ConvertCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -163,7 +131,7 @@ TEST(ImageFileTest, ReadsEveryFormatAndVariantWithItsResolution) {
     std::filesystem::rename(converted, path);
     const LoadedPages loaded = LoadGrayPages(path);
     ASSERT_EQ(loaded.error, LoadError::kNone) << loaded.detail;
-    EXPECT_EQ(loaded.format, c.format);
+    EXPECT_EQ(loaded.type, c.type);
     ASSERT_EQ(loaded.pages.size(), 1u);
     const GrayImage& page = loaded.pages[0];
     ASSERT_EQ(page.width, kWidth);
@@ -213,7 +181,7 @@ TEST(ImageFileTest, RendersPdfPagesAtTheResolutionOfTheirImages) {
     const std::string pdf = PdfOfPicture(2, c.resolution, c.margin);
     const LoadedPages loaded = LoadGrayPages(AsBytes(pdf));
     ASSERT_EQ(loaded.error, LoadError::kNone) << loaded.detail;
-    EXPECT_EQ(loaded.format, ImageFormat::kPdf);
+    EXPECT_EQ(loaded.type, ImageFileType::kPdf);
     ASSERT_EQ(loaded.pages.size(), 2u);
     ASSERT_EQ(loaded.resolutionNotes.size(), 2u);
     EXPECT_NE(loaded.resolutionNotes[1].find(c.how), std::string::npos) << loaded.resolutionNotes[1];
@@ -276,19 +244,17 @@ TEST(ImageFileTest, LoadsColourArtAsRedGreenBlue) {
   ASSERT_EQ(art.image.rgb.size(), 18u);
   EXPECT_EQ((std::vector<int>{art.image.rgb[15], art.image.rgb[16], art.image.rgb[17]}),
             (std::vector<int>{200, 10, 30}));
+  // Artwork kept in ink: red comes back near red.
+  const std::string ink = dir / "art.jpg";
+  ASSERT_EQ(std::system(("convert -size 3x2 xc:'rgb(200,10,30)' -colorspace CMYK -quality 100 '" + ink + "'").c_str()),
+            0);
+  const LoadedColorImage inkArt = LoadColorImage(ink);
+  ASSERT_EQ(inkArt.error, LoadError::kNone) << inkArt.detail;
+  EXPECT_NEAR(inkArt.image.rgb[0], 200, 8);
+  EXPECT_NEAR(inkArt.image.rgb[1], 10, 8);
+  EXPECT_NEAR(inkArt.image.rgb[2], 30, 8);
   // The same file in gray is its luminance, as for every other format.
   EXPECT_NEAR(LoadGrayPages(path).pages[0].At(2, 1), 0.299 * 200 + 0.587 * 10 + 0.114 * 30, 1);
-}
-
-// A PNG header claiming `width` x `height`, with a valid checksum.
-std::string WithPngSize(std::string png, std::uint32_t width, std::uint32_t height) {
-  for (int i = 0; i < 4; ++i) {
-    png[16 + i] = static_cast<char>(width >> (24 - 8 * i));
-    png[20 + i] = static_cast<char>(height >> (24 - 8 * i));
-  }
-  const auto crc = static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(png.data() + 12), 17));
-  for (int i = 0; i < 4; ++i) png[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
-  return png;
 }
 
 TEST(ImageFileTest, RefusesBadInputWithAClearReason) {
@@ -318,6 +284,7 @@ TEST(ImageFileTest, RefusesBadInputWithAClearReason) {
       {"png claiming 100000 x 100000", WithPngSize(png, 100000, 100000), LoadError::kTooLarge,
        "100000 x 100000 pixels; at most 268435456"},
       {"png of 65536 x 1", WithPngSize(png, 65536, 1), LoadError::kTooLarge, "65535 a side"},
+      {"png claiming 4000 x 4000 in a few bytes", WithPngSize(png, 4000, 4000), LoadError::kDamaged, "far too short"},
       {"png claiming 0 x 10", WithPngSize(png, 0, 10), LoadError::kDamaged, "PNG"},
       {"bmp claiming 100000 x 100000", hugeBmp, LoadError::kTooLarge, "100000 x 100000"},
       {"jpeg claiming 65500 x 65500", hugeJpeg, LoadError::kTooLarge, "65500 x 65500"},

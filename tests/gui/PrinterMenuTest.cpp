@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QImage>
 #include <QLineEdit>
 #include <QtTest>
 #include <algorithm>
@@ -33,7 +34,7 @@ QString Text(DialogServices& dialog, int id) { return ToQString(dialog.ReadText(
 
 }  // namespace
 
-class CalibrationDialogTest : public QObject {
+class PrinterMenuTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<GuiTestScope> test_;
@@ -108,6 +109,13 @@ class CalibrationDialogTest : public QObject {
     QCOMPARE(ToQString(ReadFileBytes(SettingsPath())),
              ToQString(settings + "[PRINTER:Laser & matt]\r\nRESOULUTION=600\r\nDOT_SIZE=1\r\nKEYDOT_OFFSET=3\r\n"
                                   "INFODOT_OFFSET=1\r\n"));
+    // Closing saves the fields and keeps the profile where it is.
+    QVERIFY(dialog_->close());
+    const std::string closed = ReadFileBytes(SettingsPath());
+    QVERIFY(closed.starts_with(settings.substr(0, settings.find("RESOULUTION")) + "RESOULUTION=600\r\n"));
+    QVERIFY(closed.find("[PRINTER:Laser & matt]\r\nRESOULUTION=600\r\nDOT_SIZE=1\r\nKEYDOT_OFFSET=3\r\n"
+                        "INFODOT_OFFSET=1\r\n") != std::string::npos);
+    QVERIFY(closed.find("KEYDOT_OFFSET=3\r\n", closed.find("[GRID]")) != std::string::npos);
     // Listed before the About entry, its "&" shown as it is.
     const QList<QAction*> entries = dialog_->SystemMenu().actions();
     QCOMPARE(entries[entries.size() - 3]->text(), QStringLiteral("Laser && matt"));
@@ -137,6 +145,55 @@ class CalibrationDialogTest : public QObject {
     QCOMPARE(messages[0].text,
              ToQString(LoadString(IDS_ERR_PROFILE_VALUE)) + QStringLiteral("\n[PRINTER:Junk] KEYDOT_OFFSET=x"));
     QCOMPARE(messages[0].icon, QMessageBox::Critical);
+  }
+
+  void theArtEntryWritesTheCodeOverThePicture() {
+    Open("[OUTPUT]\nFILE_NO=0\n");
+    dialog_->WriteText(IDC_OUTPUT_FOLDER, test_->dir.Path().string());
+    const std::string art = test_->dir / "art.png";
+    QImage picture(30, 20, QImage::Format_RGB888);
+    picture.fill(QColor(200, 100, 50));
+    picture.setDotsPerMeterX(5906);  // 150 dpi
+    picture.setDotsPerMeterY(5906);
+    QVERIFY(picture.save(QString::fromStdString(art)));
+    std::optional<FileDialogRequest> asked;
+    SetFileDialogAnswerer([&](const FileDialogRequest& request) -> std::optional<FileDialogResult> {
+      asked = request;
+      return FileDialogResult{art, false};
+    });
+    QAction* entry = MenuEntry(dialog_->SystemMenu(), QStringLiteral("アートに重ねて作成..."));
+    QVERIFY(entry);
+    entry->trigger();
+    QVERIFY(asked && !asked->save);
+    QVERIFY(ToQString(asked->filterPattern).contains(QStringLiteral("*.jpg")));
+    const QList<PresentedMessage> messages = MessagePresenter::TakeRecorded();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].text, ToQString(LoadString(IDS_OUTPUT_DONE)));
+    // Named after the code string, as image creation names a PDF image.
+    const QString code = Text(*dialog_, IDC_DOT_CODE);
+    QVERIFY(!code.isEmpty());
+    QVERIFY(std::filesystem::file_size(test_->dir / (code.toStdString() + ".pdf")) > 0);
+    // A cancelled question writes nothing more.
+    SetFileDialogAnswerer([](const FileDialogRequest&) { return std::optional<FileDialogResult>(); });
+    entry->trigger();
+    QVERIFY(MessagePresenter::TakeRecorded().isEmpty());
+    QCOMPARE(test_->dir.Entries().size(), std::size_t{3});
+  }
+
+  void theMenuListsAsManyProfilesAsThereAreCommandsFor() {
+    // 300 profiles, each with its own key-dot offset; commands 0x1000 to
+    // 0x1FF0 name 256 of them.
+    std::string settings;
+    for (int i = 0; i < 300; ++i) {
+      settings += "[PRINTER:p" + std::to_string(i) +
+                  "]\nRESOULUTION=1200\nDOT_SIZE=2\nKEYDOT_OFFSET=" + std::to_string(1 + i % 12) +
+                  "\nINFODOT_OFFSET=" + std::to_string(1 + i) + "\n";
+    }
+    Open(settings);
+    QVERIFY(MenuEntry(dialog_->SystemMenu(), QStringLiteral("p255")));
+    QVERIFY(!MenuEntry(dialog_->SystemMenu(), QStringLiteral("p256")));
+    dialog_->OnSysCommand(IDM_PRINTER_PROFILE_LAST | 0xF);
+    QCOMPARE(Text(*dialog_, IDC_INFODOT_OFFSET), QStringLiteral("256"));
   }
 
   void refusalsKeepTheWindowOpenAndTheFileAsItWas_data() {
@@ -185,5 +242,5 @@ class CalibrationDialogTest : public QObject {
   }
 };
 
-QTEST_MAIN(CalibrationDialogTest)
-#include "CalibrationDialogTest.moc"
+QTEST_MAIN(PrinterMenuTest)
+#include "PrinterMenuTest.moc"

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Times dotsmith-cli verify against references measured in the same run:
+#  1. an A4 page at 600 dpi (4960 x 7016 gray PNG) holding one code patch,
+#     against zbarimg scanning the same page for symbols, with the peak memory
+#     of each;
+#  2. the default 640 x 640 image against dotsmith-cli --version, the cost of
+#     starting the program at all.
+# Usage: bench/verify_vs_peers.sh [BUILD_DIR]   (default: build)
+set -euo pipefail
+BUILD_DIR="${1:-build}"
+source "$(dirname "$0")/common.sh" convert zbarimg /usr/bin/time
+cd "$work"
+
+mean_of() { awk -F, -v row="$2" 'NR == row + 1 { print $2 }' "$1"; }
+peak_kib() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; }
+
+# The patch: 8 x 8 tiles at 600 dpi (about 16 mm). Our bitmap header states a
+# colour count that ImageMagick takes for a palette, so it is cleared first.
+"$cli" create --resolution 600 --count 8 --no-frame --no-number >/dev/null
+printf '\0\0\0\0\0\0\0\0' | dd of=DS106.bmp bs=1 seek=46 conv=notrunc status=none
+convert -size 4960x7016 xc:white DS106.bmp -geometry +1200+2000 -composite -colorspace Gray \
+  -density 600 -units PixelsPerInch -define png:color-type=0 -depth 8 page.png
+"$cli" verify page.png >/dev/null || { echo "verify does not read the page" >&2; exit 1; }
+
+hyperfine -N -i -w 2 -r 10 --export-csv page.csv "$cli verify page.png" "zbarimg -q page.png" >/dev/null
+ours=$(mean_of page.csv 1)
+theirs=$(mean_of page.csv 2)
+ours_kib=$(peak_kib "$cli" verify page.png)
+zbar_kib=$(peak_kib zbarimg -q page.png || true)
+awk -v o="$ours" -v t="$theirs" -v ok="$ours_kib" -v zk="$zbar_kib" 'BEGIN {
+  printf "A4 page at 600 dpi: dotsmith-cli verify %.1f ms, zbarimg %.1f ms: ratio %.2f (target <= 0.5)\n", o * 1000, t * 1000, o / t
+  printf "  peak memory: dotsmith-cli %d KiB, zbarimg %d KiB\n", ok, zk
+}'
+
+"$cli" create >/dev/null
+hyperfine -N -w 3 -r 30 --export-csv small.csv "$cli verify DS106.bmp" "$cli --version" >/dev/null
+ours=$(mean_of small.csv 1)
+theirs=$(mean_of small.csv 2)
+awk -v o="$ours" -v t="$theirs" 'BEGIN {
+  printf "default image: dotsmith-cli verify %.1f ms, dotsmith-cli --version %.1f ms: ratio %.2f (target <= 3)\n", o * 1000, t * 1000, o / t
+}'

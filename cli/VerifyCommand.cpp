@@ -1,0 +1,39 @@
+#include <cmath>
+#include <memory>
+
+#include "cli/CliDialog.h"
+#include "cli/Subcommands.h"
+#include "code/DotCode.h"
+#include "commands/ReadImage.h"
+#include "commands/ScanReader.h"
+
+namespace dotsmith {
+
+Subcommand AddVerifyCommand(CLI::App& app, CliContext& context) {
+  struct Values {
+    std::string image;
+    bool all = false;
+  };
+  auto values = std::make_shared<Values>();
+  CLI::App* command = app.add_subcommand("verify", "Read the dot code back from an image (BMP, PNG, JPEG, TIFF, PDF)");
+  command->add_option("IMAGE_FILE", values->image, "The image, a scan or a photo of a print")->required();
+  command->add_flag("--all", values->all, "List every code of the image (a sheet) with its page and place");
+  return {command, [values, &context]() {
+            CliDialog dialog(context.out, context.err);
+            const ImageReading read = ReadImageFile(values->image, values->all, ScanCodeReader());
+            for (const PageCode& code : read.codes) {
+              if (values->all) {
+                context.out << "code: " << FormatCodeString(code.reading.cells) << " page " << code.page << " at "
+                            << std::lround(code.reading.centreX) << ',' << std::lround(code.reading.centreY) << '\n';
+              } else {
+                for (const auto& [name, value] : ReadingFields(code.reading)) {
+                  context.out << name << ": " << value << '\n';
+                }
+              }
+            }
+            if (read.messageId != 0) dialog.ShowMessage(read.messageId, MessageStyle::kOk, read.detail);
+            return dialog.ExitStatus();
+          }};
+}
+
+}  // namespace dotsmith

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "commands/DialogServices.h"
+#include "commands/Session.h"
+
+namespace dotsmith {
+
+// The most pixels of art read: its colour samples and their inks are held
+// whole while the page is made.
+inline constexpr std::int64_t kMaxArtPixels = std::int64_t{1} << 26;
+// The most bytes of the code's rows held for a page (one row per tile row).
+inline constexpr std::int64_t kMaxArtCodeRowBytes = std::int64_t{1} << 28;
+
+enum class ArtPageResult {
+  kRefused,     // a field or the art was refused with its message; nothing changed
+  kNotWritten,  // the fields were updated but the page could not be written
+  kWritten,
+};
+
+// The code over artwork: checks the fields as image creation does for a PDF
+// image, then reads the art (PNG, JPEG, TIFF, BMP). The page has the art's
+// physical size, from the resolution its file states (the resolution field
+// when it states none), in whole printer pixels at the resolution field. The
+// art is printed in cyan, magenta and yellow ink only, each the complement of
+// red, green and blue, with no black even where it is dark; the code covers
+// the whole page in whole tiles from its top-left corner, cut at the right and
+// bottom edges, in black ink alone (no frame, no code number). Art that cannot
+// be read, holds no pixel or does not fit a page is refused before any field
+// changes. Writes the PDF under the name image creation gives it.
+ArtPageResult OnCreateArtPage(DialogServices& dialog, Session& session, const std::string& artPath);
+
+}  // namespace dotsmith

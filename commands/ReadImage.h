@@ -1,0 +1,76 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "commands/DialogServices.h"
+#include "commands/Session.h"
+#include "scan/CodeReader.h"
+
+// Reading dot codes back from image files: the verify command of the
+// command-line tool, the dialog's reading of an image into its fields, and
+// the check of an image just written.
+namespace dotsmith {
+
+// The reader the commands read pages with, so that tests can give a double.
+class PageReader {
+ public:
+  virtual ~PageReader() = default;
+  virtual ReadOutcome ReadCode(const GrayImage& page) const = 0;
+  virtual ReadOutcome ReadAllCodes(const GrayImage& page) const = 0;
+};
+
+struct PageCode {
+  CodeReading reading;
+  int page = 1;  // counted from 1
+};
+
+struct ImageReading {
+  // The one code read (the best-supported of all pages), or with `all` every
+  // code of every page in page order; empty when none was read.
+  std::vector<PageCode> codes;
+  // 0 when every code was read and its checksum holds; otherwise the message
+  // that says what failed, with its detail line.
+  int messageId = 0;
+  std::string detail;
+};
+
+// Loads every page of the image file at `path` and reads its code (or, with
+// `all`, its codes).
+ImageReading ReadImageFile(const std::string& path, bool all, const PageReader& reader);
+
+// The fields of a code read, as "decode" shows a code string, in order:
+// dot code, checksum, audio file, BLE code, tiles.
+std::vector<std::pair<std::string, std::string>> ReadingFields(const CodeReading& reading);
+
+// Reads the image file at `path` and puts its code into the dialog as audio
+// file selection puts a file's code there: the sixteen cell edits, the dot
+// code, the audio file and the BLE code; then enables the play button. A file
+// that gives no code with a valid checksum shows its message and changes
+// nothing. The dialog's "画像から読み取り..." entry and dropped files end here.
+// The pages are read with session.reader.
+bool ReadImageIntoDialog(DialogServices& dialog, const Session& session, const std::string& path);
+
+// The dialog's "画像から読み取り...": asks for an image file, then reads it in.
+void OnReadImage(DialogServices& dialog, const Session& session);
+
+// Reads back the image just written to `path` with session.reader: true when
+// its code reads as `written`; otherwise shows IDS_ERR_VERIFY_MISMATCH with
+// what was read.
+bool VerifyWrittenImage(DialogServices& dialog, const Session& session, const std::string& path,
+                        const CellValues& written);
+
+// A code a sheet holds: its cells and the page it lies on, counted from 1.
+struct WrittenCode {
+  CellValues cells{};
+  int page = 1;
+};
+
+// Reads back the sheet just written, as one file of all pages (a PDF) or one
+// file a page: true when every code reads on its page and nothing else is
+// read; otherwise shows IDS_ERR_VERIFY_MISMATCH naming each code that did not.
+bool VerifyWrittenSheet(DialogServices& dialog, const Session& session, const std::vector<std::string>& files,
+                        const std::vector<WrittenCode>& written);
+
+}  // namespace dotsmith
