@@ -102,9 +102,9 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
   }
 }
 
-// The manual page is made from the help: an option's description must stand
-// at least two blanks after it, or on a line of its own below it, or the page
-// takes the description for part of the option's name.
+// The manual page is made from the help: the description of an option or a
+// positional argument must stand at least two blanks after it, or on a line
+// of its own below it, or the page takes the description for part of the name.
 TEST_F(CliTest, HelpKeepsEveryOptionApartFromItsDescription) {
   const CliRun top = Cli({"--help"});
   std::vector<std::string> subcommands;
@@ -122,9 +122,12 @@ TEST_F(CliTest, HelpKeepsEveryOptionApartFromItsDescription) {
     std::istringstream text(help.out);
     for (std::string line; std::getline(text, line);) lines.push_back(line);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-      if (!lines[i].starts_with("  -") || lines[i].find("  ", 2) != std::string::npos) continue;
+      const std::string& line = lines[i];
+      if (!line.starts_with("  ") || line.size() < 3 || line[2] == ' ' || line.find("  ", 2) != std::string::npos) {
+        continue;
+      }
       const bool descriptionBelow = i + 1 < lines.size() && lines[i + 1].starts_with("    ");
-      EXPECT_TRUE(descriptionBelow) << subcommand << ": " << lines[i];
+      EXPECT_TRUE(descriptionBelow) << subcommand << ": " << line;
     }
   }
 }
