@@ -16,11 +16,18 @@ CCalibrationDlg::CCalibrationDlg(DialogServices& fields, Session& session, QWidg
   // The variant the fields hold now, as the sheet names it.
   const CalibrationVariant current{fields_.IsChecked(IDC_DOT_2X2) ? 2 : 1, fields_.ReadInt(IDC_KEYDOT_OFFSET),
                                    fields_.ReadInt(IDC_INFODOT_OFFSET)};
+  OnEdit(IDC_CAL_VARIANT, [this] { ShowMeasures(); });
   WriteText(IDC_CAL_VARIANT, current.Name());
   OnClick(IDC_CAL_MAKE_SHEET, [this] { OnMakeSheet(); });
   OnClick(IDC_CAL_APPLY, [this] { OnApply(); });
   OnClick(IDC_CAL_SAVE, [this] { OnSave(); });
   OnClick(IDCANCEL, [this] { reject(); });
+}
+
+void CCalibrationDlg::ShowMeasures() {
+  const std::optional<CalibrationVariant> variant = ParseCalibrationVariant(ReadText(IDC_CAL_VARIANT));
+  const std::int32_t resolution = fields_.ReadInt(IDC_RESOLUTION);
+  WriteText(IDC_CAL_MEASURES, variant ? CalibrationMeasures(*variant, resolution) : "");
 }
 
 void CCalibrationDlg::OnMakeSheet() {

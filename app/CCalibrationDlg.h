@@ -20,6 +20,9 @@ class CCalibrationDlg : public TemplateDialog {
   // when a variant is applied.
   CCalibrationDlg(DialogServices& fields, Session& session, QWidget* parent);
 
+  // Shows the dot size and the offsets of the variant typed in micrometres
+  // at the main dialog's resolution, as the sheet labels its patches.
+  void ShowMeasures();
   // Asks for the sheet's file and writes the sheet there.
   void OnMakeSheet();
   // Applies the variant typed to the main dialog's fields and closes.

@@ -61,6 +61,7 @@ inline constexpr int IDC_CAL_VARIANT = 1302;
 inline constexpr int IDC_CAL_PROFILE_NAME = 1303;
 inline constexpr int IDC_CAL_APPLY = 1304;
 inline constexpr int IDC_CAL_SAVE = 1305;
+inline constexpr int IDC_CAL_MEASURES = 1306;
 
 // The option check box of the audio file dialog (same number, other dialog).
 inline constexpr int IDC_ALL_IN_FOLDER = 1032;

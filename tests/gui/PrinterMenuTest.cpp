@@ -87,12 +87,17 @@ class PrinterMenuTest : public QObject {
                            QCOMPARE(Text(*window, IDC_CAL_RESOLUTION), QStringLiteral("600"));
                            // The variant the fields hold now.
                            QCOMPARE(Text(*window, IDC_CAL_VARIANT), QStringLiteral("S2-K2-D2"));
+                           // In micrometres at 600 dpi, a pixel being 42.3 of them.
+                           QCOMPARE(Text(*window, IDC_CAL_MEASURES), QStringLiteral("85/85/85μm"));
                            Click(*window, IDC_CAL_MAKE_SHEET);
                            QVERIFY(std::filesystem::file_size(sheet) > 0);
                            const QList<PresentedMessage> made = MessagePresenter::TakeRecorded();
                            QCOMPARE(made.size(), 1);
                            QCOMPARE(made[0].text, ToQString(LoadString(IDS_OUTPUT_DONE)));
+                           Type(*window, IDC_CAL_VARIANT, QStringLiteral("S1-K3"));
+                           QCOMPARE(Text(*window, IDC_CAL_MEASURES), QString());
                            Type(*window, IDC_CAL_VARIANT, QStringLiteral("s1-k3-d1"));
+                           QCOMPARE(Text(*window, IDC_CAL_MEASURES), QStringLiteral("42/127/42μm"));
                            Type(*window, IDC_CAL_PROFILE_NAME, QStringLiteral("Laser & matt"));
                            Click(*window, IDC_CAL_SAVE);
                            QVERIFY(!window->isVisible());
