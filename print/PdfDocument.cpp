@@ -11,17 +11,18 @@
 namespace dotsmith {
 namespace {
 
-// The module's entry point, loaded once: from the library folder beside the
-// executable's folder (an installed program, the build's bin/ and tests/),
-// else from where the build put it.
+// The module's entry point, loaded once, found from the executable's folder:
+// where an installed program keeps it, else the build's lib/ beside its bin/,
+// tests/ and fuzz/. No absolute path is built in, so an installed program
+// never falls back on a build folder that happens to exist.
 NewPdfPageWriterFunction NewPdfPageWriter() {
   static const NewPdfPageWriterFunction function = [] {
     const std::string folder = SplitAtLastSeparator(ExecutablePath()).folder;
     std::vector<std::string> paths;
-    if (!folder.empty()) paths.push_back(JoinPath(JoinPath(JoinPath(folder, ".."), "lib"), "dotsmith-pdf.so"));
-#ifdef DOTSMITH_PDF_MODULE
-    paths.emplace_back(DOTSMITH_PDF_MODULE);
-#endif
+    if (!folder.empty()) {
+      paths.push_back(JoinPath(folder, DOTSMITH_PDF_MODULE_FROM_BINDIR));
+      paths.push_back(JoinPath(JoinPath(JoinPath(folder, ".."), "lib"), "dotsmith-pdf.so"));
+    }
     std::string failure;
     return reinterpret_cast<NewPdfPageWriterFunction>(LoadModuleSymbol(paths, kNewPdfPageWriterSymbol, failure));
   }();

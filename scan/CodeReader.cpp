@@ -17,11 +17,11 @@ using scan::GridRegion;
 using scan::Spot;
 using scan::Vec;
 
-constexpr std::size_t kMinRegionNodes = 12;  // grid points a region needs before it is read
+constexpr std::size_t kMinRegionNodes = 16;  // grid points a region needs before it is read
 constexpr double kMinInk = 0.45;             // pixels of full black a visible dot holds at least
 constexpr int kBlockSide = 8;                // grid points per side of one piece of the fitted lattice
-constexpr int kMinAgreeingTiles = 2;
-constexpr double kMaxAngle = 25.0;  // degrees an information dot may stray from its direction
+constexpr int kMinAgreeingTiles = 2;         // tile positions whose every cell agrees with the code
+constexpr double kMaxAngle = 25.0;           // degrees an information dot may stray from its direction
 
 Vec SpotAt(const std::vector<Spot>& spots, std::int64_t i) {
   const Spot& s = spots[static_cast<std::size_t>(i)];
@@ -204,7 +204,7 @@ bool Covered(const GridRegion& region, std::int32_t i, std::int32_t j) {
 // own; a key dot too close to its grid point for that shows as the phase's
 // shift instead. The direction of the shift is the tile's up.
 Orientation FindOrientation(const GrayImage& page, const GridRegion& region, const LatticeModel& model,
-                            const std::vector<Spot>& spots, const scan::SpotIndex& index) {
+                            const std::vector<Spot>& spots, const scan::SpotIndex& index, bool noisy) {
   struct Phase {
     int points = 0, empty = 0;
     std::vector<double> u, v;        // along-axis shift of the nearest dot, every point
@@ -220,6 +220,9 @@ Orientation FindOrientation(const GrayImage& page, const GridRegion& region, con
     for (std::int32_t i = region.minI - 1; i <= region.maxI + 1; ++i) {
       if (!Covered(region, i, j)) continue;
       const Vec p = model.Predict(i, j);
+      // A grid point by the page's edge may have lost its dot to the edge.
+      const double margin = 0.6 * model.Pitch();
+      if (p.x < margin || p.y < margin || p.x > page.width - margin || p.y > page.height - margin) continue;
       Vec a, b;
       model.AxesAt(i, j, a, b);
       index.Within(p, 0.62 * pitch, near);
@@ -284,7 +287,11 @@ Orientation FindOrientation(const GrayImage& page, const GridRegion& region, con
   }
   double mu = 0, mv = 0;
   bool decided = false;
-  if (bestPhase >= 0 && bestEmpty >= 0.5 && bestEmpty - secondEmpty >= 0.25 && secondEmpty <= 0.7 * bestEmpty) {
+  // Few points (a small view) are enough on a clean page when every one of
+  // them is empty; a noisy page needs more.
+  const bool clearCut = !noisy && bestEmpty == 1.0 && secondEmpty <= 0.34;
+  if (bestPhase >= 0 && (phases[static_cast<std::size_t>(bestPhase)].points >= 4 || clearCut) && bestEmpty >= 0.5 &&
+      bestEmpty - secondEmpty >= 0.25 && secondEmpty <= 0.7 * bestEmpty) {
     // The key dot's side: along which of the four half-axes from the empty
     // grid points the page is darkest, point by point. The page itself is
     // asked, so a key dot run together with a neighbour still counts.
@@ -380,6 +387,23 @@ Orientation FindOrientation(const GrayImage& page, const GridRegion& region, con
     }
     if (bestPhase < 0 || bestShift < 0.025 || bestShift - secondShift < 0.015 || bestShift < 1.6 * secondShift)
       return o;
+    // The shift must stand well clear of the scatter of its own points: on
+    // a noisy page a few points can show any shift.
+    const Phase& ph = phases[static_cast<std::size_t>(bestPhase)];
+    const std::vector<double>& along = std::abs(mv) >= std::abs(mu) ? ph.v : ph.u;
+    if (along.size() < 6) return o;
+    const double centre = median(along);
+    std::vector<double> deviations;
+    for (double x : along) deviations.push_back(std::abs(x - centre));
+    const double spread = 1.4826 * median(deviations) / std::sqrt(static_cast<double>(along.size()));
+    if (bestShift < 4 * spread) return o;
+    // And nearly every one of them must show it.
+    const double signedShift = std::abs(mv) >= std::abs(mu) ? mv : mu;
+    const double others = centre - signedShift;
+    const auto showing = std::count_if(along.begin(), along.end(), [&](double x) {
+      return (x - others) * (signedShift > 0 ? 1 : -1) > 0.5 * bestShift;
+    });
+    if (10 * showing < 7 * static_cast<std::ptrdiff_t>(along.size())) return o;
   }
   if (std::max(std::abs(mu), std::abs(mv)) < 0.025) return o;
   if (std::min(std::abs(mu), std::abs(mv)) > 0.6 * std::max(std::abs(mu), std::abs(mv))) return o;
@@ -414,10 +438,17 @@ struct RegionReading {
 };
 
 RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const std::vector<Spot>& spots,
-                         const scan::SpotIndex& index) {
+                         const scan::SpotIndex& index, bool noisy) {
   RegionReading result;
   const LatticeModel model(region, spots);
-  const Orientation o = FindOrientation(page, region, model, spots, index);
+  // Grid dots lie on their lattice; a region followed along the information
+  // dots of neighbouring cells does not, and holds no code of its own.
+  if (model.TypicalResidual() > 0.12) {
+    result.failure = ReadFailure::kNoGrid;
+    result.detail = "the dots lie on no regular grid";
+    return result;
+  }
+  const Orientation o = FindOrientation(page, region, model, spots, index, noisy);
   if (!o.found) {
     result.failure = ReadFailure::kUncertain;
     result.detail = "the key dots that give the code's orientation cannot be told apart";
@@ -469,13 +500,14 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
           // Two dots run together are no information dot: their centre lies
           // between them.
           if (spots[static_cast<std::size_t>(q)].area > maxArea) {
-            // Cells 12 and 15 have a key dot on their edge. When it has
+            // The first and last cells of the bottom row have the key dot
+            // of the tile below (and below right) on their edge. When it has
             // run together with the cell's dot, both of one size, the
             // information dot lies as far beyond the spot's centre as the
             // key dot lies before it.
             const bool pair = spots[static_cast<std::size_t>(q)].area <= 2.6 * medianArea + 2;
-            if (pair && (k == 12 || k == 15)) {
-              const int side = k == 15 ? 4 : 0;
+            if (pair && (k == CellAt(0, 3) || k == CellAt(3, 3))) {
+              const int side = k == CellAt(3, 3) ? 4 : 0;
               const double ku = ti + side * rightI + (4 - o.keyShift) * downI;
               const double kv = tj + side * rightJ + (4 - o.keyShift) * downJ;
               const Vec key = model.Predict(ku, kv);
@@ -754,7 +786,7 @@ PageReading ReadPageWith(const GrayImage& page, std::int32_t side) {
     return out;
   }
   for (const GridRegion& region : regions) {
-    out.regions.push_back(ReadRegion(page, region, field.spots, index));
+    out.regions.push_back(ReadRegion(page, region, field.spots, index, side > 1));
   }
   return out;
 }
@@ -797,23 +829,27 @@ ReadOutcome Failed(const PageReading& page) {
   return outcome;
 }
 
-// Readings of one code from several regions (a patch cut by its label) are one.
-std::vector<CodeReading> Distinct(const PageReading& page) {
-  std::vector<CodeReading> codes;
-  std::vector<double> weights;
+// Readings of one code from several regions (a patch cut by its label) are
+// one; each comes with the number of cell readings behind it.
+struct Supported {
+  CodeReading code;
+  double weight = 0;
+};
+std::vector<Supported> Distinct(const PageReading& page) {
+  std::vector<Supported> codes;
   for (const RegionReading& r : page.regions) {
     if (!r.read) continue;
-    auto same = std::find_if(codes.begin(), codes.end(), [&](const CodeReading& c) { return c.cells == r.code.cells; });
+    auto same =
+        std::find_if(codes.begin(), codes.end(), [&](const Supported& c) { return c.code.cells == r.code.cells; });
     if (same == codes.end()) {
-      codes.push_back(r.code);
-      weights.push_back(r.weight);
+      codes.push_back({r.code, r.weight});
       continue;
     }
-    double& w = weights[static_cast<std::size_t>(same - codes.begin())];
-    same->centreX = (same->centreX * w + r.code.centreX * r.weight) / (w + r.weight);
-    same->centreY = (same->centreY * w + r.code.centreY * r.weight) / (w + r.weight);
-    same->tiles += r.code.tiles;
-    w += r.weight;
+    const double w = same->weight;
+    same->code.centreX = (same->code.centreX * w + r.code.centreX * r.weight) / (w + r.weight);
+    same->code.centreY = (same->code.centreY * w + r.code.centreY * r.weight) / (w + r.weight);
+    same->code.tiles += r.code.tiles;
+    same->weight += r.weight;
   }
   return codes;
 }
@@ -822,20 +858,22 @@ std::vector<CodeReading> Distinct(const PageReading& page) {
 
 ReadOutcome ReadCode(const GrayImage& page) {
   const PageReading reading = ReadPage(page);
-  std::vector<CodeReading> codes = Distinct(reading);
+  const std::vector<Supported> codes = Distinct(reading);
   if (codes.empty()) return Failed(reading);
-  // The best-supported code: a holding checksum first, then the most tiles.
-  const auto best = std::max_element(codes.begin(), codes.end(), [](const CodeReading& x, const CodeReading& y) {
-    return std::pair{x.checksumOk, x.tiles} < std::pair{y.checksumOk, y.tiles};
+  // The best-supported code: a holding checksum first, then the most cell
+  // readings behind it.
+  const auto best = std::max_element(codes.begin(), codes.end(), [](const Supported& x, const Supported& y) {
+    return std::pair{x.code.checksumOk, x.weight} < std::pair{y.code.checksumOk, y.weight};
   });
   ReadOutcome outcome;
-  outcome.codes.push_back(*best);
+  outcome.codes.push_back(best->code);
   return outcome;
 }
 
 ReadOutcome ReadAllCodes(const GrayImage& page) {
   const PageReading reading = ReadPage(page);
-  std::vector<CodeReading> codes = Distinct(reading);
+  std::vector<CodeReading> codes;
+  for (const Supported& c : Distinct(reading)) codes.push_back(c.code);
   if (codes.empty()) return Failed(reading);
   // Reading order: rows from the top, each from the left; codes whose centres
   // lie within a tenth of the page's height of a row's first share its row.

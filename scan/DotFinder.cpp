@@ -200,25 +200,25 @@ SpotField FindSpots(const GrayImage& page, std::int32_t side) {
 
   std::vector<Run> runs;
   std::vector<float> whiteRow;
-  std::vector<std::uint8_t> threshold, isDark(static_cast<std::size_t>(w));
+  std::vector<std::uint8_t> isDark(static_cast<std::size_t>(w));
   std::size_t previousBegin = 0, previousEnd = 0;
   for (std::int32_t y = 0; y < h; ++y) {
     WhiteRow(white, y, w, whiteRow);
     // A pixel is dark below its threshold: a fixed share under its white,
     // and at least the noise floor under it. Where the white itself is dark
-    // (a black area) nothing is.
-    threshold.resize(whiteRow.size());
-    for (std::size_t x = 0; x < whiteRow.size(); ++x) {
-      const float l = whiteRow[x];
+    // (a black area) nothing is. The white changes slowly, so one threshold
+    // serves eight pixels.
+    const std::uint8_t* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+    for (std::int32_t x0 = 0; x0 < w; x0 += 8) {
+      const std::int32_t x1 = std::min(w, x0 + 8);
+      const float l = whiteRow[static_cast<std::size_t>((x0 + x1) / 2)];
       const float t = std::min(l * static_cast<float>(1 - minDarkness), l - static_cast<float>(noiseFloor));
       // A level below the threshold, in whole levels: v < t is v < ceil(t).
       const float c = std::min(t, 255.0f);
       const auto whole = static_cast<int>(c);
-      threshold[x] =
-          l < 16 || t <= 0 ? std::uint8_t{0} : static_cast<std::uint8_t>(whole + (c > static_cast<float>(whole)));
+      const int limit = l < 16 || t <= 0 ? 0 : whole + (c > static_cast<float>(whole));
+      for (std::int32_t x = x0; x < x1; ++x) isDark[static_cast<std::size_t>(x)] = row[x] < limit;
     }
-    const std::uint8_t* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
-    for (std::size_t x = 0; x < isDark.size(); ++x) isDark[x] = row[x] < threshold[x];
     const std::size_t begin = runs.size();
     for (std::int32_t x = 0; x < w;) {
       const void* next = std::memchr(isDark.data() + x, 1, static_cast<std::size_t>(w - x));
@@ -358,10 +358,7 @@ SpotField FindSpots(const GrayImage& page, std::int32_t side) {
   const double maxSide = 2.5 * std::sqrt(typical) + 4;
   field.spots.reserve(components.size());
   for (const Component& c : components) {
-    if (c.area > maxArea || c.x1 - c.x0 > maxSide || c.y1 - c.y0 + 1 > maxSide || c.weight <= 0) {
-      ++field.dropped;
-      continue;
-    }
+    if (c.area > maxArea || c.x1 - c.x0 > maxSide || c.y1 - c.y0 + 1 > maxSide || c.weight <= 0) continue;
     field.spots.push_back({c.wx / c.weight, c.wy / c.weight, c.weight, c.area});
   }
   return field;

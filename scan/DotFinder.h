@@ -20,9 +20,8 @@ struct Spot {
 
 struct SpotField {
   std::vector<Spot> spots;
-  double noise = 0;         // estimated noise of the page, in gray levels
-  std::size_t dropped = 0;  // dark areas left out as too large for a dot
-  bool tooMany = false;     // the page holds more dark spots than any code could
+  double noise = 0;      // noise left after the smoothing, in gray levels
+  bool tooMany = false;  // the page holds more dark spots than any code could
 };
 
 // Limits on what one page may make the reader hold.
@@ -34,9 +33,10 @@ double PageNoise(const GrayImage& page);
 // The spots of the page, found after a box smoothing of `side` pixels (1: none).
 SpotField FindSpots(const GrayImage& page, std::int32_t side);
 
-// The median ink of the spots nearest the given centres, measured on the page
-// around each of them against the local white: a dot printed smaller than one
-// pixel of the page shows less than one pixel of ink.
+// The median ink of the given spots (a sample of them), summed over the page
+// around each against the white of a ring about it, in pixels of full black:
+// a dot printed smaller than one pixel of the page shows less than one pixel
+// of ink, however it is blurred.
 double MedianInk(const GrayImage& page, const std::vector<Spot>& spots);
 
 }  // namespace dotsmith::scan

@@ -7,9 +7,9 @@
 namespace dotsmith::scan {
 namespace {
 
-constexpr std::size_t kSample = 1000;  // spots that vote on the spacing and the axes
-constexpr std::int64_t kMaxIndexCells = 1 << 24;
-constexpr double kStepTolerance = 0.22;  // of a pitch: how far a grid dot may lie from its prediction
+constexpr std::size_t kSample = 1000;             // spots that vote on the spacing and the axes
+constexpr std::int64_t kMaxIndexCells = 1 << 22;  // cells of the spot index, 16 MB of starts at most
+constexpr double kStepTolerance = 0.22;           // of a pitch: how far a grid dot may lie from its prediction
 
 Vec At(const std::vector<Spot>& spots, std::int64_t i) {
   const Spot& s = spots[static_cast<std::size_t>(i)];
@@ -349,6 +349,10 @@ std::vector<GridRegion> FollowGrids(const std::vector<Spot>& spots, const SpotIn
       region.minJ = std::min(region.minJ, n.j);
       region.maxJ = std::max(region.maxJ, n.j);
     }
+    // A code's grid fills its span; a long thin chain of spots that only
+    // happen to line up does not, and would cost its whole span to read.
+    const auto span = static_cast<std::int64_t>(region.maxI - region.minI + 1) * (region.maxJ - region.minJ + 1);
+    if (span > 4 * static_cast<std::int64_t>(region.nodes.size()) + 64) continue;
     regions.push_back(std::move(region));
   }
   std::stable_sort(regions.begin(), regions.end(),

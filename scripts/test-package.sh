@@ -33,7 +33,7 @@ for name in Maintainer Homepage; do [ -n "$(field "$name")" ] || fail "no $name 
 [ "$(field Description | wc -l)" -ge 3 ] || fail "no extended description"
 depends=$(field Depends)
 # The fonts and audio libraries besides what the linked libraries give.
-for package in fonts-liberation2 fonts-ipafont-gothic libsdl2-mixer-2.0-0 libc6 libqt6widgets6 libfreetype6 \
+for package in fonts-liberation2 fonts-ipafont-gothic libsdl2-mixer-2.0-0 libc6 libqt6widgets6 libfreetype6 libpodofo0.9.8 \
   libfontconfig1; do
   [[ ", $depends," == *", $package"[\ ,]* ]] || fail "Depends lacks $package: $depends"
 done
@@ -42,6 +42,7 @@ step "file list"
 expected=(
   ./usr/bin/dotsmith
   ./usr/bin/dotsmith-cli
+  "./usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/dotsmith/dotsmith-pdf.so"
   ./usr/share/applications/org.example.dotsmith.desktop
   ./usr/share/bash-completion/completions/dotsmith-cli
   ./usr/share/doc/dotsmith/changelog.gz
@@ -122,6 +123,10 @@ for run in build tree destdir; do
   (cd "$work/$run" && "$bin/dotsmith-cli" create >stdout 2>stderr) || fail "$run: dotsmith-cli create failed"
   # A missing font would show as a notice here.
   [ ! -s "$work/$run/stderr" ] || fail "$run: dotsmith-cli create: $(cat "$work/$run/stderr")"
+  # A PDF needs the PDF module, which the program finds from its own folder.
+  (cd "$work/$run" && "$bin/dotsmith-cli" create --format pdf >/dev/null 2>pdf-stderr) ||
+    fail "$run: dotsmith-cli create --format pdf failed: $(cat "$work/$run/pdf-stderr")"
+  pdfinfo "$work/$run/DS106.pdf" | grep -q "^Page size: *92.16 x 92.16 pts" || fail "$run: the PDF has another page size"
   "$bin/dotsmith" --screenshot "$work/$run/main-dialog.png" 2>"$work/$run/gui-stderr" || fail "$run: screenshot failed"
   [ -s "$work/$run/main-dialog.png" ] || fail "$run: no screenshot"
 done

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -271,7 +270,10 @@ TEST(CodeReader, ReadsAViewOfOneAndAHalfTiles) {
     s.shiftY = static_cast<double>(random() % 48);
     Layout l;
     l.count = 6;
-    tally.Add(ReadCode(testing::ScanOf(Draw(l, cells), 600, s)), cells, "view at " + std::to_string(s.angle));
+    const GrayImage page = testing::ScanOf(Draw(l, cells), 600, s);
+    const std::string name = "view at " + std::to_string(static_cast<int>(s.angle)) + " deg";
+    KeepIfAsked(page, name);
+    tally.Add(ReadCode(page), cells, name);
   }
   EXPECT_EQ(tally.read, tally.total);
 }
@@ -438,40 +440,6 @@ TEST(CodeReaderSweep, DISABLED_RandomScans) {
     if (kind == 3) s.jpegQuality = 50;
     const Tally t = ReadScans(table, s, static_cast<std::uint32_t>(100 + kind));
     std::fprintf(stderr, "%s: %d of %d read, %d wrong\n", names[kind], t.read, t.total, t.wrong);
-  }
-}
-
-// The time a reading takes, run by hand: the default image (640 x 640 at
-// 500 dpi), then an A4 page at 600 dpi holding one patch.
-TEST(CodeReaderSweep, DISABLED_Speed) {
-  {
-    std::mt19937 random(4);
-    const GrayImage image = testing::PageOf(Draw(Layout{500, 2, 2, 2, 16}, RandomCode(random)), 500);
-    const auto start = std::chrono::steady_clock::now();
-    constexpr int kRuns = 20;
-    for (int run = 0; run < kRuns; ++run) EXPECT_FALSE(ReadCode(image).codes.empty());
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::fprintf(stderr, "default image: %.1f ms\n", 1000 * s / kRuns);
-  }
-  std::mt19937 random(5);
-  const CellValues cells = RandomCode(random);
-  Layout l;
-  l.count = 16;
-  const PatternImage patch = Draw(l, cells);
-  GrayImage page;
-  page.width = 4960;
-  page.height = 7016;
-  page.dpi = 600;
-  page.pixels.assign(static_cast<std::size_t>(page.width) * static_cast<std::size_t>(page.height), 250);
-  for (std::int32_t y = 0; y < patch.Side(); ++y)
-    for (std::int32_t x = 0; x < patch.Side(); ++x)
-      if (patch.IsBlack(x, y))
-        page.pixels[static_cast<std::size_t>(y + 3000) * 4960u + static_cast<std::size_t>(x + 2000)] = 10;
-  for (int run = 0; run < 3; ++run) {
-    const auto start = std::chrono::steady_clock::now();
-    const ReadOutcome o = ReadCode(page);
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::fprintf(stderr, "A4 page: %.3f s, %s\n", s, Describe(o).c_str());
   }
 }
 
