@@ -124,6 +124,7 @@ constexpr std::array kCalibrationControls = {
     ControlTemplate{kNoControlId, kLabel, "解像度", 7, 9, 30, 8, kNoStyle},
     ControlTemplate{IDC_CAL_RESOLUTION, kEdit, "", 40, 7, 30, 13, kReadOnlyEditStyles},
     ControlTemplate{kNoControlId, kLabel, "DPI", 73, 9, 14, 8, kNoStyle},
+    ControlTemplate{IDC_CAL_PRINT, kButton, "印刷...", 105, 6, 50, 14, kTabStop | kDisabled},
     ControlTemplate{IDC_CAL_MAKE_SHEET, kButton, "調整シート作成...", 160, 6, 83, 14, kTabStop},
     ControlTemplate{kNoControlId, kLabel,
                     "調整シートを実寸で印刷し、各パッチをペンで読んでください。\n"
