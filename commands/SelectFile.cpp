@@ -77,8 +77,7 @@ std::vector<std::string> ImagesOfOtherCodes(DialogServices& dialog, const Sessio
     if (!PathExists(plan->path)) continue;
     try {
       const PatternImage image = RenderPattern(plan->settings, FontOfPlan(*plan, session));
-      // A format whose files cannot be compared counts its old files as other codes'.
-      if (plan->format->holds == nullptr || !plan->format->holds(plan->path, image, plan->resolution)) {
+      if (!plan->format->holds(plan->path, image, plan->resolution)) {
         others.push_back(plan->path);
       }
     } catch (const std::bad_alloc&) {

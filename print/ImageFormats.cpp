@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 
+#include "platform/FileCompare.h"
 #include "print/PdfDocument.h"
 #include "render/BitmapWriter.h"
 #include "render/PngWriter.h"
@@ -23,11 +24,26 @@ bool BitmapHolds(const std::string& path, const PatternImage& image, std::int32_
   return BitmapFileHolds(path, image, resolution);
 }
 
-// A PDF file records when it was made, so no two runs write the same bytes.
+// The image as the one page of a PDF document.
+void DrawImagePage(PageDocument& document, const PatternImage& image) {
+  document.BeginPage(image.Side(), image.Side());
+  document.DrawBilevel(0, 0, BilevelPicture{image.Side(), image.Side(), [&](std::int32_t y) { return image.Row(y); }});
+}
+
+bool PdfHolds(const std::string& path, const PatternImage& image, std::int32_t resolution) {
+  std::string bytes;
+  if (!PdfDocumentBytes(
+          resolution, [&](PageDocument& document) { DrawImagePage(document, image); }, bytes)) {
+    return false;
+  }
+  const iovec block{bytes.data(), bytes.size()};
+  return FileHolds(path, std::span<const iovec>(&block, 1));
+}
+
 constexpr std::array kFormats = {
     ImageFormat{"bmp", ".bmp", 0, BitmapMaxSide, WriteBitmap, BitmapHolds},
     ImageFormat{"png", ".png", 1, PngMaxSide, WritePngFile, PngFileHolds},
-    ImageFormat{"pdf", ".pdf", 1, PdfMaxSide, WritePdfImageFile, nullptr},
+    ImageFormat{"pdf", ".pdf", 1, PdfMaxSide, WritePdfImageFile, PdfHolds},
 };
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
@@ -52,8 +68,7 @@ const ImageFormat* FindImageFormat(std::string_view name) {
 WriteOutcome WritePdfImageFile(const std::string& path, const PatternImage& image, std::int32_t resolution,
                                int* error) {
   const std::unique_ptr<PageDocument> document = CreatePdfDocument(path, resolution);
-  document->BeginPage(image.Side(), image.Side());
-  document->DrawBilevel(0, 0, BilevelPicture{image.Side(), image.Side(), [&](std::int32_t y) { return image.Row(y); }});
+  DrawImagePage(*document, image);
   const WriteOutcome outcome = document->Finish();
   if (error != nullptr) *error = document->ErrorNumber();
   return outcome;

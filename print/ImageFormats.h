@@ -21,8 +21,8 @@ struct ImageFormat {
   // Writes the image whole or not at all (see WriteBitmapFile); `error`
   // receives the system's error number of a failure, 0 when it has none.
   WriteOutcome (*write)(const std::string& path, const PatternImage& image, std::int32_t resolution, int* error);
-  // Whether a file holds exactly what `write` would write; nullptr for a
-  // format whose files differ from run to run.
+  // Whether a file holds exactly what `write` would write: every format
+  // writes the same bytes for the same image.
   bool (*holds)(const std::string& path, const PatternImage& image, std::int32_t resolution);
 };
 

@@ -32,7 +32,9 @@ NewPdfPageWriterFunction NewPdfPageWriter() {
 
 class PdfPageDocument final : public PageDocument {
  public:
-  PdfPageDocument(std::string path, std::int32_t resolution) : path_(std::move(path)) {
+  // A document written to `path`, or kept in `*bytes` when that is given.
+  PdfPageDocument(std::string path, std::int32_t resolution, std::string* bytes = nullptr)
+      : path_(std::move(path)), bytes_(bytes) {
     // Without its module, or the memory for a writer, the document fails
     // with that reason rather than with none, which would read as a failed open.
     const NewPdfPageWriterFunction create = NewPdfPageWriter();
@@ -67,6 +69,10 @@ class PdfPageDocument final : public PageDocument {
     std::string bytes;
     if (!writer_ || !writer_->Finish(bytes)) return WriteOutcome::kWriteFailed;
     writer_.reset();
+    if (bytes_ != nullptr) {
+      *bytes_ = std::move(bytes);
+      return WriteOutcome::kOk;
+    }
     AtomicFile file;
     WriteOutcome outcome = WriteOutcome::kOpenFailed;
     if (file.Open(path_)) {
@@ -80,6 +86,7 @@ class PdfPageDocument final : public PageDocument {
 
  private:
   std::string path_;
+  std::string* bytes_;
   std::unique_ptr<PdfPageWriter> writer_;  // null once the document is spoilt
   std::optional<MatchedFont> labelFont_;
   int error_ = 0;
@@ -89,6 +96,15 @@ class PdfPageDocument final : public PageDocument {
 
 std::unique_ptr<PageDocument> CreatePdfDocument(const std::string& path, std::int32_t resolution) {
   return std::make_unique<PdfPageDocument>(path, resolution);
+}
+
+bool PdfDocumentBytes(std::int32_t resolution, const std::function<void(PageDocument&)>& draw, std::string& bytes) {
+  std::string made;
+  PdfPageDocument document(std::string(), resolution, &made);
+  draw(document);
+  if (document.Finish() != WriteOutcome::kOk) return false;
+  bytes = std::move(made);
+  return true;
 }
 
 }  // namespace dotsmith

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,5 +23,10 @@ namespace dotsmith {
 // document is held in memory until Finish(): pages of dot patterns compress
 // to a small fraction of their pixels.
 std::unique_ptr<PageDocument> CreatePdfDocument(const std::string& path, std::int32_t resolution);
+
+// The bytes of the document that `draw` draws, exactly as Finish() would
+// write them to a file: the same pages always give the same bytes. False,
+// with `bytes` as it was, when the document fails.
+bool PdfDocumentBytes(std::int32_t resolution, const std::function<void(PageDocument&)>& draw, std::string& bytes);
 
 }  // namespace dotsmith

@@ -106,10 +106,15 @@ class CmyAsCmykRows final : public PoDoFo::PdfInputStream {
 
 class PoDoFoPageWriter final : public PdfPageWriter {
  public:
-  explicit PoDoFoPageWriter(std::int32_t resolution) : resolution_(resolution), device_(&buffer_), document_(&device_) {
+  explicit PoDoFoPageWriter(std::int32_t resolution) : resolution_(resolution), device_(&buffer_) {
     Guard([&] {
       PoDoFo::PdfName none("None");
       document_.SetPrintScaling(none);
+      // Without the time it was made, the same pages always give the same
+      // bytes, so a file can be compared with what would be written over it.
+      // The library derives the document's identifier from this dictionary
+      // when it writes the document, so that is fixed as well.
+      document_.GetInfo()->GetObject()->GetDictionary().RemoveKey(PoDoFo::PdfName("CreationDate"));
     });
   }
 
@@ -204,7 +209,7 @@ class PoDoFoPageWriter final : public PdfPageWriter {
       RequirePage();
       painter_.FinishPage();
       page_ = nullptr;
-      document_.Close();
+      document_.Write(&device_);
       bytes.assign(buffer_.GetBuffer(), device_.GetLength());
     });
     return !failed_;
@@ -240,7 +245,9 @@ class PoDoFoPageWriter final : public PdfPageWriter {
   std::int32_t resolution_;
   PoDoFo::PdfRefCountedBuffer buffer_;
   PoDoFo::PdfOutputDevice device_;
-  PoDoFo::PdfStreamedDocument document_;
+  // Held whole until written: a document written as it is made would stamp
+  // its identifier with the time it was begun.
+  PoDoFo::PdfMemDocument document_;
   PoDoFo::PdfPainter painter_;
   PoDoFo::PdfPage* page_ = nullptr;
   PoDoFo::PdfFont* font_ = nullptr;

@@ -301,37 +301,48 @@ TEST_F(CliTest, SelectAllMakesTheFolderImages) {
   EXPECT_EQ(run.out.find("DS002"), std::string::npos);
 }
 
+// In every format the settings file names, the same folder's batch again
+// rewrites its own images as they were, and another folder's is refused.
 TEST_F(CliTest, SelectAllRefusesToReplaceAnotherFoldersImagesUnlessTold) {
   testing::MakeEmptyFiles({"Sounds/D23130042/DS001.MP3", "Sounds/D23130042/DS002.MP3", "Sounds/D23130043/DS001.MP3",
-                           "Sounds/D23130043/DS002.MP3", "out/.keep"});
-  const std::vector<std::string> layout = {"--all", "--output-folder", "out", "--no-number", "--count", "2"};
-  auto select = [&](const std::string& file, std::vector<std::string> extra = {}) {
-    std::vector<std::string> args = {"select", file};
-    args.insert(args.end(), layout.begin(), layout.end());
-    args.insert(args.end(), extra.begin(), extra.end());
-    return Cli(args);
-  };
-  ASSERT_EQ(select("Sounds/D23130042/DS001.MP3").status, 0);
-  const std::string first = ReadFileBytes("out/DS001.bmp");
-  // The same folder again replaces its own images without a word.
-  EXPECT_EQ(select("Sounds/D23130042/DS001.MP3").status, 0);
+                           "Sounds/D23130043/DS002.MP3"});
+  for (const std::string format : {"bmp", "pdf"}) {
+    SCOPED_TRACE(format);
+    const std::string out = "out-" + format;
+    testing::MakeEmptyFiles({out + "/.keep"});
+    WriteFileBytes(format + ".ini", "[IMAGE]\nFORMAT=" + format + "\n");
+    const std::vector<std::string> layout = {"--all",      "--output-folder", out, "--no-number", "--count", "2",
+                                             "--settings", format + ".ini"};
+    auto select = [&](const std::string& file, std::vector<std::string> extra = {}) {
+      std::vector<std::string> args = {"select", file};
+      args.insert(args.end(), layout.begin(), layout.end());
+      args.insert(args.end(), extra.begin(), extra.end());
+      return Cli(args);
+    };
+    const std::string image = out + "/DS001." + format;
+    ASSERT_EQ(select("Sounds/D23130042/DS001.MP3").status, 0);
+    const std::string first = ReadFileBytes(image);
+    // The same folder again replaces its own images without a word.
+    CliRun run = select("Sounds/D23130042/DS001.MP3");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(ReadFileBytes(image), first);
 
-  CliRun run = select("Sounds/D23130043/DS001.MP3");
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err,
-            "次の画像は別のドットコードの画像のため、置き換えませんでした\n"
-            "out/DS001.bmp\nout/DS002.bmp\n置き換えるには --overwrite を指定してください\n");
-  EXPECT_EQ(ReadFileBytes("out/DS001.bmp"), first);
+    run = select("Sounds/D23130043/DS001.MP3");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "次の画像は別のドットコードの画像のため、置き換えませんでした\n" + image + "\n" + out +
+                           "/DS002." + format + "\n置き換えるには --overwrite を指定してください\n");
+    EXPECT_EQ(ReadFileBytes(image), first);
 
-  run = select("Sounds/D23130043/DS001.MP3", {"--overwrite"});
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err, "");
-  EXPECT_NE(ReadFileBytes("out/DS001.bmp"), first);
+    run = select("Sounds/D23130043/DS001.MP3", {"--overwrite"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(ReadFileBytes(image), first);
+  }
 
   // --overwrite belongs to --all.
-  run = Cli({"select", "Sounds/D23130043/DS001.MP3", "--overwrite"});
-  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(Cli({"select", "Sounds/D23130043/DS001.MP3", "--overwrite"}).status, 2);
 }
 
 TEST_F(CliTest, SelectAllOverAFolderWithoutAudioFilesIsANotice) {

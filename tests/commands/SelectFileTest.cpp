@@ -341,26 +341,31 @@ TEST_F(SelectFileTest, BatchAsksBeforeReplacingImagesOfAnotherFolder) {
   EXPECT_EQ(session.soundRoot, dir / "Sounds");
 }
 
-// In the other formats: PNG files are compared as bitmaps are; a PDF file
-// records when it was made, so an old one is always asked about.
-TEST_F(SelectFileTest, BatchInAnotherFormatWritesItsFilesAndAsksAboutThoseItCannotCompare) {
+// In the other formats, files are compared as bitmaps are: the same batch
+// again replaces its own files without a question and writes the same bytes,
+// another folder's batch asks about them.
+TEST_F(SelectFileTest, BatchInAnotherFormatReplacesItsOwnFilesAndAsksAboutOthers) {
   AudioFolder("D23130042", {"DS001.MP3", "DS002.MP3"});
   AudioFolder("D23130043", {"DS001.MP3"});
   dialog.WriteText(IDC_CODE_COUNT, "2");
   for (const char* name : {"png", "pdf"}) {
     SCOPED_TRACE(name);
     session.imageFormat = FindImageFormat(name);
-    const std::string extension = std::string(".") + name;
+    const std::string first = out + "/DS001." + name;
     dialog.questions.clear();
     Choose(dir / "Sounds/D23130042/DS001.MP3", true);
     EXPECT_TRUE(dialog.questions.empty());
-    Choose(dir / "Sounds/D23130042/DS001.MP3", true);
-    const bool comparable = session.imageFormat->holds != nullptr;
-    EXPECT_EQ(dialog.questions.size(), comparable ? 0u : 1u);
+    const std::string bytes = testing::ReadFileBytes(first);
+    dialog.messages.clear();
+    Choose(dir / "Sounds/D23130042/DS002.MP3", true);
+    EXPECT_TRUE(dialog.questions.empty());
+    EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_OUTPUT_DONE});
+    EXPECT_EQ(testing::ReadFileBytes(first), bytes);
     dialog.replies.push_back(false);
     Choose(dir / "Sounds/D23130043/DS001.MP3", true);
-    ASSERT_FALSE(dialog.questions.empty());
-    EXPECT_EQ(dialog.questions.back().detail, out + "/DS001" + extension);
+    ASSERT_EQ(dialog.questions.size(), 1u);
+    EXPECT_EQ(dialog.questions[0].detail, first);
+    EXPECT_EQ(testing::ReadFileBytes(first), bytes);
   }
   EXPECT_EQ(Images(), (std::vector<std::string>{"DS001.pdf", "DS001.png", "DS002.pdf", "DS002.png"}));
 }

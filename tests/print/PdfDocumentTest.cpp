@@ -133,6 +133,45 @@ TEST(PdfDocumentTest, ColourArtLiesOnTheColourPlatesOnly) {
   EXPECT_EQ(InkedPlates(path, 300), (testing::Plates{true, true, true, false}));
 }
 
+// The same pages always give the same bytes, in a file or in memory, so an
+// old file can be compared with what would be written over it: the document
+// records no time, and its identifier is not taken from the clock either.
+TEST(PdfDocumentTest, TheSamePagesAlwaysGiveTheSameBytes) {
+  const Bilevel picture = NoisePicture(40, 40);
+  const PictureRows rows(picture);
+  const std::uint8_t art[] = {255, 255, 255, 255, 0, 0, 0, 255, 0, 0, 0, 255};
+  const auto draw = [&](PageDocument& document, std::int64_t x) {
+    document.BeginPage(600, 300);
+    document.DrawCmy(0, 0, 100, 100, CmyPicture{2, 2, art});
+    document.DrawBilevel(x, 10, rows.Picture());
+    document.DrawText(60, 250, 40, "DS007.MP3 4165-1616-0361-7252");
+    document.BeginPage(200, 200);
+  };
+  TempDir dir;
+  const std::string path = dir / "pages.pdf";
+  auto document = CreatePdfDocument(path, 600);
+  draw(*document, 10);
+  ASSERT_EQ(document->Finish(), WriteOutcome::kOk);
+  const std::string written = testing::ReadFileBytes(path);
+  EXPECT_EQ(written.find("Date"), std::string::npos);
+
+  std::string again;
+  ASSERT_TRUE(PdfDocumentBytes(
+      600, [&](PageDocument& d) { draw(d, 10); }, again));
+  EXPECT_EQ(again, written);
+  std::string moved;
+  ASSERT_TRUE(PdfDocumentBytes(
+      600, [&](PageDocument& d) { draw(d, 11); }, moved));
+  EXPECT_NE(moved, written);
+
+  // A failed document hands over nothing.
+  std::string kept = "kept";
+  EXPECT_FALSE(PdfDocumentBytes(
+      600, [&](PageDocument& d) { d.DrawBilevel(0, 0, rows.Picture()); }, kept));
+  EXPECT_EQ(kept, "kept");
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"pages.pdf"});
+}
+
 TEST(PdfDocumentTest, AFailedDocumentWritesNothingAndKeepsAnOldFile) {
   TempDir dir;
   const std::string path = dir / "old.pdf";
