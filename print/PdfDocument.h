@@ -13,7 +13,8 @@
 // at the resolution R (pixels x 72 / R points), bilevel pictures become 1-bit
 // images in black ink alone placed on whole printer pixels, text is set in an
 // embedded subset of the label font, and the document asks viewers not to
-// scale it when printing.
+// scale it when printing. A document records no time, and its identifier is
+// a digest of what was drawn, so the same pages always give the same bytes.
 namespace dotsmith {
 
 // A document that Finish() writes to `path`, beside it first and renamed over

@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -112,8 +113,6 @@ class PoDoFoPageWriter final : public PdfPageWriter {
       document_.SetPrintScaling(none);
       // Without the time it was made, the same pages always give the same
       // bytes, so a file can be compared with what would be written over it.
-      // The library derives the document's identifier from this dictionary
-      // when it writes the document, so that is fixed as well.
       document_.GetInfo()->GetObject()->GetDictionary().RemoveKey(PoDoFo::PdfName("CreationDate"));
     });
   }
@@ -134,6 +133,7 @@ class PoDoFoPageWriter final : public PdfPageWriter {
       page_ = document_.CreatePage(
           PoDoFo::PdfRect(0, 0, static_cast<double>(width) * points, static_cast<double>(height) * points));
       pageHeight_ = height;
+      RecordNumbers(width, height);
       painter_.SetPage(page_);
       // Everything on the page is given in printer pixels from here on, so
       // every position is a whole number and only this one scale is not.
@@ -162,6 +162,8 @@ class PoDoFoPageWriter final : public PdfPageWriter {
       image.SetInterpolate(false);
       PackedBilevelRows rows(picture);
       const std::string compressed = Deflated(rows);
+      RecordNumbers(x, y, picture.width, picture.height);
+      RecordBytes(compressed.data(), compressed.size());
       // The library's own compression runs at zlib's default level, which
       // takes several times as long on a large pattern for a few per cent of
       // its size; compressed here, the stream's filter is the one key the
@@ -183,6 +185,9 @@ class PoDoFoPageWriter final : public PdfPageWriter {
       painter_.SetFont(font);
       painter_.SetColor(PoDoFo::PdfColor(0.0, 0.0, 0.0, 1.0));
       const std::string utf8(text);
+      RecordNumbers(x, y, size, utf8.size());
+      RecordBytes(utf8.data(), utf8.size());
+      RecordBytes(fontFile.data(), fontFile.size() + 1);
       painter_.DrawText(static_cast<double>(x), static_cast<double>(pageHeight_ - y),
                         PoDoFo::PdfString(reinterpret_cast<const PoDoFo::pdf_utf8*>(utf8.c_str())));
     });
@@ -197,6 +202,9 @@ class PoDoFoPageWriter final : public PdfPageWriter {
       }
       PoDoFo::PdfImage image(&document_);
       image.SetImageColorSpace(PoDoFo::ePdfColorSpace_DeviceCMYK);
+      RecordNumbers(x, y, width, height, picture.width, picture.height);
+      RecordBytes(picture.samples,
+                  static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 3);
       CmyAsCmykRows samples(picture);
       image.SetImageData(static_cast<unsigned>(picture.width), static_cast<unsigned>(picture.height), 8, &samples);
       painter_.DrawImage(static_cast<double>(x), static_cast<double>(pageHeight_ - y - height), &image,
@@ -209,6 +217,12 @@ class PoDoFoPageWriter final : public PdfPageWriter {
       RequirePage();
       painter_.FinishPage();
       page_ = nullptr;
+      // The library takes the document's identifier from a digest of this
+      // dictionary, which holds no time: the digest of what was drawn makes
+      // the identifier differ between documents as their pages do.
+      char digest[17];
+      std::snprintf(digest, sizeof digest, "%08lx%08lx", contentCrc_, contentAdler_);
+      document_.GetInfo()->SetCustomKey(PoDoFo::PdfName("ContentDigest"), PoDoFo::PdfString(digest));
       document_.Write(&device_);
       bytes.assign(buffer_.GetBuffer(), device_.GetLength());
     });
@@ -226,6 +240,22 @@ class PoDoFoPageWriter final : public PdfPageWriter {
     } catch (...) {
       failed_ = true;
     }
+  }
+
+  // Adds drawn bytes to the digest of the document's content.
+  void RecordBytes(const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const Bytef*>(data);
+    for (std::size_t done = 0; done < size;) {
+      const auto n = static_cast<uInt>(std::min<std::size_t>(size - done, 1u << 30));
+      contentCrc_ = crc32(contentCrc_, bytes + done, n);
+      contentAdler_ = adler32(contentAdler_, bytes + done, n);
+      done += n;
+    }
+  }
+  template <typename... Numbers>
+  void RecordNumbers(Numbers... numbers) {
+    const std::int64_t values[] = {static_cast<std::int64_t>(numbers)...};
+    RecordBytes(values, sizeof values);
   }
 
   void RequirePage() const {
@@ -253,6 +283,8 @@ class PoDoFoPageWriter final : public PdfPageWriter {
   PoDoFo::PdfFont* font_ = nullptr;
   std::string fontFile_;
   std::int64_t pageHeight_ = 0;
+  uLong contentCrc_ = crc32(0, nullptr, 0);
+  uLong contentAdler_ = adler32(0, nullptr, 0);
   bool failed_ = false;
 };
 

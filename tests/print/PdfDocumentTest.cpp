@@ -163,6 +163,13 @@ TEST(PdfDocumentTest, TheSamePagesAlwaysGiveTheSameBytes) {
   ASSERT_TRUE(PdfDocumentBytes(
       600, [&](PageDocument& d) { draw(d, 11); }, moved));
   EXPECT_NE(moved, written);
+  // The identifier follows what was drawn, so other pages have another one.
+  const auto identifier = [](const std::string& bytes) {
+    const std::size_t at = bytes.rfind("/ID");
+    return at == std::string::npos ? std::string() : bytes.substr(at, bytes.find(']', at) - at);
+  };
+  EXPECT_NE(identifier(written), "");
+  EXPECT_NE(identifier(moved), identifier(written));
 
   // A failed document hands over nothing.
   std::string kept = "kept";
