@@ -748,6 +748,13 @@ struct PageReading {
   std::string detail;
 };
 
+bool AnyRead(const PageReading& page) {
+  return std::any_of(page.regions.begin(), page.regions.end(), [](const RegionReading& r) { return r.read; });
+}
+
+PageReading ReadGrids(const GrayImage& page, const std::vector<Spot>& spots, const scan::SpotIndex& index,
+                      const scan::GridAxes& axes, bool noisy);
+
 PageReading ReadPageWith(const GrayImage& page, std::int32_t side) {
   PageReading out;
   const scan::SpotField field = scan::FindSpots(page, side);
@@ -769,8 +776,25 @@ PageReading ReadPageWith(const GrayImage& page, std::int32_t side) {
   // every printer resolution.
   const double expectedPitch = page.dpi > 0 ? page.dpi / 50 : 0;
   const scan::GridAxes axes = scan::FindAxes(field.spots, index, spacing, expectedPitch);
+  out = ReadGrids(page, field.spots, index, axes, side > 1);
+  if (expectedPitch <= 0 || AnyRead(out)) return out;
+  // A resampled image often keeps the resolution its original stated, and
+  // then the pitch is not where that resolution puts it: the axes are looked
+  // for again without it, and read again when they come out otherwise.
+  const scan::GridAxes free = scan::FindAxes(field.spots, index, spacing, 0);
+  if (!free.found ||
+      (axes.found && std::abs(scan::Length(free.a) - scan::Length(axes.a)) < 0.05 * scan::Length(axes.a))) {
+    return out;
+  }
+  PageReading again = ReadGrids(page, field.spots, index, free, side > 1);
+  return AnyRead(again) ? again : out;
+}
+
+PageReading ReadGrids(const GrayImage& page, const std::vector<Spot>& spots, const scan::SpotIndex& index,
+                      const scan::GridAxes& axes, bool noisy) {
+  PageReading out;
   std::vector<GridRegion> regions;
-  if (axes.found) regions = scan::FollowGrids(field.spots, index, axes, kMinRegionNodes);
+  if (axes.found) regions = scan::FollowGrids(spots, index, axes, kMinRegionNodes);
   if (regions.empty()) {
     out.failure = ReadFailure::kNoGrid;
     out.detail = "the dots form no dot-code grid";
@@ -779,20 +803,14 @@ PageReading ReadPageWith(const GrayImage& page, std::int32_t side) {
   // Dots printed finer than the page's pixels leave less ink in a pixel than
   // a dot needs to be placed; their positions cannot be trusted.
   std::vector<Spot> gridDots;
-  for (const GridNode& n : regions[0].nodes) gridDots.push_back(field.spots[static_cast<std::size_t>(n.spot)]);
+  for (const GridNode& n : regions[0].nodes) gridDots.push_back(spots[static_cast<std::size_t>(n.spot)]);
   if (scan::MedianInk(page, gridDots) < kMinInk) {
     out.failure = ReadFailure::kTooFine;
     out.detail = "the dots are smaller than the page's pixels; scan the print at a finer resolution";
     return out;
   }
-  for (const GridRegion& region : regions) {
-    out.regions.push_back(ReadRegion(page, region, field.spots, index, side > 1));
-  }
+  for (const GridRegion& region : regions) out.regions.push_back(ReadRegion(page, region, spots, index, noisy));
   return out;
-}
-
-bool AnyRead(const PageReading& page) {
-  return std::any_of(page.regions.begin(), page.regions.end(), [](const RegionReading& r) { return r.read; });
 }
 
 // A clean page is read as it is, a noisy one smoothed by a small box; when

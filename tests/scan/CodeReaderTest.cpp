@@ -219,6 +219,23 @@ TEST(CodeReader, ReadsAPhotoSeenAtAnAngle) {
   EXPECT_EQ(t.read, t.total);
 }
 
+// An image resampled after it was made keeps the resolution its original
+// stated, so the pitch is not where that resolution puts it.
+TEST(CodeReader, ReadsAResampledImageThatKeepsItsStatedResolution) {
+  std::mt19937 random(24);
+  for (const double scale : {1.15, 1.2, 1.3}) {
+    const CellValues cells = RandomCode(random);
+    testing::ScanSettings s = Moderate();
+    s.pageDpi = 500;
+    s.scaleError = scale - 1;
+    Layout l;
+    l.resolution = 500;
+    const ReadOutcome o = ReadCode(testing::ScanOf(Draw(l, cells), 500, s));
+    ASSERT_FALSE(o.codes.empty()) << scale << ": " << Describe(o);
+    EXPECT_EQ(o.codes[0].cells, cells) << scale;
+  }
+}
+
 // The harsh cases keep dots of at least two page pixels: below that, heavy
 // blur or noise leaves nothing of a dot to find.
 const std::vector<ScanCase>& HarshScans() {
