@@ -464,6 +464,12 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
   std::nth_element(areas.begin(), areas.begin() + static_cast<std::ptrdiff_t>(areas.size() / 2), areas.end());
   const double medianArea = areas[areas.size() / 2];
   const double maxArea = 1.8 * medianArea + 1;
+  // A speck with a fraction of a dot's ink (the ringing of JPEG blocks) is
+  // no information dot, nor a rival to one.
+  std::vector<double> masses;
+  for (const GridNode& n : region.nodes) masses.push_back(spots[static_cast<std::size_t>(n.spot)].mass);
+  std::nth_element(masses.begin(), masses.begin() + static_cast<std::ptrdiff_t>(masses.size() / 2), masses.end());
+  const double minMass = 0.2 * masses[masses.size() / 2];
   const double cosLimit = std::cos(kMaxAngle * 3.14159265358979 / 180);
 
   struct RawRead {
@@ -496,7 +502,7 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
         for (std::int64_t q : near) {
           double u = 0, v = 0;
           if (!Solve(ex, ey, SpotAt(spots, q) - centre, u, v)) continue;
-          if (std::max(std::abs(u), std::abs(v)) > 0.42) continue;
+          if (std::max(std::abs(u), std::abs(v)) > 0.42 || spots[static_cast<std::size_t>(q)].mass < minMass) continue;
           // Two dots run together are no information dot: their centre lies
           // between them.
           if (spots[static_cast<std::size_t>(q)].area > maxArea) {
@@ -826,7 +832,11 @@ PageReading ReadPage(const GrayImage& page) {
   const bool noisy = scan::PageNoise(page) >= 12;
   PageReading first = ReadPageWith(page, noisy ? 3 : 1);
   if (AnyRead(first)) return first;
-  for (std::int32_t side : {noisy ? 5 : 3, noisy ? 7 : 5}) {
+  // Last, a page taken for noisy is read unsmoothed too: small dots close
+  // together (a print at a low resolution seen at its own) make a fine
+  // texture that looks like noise, and any box runs them together.
+  for (std::int32_t side : {noisy ? 5 : 3, noisy ? 7 : 5, noisy ? 1 : 0}) {
+    if (side == 0) break;
     PageReading next = ReadPageWith(page, side);
     if (AnyRead(next)) return next;
   }

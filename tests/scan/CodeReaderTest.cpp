@@ -219,6 +219,42 @@ TEST(CodeReader, ReadsAPhotoSeenAtAnAngle) {
   EXPECT_EQ(t.read, t.total);
 }
 
+// Dotsmith's own images at their own resolution, saved as a JPEG or blurred
+// by another program: pixel for pixel, black on white, no margin, so that
+// every tile meets the same JPEG blocks. A code of all-zero digits repeats
+// the same few directions, and each tile the same ringing of its blocks.
+TEST(CodeReader, ReadsItsOwnImagesSavedAsJpegOrBlurred) {
+  const struct {
+    std::int32_t resolution;
+    bool zero;  // all-zero digits, else a random code
+    int jpeg;
+    double blur;
+  } cases[] = {
+      {500, true, 50, 0},  {600, true, 50, 0},  {500, false, 50, 0},
+      {400, false, 50, 0}, {500, true, 0, 0.8}, {600, false, 0, 0.8},
+  };
+  std::mt19937 random(25);
+  for (const auto& c : cases) {
+    CellValues cells = RandomCode(random);
+    if (c.zero) cells = BuildCellValues(CellDigits{}, ComputeChecksum(BuildCellValues(CellDigits{}, 0)));
+    Layout l;
+    l.resolution = c.resolution;
+    l.count = 16;
+    testing::ScanSettings s;
+    s.pageDpi = c.resolution;
+    s.shiftX = s.shiftY = 0;
+    s.margin = 0;
+    s.black = 0;
+    s.white = 255;
+    s.jpegQuality = c.jpeg;
+    s.blur = c.blur;
+    const std::string name = LayoutName(c.resolution, 2, 2, 2) + (c.zero ? " zero" : "") + (c.jpeg ? " JPEG" : " blur");
+    const ReadOutcome o = ReadCode(testing::ScanOf(Draw(l, cells), c.resolution, s));
+    ASSERT_FALSE(o.codes.empty()) << name << ": " << Describe(o);
+    EXPECT_EQ(o.codes[0].cells, cells) << name;
+  }
+}
+
 // An image resampled after it was made keeps the resolution its original
 // stated, so the pitch is not where that resolution puts it.
 TEST(CodeReader, ReadsAResampledImageThatKeepsItsStatedResolution) {
