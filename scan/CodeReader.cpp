@@ -17,11 +17,14 @@ using scan::GridRegion;
 using scan::Spot;
 using scan::Vec;
 
-constexpr std::size_t kMinRegionNodes = 16;  // grid points a region needs before it is read
-constexpr double kMinInk = 0.45;             // pixels of full black a visible dot holds at least
-constexpr int kBlockSide = 8;                // grid points per side of one piece of the fitted lattice
-constexpr int kMinAgreeingTiles = 2;         // tile positions whose every cell agrees with the code
-constexpr double kMaxAngle = 25.0;           // degrees an information dot may stray from its direction
+constexpr std::size_t kMinRegionNodes = 16;      // grid points a region needs before it is read
+constexpr double kMinInk = 0.45;                 // pixels of full black a visible dot holds at least
+constexpr int kBlockSide = 8;                    // grid points per side of one piece of the fitted lattice
+constexpr int kMinAgreeingTiles = 2;             // tile positions whose every cell agrees with the code
+constexpr double kMaxAngle = 25.0;               // degrees an information dot may stray from its direction
+constexpr std::size_t kMinSmallRegionNodes = 6;  // grid points of a region looked at only to explain a refusal
+constexpr const char* kOneTileDetail =
+    "the image holds one tile of the code at most; reading it needs at least two tiles each way";
 
 Vec SpotAt(const std::vector<Spot>& spots, std::int64_t i) {
   const Spot& s = spots[static_cast<std::size_t>(i)];
@@ -754,6 +757,10 @@ struct PageReading {
   std::string detail;
 };
 
+// A region no wider than one tile and the first grid points of the next,
+// either way.
+bool OneTileAtMost(const GridRegion& region) { return region.maxI - region.minI < 5 && region.maxJ - region.minJ < 5; }
+
 bool AnyRead(const PageReading& page) {
   return std::any_of(page.regions.begin(), page.regions.end(), [](const RegionReading& r) { return r.read; });
 }
@@ -804,6 +811,12 @@ PageReading ReadGrids(const GrayImage& page, const std::vector<Spot>& spots, con
   if (regions.empty()) {
     out.failure = ReadFailure::kNoGrid;
     out.detail = "the dots form no dot-code grid";
+    // A grid too small to read may still be there: one tile, its edges
+    // under a frame.
+    if (axes.found) {
+      const std::vector<GridRegion> small = scan::FollowGrids(spots, index, axes, kMinSmallRegionNodes);
+      if (!small.empty() && OneTileAtMost(small[0])) out.detail = kOneTileDetail;
+    }
     return out;
   }
   // Dots printed finer than the page's pixels leave less ink in a pixel than
@@ -816,6 +829,9 @@ PageReading ReadGrids(const GrayImage& page, const std::vector<Spot>& spots, con
     return out;
   }
   for (const GridRegion& region : regions) out.regions.push_back(ReadRegion(page, region, spots, index, noisy));
+  // One tile holds one key dot and one reading of each cell: no vote across
+  // tiles can catch a misread there, so such a view is refused as such.
+  if (!AnyRead(out) && OneTileAtMost(regions[0])) out.regions[0].detail = kOneTileDetail;
   return out;
 }
 
@@ -835,10 +851,24 @@ PageReading ReadPage(const GrayImage& page) {
   // Last, a page taken for noisy is read unsmoothed too: small dots close
   // together (a print at a low resolution seen at its own) make a fine
   // texture that looks like noise, and any box runs them together.
+  // A reading that saw one tile says best why none was read.
+  const auto oneTile = [](const PageReading& r) {
+    return r.detail == kOneTileDetail || (!r.regions.empty() && r.regions[0].detail == kOneTileDetail);
+  };
   for (std::int32_t side : {noisy ? 5 : 3, noisy ? 7 : 5, noisy ? 1 : 0}) {
     if (side == 0) break;
     PageReading next = ReadPageWith(page, side);
     if (AnyRead(next)) return next;
+    if (oneTile(next) && !oneTile(first)) first = std::move(next);
+  }
+  // A page of a stated resolution smaller than a tile and a half each way
+  // (four pitches of a fiftieth of an inch make a tile) holds one tile at
+  // most, whatever the frame and the code number left of its grid.
+  const double tile = 4 * page.dpi / 50;
+  if (page.dpi > 0 && page.width < 1.5 * tile && page.height < 1.5 * tile) {
+    first.failure = ReadFailure::kUncertain;
+    first.detail = kOneTileDetail;
+    first.regions.clear();
   }
   return first;
 }

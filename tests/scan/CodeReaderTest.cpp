@@ -441,6 +441,35 @@ TEST(CodeReader, RefusesPagesWithoutACode) {
   }
 }
 
+// One tile holds one key dot and one reading of each cell, too little to
+// trust: the reader says that at least two tiles are needed, with or without
+// the frame and the code number over the tile's edges, while two tiles read.
+TEST(CodeReader, RefusesASingleTileAndSaysTwoAreNeeded) {
+  std::mt19937 random(82);
+  for (std::int32_t r : {500, 600, 1200})
+    for (const bool drawn : {false, true}) {
+      Layout l;
+      l.resolution = r;
+      l.count = 1;
+      l.frame = l.number = drawn;
+      const CellValues cells = RandomCode(random);
+      // Told by the page's size at its stated resolution, and without one
+      // (a bare tile) by the grid.
+      GrayImage page = testing::PageOf(Draw(l, cells), r);
+      for (const double dpi : {static_cast<double>(r), drawn ? r : 0.0}) {
+        page.dpi = dpi;
+        const ReadOutcome one = ReadCode(page);
+        EXPECT_TRUE(one.codes.empty()) << r << ": " << Describe(one);
+        EXPECT_NE(one.detail.find("at least two tiles"), std::string::npos) << r << ", " << dpi << ": " << one.detail;
+      }
+      l.count = 2;
+      l.number = false;
+      const ReadOutcome two = ReadCode(testing::PageOf(Draw(l, cells), r));
+      ASSERT_FALSE(two.codes.empty()) << r << ": " << Describe(two);
+      EXPECT_EQ(two.codes[0].cells, cells) << r;
+    }
+}
+
 // Two codes on one patch, half the tiles each: the cells they differ in
 // have no clear vote, and the reader refuses rather than pick one.
 TEST(CodeReader, RefusesAPatchWhoseTilesDisagree) {
