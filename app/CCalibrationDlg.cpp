@@ -1,6 +1,10 @@
 #include "app/CCalibrationDlg.h"
 
+#include <QDesktopServices>
+#include <QUrl>
 #include <algorithm>
+
+#include "app/QtText.h"
 
 #include "commands/Calibrate.h"
 #include "print/CalibrationSheet.h"
@@ -16,11 +20,19 @@ CCalibrationDlg::CCalibrationDlg(DialogServices& fields, Session& session, QWidg
   // The variant the fields hold now, as the sheet names it.
   const CalibrationVariant current{fields_.IsChecked(IDC_DOT_2X2) ? 2 : 1, fields_.ReadInt(IDC_KEYDOT_OFFSET),
                                    fields_.ReadInt(IDC_INFODOT_OFFSET)};
+  OnEdit(IDC_CAL_VARIANT, [this] { ShowMeasures(); });
   WriteText(IDC_CAL_VARIANT, current.Name());
   OnClick(IDC_CAL_MAKE_SHEET, [this] { OnMakeSheet(); });
+  OnClick(IDC_CAL_PRINT, [this] { OnPrint(); });
   OnClick(IDC_CAL_APPLY, [this] { OnApply(); });
   OnClick(IDC_CAL_SAVE, [this] { OnSave(); });
   OnClick(IDCANCEL, [this] { reject(); });
+}
+
+void CCalibrationDlg::ShowMeasures() {
+  const std::optional<CalibrationVariant> variant = ParseCalibrationVariant(ReadText(IDC_CAL_VARIANT));
+  const std::int32_t resolution = fields_.ReadInt(IDC_RESOLUTION);
+  WriteText(IDC_CAL_MEASURES, variant ? CalibrationMeasures(*variant, resolution) : "");
 }
 
 void CCalibrationDlg::OnMakeSheet() {
@@ -28,7 +40,17 @@ void CCalibrationDlg::OnMakeSheet() {
   if (!chosen) return;
   CalibrationOptions options;
   options.outputPath = chosen->path;
-  OnMakeCalibrationSheet(fields_, options);
+  if (OnMakeCalibrationSheet(fields_, options) != CalibrationResult::kWritten) return;
+  // PNG pages are printed from the files themselves, at their resolution.
+  if (!ToQString(chosen->path).endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) return;
+  sheetPath_ = chosen->path;
+  Enable(IDC_CAL_PRINT, true);
+}
+
+void CCalibrationDlg::OnPrint() {
+  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(ToQString(sheetPath_)))) {
+    ShowMessage(IDS_ERR_CALIBRATION_OPEN, MessageStyle::kError, sheetPath_);
+  }
 }
 
 std::optional<PrinterProfile> CCalibrationDlg::TypedProfile() {

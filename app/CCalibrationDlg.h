@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "app/TemplateDialog.h"
 #include "commands/PrinterProfiles.h"
@@ -20,8 +21,15 @@ class CCalibrationDlg : public TemplateDialog {
   // when a variant is applied.
   CCalibrationDlg(DialogServices& fields, Session& session, QWidget* parent);
 
-  // Asks for the sheet's file and writes the sheet there.
+  // Shows the dot size and the offsets of the variant typed in micrometres
+  // at the main dialog's resolution, as the sheet labels its patches.
+  void ShowMeasures();
+  // Asks for the sheet's file and writes the sheet there; printing is
+  // offered from then on.
   void OnMakeSheet();
+  // Opens the sheet last made in the desktop's viewer of PDF files, to print
+  // it from there at actual size (the file asks for no scaling).
+  void OnPrint();
   // Applies the variant typed to the main dialog's fields and closes.
   void OnApply();
   // Saves the variant typed under the profile name typed, applies it and
@@ -35,6 +43,7 @@ class CCalibrationDlg : public TemplateDialog {
 
   DialogServices& fields_;
   Session& session_;
+  std::string sheetPath_;  // the sheet last made; empty before the first
 };
 
 }  // namespace dotsmith

@@ -43,6 +43,10 @@ void TemplateDialog::OnClick(int id, std::function<void()> handler) {
   connect(controls_.Get<QAbstractButton>(id), &QAbstractButton::clicked, this, std::move(handler));
 }
 
+void TemplateDialog::OnEdit(int id, std::function<void()> handler) {
+  connect(controls_.Get<QLineEdit>(id), &QLineEdit::textChanged, this, [handler = std::move(handler)] { handler(); });
+}
+
 std::string TemplateDialog::ReadText(int id) {
   QWidget* control = controls_.Find(id);
   if (auto* edit = qobject_cast<QLineEdit*>(control)) return edit->text().toStdString();

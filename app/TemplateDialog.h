@@ -45,6 +45,8 @@ class TemplateDialog : public QDialog, public DialogServices {
  protected:
   // Runs `handler` on every click of button `id`.
   void OnClick(int id, std::function<void()> handler);
+  // Runs `handler` whenever the text of edit `id` changes, by typing or by a write.
+  void OnEdit(int id, std::function<void()> handler);
 
  private:
   QIcon icon_;

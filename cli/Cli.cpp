@@ -8,10 +8,25 @@
 #include "res/Version.h"
 
 namespace dotsmith {
+namespace {
+
+// Keeps two blanks or more between an option and its description, which the
+// manual page made from this help needs to tell them apart: an option that
+// ends one column short of the descriptions would otherwise get only one,
+// and one that reaches their column has its description on the next line.
+class HelpFormatter : public CLI::Formatter {
+ public:
+  std::string make_option_opts(const CLI::Option* option) const override {
+    return CLI::Formatter::make_option_opts(option) + " ";
+  }
+};
+
+}  // namespace
 
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   CLI::App app{"Makes printable dot-code images and lists, as the Dotsmith dialog does.", "dotsmith-cli"};
   app.set_version_flag("--version", std::string("dotsmith-cli ") + kVersion);
+  app.formatter(std::make_shared<HelpFormatter>());
   app.require_subcommand(1);
   CliContext context{out, err};
   const std::vector<Subcommand> subcommands = {

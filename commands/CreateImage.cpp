@@ -75,6 +75,24 @@ CellValues CompleteCode(CellDigits& digits, bool calculateChecksum) {
   return values;
 }
 
+std::optional<ImageRefusal> CheckDotOffsets(std::int32_t keyDotOffset, std::int32_t infoDotOffset,
+                                            const TileGeometry& geometry) {
+  if (keyDotOffset < 1 || keyDotOffset > geometry.halfPitch) {
+    return ImageRefusal{IDS_ERR_KEYDOT_RANGE, IDC_KEYDOT_OFFSET, KeyDotRangeDetail(geometry)};
+  }
+  if (infoDotOffset < 1) return ImageRefusal{IDS_ERR_INFODOT_RANGE, IDC_INFODOT_OFFSET, "指定できる範囲: 1以上"};
+  return std::nullopt;
+}
+
+void NoticeUnreadableInfoDots(DialogServices& dialog, Session& session, const PatternSettings& settings) {
+  // Such a code is still made as asked; a batch says so once.
+  const std::int64_t readable = ReadableInfoDotOffset(settings);
+  if (settings.infoDotOffset > readable && !(session.batchMode && session.unreadableNoticeShown)) {
+    session.unreadableNoticeShown = session.batchMode;
+    dialog.ShowMessage(IDS_WARN_INFODOT_UNREADABLE, MessageStyle::kWarning, UnreadableDetail(readable));
+  }
+}
+
 std::variant<ImagePlan, ImageRefusal> PlanImage(DialogServices& dialog, const ImageFormat& format,
                                                 const DataCellDigits* cells) {
   ImagePlan plan;
@@ -85,10 +103,7 @@ std::variant<ImagePlan, ImageRefusal> PlanImage(DialogServices& dialog, const Im
   const std::int32_t infoDotOffset = dialog.ReadInt(IDC_INFODOT_OFFSET);
   const TileGeometry geometry = TileGeometryOf(plan.resolution);
 
-  if (keyDotOffset < 1 || keyDotOffset > geometry.halfPitch) {
-    return ImageRefusal{IDS_ERR_KEYDOT_RANGE, IDC_KEYDOT_OFFSET, KeyDotRangeDetail(geometry)};
-  }
-  if (infoDotOffset < 1) return ImageRefusal{IDS_ERR_INFODOT_RANGE, IDC_INFODOT_OFFSET, "指定できる範囲: 1以上"};
+  if (auto refusal = CheckDotOffsets(keyDotOffset, infoDotOffset, geometry)) return *std::move(refusal);
 
   CellDigits& digits = plan.digits;
   plan.calculateChecksum = dialog.IsChecked(IDC_CALC_CHECKSUM);
@@ -149,12 +164,7 @@ void ShowPlannedCode(DialogServices& dialog, Session& session, const ImagePlan& 
   dialog.Enable(IDC_PLAY_AUDIO, true);
   dialog.WriteText(IDC_BLE_CODE, FormatBleCode(plan.audio.bleCode));
 
-  // Such an image is still made as asked; a batch says so once.
-  const std::int64_t readable = ReadableInfoDotOffset(plan.settings);
-  if (plan.settings.infoDotOffset > readable && !(session.batchMode && session.unreadableNoticeShown)) {
-    session.unreadableNoticeShown = session.batchMode;
-    dialog.ShowMessage(IDS_WARN_INFODOT_UNREADABLE, MessageStyle::kWarning, UnreadableDetail(readable));
-  }
+  NoticeUnreadableInfoDots(dialog, session, plan.settings);
 }
 
 CreateImageResult OnCreateImage(DialogServices& dialog, Session& session) {

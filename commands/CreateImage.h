@@ -51,6 +51,15 @@ using DataCellDigits = std::array<std::int32_t, kChecksumCell>;
 std::optional<ImageRefusal> ReadCellDigits(DialogServices& dialog, bool calculateChecksum, CellDigits& digits,
                                            const DataCellDigits* cells = nullptr);
 
+// Checks the key-dot and information-dot offsets as image creation does, for
+// tiles of `geometry`; the refusal's detail names the range really allowed.
+std::optional<ImageRefusal> CheckDotOffsets(std::int32_t keyDotOffset, std::int32_t infoDotOffset,
+                                            const TileGeometry& geometry);
+
+// Shows the notice that the pen may not read the code when the information
+// dots lie so far out that they reach the reference dots (once a batch).
+void NoticeUnreadableInfoDots(DialogServices& dialog, Session& session, const PatternSettings& settings);
+
 // The code of `digits`: the checksum digit is computed into the last cell
 // when `calculateChecksum` is on, and taken as it stands otherwise.
 CellValues CompleteCode(CellDigits& digits, bool calculateChecksum);

@@ -1,6 +1,7 @@
 #include "commands/MakeSheet.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "commands/CreateImage.h"
 #include "commands/LongPath.h"
 #include "commands/MakeCsv.h"
+#include "commands/NameList.h"
 #include "commands/ReadImage.h"
 #include "platform/Paths.h"
 #include "print/LabelFont.h"
@@ -126,11 +128,10 @@ bool ReadAudioFolder(DialogServices& dialog, std::vector<Patch>& patches, bool a
     Refuse(dialog, IDS_ERR_SHEET_NO_AUDIO, IDC_SHEET_AUDIO_FOLDER, folder);
     return false;
   }
-  std::string skipped;
+  std::vector<std::string> skipped;
   for (const AudioFileCode& file : *files) {
     if (!file.encoded.fileNumberFits) {
-      if (!skipped.empty()) skipped += '\n';
-      skipped += file.fileName;
+      skipped.push_back(file.fileName);
       continue;
     }
     Patch patch;
@@ -140,7 +141,8 @@ bool ReadAudioFolder(DialogServices& dialog, std::vector<Patch>& patches, bool a
     patches.push_back(std::move(patch));
   }
   if (!skipped.empty()) {
-    dialog.ShowMessage(IDS_SHEET_SKIPPED, patches.empty() ? MessageStyle::kOk : MessageStyle::kWarning, skipped);
+    dialog.ShowMessage(IDS_SHEET_SKIPPED, patches.empty() ? MessageStyle::kOk : MessageStyle::kWarning,
+                       ListNames(skipped));
     if (patches.empty()) return false;
   }
   if (patches.empty()) {
@@ -183,10 +185,9 @@ MakeSheetResult OnMakeSheet(DialogServices& dialog, Session& session) {
   const std::int32_t keyDotOffset = dialog.ReadInt(IDC_KEYDOT_OFFSET);
   const std::int32_t infoDotOffset = dialog.ReadInt(IDC_INFODOT_OFFSET);
   const TileGeometry geometry = TileGeometryOf(resolution);
-  if (keyDotOffset < 1 || keyDotOffset > geometry.halfPitch) {
-    return Refuse(dialog, IDS_ERR_KEYDOT_RANGE, IDC_KEYDOT_OFFSET);
+  if (const std::optional<ImageRefusal> refusal = CheckDotOffsets(keyDotOffset, infoDotOffset, geometry)) {
+    return Refuse(dialog, refusal->stringId, refusal->focus, refusal->detail);
   }
-  if (infoDotOffset < 1) return Refuse(dialog, IDS_ERR_INFODOT_RANGE, IDC_INFODOT_OFFSET);
 
   const std::string output = dialog.ReadText(IDC_SHEET_OUTPUT);
   OutputFormat format;
@@ -253,6 +254,7 @@ MakeSheetResult OnMakeSheet(DialogServices& dialog, Session& session) {
   settings.dotSize = dialog.IsChecked(IDC_DOT_2X2) ? 2 : 1;
   settings.drawFrame = dialog.IsChecked(IDC_SHEET_FRAME);
   settings.drawCodeNumber = dialog.IsChecked(IDC_SHEET_NUMBER);
+  NoticeUnreadableInfoDots(dialog, session, settings);
   const CodeNumberFont* numberFont = nullptr;
   if (settings.drawCodeNumber) {
     numberFont = session.font != nullptr ? session.font : &CodeNumberFont::Shared();
@@ -281,7 +283,11 @@ MakeSheetResult OnMakeSheet(DialogServices& dialog, Session& session) {
       written.push_back({patch.values, static_cast<int>(place.page)});
     }
     if (document->Finish() != WriteOutcome::kOk) {
-      dialog.ShowMessage(IDS_ERR_OPEN_OUTPUT, MessageStyle::kOk, output);
+      // The message speaks of opening; the system's reason, when there is
+      // one, says what really went wrong.
+      const int error = document->ErrorNumber();
+      dialog.ShowMessage(IDS_ERR_OPEN_OUTPUT, MessageStyle::kOk,
+                         error != 0 ? output + "\n" + std::strerror(error) : output);
       return MakeSheetResult::kNotWritten;
     }
   } catch (const std::bad_alloc&) {

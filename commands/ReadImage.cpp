@@ -5,6 +5,7 @@
 
 #include "code/AudioNumber.h"
 #include "commands/AudioDigits.h"
+#include "commands/NameList.h"
 #include "platform/Paths.h"
 #include "res/ResourceIds.h"
 #include "scan/ImageFile.h"
@@ -153,22 +154,23 @@ bool VerifyWrittenSheet(DialogServices& dialog, const Session& session, const st
   }
   // Every code read, with its page in the whole sheet.
   std::vector<PageCode> read;
-  std::string failures;
+  std::vector<std::string> failures;
   for (std::size_t i = 0; i < files.size(); ++i) {
     ImageReading reading = ReadImageFile(files[i], true, *session.reader);
-    if (reading.codes.empty()) failures += "\n" + files[i] + ": " + reading.detail;
+    if (reading.codes.empty()) failures.push_back(files[i] + ": " + reading.detail);
     for (PageCode& code : reading.codes) {
       if (files.size() > 1) code.page = static_cast<int>(i) + 1;
       read.push_back(code);
     }
   }
-  std::string problems;
+  // A sheet may hold thousands of codes: the message names the first twenty.
+  std::vector<std::string> problems;
   for (const WrittenCode& code : written) {
     const bool found = std::any_of(read.begin(), read.end(), [&](const PageCode& reading) {
       return reading.page == code.page && reading.reading.cells == code.cells;
     });
     if (!found) {
-      problems += "\npage " + std::to_string(code.page) + ": " + FormatCodeString(code.cells) + " not read";
+      problems.push_back("page " + std::to_string(code.page) + ": " + FormatCodeString(code.cells) + " not read");
     }
   }
   for (const PageCode& code : read) {
@@ -176,12 +178,13 @@ bool VerifyWrittenSheet(DialogServices& dialog, const Session& session, const st
       return patch.page == code.page && patch.cells == code.reading.cells;
     });
     if (!held) {
-      problems += "\npage " + std::to_string(code.page) + ": read " + FormatCodeString(code.reading.cells) +
-                  ", which no patch there holds";
+      problems.push_back("page " + std::to_string(code.page) + ": read " + FormatCodeString(code.reading.cells) +
+                         ", which no patch there holds");
     }
   }
   if (problems.empty()) return true;
-  dialog.ShowMessage(IDS_ERR_VERIFY_MISMATCH, MessageStyle::kOk, problems.substr(1) + failures);
+  problems.insert(problems.end(), failures.begin(), failures.end());
+  dialog.ShowMessage(IDS_ERR_VERIFY_MISMATCH, MessageStyle::kOk, ListNames(problems));
   return false;
 }
 

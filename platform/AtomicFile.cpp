@@ -43,11 +43,13 @@ std::string FolderOf(const std::string& path) {
 }
 
 // The name of the new file: the target's name and ".XXXXXX". A target name
-// near the longest a name may be is shortened first, so that every name that
-// can be written can also be written whole.
+// near the longest a name may be, or a target path near the longest a path
+// may be, is shortened first, so that every file that can be written can
+// also be replaced.
 std::string TempPattern(const std::string& target) {
   const std::size_t nameStart = target.rfind('/') + 1;  // 0 when there is no folder
-  const std::size_t nameRoom = NAME_MAX - kTempSuffix.size();
+  const std::size_t pathRoom = PATH_MAX - 1 - std::min<std::size_t>(nameStart + kTempSuffix.size(), PATH_MAX - 1);
+  const std::size_t nameRoom = std::min(NAME_MAX - kTempSuffix.size(), pathRoom);
   const std::size_t nameLength = std::min(target.size() - nameStart, nameRoom);
   return target.substr(0, nameStart + nameLength) + std::string(kTempSuffix);
 }

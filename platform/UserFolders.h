@@ -9,6 +9,9 @@ namespace dotsmith {
 // Whether anything (a file, a folder, a link that leads somewhere) is at `path`.
 bool PathExists(const std::string& path);
 
+// Whether a folder (or a link that leads to one) is at `path`.
+bool IsFolder(const std::string& path);
+
 // The value of the environment variable `name`; empty when it is unset.
 std::string EnvironmentValue(const char* name);
 

@@ -1,5 +1,6 @@
 #include "print/PdfDocument.h"
 
+#include <cerrno>
 #include <optional>
 
 #include "platform/ExecutablePath.h"
@@ -32,7 +33,15 @@ NewPdfPageWriterFunction NewPdfPageWriter() {
 class PdfPageDocument final : public PageDocument {
  public:
   PdfPageDocument(std::string path, std::int32_t resolution) : path_(std::move(path)) {
-    if (const NewPdfPageWriterFunction create = NewPdfPageWriter()) writer_.reset(create(resolution));
+    // Without its module, or the memory for a writer, the document fails
+    // with that reason rather than with none, which would read as a failed open.
+    const NewPdfPageWriterFunction create = NewPdfPageWriter();
+    if (create == nullptr) {
+      error_ = ELIBACC;
+    } else {
+      writer_.reset(create(resolution));
+      if (!writer_) error_ = ENOMEM;
+    }
   }
 
   void BeginPage(std::int64_t width, std::int64_t height) override {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/UserFolders.h"
 #include "render/BitmapWriter.h"
 
 namespace dotsmith {
@@ -199,11 +200,22 @@ class PngPages final : public PageDocument {
   WriteOutcome Finish() override {
     if (Usable()) WriteCurrentPage();
     if (!Usable() || files_.empty()) return Fail(WriteOutcome::kWriteFailed);
+    // A folder in a page's place would stop the pages half replaced, so it
+    // stops them before any is; and a page that replaced an old file is never
+    // removed again, so that no old page is lost.
+    std::vector<bool> replaces(files_.size());
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+      const std::string page = PagePngPath(path_, static_cast<std::int64_t>(i) + 1);
+      if (IsFolder(page)) return Fail(WriteOutcome::kWriteFailed);
+      replaces[i] = PathExists(page);
+    }
     for (std::size_t i = 0; i < files_.size(); ++i) {
       const WriteOutcome outcome = files_[i]->Commit();
       if (outcome != WriteOutcome::kOk) {
-        // The pages already in place go again, so no new page stays behind.
-        for (std::size_t k = 0; k < i; ++k) RemoveFile(PagePngPath(path_, static_cast<std::int64_t>(k) + 1));
+        // The new pages already in place go again.
+        for (std::size_t k = 0; k < i; ++k) {
+          if (!replaces[k]) RemoveFile(PagePngPath(path_, static_cast<std::int64_t>(k) + 1));
+        }
         return Fail(outcome);
       }
     }

@@ -124,18 +124,21 @@ constexpr std::array kCalibrationControls = {
     ControlTemplate{kNoControlId, kLabel, "解像度", 7, 9, 30, 8, kNoStyle},
     ControlTemplate{IDC_CAL_RESOLUTION, kEdit, "", 40, 7, 30, 13, kReadOnlyEditStyles},
     ControlTemplate{kNoControlId, kLabel, "DPI", 73, 9, 14, 8, kNoStyle},
+    ControlTemplate{IDC_CAL_PRINT, kButton, "印刷...", 105, 6, 50, 14, kTabStop | kDisabled},
     ControlTemplate{IDC_CAL_MAKE_SHEET, kButton, "調整シート作成...", 160, 6, 83, 14, kTabStop},
     ControlTemplate{kNoControlId, kLabel,
                     "調整シートを実寸で印刷し、各パッチをペンで読んでください。\n"
-                    "よく読めたパッチの名前(S2-K2-D3など)を入力し、プリンタ名を付けて保存します。",
-                    7, 27, 236, 18, kMultiLine},
-    ControlTemplate{kNoControlId, kLabel, "読めたパッチ", 7, 52, 50, 8, kNoStyle},
-    ControlTemplate{IDC_CAL_VARIANT, kEdit, "", 62, 50, 60, 13, kEditStyles},
-    ControlTemplate{kNoControlId, kLabel, "プリンタ名", 7, 70, 50, 8, kNoStyle},
-    ControlTemplate{IDC_CAL_PROFILE_NAME, kEdit, "", 62, 68, 110, 13, kEditStyles},
-    ControlTemplate{IDC_CAL_APPLY, kButton, "適用", 76, 92, 50, 14, kTabStop},
-    ControlTemplate{IDC_CAL_SAVE, kButton, "保存して適用", 131, 92, 57, 14, kTabStop | kDefaultButton},
-    ControlTemplate{IDCANCEL, kButton, "閉じる", 193, 92, 50, 14, kTabStop},
+                    "よく読めたパッチの名前(S2-K2-D3など)を入力し、プリンタ名を付けて保存します。\n"
+                    "μmはドット・キードット・情報ドットの大きさです。",
+                    7, 27, 236, 26, kMultiLine},
+    ControlTemplate{kNoControlId, kLabel, "読めたパッチ", 7, 60, 50, 8, kNoStyle},
+    ControlTemplate{IDC_CAL_VARIANT, kEdit, "", 62, 58, 60, 13, kEditStyles},
+    ControlTemplate{IDC_CAL_MEASURES, kEdit, "", 127, 58, 80, 13, kReadOnlyEditStyles},
+    ControlTemplate{kNoControlId, kLabel, "プリンタ名", 7, 78, 50, 8, kNoStyle},
+    ControlTemplate{IDC_CAL_PROFILE_NAME, kEdit, "", 62, 76, 110, 13, kEditStyles},
+    ControlTemplate{IDC_CAL_APPLY, kButton, "適用", 76, 100, 50, 14, kTabStop},
+    ControlTemplate{IDC_CAL_SAVE, kButton, "保存して適用", 131, 100, 57, 14, kTabStop | kDefaultButton},
+    ControlTemplate{IDCANCEL, kButton, "閉じる", 193, 100, 50, 14, kTabStop},
 };
 
 constexpr DialogTemplate kMainDialog{
@@ -146,7 +149,7 @@ constexpr DialogTemplate kSheet{IDD_SHEET, "シート作成", 250, 175, kDialogF
 // A child panel laid below the file dialog's own controls.
 constexpr DialogTemplate kFileOption{IDD_FILE_OPTION, "", 444, 29, "MS Shell Dlg", 8, kFileOptionControls};
 
-constexpr DialogTemplate kCalibration{IDD_CALIBRATION,  "プリンタ調整",      250, 113, kDialogFont,
+constexpr DialogTemplate kCalibration{IDD_CALIBRATION,  "プリンタ調整",      250, 121, kDialogFont,
                                       kDialogPointSize, kCalibrationControls};
 
 }  // namespace

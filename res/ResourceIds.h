@@ -65,6 +65,8 @@ inline constexpr int IDC_CAL_VARIANT = 1302;
 inline constexpr int IDC_CAL_PROFILE_NAME = 1303;
 inline constexpr int IDC_CAL_APPLY = 1304;
 inline constexpr int IDC_CAL_SAVE = 1305;
+inline constexpr int IDC_CAL_MEASURES = 1306;
+inline constexpr int IDC_CAL_PRINT = 1307;
 
 // The option check box of the audio file dialog (same number, other dialog).
 inline constexpr int IDC_ALL_IN_FOLDER = 1032;
@@ -144,6 +146,7 @@ inline constexpr int IDS_ART_PAGE = 203;
 inline constexpr int IDS_ERR_ART_UNREADABLE = 204;
 inline constexpr int IDS_ERR_ART_EMPTY = 205;
 inline constexpr int IDS_ERR_ART_TOO_LARGE = 206;
+inline constexpr int IDS_ERR_CALIBRATION_OPEN = 207;
 inline constexpr int IDS_ERR_IMAGE_EMPTY = 140;
 inline constexpr int IDS_FORMAT_BMP = 141;
 inline constexpr int IDS_FORMAT_PNG = 142;

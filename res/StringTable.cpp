@@ -59,6 +59,7 @@ std::string_view LoadString(int id) {
     case IDS_ERR_ART_UNREADABLE: return "アート画像を読み込めませんでした";
     case IDS_ERR_ART_EMPTY: return "アート画像が空です";
     case IDS_ERR_ART_TOO_LARGE: return "アート画像が大きすぎて1ページに収まりません";
+    case IDS_ERR_CALIBRATION_OPEN: return "調整シートを開けませんでした。PDFファイルを実寸で印刷してください";
     case IDS_ERR_CALIBRATION_VARIANT: return "調整シートにない名前です。S2-K2-D3のように入力してください";
     case IDS_ERR_IMAGE_EMPTY: return "PNG形式とPDF形式では出力コード数を1以上で指定してください";
     case IDS_FORMAT_BMP: return "BMP形式で出力(&B)";

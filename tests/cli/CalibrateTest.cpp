@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 
@@ -214,6 +216,13 @@ TEST_F(CalibrateTest, BadFieldsAndOptionsWriteNothing) {
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"folder"}) << output;
     EXPECT_TRUE(std::filesystem::is_empty("folder"));
   }
+  // A folder in the sheet's place: the message, which speaks of opening,
+  // gives the system's reason below it.
+  std::filesystem::create_directories("taken.pdf");
+  const CliRun taken = Cli({"calibrate", "taken.pdf"});
+  EXPECT_EQ(taken.status, 1);
+  EXPECT_EQ(taken.err, std::string(LoadString(IDS_ERR_OPEN_OUTPUT)) + "\n" + std::strerror(EISDIR) + "\n");
+  EXPECT_TRUE(std::filesystem::is_empty("taken.pdf"));
 }
 
 }  // namespace

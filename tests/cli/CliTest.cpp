@@ -102,6 +102,36 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
   }
 }
 
+// The manual page is made from the help: the description of an option or a
+// positional argument must stand at least two blanks after it, or on a line
+// of its own below it, or the page takes the description for part of the name.
+TEST_F(CliTest, HelpKeepsEveryOptionApartFromItsDescription) {
+  const CliRun top = Cli({"--help"});
+  std::vector<std::string> subcommands;
+  std::istringstream topLines(top.out);
+  bool inList = false;
+  for (std::string line; std::getline(topLines, line);) {
+    if (line == "Subcommands:") inList = true;
+    if (inList && line.starts_with("  ")) subcommands.push_back(line.substr(2, line.find(' ', 2) - 2));
+  }
+  ASSERT_FALSE(subcommands.empty()) << top.out;
+  for (const std::string& subcommand : subcommands) {
+    const CliRun help = Cli({subcommand, "--help"});
+    ASSERT_EQ(help.status, 0) << subcommand;
+    std::vector<std::string> lines;
+    std::istringstream text(help.out);
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::string& line = lines[i];
+      if (!line.starts_with("  ") || line.size() < 3 || line[2] == ' ' || line.find("  ", 2) != std::string::npos) {
+        continue;
+      }
+      const bool descriptionBelow = i + 1 < lines.size() && lines[i + 1].starts_with("    ");
+      EXPECT_TRUE(descriptionBelow) << subcommand << ": " << line;
+    }
+  }
+}
+
 TEST_F(CliTest, CreateWithAudioWritesThatFilesDigits) {
   const CliRun run = Cli({"create", "--audio", "D23130042/DS007.MP3", "--no-number"});
   EXPECT_EQ(run.status, 0) << run.err;

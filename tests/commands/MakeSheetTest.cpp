@@ -90,5 +90,58 @@ TEST(MakeSheet, ReportsEveryPatchInPageOrderThenEveryFileThenSucceeds) {
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"sheet-1.png", "sheet-2.png"}));
 }
 
+// The offsets are checked as image creation checks them: a refusal names
+// the range really allowed, and an information-dot offset that puts the dots
+// onto the reference dots still makes the sheet, with a notice that the pen
+// may not read it.
+TEST(MakeSheet, DotOffsetsAreCheckedAndNoticedAsImageCreationDoes) {
+  const struct {
+    const char* keyDot;
+    const char* infoDot;
+    std::vector<int> messages;
+    std::string detail;  // of the first message
+  } cases[] = {
+      {"6", "2", {IDS_ERR_KEYDOT_RANGE}, "指定できる範囲: 1～5"},
+      {"2", "0", {IDS_ERR_INFODOT_RANGE}, "指定できる範囲: 1以上"},
+      {"2", "4", {IDS_WARN_INFODOT_UNREADABLE, IDS_SHEET_DONE}, "ペンが読み取れる範囲: 1～3"},
+      {"2", "3", {IDS_SHEET_DONE}, ""},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    SheetDialog dialog(dir);
+    dialog.WriteText(IDC_KEYDOT_OFFSET, c.keyDot);
+    dialog.WriteText(IDC_INFODOT_OFFSET, c.infoDot);
+    Session session;
+    OnMakeSheet(dialog, session);
+    const std::string what = std::string("K") + c.keyDot + " D" + c.infoDot;
+    ASSERT_EQ(dialog.MessageIds(), c.messages) << what;
+    EXPECT_EQ(dialog.messages[0].detail, c.detail) << what;
+    EXPECT_EQ(dir.Entries().size(), c.messages.back() == IDS_SHEET_DONE ? 1u : 0u) << what;
+  }
+}
+
+// Audio files whose numbers no code carries are named in a notice that lists
+// at most twenty of them, as a batch's notice does; the others still make the
+// sheet.
+TEST(MakeSheet, SkippedAudioFilesPastTwentyAreCounted) {
+  TempDir dir;
+  const std::string folder = dir / "D23130042";
+  std::vector<std::string> names;
+  for (int n = 200; n < 225; ++n) names.push_back("DS" + std::to_string(n) + ".MP3");
+  testing::MakeEmptyFiles({"DS001.MP3"}, folder);
+  for (const std::string& name : names) testing::WriteFileBytes(folder + "/" + name, "");
+  SheetDialog dialog(dir);
+  dialog.SetCheck(IDC_SHEET_FROM_CODES, 0);
+  dialog.SetCheck(IDC_SHEET_FROM_FOLDER, 1);
+  dialog.WriteText(IDC_SHEET_AUDIO_FOLDER, folder);
+  Session session;
+  ASSERT_EQ(OnMakeSheet(dialog, session), MakeSheetResult::kWritten);
+  ASSERT_EQ(dialog.MessageIds(), (std::vector<int>{IDS_SHEET_SKIPPED, IDS_SHEET_DONE}));
+  std::string expected;
+  for (int i = 0; i < 20; ++i) expected += names[static_cast<std::size_t>(i)] + "\n";
+  EXPECT_EQ(dialog.messages[0].detail, expected + "… ほか 5 件");
+  EXPECT_EQ(dialog.messages[0].style, MessageStyle::kWarning);
+}
+
 }  // namespace
 }  // namespace dotsmith

@@ -270,5 +270,20 @@ TEST_F(ReadImageTest, ASheetReadsBackWhenEveryCodeReadsOnItsPage) {
   }
 }
 
+// A sheet of many codes that read back badly names twenty of them and counts
+// the rest, so that the message still fits on the screen.
+TEST_F(ReadImageTest, ASheetThatReadsBackBadlyNamesAtMostTwentyCodes) {
+  const GrayImage blank{40, 40, std::vector<std::uint8_t>(1600, 255), 0};
+  const std::string pdf = dir / "sheet.pdf";
+  WriteFileBytes(pdf, testing::GrayPdf({blank}, 600, 0));
+  const std::vector<WrittenCode> written(25, WrittenCode{kOther, 1});
+  reader.outcomes = {Found({Reading(kInitial, 9)})};
+  EXPECT_FALSE(VerifyWrittenSheet(dialog, session, {pdf}, written));
+  ASSERT_EQ(dialog.MessageIds(), std::vector<int>{IDS_ERR_VERIFY_MISMATCH});
+  std::string expected;
+  for (int i = 0; i < 20; ++i) expected += "page 1: " + FormatCodeString(kOther) + " not read\n";
+  EXPECT_EQ(dialog.messages[0].detail, expected + "… ほか 6 件");
+}
+
 }  // namespace
 }  // namespace dotsmith

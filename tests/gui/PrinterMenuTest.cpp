@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QDesktopServices>
 #include <QImage>
 #include <QLineEdit>
 #include <QtTest>
@@ -39,6 +40,7 @@ class PrinterMenuTest : public QObject {
 
   std::unique_ptr<GuiTestScope> test_;
   std::unique_ptr<CDotsmithDlg> dialog_;
+  QUrl opened_;  // the last file the dialogs asked the desktop to open
 
   std::string SettingsPath() const { return test_->dir / "Dotsmith.ini"; }
 
@@ -59,9 +61,17 @@ class PrinterMenuTest : public QObject {
     QTest::keyClicks(edit, text);
   }
 
+ public slots:
+  // Stands in for the desktop's handler of files.
+  void OpenFile(const QUrl& url) { opened_ = url; }
+
  private slots:
-  void init() { test_ = std::make_unique<GuiTestScope>(); }
+  void init() {
+    test_ = std::make_unique<GuiTestScope>();
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "OpenFile");
+  }
   void cleanup() {
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     dialog_.reset();
     test_.reset();
   }
@@ -87,12 +97,22 @@ class PrinterMenuTest : public QObject {
                            QCOMPARE(Text(*window, IDC_CAL_RESOLUTION), QStringLiteral("600"));
                            // The variant the fields hold now.
                            QCOMPARE(Text(*window, IDC_CAL_VARIANT), QStringLiteral("S2-K2-D2"));
+                           // In micrometres at 600 dpi, a pixel being 42.3 of them.
+                           QCOMPARE(Text(*window, IDC_CAL_MEASURES), QStringLiteral("85/85/85μm"));
+                           QVERIFY(!window->IsEnabled(IDC_CAL_PRINT));
                            Click(*window, IDC_CAL_MAKE_SHEET);
                            QVERIFY(std::filesystem::file_size(sheet) > 0);
+                           // Printing opens the sheet in the desktop's viewer.
+                           QVERIFY(window->IsEnabled(IDC_CAL_PRINT));
+                           Click(*window, IDC_CAL_PRINT);
+                           QCOMPARE(opened_, QUrl::fromLocalFile(QString::fromStdString(sheet)));
                            const QList<PresentedMessage> made = MessagePresenter::TakeRecorded();
                            QCOMPARE(made.size(), 1);
                            QCOMPARE(made[0].text, ToQString(LoadString(IDS_OUTPUT_DONE)));
+                           Type(*window, IDC_CAL_VARIANT, QStringLiteral("S1-K3"));
+                           QCOMPARE(Text(*window, IDC_CAL_MEASURES), QString());
                            Type(*window, IDC_CAL_VARIANT, QStringLiteral("s1-k3-d1"));
+                           QCOMPARE(Text(*window, IDC_CAL_MEASURES), QStringLiteral("42/127/42μm"));
                            Type(*window, IDC_CAL_PROFILE_NAME, QStringLiteral("Laser & matt"));
                            Click(*window, IDC_CAL_SAVE);
                            QVERIFY(!window->isVisible());

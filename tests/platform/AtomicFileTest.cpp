@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 namespace dotsmith {
 namespace {
 
+using testing::PathOfLength;
 using testing::ReadFileBytes;
 using testing::TempDir;
 using testing::WriteFileBytes;
@@ -123,6 +125,22 @@ TEST_P(AtomicFileTest, WritesThroughLinksToTheFileTheyName) {
   ASSERT_EQ(WriteFileAtomically(dir / "abs.ini", "plain"), WriteOutcome::kOk);
   EXPECT_FALSE(std::filesystem::is_symlink(dir / "abs.ini"));
   EXPECT_EQ(ReadFileBytes(dir / "real/Dotsmith.ini"), "a chain of two");
+}
+
+// The new file's temporary name is never longer than a path may be, so a
+// file at the longest path (and one a byte short of it) is replaced as well
+// as written.
+TEST_P(AtomicFileTest, ReplacesFilesAtTheLongestPaths) {
+  for (const std::size_t length : {std::size_t{PATH_MAX - 1}, std::size_t{PATH_MAX - 2}}) {
+    const std::string folder = PathOfLength(dir.Path().string(), length - 10);
+    const std::string path = folder + "/DS106.bmp";
+    ASSERT_EQ(path.size(), length);
+    int error = 0;
+    ASSERT_EQ(WriteFileAtomically(path, "first", {}, &error), WriteOutcome::kOk) << length;
+    EXPECT_EQ(WriteFileAtomically(path, "second", {}, &error), WriteOutcome::kOk) << length << ": " << error;
+    EXPECT_EQ(ReadFileBytes(path), "second") << length;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1) << length;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(NewFile, AtomicFileTest, ::testing::Values(false, true),

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -153,6 +155,31 @@ TEST(PdfDocumentTest, AFailedDocumentWritesNothingAndKeepsAnOldFile) {
   }
   EXPECT_EQ(testing::ReadFileBytes(path), "old bytes");
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"old.pdf"});
+}
+
+// A program copied away from its module folder makes no PDF and says why:
+// the module cannot be had, which is no failure to open the file. The test
+// runs a copy of itself from a folder without the module.
+TEST(PdfDocumentTest, WithoutItsModuleADocumentFailsSayingWhy) {
+  constexpr char kChildTarget[] = "DOTSMITH_TEST_PDF_TARGET";
+  if (const char* target = std::getenv(kChildTarget)) {
+    auto document = CreatePdfDocument(target, 500);
+    document->BeginPage(10, 10);
+    EXPECT_EQ(document->Finish(), WriteOutcome::kWriteFailed);
+    EXPECT_EQ(document->ErrorNumber(), ELIBACC);
+    testing::WriteFileBytes(std::string(target) + ".ran", "");
+    return;
+  }
+  TempDir dir;
+  std::filesystem::create_directory(dir / "bin");
+  std::filesystem::copy_file("/proc/self/exe", dir / "bin/copy");
+  std::filesystem::permissions(dir / "bin/copy", std::filesystem::perms::owner_all);
+  const std::string target = dir / "new.pdf";
+  const std::string command = std::string(kChildTarget) + "=" + Quoted(target) + " " + Quoted(dir / "bin/copy") +
+                              " --gtest_filter=PdfDocumentTest.WithoutItsModuleADocumentFailsSayingWhy >/dev/null";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  EXPECT_TRUE(std::filesystem::exists(target + ".ran"));
+  EXPECT_FALSE(std::filesystem::exists(target));
 }
 
 }  // namespace

@@ -158,6 +158,18 @@ TEST(PngPages, FailureLeavesNoPageAndOldPagesKeepTheirBytes) {
   unwritable->BeginPage(10, 10);
   EXPECT_EQ(unwritable->Finish(), WriteOutcome::kOpenFailed);
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"sheet-1.png"});
+
+  // A folder in the second page's place: the first page's old file stays.
+  std::filesystem::create_directory(dir / "sheet-2.png");
+  auto blocked = CreatePngPages(dir / "sheet.png", 600, nullptr);
+  for (int page = 0; page < 2; ++page) {
+    blocked->BeginPage(500, 500);
+    blocked->DrawBilevel(0, 0, picture.Picture());
+  }
+  EXPECT_NE(blocked->Finish(), WriteOutcome::kOk);
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"sheet-1.png", "sheet-2.png"}));
+  EXPECT_EQ(testing::ReadFileBytes(dir / "sheet-1.png"), "old");
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "sheet-2.png"));
 }
 
 }  // namespace
