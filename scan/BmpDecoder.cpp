@@ -77,6 +77,35 @@ Result DecodeBmp(Bytes bytes, const Request& request) {
   const auto channels = static_cast<std::size_t>(request.channels);
   page.samples.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * channels);
   const std::size_t bytesPerPixel = bits / 8;
+  if (bits <= 8 && request.channels == 1) {
+    // A palette image read as gray: each entry's gray once, then one lookup
+    // a pixel.
+    std::array<std::uint8_t, 256> gray{};
+    for (std::size_t i = 0; i < gray.size(); ++i)
+      StorePixel(gray.data(), i, 1, palette[i][0], palette[i][1], palette[i][2]);
+    const std::uint32_t mask = (1u << bits) - 1;
+    for (std::int64_t y = 0; y < height; ++y) {
+      const std::int64_t stored = topDown ? y : height - 1 - y;
+      const std::uint8_t* row = bytes.data() + dataOffset + static_cast<std::size_t>(stored) * stride;
+      std::uint8_t* out = page.samples.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+      for (std::int32_t x = 0; x < width; ++x) {
+        const std::size_t bit = static_cast<std::size_t>(x) * bits;
+        out[x] = gray[(row[bit / 8] >> (8 - bits - bit % 8)) & mask];
+      }
+    }
+    return result;
+  }
+  if (request.channels == 1) {
+    // Blue, green and red read as gray, a row at a time.
+    for (std::int64_t y = 0; y < height; ++y) {
+      const std::int64_t stored = topDown ? y : height - 1 - y;
+      const std::uint8_t* p = bytes.data() + dataOffset + static_cast<std::size_t>(stored) * stride;
+      std::uint8_t* out = page.samples.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+      for (std::int32_t x = 0; x < width; ++x, p += bytesPerPixel)
+        StorePixel(out, static_cast<std::size_t>(x), 1, p[2], p[1], p[0]);
+    }
+    return result;
+  }
   for (std::int64_t y = 0; y < height; ++y) {
     const std::int64_t stored = topDown ? y : height - 1 - y;
     const std::uint8_t* row = bytes.data() + dataOffset + static_cast<std::size_t>(stored) * stride;

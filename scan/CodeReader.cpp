@@ -17,11 +17,14 @@ using scan::GridRegion;
 using scan::Spot;
 using scan::Vec;
 
-constexpr std::size_t kMinRegionNodes = 16;  // grid points a region needs before it is read
-constexpr double kMinInk = 0.45;             // pixels of full black a visible dot holds at least
-constexpr int kBlockSide = 8;                // grid points per side of one piece of the fitted lattice
-constexpr int kMinAgreeingTiles = 2;         // tile positions whose every cell agrees with the code
-constexpr double kMaxAngle = 25.0;           // degrees an information dot may stray from its direction
+constexpr std::size_t kMinRegionNodes = 16;      // grid points a region needs before it is read
+constexpr double kMinInk = 0.45;                 // pixels of full black a visible dot holds at least
+constexpr int kBlockSide = 8;                    // grid points per side of one piece of the fitted lattice
+constexpr int kMinAgreeingTiles = 2;             // tile positions whose every cell agrees with the code
+constexpr double kMaxAngle = 25.0;               // degrees an information dot may stray from its direction
+constexpr std::size_t kMinSmallRegionNodes = 6;  // grid points of a region looked at only to explain a refusal
+constexpr const char* kOneTileDetail =
+    "the image holds one tile of the code at most; reading it needs at least two tiles each way";
 
 Vec SpotAt(const std::vector<Spot>& spots, std::int64_t i) {
   const Spot& s = spots[static_cast<std::size_t>(i)];
@@ -464,6 +467,12 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
   std::nth_element(areas.begin(), areas.begin() + static_cast<std::ptrdiff_t>(areas.size() / 2), areas.end());
   const double medianArea = areas[areas.size() / 2];
   const double maxArea = 1.8 * medianArea + 1;
+  // A speck with a fraction of a dot's ink (the ringing of JPEG blocks) is
+  // no information dot, nor a rival to one.
+  std::vector<double> masses;
+  for (const GridNode& n : region.nodes) masses.push_back(spots[static_cast<std::size_t>(n.spot)].mass);
+  std::nth_element(masses.begin(), masses.begin() + static_cast<std::ptrdiff_t>(masses.size() / 2), masses.end());
+  const double minMass = 0.2 * masses[masses.size() / 2];
   const double cosLimit = std::cos(kMaxAngle * 3.14159265358979 / 180);
 
   struct RawRead {
@@ -496,7 +505,7 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
         for (std::int64_t q : near) {
           double u = 0, v = 0;
           if (!Solve(ex, ey, SpotAt(spots, q) - centre, u, v)) continue;
-          if (std::max(std::abs(u), std::abs(v)) > 0.42) continue;
+          if (std::max(std::abs(u), std::abs(v)) > 0.42 || spots[static_cast<std::size_t>(q)].mass < minMass) continue;
           // Two dots run together are no information dot: their centre lies
           // between them.
           if (spots[static_cast<std::size_t>(q)].area > maxArea) {
@@ -748,6 +757,17 @@ struct PageReading {
   std::string detail;
 };
 
+// A region no wider than one tile and the first grid points of the next,
+// either way.
+bool OneTileAtMost(const GridRegion& region) { return region.maxI - region.minI < 5 && region.maxJ - region.minJ < 5; }
+
+bool AnyRead(const PageReading& page) {
+  return std::any_of(page.regions.begin(), page.regions.end(), [](const RegionReading& r) { return r.read; });
+}
+
+PageReading ReadGrids(const GrayImage& page, const std::vector<Spot>& spots, const scan::SpotIndex& index,
+                      const scan::GridAxes& axes, bool noisy);
+
 PageReading ReadPageWith(const GrayImage& page, std::int32_t side) {
   PageReading out;
   const scan::SpotField field = scan::FindSpots(page, side);
@@ -769,30 +789,50 @@ PageReading ReadPageWith(const GrayImage& page, std::int32_t side) {
   // every printer resolution.
   const double expectedPitch = page.dpi > 0 ? page.dpi / 50 : 0;
   const scan::GridAxes axes = scan::FindAxes(field.spots, index, spacing, expectedPitch);
+  out = ReadGrids(page, field.spots, index, axes, side > 1);
+  if (expectedPitch <= 0 || AnyRead(out)) return out;
+  // A resampled image often keeps the resolution its original stated, and
+  // then the pitch is not where that resolution puts it: the axes are looked
+  // for again without it, and read again when they come out otherwise.
+  const scan::GridAxes free = scan::FindAxes(field.spots, index, spacing, 0);
+  if (!free.found ||
+      (axes.found && std::abs(scan::Length(free.a) - scan::Length(axes.a)) < 0.05 * scan::Length(axes.a))) {
+    return out;
+  }
+  PageReading again = ReadGrids(page, field.spots, index, free, side > 1);
+  return AnyRead(again) ? again : out;
+}
+
+PageReading ReadGrids(const GrayImage& page, const std::vector<Spot>& spots, const scan::SpotIndex& index,
+                      const scan::GridAxes& axes, bool noisy) {
+  PageReading out;
   std::vector<GridRegion> regions;
-  if (axes.found) regions = scan::FollowGrids(field.spots, index, axes, kMinRegionNodes);
+  if (axes.found) regions = scan::FollowGrids(spots, index, axes, kMinRegionNodes);
   if (regions.empty()) {
     out.failure = ReadFailure::kNoGrid;
     out.detail = "the dots form no dot-code grid";
+    // A grid too small to read may still be there: one tile, its edges
+    // under a frame.
+    if (axes.found) {
+      const std::vector<GridRegion> small = scan::FollowGrids(spots, index, axes, kMinSmallRegionNodes);
+      if (!small.empty() && OneTileAtMost(small[0])) out.detail = kOneTileDetail;
+    }
     return out;
   }
   // Dots printed finer than the page's pixels leave less ink in a pixel than
   // a dot needs to be placed; their positions cannot be trusted.
   std::vector<Spot> gridDots;
-  for (const GridNode& n : regions[0].nodes) gridDots.push_back(field.spots[static_cast<std::size_t>(n.spot)]);
+  for (const GridNode& n : regions[0].nodes) gridDots.push_back(spots[static_cast<std::size_t>(n.spot)]);
   if (scan::MedianInk(page, gridDots) < kMinInk) {
     out.failure = ReadFailure::kTooFine;
     out.detail = "the dots are smaller than the page's pixels; scan the print at a finer resolution";
     return out;
   }
-  for (const GridRegion& region : regions) {
-    out.regions.push_back(ReadRegion(page, region, field.spots, index, side > 1));
-  }
+  for (const GridRegion& region : regions) out.regions.push_back(ReadRegion(page, region, spots, index, noisy));
+  // One tile holds one key dot and one reading of each cell: no vote across
+  // tiles can catch a misread there, so such a view is refused as such.
+  if (!AnyRead(out) && OneTileAtMost(regions[0])) out.regions[0].detail = kOneTileDetail;
   return out;
-}
-
-bool AnyRead(const PageReading& page) {
-  return std::any_of(page.regions.begin(), page.regions.end(), [](const RegionReading& r) { return r.read; });
 }
 
 // A clean page is read as it is, a noisy one smoothed by a small box; when
@@ -808,9 +848,27 @@ PageReading ReadPage(const GrayImage& page) {
   const bool noisy = scan::PageNoise(page) >= 12;
   PageReading first = ReadPageWith(page, noisy ? 3 : 1);
   if (AnyRead(first)) return first;
-  for (std::int32_t side : {noisy ? 5 : 3, noisy ? 7 : 5}) {
+  // Last, a page taken for noisy is read unsmoothed too: small dots close
+  // together (a print at a low resolution seen at its own) make a fine
+  // texture that looks like noise, and any box runs them together.
+  // A reading that saw one tile says best why none was read.
+  const auto oneTile = [](const PageReading& r) {
+    return r.detail == kOneTileDetail || (!r.regions.empty() && r.regions[0].detail == kOneTileDetail);
+  };
+  for (std::int32_t side : {noisy ? 5 : 3, noisy ? 7 : 5, noisy ? 1 : 0}) {
+    if (side == 0) break;
     PageReading next = ReadPageWith(page, side);
     if (AnyRead(next)) return next;
+    if (oneTile(next) && !oneTile(first)) first = std::move(next);
+  }
+  // A page of a stated resolution smaller than a tile and a half each way
+  // (four pitches of a fiftieth of an inch make a tile) holds one tile at
+  // most, whatever the frame and the code number left of its grid.
+  const double tile = 4 * page.dpi / 50;
+  if (page.dpi > 0 && page.width < 1.5 * tile && page.height < 1.5 * tile) {
+    first.failure = ReadFailure::kUncertain;
+    first.detail = kOneTileDetail;
+    first.regions.clear();
   }
   return first;
 }

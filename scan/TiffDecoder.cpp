@@ -92,9 +92,22 @@ bool ReadPage(TIFF* tif, MemoryFile& file, const Request& request, std::int64_t 
     result = Failure(LoadError::kUnsupported, std::string("this TIFF image is not read: ") + why);
     return false;
   }
-  image.req_orientation = ORIENTATION_TOPLEFT;
-  page.width = static_cast<std::int32_t>(width);
-  page.height = static_cast<std::int32_t>(height);
+  // libtiff gives the rows as they are stored when asked for the file's own
+  // orientation; each band is then put where the orientation shows it. (Asked
+  // for another orientation, libtiff flips each band on its own, which mixes
+  // the bands up.) The last four orientations store the image transposed.
+  std::uint16_t orientation = image.orientation;
+  if (orientation < ORIENTATION_TOPLEFT || orientation > ORIENTATION_LEFTBOT) orientation = ORIENTATION_TOPLEFT;
+  image.req_orientation = orientation;
+  const bool transposed = orientation >= ORIENTATION_LEFTTOP;
+  // Which stored runs lie backwards on the page: the rows (read from the
+  // bottom, or for a transposed image from the right) and the columns.
+  const bool rowsBack = orientation == ORIENTATION_BOTRIGHT || orientation == ORIENTATION_BOTLEFT ||
+                        orientation == ORIENTATION_RIGHTTOP || orientation == ORIENTATION_RIGHTBOT;
+  const bool columnsBack = orientation == ORIENTATION_TOPRIGHT || orientation == ORIENTATION_BOTRIGHT ||
+                           orientation == ORIENTATION_RIGHTBOT || orientation == ORIENTATION_LEFTBOT;
+  page.width = static_cast<std::int32_t>(transposed ? height : width);
+  page.height = static_cast<std::int32_t>(transposed ? width : height);
   page.dpi = DpiOf(tif);
   const auto channels = static_cast<std::size_t>(request.channels);
   page.samples.resize(std::size_t{width} * height * channels);
@@ -105,15 +118,21 @@ bool ReadPage(TIFF* tif, MemoryFile& file, const Request& request, std::int64_t 
     image.row_offset = static_cast<int>(top);
     image.col_offset = 0;
     ok = TIFFRGBAImageGet(&image, band.data(), width, rows) != 0;
-    std::uint8_t* out = page.samples.data() + std::size_t{top} * width * channels;
-    for (std::size_t i = 0; i < std::size_t{width} * rows; ++i) {
-      // The samples come premultiplied by their alpha: laid over white paper.
-      const std::uint32_t pixel = band[i];
-      const std::uint32_t paper = 255 - TIFFGetA(pixel);
-      const std::uint32_t r = std::min<std::uint32_t>(255, TIFFGetR(pixel) + paper);
-      const std::uint32_t g = std::min<std::uint32_t>(255, TIFFGetG(pixel) + paper);
-      const std::uint32_t b = std::min<std::uint32_t>(255, TIFFGetB(pixel) + paper);
-      StorePixel(out, i, request.channels, r, g, b);
+    for (std::uint32_t row = 0; row < rows; ++row) {
+      // Stored pixel (column, top + row); for the transposed orientations a
+      // stored row is a column of the page.
+      const std::size_t sy = rowsBack ? height - 1 - (top + row) : top + row;
+      for (std::uint32_t column = 0; column < width; ++column) {
+        const std::size_t sx = columnsBack ? width - 1 - column : column;
+        const std::size_t at = transposed ? sx * height + sy : sy * width + sx;
+        // The samples come premultiplied by their alpha: laid over white paper.
+        const std::uint32_t pixel = band[std::size_t{row} * width + column];
+        const std::uint32_t paper = 255 - TIFFGetA(pixel);
+        const std::uint32_t r = std::min<std::uint32_t>(255, TIFFGetR(pixel) + paper);
+        const std::uint32_t g = std::min<std::uint32_t>(255, TIFFGetG(pixel) + paper);
+        const std::uint32_t b = std::min<std::uint32_t>(255, TIFFGetB(pixel) + paper);
+        StorePixel(page.samples.data(), at, request.channels, r, g, b);
+      }
     }
   }
   TIFFRGBAImageEnd(&image);

@@ -219,6 +219,59 @@ TEST(CodeReader, ReadsAPhotoSeenAtAnAngle) {
   EXPECT_EQ(t.read, t.total);
 }
 
+// Dotsmith's own images at their own resolution, saved as a JPEG or blurred
+// by another program: pixel for pixel, black on white, no margin, so that
+// every tile meets the same JPEG blocks. A code of all-zero digits repeats
+// the same few directions, and each tile the same ringing of its blocks.
+TEST(CodeReader, ReadsItsOwnImagesSavedAsJpegOrBlurred) {
+  const struct {
+    std::int32_t resolution;
+    bool zero;  // all-zero digits, else a random code
+    int jpeg;
+    double blur;
+  } cases[] = {
+      {500, true, 50, 0},  {600, true, 50, 0},  {500, false, 50, 0},
+      {400, false, 50, 0}, {500, true, 0, 0.8}, {600, false, 0, 0.8},
+  };
+  std::mt19937 random(25);
+  for (const auto& c : cases) {
+    CellValues cells = RandomCode(random);
+    if (c.zero) cells = BuildCellValues(CellDigits{}, ComputeChecksum(BuildCellValues(CellDigits{}, 0)));
+    Layout l;
+    l.resolution = c.resolution;
+    l.count = 16;
+    testing::ScanSettings s;
+    s.pageDpi = c.resolution;
+    s.shiftX = s.shiftY = 0;
+    s.margin = 0;
+    s.black = 0;
+    s.white = 255;
+    s.jpegQuality = c.jpeg;
+    s.blur = c.blur;
+    const std::string name = LayoutName(c.resolution, 2, 2, 2) + (c.zero ? " zero" : "") + (c.jpeg ? " JPEG" : " blur");
+    const ReadOutcome o = ReadCode(testing::ScanOf(Draw(l, cells), c.resolution, s));
+    ASSERT_FALSE(o.codes.empty()) << name << ": " << Describe(o);
+    EXPECT_EQ(o.codes[0].cells, cells) << name;
+  }
+}
+
+// An image resampled after it was made keeps the resolution its original
+// stated, so the pitch is not where that resolution puts it.
+TEST(CodeReader, ReadsAResampledImageThatKeepsItsStatedResolution) {
+  std::mt19937 random(24);
+  for (const double scale : {1.15, 1.2, 1.3}) {
+    const CellValues cells = RandomCode(random);
+    testing::ScanSettings s = Moderate();
+    s.pageDpi = 500;
+    s.scaleError = scale - 1;
+    Layout l;
+    l.resolution = 500;
+    const ReadOutcome o = ReadCode(testing::ScanOf(Draw(l, cells), 500, s));
+    ASSERT_FALSE(o.codes.empty()) << scale << ": " << Describe(o);
+    EXPECT_EQ(o.codes[0].cells, cells) << scale;
+  }
+}
+
 // The harsh cases keep dots of at least two page pixels: below that, heavy
 // blur or noise leaves nothing of a dot to find.
 const std::vector<ScanCase>& HarshScans() {
@@ -386,6 +439,35 @@ TEST(CodeReader, RefusesPagesWithoutACode) {
     EXPECT_NE(o.failure, ReadFailure::kNone);
     EXPECT_FALSE(o.detail.empty());
   }
+}
+
+// One tile holds one key dot and one reading of each cell, too little to
+// trust: the reader says that at least two tiles are needed, with or without
+// the frame and the code number over the tile's edges, while two tiles read.
+TEST(CodeReader, RefusesASingleTileAndSaysTwoAreNeeded) {
+  std::mt19937 random(82);
+  for (std::int32_t r : {500, 600, 1200})
+    for (const bool drawn : {false, true}) {
+      Layout l;
+      l.resolution = r;
+      l.count = 1;
+      l.frame = l.number = drawn;
+      const CellValues cells = RandomCode(random);
+      // Told by the page's size at its stated resolution, and without one
+      // (a bare tile) by the grid.
+      GrayImage page = testing::PageOf(Draw(l, cells), r);
+      for (const double dpi : {static_cast<double>(r), drawn ? r : 0.0}) {
+        page.dpi = dpi;
+        const ReadOutcome one = ReadCode(page);
+        EXPECT_TRUE(one.codes.empty()) << r << ": " << Describe(one);
+        EXPECT_NE(one.detail.find("at least two tiles"), std::string::npos) << r << ", " << dpi << ": " << one.detail;
+      }
+      l.count = 2;
+      l.number = false;
+      const ReadOutcome two = ReadCode(testing::PageOf(Draw(l, cells), r));
+      ASSERT_FALSE(two.codes.empty()) << r << ": " << Describe(two);
+      EXPECT_EQ(two.codes[0].cells, cells) << r;
+    }
 }
 
 // Two codes on one patch, half the tiles each: the cells they differ in

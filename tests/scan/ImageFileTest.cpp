@@ -141,6 +141,46 @@ TEST(ImageFileTest, ReadsEveryFormatAndVariantWithItsResolution) {
   }
 }
 
+// A TIFF may store its picture turned or mirrored and say so in its
+// orientation tag; the page comes out as the picture is meant to be seen.
+// Taller than one band of rows, so a band put in the wrong place shows.
+TEST(ImageFileTest, ReadsATiffInEveryOrientationAsItIsSeen) {
+  const struct {
+    const char* orientation;
+    const char* stored;  // how the stored picture is made from the seen one
+  } cases[] = {
+      {"TopLeft", ""},
+      {"TopRight", "-flop"},
+      {"BottomRight", "-rotate 180"},
+      {"BottomLeft", "-flip"},
+      {"LeftTop", "-transpose"},
+      {"RightTop", "-rotate -90"},
+      {"RightBottom", "-transverse"},
+      {"LeftBottom", "-rotate 90"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.orientation);
+    TempDir dir;
+    // The picture scaled to 160 x 96, with rows of 16 strips, so that libtiff
+    // returns many strips and the page more than one band.
+    const std::string path = Convert(dir, false,
+                                     std::string("-scale 400% ") + c.stored + " -orient " + c.orientation +
+                                         " -depth 8 -define tiff:rows-per-strip=16",
+                                     "tiff:a.tif");
+    const LoadedPages loaded = LoadGrayPages(path);
+    ASSERT_EQ(loaded.error, LoadError::kNone) << loaded.detail;
+    ASSERT_EQ(loaded.pages.size(), 1u);
+    const GrayImage& page = loaded.pages[0];
+    ASSERT_EQ(page.width, 4 * kWidth);
+    ASSERT_EQ(page.height, 4 * kHeight);
+    int worst = 0;
+    for (int y = 0; y < page.height; ++y)
+      for (int x = 0; x < page.width; ++x)
+        worst = std::max(worst, std::abs(page.At(x, y) - Expected(x / 4, y / 4, false)));
+    EXPECT_EQ(worst, 0);
+  }
+}
+
 TEST(ImageFileTest, ReadsOurOwnBitmapBottomUpAndTopDown) {
   TempDir dir;
   std::string bytes = ReadFileBytes(OwnBitmap(dir, 600));
