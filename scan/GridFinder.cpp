@@ -57,33 +57,8 @@ SpotIndex::SpotIndex(const std::vector<Spot>& spots, double cellSize) : spots_(s
   for (std::size_t i = 0; i < spots.size(); ++i) order_[fill[cellOf[i]]++] = static_cast<std::uint32_t>(i);
 }
 
-std::int64_t SpotIndex::Nearest(Vec p, double radius) const {
-  std::int64_t best = -1;
-  double bestD = radius * radius;
-  const auto cx0 = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor((p.x - radius - x0_) / cell_)));
-  const auto cy0 = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor((p.y - radius - y0_) / cell_)));
-  const auto cx1 =
-      std::min<std::int64_t>(columns_ - 1, static_cast<std::int64_t>(std::floor((p.x + radius - x0_) / cell_)));
-  const auto cy1 =
-      std::min<std::int64_t>(rows_ - 1, static_cast<std::int64_t>(std::floor((p.y + radius - y0_) / cell_)));
-  for (std::int64_t cy = cy0; cy <= cy1; ++cy) {
-    for (std::int64_t cx = cx0; cx <= cx1; ++cx) {
-      const auto c = static_cast<std::size_t>(cy * columns_ + cx);
-      for (std::uint32_t k = start_[c]; k < start_[c + 1]; ++k) {
-        const Spot& s = spots_[order_[k]];
-        const double d = (s.x - p.x) * (s.x - p.x) + (s.y - p.y) * (s.y - p.y);
-        if (d < bestD) {
-          bestD = d;
-          best = order_[k];
-        }
-      }
-    }
-  }
-  return best;
-}
-
-void SpotIndex::Within(Vec p, double radius, std::vector<std::int64_t>& out) const {
-  out.clear();
+template <typename Visit>
+void SpotIndex::ForEachWithin(Vec p, double radius, Visit visit) const {
   const double r2 = radius * radius;
   const auto cx0 = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor((p.x - radius - x0_) / cell_)));
   const auto cy0 = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor((p.y - radius - y0_) / cell_)));
@@ -96,10 +71,28 @@ void SpotIndex::Within(Vec p, double radius, std::vector<std::int64_t>& out) con
       const auto c = static_cast<std::size_t>(cy * columns_ + cx);
       for (std::uint32_t k = start_[c]; k < start_[c + 1]; ++k) {
         const Spot& s = spots_[order_[k]];
-        if ((s.x - p.x) * (s.x - p.x) + (s.y - p.y) * (s.y - p.y) <= r2) out.push_back(order_[k]);
+        const double d = (s.x - p.x) * (s.x - p.x) + (s.y - p.y) * (s.y - p.y);
+        if (d <= r2) visit(static_cast<std::int64_t>(order_[k]), d);
       }
     }
   }
+}
+
+std::int64_t SpotIndex::Nearest(Vec p, double radius) const {
+  std::int64_t best = -1;
+  double bestD = radius * radius;
+  ForEachWithin(p, radius, [&](std::int64_t spot, double d) {
+    if (d < bestD) {
+      bestD = d;
+      best = spot;
+    }
+  });
+  return best;
+}
+
+void SpotIndex::Within(Vec p, double radius, std::vector<std::int64_t>& out) const {
+  out.clear();
+  ForEachWithin(p, radius, [&](std::int64_t spot, double) { out.push_back(spot); });
 }
 
 double SpotSpacing(const std::vector<Spot>& spots, const SpotIndex& index) {

@@ -34,6 +34,11 @@ class SpotIndex {
   void Within(Vec p, double radius, std::vector<std::int64_t>& out) const;
 
  private:
+  // Calls visit(spot number, squared distance) for every spot within
+  // `radius` of p.
+  template <typename Visit>
+  void ForEachWithin(Vec p, double radius, Visit visit) const;
+
   const std::vector<Spot>& spots_;
   double cell_ = 1, x0_ = 0, y0_ = 0;
   std::int64_t columns_ = 1, rows_ = 1;
