@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QMenu>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 
 #include "app/DialogBuilder.h"
@@ -32,6 +35,13 @@ class GuiTestScope {
 inline int FocusedControl() {
   QWidget* focus = QApplication::focusWidget();
   return focus ? focus->property(kControlIdProperty).toInt() : 0;
+}
+
+// The entry of `menu` shown as `text`; null for none.
+inline QAction* MenuEntry(const QMenu& menu, const QString& text) {
+  const QList<QAction*> entries = menu.actions();
+  const auto found = std::find_if(entries.begin(), entries.end(), [&](QAction* a) { return a->text() == text; });
+  return found == entries.end() ? nullptr : *found;
 }
 
 // Runs `action`; when a modal dialog opens during it, `inspect` sees it and

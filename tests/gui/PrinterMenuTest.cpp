@@ -19,17 +19,12 @@
 using namespace dotsmith;
 using dotsmith::testing::FocusedControl;
 using dotsmith::testing::GuiTestScope;
+using dotsmith::testing::MenuEntry;
 using dotsmith::testing::ReadFileBytes;
 using dotsmith::testing::RunWithModal;
 using dotsmith::testing::WriteFileBytes;
 
 namespace {
-
-QAction* MenuEntry(QMenu& menu, const QString& text) {
-  const QList<QAction*> entries = menu.actions();
-  const auto found = std::find_if(entries.begin(), entries.end(), [&](QAction* a) { return a->text() == text; });
-  return found == entries.end() ? nullptr : *found;
-}
 
 QString Text(DialogServices& dialog, int id) { return ToQString(dialog.ReadText(id)); }
 

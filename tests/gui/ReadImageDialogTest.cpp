@@ -32,10 +32,7 @@ class ReadImageDialogTest : public QObject {
     QTRY_VERIFY(dialog_->isActiveWindow());
   }
   QAction* Entry(int stringId) const {
-    for (QAction* entry : dialog_->SystemMenu().actions()) {
-      if (entry->text() == ToQString(LoadString(stringId))) return entry;
-    }
-    return nullptr;
+    return dotsmith::testing::MenuEntry(dialog_->SystemMenu(), ToQString(LoadString(stringId)));
   }
   // Writes the initial digits' image into the test's folder with the "画像作成"
   // button, then types other digits into the cells; returns the image's path.

@@ -29,10 +29,7 @@ class SheetWindowTest : public QObject {
     dialog_ = std::make_unique<CDotsmithDlg>();
     dialog_->GetSession().settingsPath = test_->dir / "Dotsmith.ini";
     dialog_->show();
-    QAction* entry = nullptr;
-    for (QAction* action : dialog_->SystemMenu().actions()) {
-      if (action->text() == ToQString(LoadString(IDS_SHEET_MENU))) entry = action;
-    }
+    QAction* entry = dotsmith::testing::MenuEntry(dialog_->SystemMenu(), ToQString(LoadString(IDS_SHEET_MENU)));
     if (entry == nullptr) return nullptr;
     entry->trigger();
     return dialog_->SheetWindow();
