@@ -2,6 +2,9 @@
 
 #include <dlfcn.h>
 
+#include "platform/ExecutablePath.h"
+#include "platform/Paths.h"
+
 namespace dotsmith {
 
 void* LoadModuleSymbol(const std::vector<std::string>& paths, const char* symbol, std::string& failure) {
@@ -19,6 +22,16 @@ void* LoadModuleSymbol(const std::vector<std::string>& paths, const char* symbol
     failure = path + " lacks " + symbol;
   }
   return nullptr;
+}
+
+void* LoadProgramModuleSymbol(const std::string& fileName, const char* symbol, std::string& failure) {
+  const std::string folder = SplitAtLastSeparator(ExecutablePath()).folder;
+  std::vector<std::string> paths;
+  if (!folder.empty()) {
+    paths.push_back(JoinPath(JoinPath(folder, DOTSMITH_MODULE_DIR_FROM_BINDIR), fileName));
+    paths.push_back(JoinPath(JoinPath(JoinPath(folder, ".."), "lib"), fileName));
+  }
+  return LoadModuleSymbol(paths, symbol, failure);
 }
 
 }  // namespace dotsmith

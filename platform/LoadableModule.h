@@ -13,4 +13,11 @@ namespace dotsmith {
 // `failure`, when no module loads or the one that does lacks the symbol.
 void* LoadModuleSymbol(const std::vector<std::string>& paths, const char* symbol, std::string& failure);
 
+// As above for the program's own module `fileName`, found from the
+// executable's folder: where an installed program keeps its modules, else the
+// build's lib/ beside its bin/, tests/ and fuzz/. No absolute path is built
+// in, so an installed program never falls back on a build folder that happens
+// to exist.
+void* LoadProgramModuleSymbol(const std::string& fileName, const char* symbol, std::string& failure);
+
 }  // namespace dotsmith

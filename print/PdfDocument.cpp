@@ -3,29 +3,19 @@
 #include <cerrno>
 #include <optional>
 
-#include "platform/ExecutablePath.h"
 #include "platform/LoadableModule.h"
-#include "platform/Paths.h"
 #include "print/PdfModule.h"
 #include "render/FontMatchCache.h"
 
 namespace dotsmith {
 namespace {
 
-// The module's entry point, loaded once, found from the executable's folder:
-// where an installed program keeps it, else the build's lib/ beside its bin/,
-// tests/ and fuzz/. No absolute path is built in, so an installed program
-// never falls back on a build folder that happens to exist.
+// The module's entry point, loaded once.
 NewPdfPageWriterFunction NewPdfPageWriter() {
   static const NewPdfPageWriterFunction function = [] {
-    const std::string folder = SplitAtLastSeparator(ExecutablePath()).folder;
-    std::vector<std::string> paths;
-    if (!folder.empty()) {
-      paths.push_back(JoinPath(folder, DOTSMITH_PDF_MODULE_FROM_BINDIR));
-      paths.push_back(JoinPath(JoinPath(JoinPath(folder, ".."), "lib"), "dotsmith-pdf.so"));
-    }
     std::string failure;
-    return reinterpret_cast<NewPdfPageWriterFunction>(LoadModuleSymbol(paths, kNewPdfPageWriterSymbol, failure));
+    return reinterpret_cast<NewPdfPageWriterFunction>(
+        LoadProgramModuleSymbol("dotsmith-pdf.so", kNewPdfPageWriterSymbol, failure));
   }();
   return function;
 }

@@ -110,33 +110,6 @@ LoadedColorImage ToColor(decode::Result result, ImageFileType type) {
 
 }  // namespace
 
-namespace decode {
-
-Result Failure(LoadError error, std::string detail) {
-  Result result;
-  result.error = error;
-  result.detail = std::move(detail);
-  return result;
-}
-
-std::string SizeProblem(std::int64_t width, std::int64_t height, std::int64_t pixelsSoFar, const Request& request) {
-  const std::string size = std::to_string(width) + " x " + std::to_string(height) + " pixels";
-  if (width <= 0 || height <= 0) return "the image claims " + size;
-  if (width > kMaxLoadSide || height > kMaxLoadSide || width * height > request.maxPixels - pixelsSoFar) {
-    return "the image claims " + size + (pixelsSoFar > 0 ? " after " + std::to_string(pixelsSoFar) : "") +
-           "; at most " + std::to_string(request.maxPixels) + " pixels in all and " + std::to_string(kMaxLoadSide) +
-           " a side are read";
-  }
-  return {};
-}
-
-std::int64_t PixelsSoFar(const Result& result) {
-  std::int64_t pixels = 0;
-  for (const Page& page : result.pages) pixels += std::int64_t{page.width} * page.height;
-  return pixels;
-}
-
-}  // namespace decode
 
 ImageFileType SniffImageFileType(std::span<const std::uint8_t> bytes) {
   if (StartsWith(bytes, "BM")) return ImageFileType::kBmp;

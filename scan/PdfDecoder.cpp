@@ -155,9 +155,7 @@ bool RenderPage(PopplerPage* page, double resolution, int channels, Page& out) {
   return true;
 }
 
-}  // namespace
-
-Result DecodePdf(Bytes bytes, const Request& request) {
+Result DecodePdfPages(Bytes bytes, const Request& request) {
   GBytes* data = g_bytes_new_static(bytes.data(), bytes.size());
   GError* error = nullptr;
   std::unique_ptr<PopplerDocument, GObjectUnref> document(poppler_document_new_from_bytes(data, nullptr, &error));
@@ -214,4 +212,16 @@ Result DecodePdf(Bytes bytes, const Request& request) {
   return result;
 }
 
+}  // namespace
 }  // namespace dotsmith::decode
+
+extern "C" __attribute__((visibility("default"))) void dotsmith_decode_pdf(const std::uint8_t* data, std::size_t size,
+                                                                           const dotsmith::decode::Request* request,
+                                                                           dotsmith::decode::Result* result) {
+  using namespace dotsmith::decode;
+  try {
+    *result = DecodePdfPages(Bytes(data, size), *request);
+  } catch (...) {
+    *result = Failure(dotsmith::LoadError::kNoMemory, "the PDF file cannot be rendered: not enough memory");
+  }
+}

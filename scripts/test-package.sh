@@ -42,6 +42,7 @@ step "file list"
 expected=(
   ./usr/bin/dotsmith
   ./usr/bin/dotsmith-cli
+  "./usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/dotsmith/dotsmith-pdf-read.so"
   "./usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/dotsmith/dotsmith-pdf.so"
   ./usr/share/applications/org.example.dotsmith.desktop
   ./usr/share/bash-completion/completions/dotsmith-cli
@@ -127,6 +128,9 @@ for run in build tree destdir; do
   (cd "$work/$run" && "$bin/dotsmith-cli" create --format pdf >/dev/null 2>pdf-stderr) ||
     fail "$run: dotsmith-cli create --format pdf failed: $(cat "$work/$run/pdf-stderr")"
   pdfinfo "$work/$run/DS106.pdf" | grep -q "^Page size: *92.16 x 92.16 pts" || fail "$run: the PDF has another page size"
+  # Reading it back needs the PDF reading module, found the same way.
+  "$bin/dotsmith-cli" verify "$work/$run/DS106.pdf" >"$work/$run/verify" 2>&1 ||
+    fail "$run: dotsmith-cli verify of its own PDF failed: $(cat "$work/$run/verify")"
   "$bin/dotsmith" --screenshot "$work/$run/main-dialog.png" 2>"$work/$run/gui-stderr" || fail "$run: screenshot failed"
   [ -s "$work/$run/main-dialog.png" ] || fail "$run: no screenshot"
 done
