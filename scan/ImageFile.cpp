@@ -110,7 +110,6 @@ LoadedColorImage ToColor(decode::Result result, ImageFileType type) {
 
 }  // namespace
 
-
 ImageFileType SniffImageFileType(std::span<const std::uint8_t> bytes) {
   if (StartsWith(bytes, "BM")) return ImageFileType::kBmp;
   if (StartsWith(bytes, "\x89PNG\r\n\x1a\n")) return ImageFileType::kPng;
