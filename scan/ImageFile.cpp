@@ -27,9 +27,16 @@ struct FileBytes {
 FileBytes ReadWholeFile(const std::string& path) {
   FileBytes file;
   std::error_code error;
-  if (std::filesystem::is_directory(path, error)) {
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (std::filesystem::is_directory(status)) {
     file.error = LoadError::kOpen;
     file.detail = path + " is a folder";
+    return file;
+  }
+  // A pipe or a device would block the open or never end; only files are read.
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    file.error = LoadError::kOpen;
+    file.detail = path + " is not a regular file";
     return file;
   }
   std::ifstream in(path, std::ios::binary | std::ios::ate);

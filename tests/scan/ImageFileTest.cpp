@@ -1,6 +1,7 @@
 #include "scan/ImageFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -345,6 +346,11 @@ TEST(ImageFileTest, RefusesBadInputWithAClearReason) {
   }
   EXPECT_EQ(LoadGrayPages(dir / "missing.png").error, LoadError::kOpen);
   EXPECT_EQ(LoadGrayPages(dir.Path().string()).error, LoadError::kOpen);
+  // A pipe without a writer would block the open for ever.
+  const std::string fifo = dir / "pipe.png";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(LoadGrayPages(fifo).error, LoadError::kOpen);
+  EXPECT_EQ(LoadGrayPages("/dev/zero").error, LoadError::kOpen);
 }
 
 }  // namespace
