@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <unordered_map>
 
 #include "code/TileLayout.h"
@@ -11,6 +12,19 @@
 
 namespace dotsmith {
 namespace {
+
+// Keeps the best and the runner-up of a run of values, better(a, b) telling
+// whether a beats b; true when x is the new best.
+template <typename Better>
+bool KeepTwoBest(double x, double& best, double& second, Better better) {
+  if (better(x, best)) {
+    second = best;
+    best = x;
+    return true;
+  }
+  if (better(x, second)) second = x;
+  return false;
+}
 
 using scan::GridNode;
 using scan::GridRegion;
@@ -280,13 +294,7 @@ Orientation FindOrientation(const GrayImage& page, const GridRegion& region, con
     const Phase& ph = phases[static_cast<std::size_t>(k)];
     if (ph.points == 0) continue;
     const double empty = static_cast<double>(ph.empty) / ph.points;
-    if (empty > bestEmpty) {
-      secondEmpty = bestEmpty;
-      bestEmpty = empty;
-      bestPhase = k;
-    } else if (empty > secondEmpty) {
-      secondEmpty = empty;
-    }
+    if (KeepTwoBest(empty, bestEmpty, secondEmpty, std::greater<>{})) bestPhase = k;
   }
   double mu = 0, mv = 0;
   bool decided = false;
@@ -378,14 +386,10 @@ Orientation FindOrientation(const GrayImage& page, const GridRegion& region, con
       const double u = pu[k] - middleOfOthers(pu, k, 4, i);      // the column: same i
       const double v = pv[k] - middleOfOthers(pv, k, 1, 4 * j);  // the row: same j
       const double shift = std::max(std::abs(u), std::abs(v));
-      if (shift > bestShift) {
-        secondShift = bestShift;
-        bestShift = shift;
+      if (KeepTwoBest(shift, bestShift, secondShift, std::greater<>{})) {
         bestPhase = static_cast<int>(k);
         mu = u;
         mv = v;
-      } else if (shift > secondShift) {
-        secondShift = shift;
       }
     }
     if (bestPhase < 0 || bestShift < 0.025 || bestShift - secondShift < 0.015 || bestShift < 1.6 * secondShift)
@@ -522,14 +526,9 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
               const Vec key = model.Predict(ku, kv);
               if (Solve(ex, ey, 2.0 * SpotAt(spots, q) - key - centre, u, v) &&
                   std::max(std::abs(u), std::abs(v)) <= 0.42) {
-                const double d = u * u + v * v;
-                if (d < best) {
-                  second = best;
-                  best = d;
+                if (KeepTwoBest(u * u + v * v, best, second, std::less<>{})) {
                   bu = u;
                   bv = v;
-                } else if (d < second) {
-                  second = d;
                 }
                 continue;
               }
@@ -537,14 +536,9 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
             if (std::sqrt(u * u + v * v) < 0.35) best = second = 0;
             continue;
           }
-          const double d = u * u + v * v;
-          if (d < best) {
-            second = best;
-            best = d;
+          if (KeepTwoBest(u * u + v * v, best, second, std::less<>{})) {
             bu = u;
             bv = v;
-          } else if (d < second) {
-            second = d;
           }
         }
         if (best > 1e8 || second < 0.35 * 0.35) continue;
