@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "commands/ArtImage.h"
 #include "commands/CreateImage.h"
 #include "commands/PageOutput.h"
 #include "print/ImageFormats.h"
@@ -12,6 +11,7 @@
 #include "print/SheetLayout.h"
 #include "print/TiledPattern.h"
 #include "res/ResourceIds.h"
+#include "scan/ImageFile.h"
 
 namespace dotsmith {
 namespace {
@@ -19,6 +19,15 @@ namespace {
 ArtPageResult Refuse(DialogServices& dialog, int stringId, std::string_view detail) {
   dialog.ShowMessage(stringId, MessageStyle::kError, detail);
   return ArtPageResult::kRefused;
+}
+
+int MessageOf(LoadError error) {
+  switch (error) {
+    case LoadError::kEmpty: return IDS_ERR_ART_EMPTY;
+    case LoadError::kTooLarge: return IDS_ERR_ART_TOO_LARGE;
+    case LoadError::kNoMemory: return IDS_ERR_IMAGE_MEMORY;
+    default: return IDS_ERR_ART_UNREADABLE;
+  }
 }
 
 // `pixels` of art at `artDpi` as whole printer pixels at `resolution`, at
@@ -39,8 +48,15 @@ ArtPageResult OnCreateArtPage(DialogServices& dialog, Session& session, const st
   }
   const ImagePlan& plan = std::get<ImagePlan>(planned);
 
-  ArtImage image = LoadArtImage(artPath, kMaxArtPixels);
-  if (image.stringId != 0) return Refuse(dialog, image.stringId, image.detail);
+  LoadedColorImage loaded = LoadColorImage(artPath, kMaxArtPixels);
+  if (loaded.error != LoadError::kNone) {
+    return Refuse(dialog, MessageOf(loaded.error), loaded.detail.empty() ? artPath : artPath + ": " + loaded.detail);
+  }
+  ColorImage& image = loaded.image;
+  if (image.width <= 0 || image.height <= 0 ||
+      image.rgb.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 3) {
+    return Refuse(dialog, IDS_ERR_ART_EMPTY, artPath);
+  }
   // A file that states no resolution is read at the printer's.
   const double artDpi = std::isfinite(image.dpi) && image.dpi > 0 ? image.dpi : plan.resolution;
   // The art's physical size must fit a PDF page, and the page's pixels and

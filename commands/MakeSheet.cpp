@@ -14,6 +14,7 @@
 #include "commands/MakeCsv.h"
 #include "commands/NameList.h"
 #include "commands/ReadImage.h"
+#include "platform/IniProfile.h"
 #include "platform/Paths.h"
 #include "print/LabelFont.h"
 #include "print/PdfDocument.h"
@@ -69,12 +70,7 @@ LabelMetrics MeasureLabels(const std::vector<Patch>& patches, const LabelFont* f
 }
 
 bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix) {
-  if (text.size() < suffix.size()) return false;
-  for (std::size_t i = 0; i < suffix.size(); ++i) {
-    const char c = text[text.size() - suffix.size() + i];
-    if ((c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) != suffix[i]) return false;
-  }
-  return true;
+  return text.size() >= suffix.size() && SameIniName(text.substr(text.size() - suffix.size()), suffix);
 }
 
 MakeSheetResult Refuse(DialogServices& dialog, int stringId, int controlId, std::string_view detail = {}) {
