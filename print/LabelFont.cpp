@@ -168,15 +168,10 @@ class FreeTypeLabelFont final : public LabelFont {
 std::unique_ptr<LabelFont> LoadLabelFont(std::string_view family) {
   const std::optional<MatchedFont> match = RememberedFontMatch(family);
   if (!match) return nullptr;
-  FT_Library rawLibrary = nullptr;
-  if (FT_Init_FreeType(&rawLibrary) != 0) return nullptr;
-  LibraryPtr library(rawLibrary);
-  FT_Face rawFace = nullptr;
-  if (FT_New_Face(library.get(), match->path.c_str(), match->faceIndex, &rawFace) != 0) return nullptr;
-  FacePtr face(rawFace);
-  if (!FT_IS_SCALABLE(face.get())) return nullptr;
-  return std::make_unique<FreeTypeLabelFont>(std::move(library), std::move(face), match->path, match->faceIndex,
-                                             match->family);
+  std::optional<OpenedFace> opened = OpenScalableFace(match->path, match->faceIndex);
+  if (!opened) return nullptr;
+  return std::make_unique<FreeTypeLabelFont>(std::move(opened->library), std::move(opened->face), match->path,
+                                             match->faceIndex, match->family);
 }
 
 const LabelFont* SharedLabelFont() {

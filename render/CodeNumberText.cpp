@@ -184,13 +184,10 @@ class FreeTypeFont final : public CodeNumberFont {
 };
 
 std::unique_ptr<CodeNumberFont> LoadFace(const std::string& path, int faceIndex, std::string family) {
-  FT_Library rawLibrary = nullptr;
-  if (FT_Init_FreeType(&rawLibrary) != 0) return std::make_unique<NoFont>();
-  LibraryPtr library(rawLibrary);
-  FT_Face rawFace = nullptr;
-  if (FT_New_Face(library.get(), path.c_str(), faceIndex, &rawFace) != 0) return std::make_unique<NoFont>();
-  FacePtr face(rawFace);
-  if (!FT_IS_SCALABLE(face.get())) return std::make_unique<NoFont>();
+  std::optional<OpenedFace> opened = OpenScalableFace(path, faceIndex);
+  if (!opened) return std::make_unique<NoFont>();
+  LibraryPtr library = std::move(opened->library);
+  FacePtr face = std::move(opened->face);
   const std::optional<CellMetrics> metrics = CellMetricsOf(face.get());
   if (!metrics) return std::make_unique<NoFont>();
 
