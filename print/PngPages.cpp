@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/UserFolders.h"
-#include "render/BitmapWriter.h"
+#include "render/PngWriter.h"
 
 namespace dotsmith {
 namespace {
@@ -114,7 +114,7 @@ bool EncodePage(png_structp png, png_infop info, PngSink& sink, const PageRaster
   png_set_write_fn(png, &sink, WriteToSink, FlushSink);
   png_set_IHDR(png, info, static_cast<png_uint_32>(page.Width()), static_cast<png_uint_32>(page.Height()), 1,
                PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  const auto ppm = static_cast<png_uint_32>(PixelsPerMetre(resolution));
+  const png_uint_32 ppm = PngPixelsPerMetre(resolution);
   png_set_pHYs(png, info, ppm, ppm, PNG_RESOLUTION_METER);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_write_info(png, info);

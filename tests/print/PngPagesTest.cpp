@@ -70,6 +70,18 @@ TEST(PngPages, PagesHoldThePicturesPixelForPixelAtTheirPlaces) {
   EXPECT_FALSE(second.pixels.IsBlack(20, 0));
 }
 
+// A page states its resolution as a single pattern's PNG does, rounded to
+// the nearest pixel per metre (513 dpi is 20196.85).
+TEST(PngPages, PagesGiveTheirResolutionAsAPatternPngDoes) {
+  TempDir dir;
+  auto document = CreatePngPages(dir / "sheet.png", 513, nullptr);
+  document->BeginPage(8, 8);
+  ASSERT_EQ(document->Finish(), WriteOutcome::kOk);
+  const auto page = ReadPng(dir / "sheet-1.png");
+  EXPECT_EQ(page.pixelsPerMetreX, 20197u);
+  EXPECT_EQ(page.pixelsPerMetreY, 20197u);
+}
+
 TEST(PngPages, PageFilesAreNamedAfterTheTarget) {
   EXPECT_EQ(PagePngPath("out/sheet.png", 1), "out/sheet-1.png");
   EXPECT_EQ(PagePngPath("out/sheet.PNG", 12), "out/sheet-12.PNG");
