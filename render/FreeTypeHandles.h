@@ -3,6 +3,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +40,24 @@ inline std::optional<OpenedFace> OpenScalableFace(const std::string& path, int f
   opened.face.reset(rawFace);
   if (!FT_IS_SCALABLE(opened.face.get())) return std::nullopt;
   return opened;
+}
+
+// Stores the `bitmap.width` x `bitmap.rows` pixels of a rendered glyph into
+// `out`, row by row from the top, 1 for black and 0 for paper: a monochrome
+// bitmap's set bits, a gray one's pixels of half coverage or more.
+inline void UnpackGlyphBitmap(const FT_Bitmap& bitmap, std::uint8_t* out) {
+  const std::ptrdiff_t pitch = bitmap.pitch;
+  const auto height = static_cast<std::ptrdiff_t>(bitmap.rows);
+  for (std::ptrdiff_t y = 0; y < height; ++y) {
+    // A negative pitch means the rows are stored bottom first.
+    const std::ptrdiff_t rowIndex = pitch >= 0 ? y : height - 1 - y;
+    const unsigned char* row = bitmap.buffer + rowIndex * (pitch >= 0 ? pitch : -pitch);
+    for (unsigned x = 0; x < bitmap.width; ++x, ++out) {
+      const bool black =
+          bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? (row[x >> 3] & (0x80 >> (x & 7))) != 0 : row[x] >= 128;
+      *out = black ? 1 : 0;
+    }
+  }
 }
 
 }  // namespace dotsmith
