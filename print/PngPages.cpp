@@ -119,7 +119,8 @@ class PngPages final : public PageDocument {
   void BeginPage(std::int64_t width, std::int64_t height) override {
     if (!Usable()) return;
     WriteCurrentPage();
-    if (width <= 0 || height <= 0 || width > INT32_MAX || height > INT32_MAX) {
+    // A side beyond what PNG holds fails at once, before its raster is made.
+    if (width <= 0 || height <= 0 || width > kMaxPngSide || height > kMaxPngSide) {
       failed_ = true;
       return;
     }

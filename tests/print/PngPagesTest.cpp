@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "print/LabelFont.h"
+#include "render/PngWriter.h"
 #include "tests/support/PrintTools.h"
 #include "tests/support/TempDir.h"
 
@@ -163,6 +164,12 @@ TEST(PngPages, FailureLeavesNoPageAndOldPagesKeepTheirBytes) {
   auto noPage = CreatePngPages(dir / "nopage.png", 600, nullptr);
   noPage->DrawBilevel(0, 0, picture.Picture());
   EXPECT_EQ(noPage->Finish(), WriteOutcome::kWriteFailed);
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"sheet-1.png"});
+
+  // A page taller than a PNG can be.
+  auto tall = CreatePngPages(dir / "tall.png", 600, nullptr);
+  tall->BeginPage(8, kMaxPngSide + 1);
+  EXPECT_EQ(tall->Finish(), WriteOutcome::kWriteFailed);
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"sheet-1.png"});
 
   // A folder that is not there.
