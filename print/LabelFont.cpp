@@ -89,8 +89,7 @@ class FreeTypeLabelFont final : public LabelFont {
       std::int64_t y;  // of its top row
       std::int32_t width;
       std::int32_t rows;
-      std::int32_t pitch;
-      std::vector<unsigned char> bits;  // FreeType's monochrome rows
+      std::vector<std::uint8_t> black;  // width * rows entries, 1 = black
     };
     std::vector<Placed> placed;
     const std::lock_guard<std::mutex> lock(mutex_);
@@ -101,20 +100,10 @@ class FreeTypeLabelFont final : public LabelFont {
       const FT_GlyphSlot slot = face_->glyph;
       const FT_Bitmap& bitmap = slot->bitmap;
       if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO && bitmap.buffer != nullptr && bitmap.width > 0 && bitmap.rows > 0) {
-        const int pitch = bitmap.pitch < 0 ? -bitmap.pitch : bitmap.pitch;
-        Placed p{pen + slot->bitmap_left,
-                 -std::int64_t{slot->bitmap_top},
-                 static_cast<std::int32_t>(bitmap.width),
+        Placed p{pen + slot->bitmap_left, -std::int64_t{slot->bitmap_top}, static_cast<std::int32_t>(bitmap.width),
                  static_cast<std::int32_t>(bitmap.rows),
-                 pitch,
-                 {}};
-        p.bits.resize(static_cast<std::size_t>(pitch) * bitmap.rows);
-        for (unsigned y = 0; y < bitmap.rows; ++y) {
-          // A negative pitch stores the rows bottom first.
-          const unsigned from = bitmap.pitch < 0 ? bitmap.rows - 1 - y : y;
-          std::copy_n(bitmap.buffer + static_cast<std::size_t>(from) * static_cast<std::size_t>(pitch), pitch,
-                      p.bits.begin() + static_cast<std::ptrdiff_t>(y) * pitch);
-        }
+                 std::vector<std::uint8_t>(static_cast<std::size_t>(bitmap.width) * bitmap.rows)};
+        UnpackGlyphBitmap(bitmap, p.black.data());
         placed.push_back(std::move(p));
       }
       pen += (slot->advance.x + 32) >> 6;
@@ -132,12 +121,12 @@ class FreeTypeLabelFont final : public LabelFont {
     mask.black.assign(static_cast<std::size_t>(mask.width) * static_cast<std::size_t>(mask.height), 0);
     for (const Placed& p : placed) {
       for (std::int32_t y = 0; y < p.rows; ++y) {
-        const unsigned char* in = p.bits.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(p.pitch);
+        const std::uint8_t* in = p.black.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width);
         std::uint8_t* out = mask.black.data() +
                             static_cast<std::size_t>(p.y - minY + y) * static_cast<std::size_t>(mask.width) +
                             static_cast<std::size_t>(p.x - minX);
         for (std::int32_t x = 0; x < p.width; ++x) {
-          if ((in[x >> 3] & (0x80 >> (x & 7))) != 0) out[x] = 1;
+          out[x] |= in[x];
         }
       }
     }
@@ -168,15 +157,10 @@ class FreeTypeLabelFont final : public LabelFont {
 std::unique_ptr<LabelFont> LoadLabelFont(std::string_view family) {
   const std::optional<MatchedFont> match = RememberedFontMatch(family);
   if (!match) return nullptr;
-  FT_Library rawLibrary = nullptr;
-  if (FT_Init_FreeType(&rawLibrary) != 0) return nullptr;
-  LibraryPtr library(rawLibrary);
-  FT_Face rawFace = nullptr;
-  if (FT_New_Face(library.get(), match->path.c_str(), match->faceIndex, &rawFace) != 0) return nullptr;
-  FacePtr face(rawFace);
-  if (!FT_IS_SCALABLE(face.get())) return nullptr;
-  return std::make_unique<FreeTypeLabelFont>(std::move(library), std::move(face), match->path, match->faceIndex,
-                                             match->family);
+  std::optional<OpenedFace> opened = OpenScalableFace(match->path, match->faceIndex);
+  if (!opened) return nullptr;
+  return std::make_unique<FreeTypeLabelFont>(std::move(opened->library), std::move(opened->face), match->path,
+                                             match->faceIndex, match->family);
 }
 
 const LabelFont* SharedLabelFont() {

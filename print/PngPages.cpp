@@ -1,16 +1,15 @@
 #include "print/PngPages.h"
 
-#include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
-#include <csetjmp>
 #include <map>
 #include <new>
 #include <optional>
 #include <vector>
 
 #include "platform/UserFolders.h"
-#include "render/BitmapWriter.h"
+#include "render/PngWriter.h"
 
 namespace dotsmith {
 namespace {
@@ -88,50 +87,28 @@ class PageRaster {
 };
 
 // libpng's output, gathered into blocks for the file.
-struct PngSink {
-  AtomicFile* file;
-  std::string pending;
-  bool failed = false;
-
-  void Flush() {
-    if (!failed && !pending.empty() && !file->Write(pending)) failed = true;
-    pending.clear();
+class FileOutput final : public PngOutput {
+ public:
+  explicit FileOutput(AtomicFile& file) : file_(file) {}
+  bool Write(const std::uint8_t* data, std::size_t size) override {
+    pending_.append(reinterpret_cast<const char*>(data), size);
+    return pending_.size() < (1u << 16) || Flush();
   }
+  bool Flush() override {
+    const bool written = pending_.empty() || file_.Write(pending_);
+    pending_.clear();
+    return written;
+  }
+
+ private:
+  AtomicFile& file_;
+  std::string pending_;
 };
 
-void WriteToSink(png_structp png, png_bytep data, png_size_t length) {
-  auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
-  sink->pending.append(reinterpret_cast<const char*>(data), length);
-  if (sink->pending.size() >= (1u << 16)) sink->Flush();
-}
-
-void FlushSink(png_structp png) { static_cast<PngSink*>(png_get_io_ptr(png))->Flush(); }
-
-// Encodes the page into `sink`; false when libpng fails. Holds no object with
-// a destructor between setjmp and libpng's longjmp.
-bool EncodePage(png_structp png, png_infop info, PngSink& sink, const PageRaster& page, std::int32_t resolution) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  png_set_write_fn(png, &sink, WriteToSink, FlushSink);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(page.Width()), static_cast<png_uint_32>(page.Height()), 1,
-               PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  const auto ppm = static_cast<png_uint_32>(PixelsPerMetre(resolution));
-  png_set_pHYs(png, info, ppm, ppm, PNG_RESOLUTION_METER);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  png_write_info(png, info);
-  for (std::int64_t y = 0; y < page.Height(); ++y) png_write_row(png, page.Row(y));
-  png_write_end(png, info);
-  return true;
-}
-
 bool WritePage(AtomicFile& file, const PageRaster& page, std::int32_t resolution) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (png == nullptr) return false;
-  png_infop info = png_create_info_struct(png);
-  PngSink sink{&file, {}, false};
-  const bool encoded = info != nullptr && EncodePage(png, info, sink, page, resolution);
-  png_destroy_write_struct(&png, &info);
-  sink.Flush();
-  return encoded && !sink.failed;
+  FileOutput out(file);
+  return EncodeBilevelPng(
+      page.Width(), page.Height(), resolution, Z_DEFAULT_COMPRESSION, [&](std::int64_t y) { return page.Row(y); }, out);
 }
 
 class PngPages final : public PageDocument {
@@ -142,7 +119,8 @@ class PngPages final : public PageDocument {
   void BeginPage(std::int64_t width, std::int64_t height) override {
     if (!Usable()) return;
     WriteCurrentPage();
-    if (width <= 0 || height <= 0 || width > INT32_MAX || height > INT32_MAX) {
+    // A side beyond what PNG holds fails at once, before its raster is made.
+    if (width <= 0 || height <= 0 || width > kMaxPngSide || height > kMaxPngSide) {
       failed_ = true;
       return;
     }

@@ -74,18 +74,7 @@ Glyph GlyphOf(const FT_GlyphSlot slot) {
   g.width = static_cast<std::int32_t>(bitmap.width);
   g.height = static_cast<std::int32_t>(bitmap.rows);
   g.black.assign(static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height), 0);
-  const std::ptrdiff_t pitch = bitmap.pitch;
-  for (std::int32_t y = 0; y < g.height; ++y) {
-    // A negative pitch means the rows are stored bottom first.
-    const std::ptrdiff_t rowIndex = pitch >= 0 ? y : g.height - 1 - y;
-    const unsigned char* row = bitmap.buffer + rowIndex * (pitch >= 0 ? pitch : -pitch);
-    std::uint8_t* out = g.black.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(g.width);
-    for (std::int32_t x = 0; x < g.width; ++x) {
-      const bool black =
-          bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? (row[x >> 3] & (0x80 >> (x & 7))) != 0 : row[x] >= 128;
-      out[x] = black ? 1 : 0;
-    }
-  }
+  UnpackGlyphBitmap(bitmap, g.black.data());
   // An empty outline (the space) still renders a blank pixel; keep no pixels.
   if (std::find(g.black.begin(), g.black.end(), 1) == g.black.end()) g.black.clear();
   return g;
@@ -184,13 +173,10 @@ class FreeTypeFont final : public CodeNumberFont {
 };
 
 std::unique_ptr<CodeNumberFont> LoadFace(const std::string& path, int faceIndex, std::string family) {
-  FT_Library rawLibrary = nullptr;
-  if (FT_Init_FreeType(&rawLibrary) != 0) return std::make_unique<NoFont>();
-  LibraryPtr library(rawLibrary);
-  FT_Face rawFace = nullptr;
-  if (FT_New_Face(library.get(), path.c_str(), faceIndex, &rawFace) != 0) return std::make_unique<NoFont>();
-  FacePtr face(rawFace);
-  if (!FT_IS_SCALABLE(face.get())) return std::make_unique<NoFont>();
+  std::optional<OpenedFace> opened = OpenScalableFace(path, faceIndex);
+  if (!opened) return std::make_unique<NoFont>();
+  LibraryPtr library = std::move(opened->library);
+  FacePtr face = std::move(opened->face);
   const std::optional<CellMetrics> metrics = CellMetricsOf(face.get());
   if (!metrics) return std::make_unique<NoFont>();
 

@@ -13,28 +13,61 @@
 namespace dotsmith {
 namespace {
 
-// The encoded bytes. No exception may pass through the library's frames, so
-// a lack of memory is noted and reported once the library has returned.
-struct EncodedBytes {
-  std::string& bytes;
-  bool failed = false;
-};
-
-void WriteToString(png_structp png, png_bytep data, png_size_t length) {
-  auto* out = static_cast<EncodedBytes*>(png_get_io_ptr(png));
-  if (out->failed) return;
+// No exception may pass through the library's frames, so the output's
+// failures and exceptions are turned into the library's error.
+void WriteToOutput(png_structp png, png_bytep data, png_size_t length) {
+  bool written = false;
   try {
-    out->bytes.append(reinterpret_cast<const char*>(data), length);
+    written = static_cast<PngOutput*>(png_get_io_ptr(png))->Write(data, length);
   } catch (...) {
-    out->failed = true;
   }
+  if (!written) png_error(png, "write failed");
 }
 
-void FlushNothing(png_structp) {}
+void FlushOutput(png_structp png) {
+  bool flushed = false;
+  try {
+    flushed = static_cast<PngOutput*>(png_get_io_ptr(png))->Flush();
+  } catch (...) {
+  }
+  if (!flushed) png_error(png, "write failed");
+}
 
 // Errors end the encoding quietly: the caller reports the outcome.
 [[noreturn]] void StopOnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void IgnoreWarning(png_structp, png_const_charp) {}
+
+// The library reports errors by a long jump; only plain data lives in this
+// frame, so nothing is skipped by it.
+bool EncodeRows(png_structp png, png_infop info, std::int64_t width, std::int64_t height, std::int32_t resolution,
+                int compressionLevel, const std::function<const std::uint8_t*(std::int64_t)>& row, PngOutput& out) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_write_fn(png, &out, WriteToOutput, FlushOutput);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 1, PNG_COLOR_TYPE_GRAY,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  const png_uint_32 ppm = PngPixelsPerMetre(resolution);
+  png_set_pHYs(png, info, ppm, ppm, PNG_RESOLUTION_METER);
+  // Filters do not help 1-bit rows; a dot pattern compresses well as it is.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_compression_level(png, compressionLevel);
+  png_write_info(png, info);
+  for (std::int64_t y = 0; y < height; ++y) png_write_row(png, row(y));
+  png_write_end(png, info);
+  return true;
+}
+
+// The encoded bytes, gathered in memory.
+class StringOutput final : public PngOutput {
+ public:
+  explicit StringOutput(std::string& bytes) : bytes_(bytes) {}
+  bool Write(const std::uint8_t* data, std::size_t size) override {
+    bytes_.append(reinterpret_cast<const char*>(data), size);
+    return true;
+  }
+
+ private:
+  std::string& bytes_;
+};
 
 // The rows packed eight pixels to a byte, each distinct row once: a set bit
 // is white.
@@ -48,47 +81,30 @@ std::vector<std::vector<png_byte>> PackedRows(const PatternImage& image) {
   return packed;
 }
 
-// The library reports errors by a long jump; only plain data lives in this
-// frame, so nothing is skipped by it.
-bool EncodePng(png_structp png, png_infop info, const PatternImage& image, std::int32_t resolution,
-               const std::vector<std::vector<png_byte>>& rows) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  const auto side = static_cast<png_uint_32>(image.Side());
-  png_set_IHDR(png, info, side, side, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  const png_uint_32 ppm = PngPixelsPerMetre(resolution);
-  png_set_pHYs(png, info, ppm, ppm, PNG_RESOLUTION_METER);
-  // Filters do not help 1-bit rows; the dot pattern compresses well as it is.
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  // The fastest level: a large pattern compresses in a fraction of the time
-  // and still shrinks a thousandfold.
-  png_set_compression_level(png, Z_BEST_SPEED);
-  png_write_info(png, info);
-  for (std::int32_t y = 0; y < image.Side(); ++y) {
-    png_write_row(png, rows[image.RowIdOf(y)].data());
-  }
-  png_write_end(png, info);
-  return true;
-}
-
 }  // namespace
 
 std::uint32_t PngPixelsPerMetre(std::int32_t resolution) {
   return static_cast<std::uint32_t>((std::int64_t{resolution} * 10000 + 127) / 254);
 }
 
-bool EncodePngFile(const PatternImage& image, std::int32_t resolution, std::string& bytes) {
-  const std::vector<std::vector<png_byte>> rows = PackedRows(image);
+bool EncodeBilevelPng(std::int64_t width, std::int64_t height, std::int32_t resolution, int compressionLevel,
+                      const std::function<const std::uint8_t*(std::int64_t)>& row, PngOutput& out) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, StopOnError, IgnoreWarning);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  EncodedBytes out{bytes};
-  bool encoded = false;
-  if (info != nullptr) {
-    png_set_write_fn(png, &out, WriteToString, FlushNothing);
-    encoded = EncodePng(png, info, image, resolution, rows);
-  }
+  const bool encoded = info != nullptr && EncodeRows(png, info, width, height, resolution, compressionLevel, row, out);
   png_destroy_write_struct(&png, &info);
-  return encoded && !out.failed;
+  return encoded && out.Flush();
+}
+
+bool EncodePngFile(const PatternImage& image, std::int32_t resolution, std::string& bytes) {
+  const std::vector<std::vector<png_byte>> rows = PackedRows(image);
+  StringOutput out(bytes);
+  const auto row = [&](std::int64_t y) -> const std::uint8_t* {
+    return rows[image.RowIdOf(static_cast<std::int32_t>(y))].data();
+  };
+  // The fastest level: a large pattern compresses in a fraction of the time
+  // and still shrinks a thousandfold.
+  return EncodeBilevelPng(image.Side(), image.Side(), resolution, Z_BEST_SPEED, row, out);
 }
 
 WriteOutcome WritePngFile(const std::string& path, const PatternImage& image, std::int32_t resolution, int* error) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/AtomicFile.h"
@@ -17,6 +19,25 @@ inline constexpr std::int64_t kMaxPngSide = 1000000;
 
 // Pixels per metre of a resolution in dots per inch, rounded to nearest.
 std::uint32_t PngPixelsPerMetre(std::int32_t resolution);
+
+// Where a 1-bit PNG's bytes go as libpng makes them: Write takes the next
+// bytes, Flush passes them on when libpng asks and
+// at the end; each returns false on a failure,
+// which ends the encoding.
+class PngOutput {
+ public:
+  virtual ~PngOutput() = default;
+  virtual bool Write(const std::uint8_t* data, std::size_t size) = 0;
+  virtual bool Flush() { return true; }
+};
+
+// Encodes a `width` x `height` PNG of 1-bit gray rows, `row(y)` giving row y
+// packed eight pixels to a byte (a set bit white), with the pHYs chunk of
+// `resolution`, unfiltered, at zlib `compressionLevel`; false when libpng
+// fails (a side beyond kMaxPngSide, say) or `out` does. No libpng message is
+// printed and no exception passes through libpng.
+bool EncodeBilevelPng(std::int64_t width, std::int64_t height, std::int32_t resolution, int compressionLevel,
+                      const std::function<const std::uint8_t*(std::int64_t)>& row, PngOutput& out);
 
 // The bytes of the PNG file of `image`, encoded in memory (a dot pattern
 // compresses to a small fraction of its pixels); false when the library fails

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "print/LabelFont.h"
+#include "render/PngWriter.h"
 #include "tests/support/PrintTools.h"
 #include "tests/support/TempDir.h"
 
@@ -68,6 +69,18 @@ TEST(PngPages, PagesHoldThePicturesPixelForPixelAtTheirPlaces) {
   EXPECT_EQ(second.pixels.width, 64);
   EXPECT_TRUE(second.pixels.IsBlack(0, 0));
   EXPECT_FALSE(second.pixels.IsBlack(20, 0));
+}
+
+// A page states its resolution as a single pattern's PNG does, rounded to
+// the nearest pixel per metre (513 dpi is 20196.85).
+TEST(PngPages, PagesGiveTheirResolutionAsAPatternPngDoes) {
+  TempDir dir;
+  auto document = CreatePngPages(dir / "sheet.png", 513, nullptr);
+  document->BeginPage(8, 8);
+  ASSERT_EQ(document->Finish(), WriteOutcome::kOk);
+  const auto page = ReadPng(dir / "sheet-1.png");
+  EXPECT_EQ(page.pixelsPerMetreX, 20197u);
+  EXPECT_EQ(page.pixelsPerMetreY, 20197u);
 }
 
 TEST(PngPages, PageFilesAreNamedAfterTheTarget) {
@@ -151,6 +164,12 @@ TEST(PngPages, FailureLeavesNoPageAndOldPagesKeepTheirBytes) {
   auto noPage = CreatePngPages(dir / "nopage.png", 600, nullptr);
   noPage->DrawBilevel(0, 0, picture.Picture());
   EXPECT_EQ(noPage->Finish(), WriteOutcome::kWriteFailed);
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"sheet-1.png"});
+
+  // A page taller than a PNG can be.
+  auto tall = CreatePngPages(dir / "tall.png", 600, nullptr);
+  tall->BeginPage(8, kMaxPngSide + 1);
+  EXPECT_EQ(tall->Finish(), WriteOutcome::kWriteFailed);
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"sheet-1.png"});
 
   // A folder that is not there.
