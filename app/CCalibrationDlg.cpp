@@ -10,6 +10,7 @@
 #include "print/CalibrationSheet.h"
 #include "render/PatternRenderer.h"
 #include "res/ResourceIds.h"
+#include "res/StringTable.h"
 
 namespace dotsmith {
 
@@ -36,7 +37,8 @@ void CCalibrationDlg::ShowMeasures() {
 }
 
 void CCalibrationDlg::OnMakeSheet() {
-  const std::optional<FileDialogResult> chosen = RunFileDialog({true, "pdf", "PDFファイル", "*.pdf", ""});
+  const std::optional<FileDialogResult> chosen =
+      RunFileDialog({true, "pdf", std::string(LoadString(IDS_FILTER_PDF)), "*.pdf", ""});
   if (!chosen) return;
   CalibrationOptions options;
   options.outputPath = chosen->path;

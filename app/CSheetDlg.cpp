@@ -2,6 +2,7 @@
 
 #include "commands/MakeSheet.h"
 #include "res/ResourceIds.h"
+#include "res/StringTable.h"
 
 namespace dotsmith {
 
@@ -38,7 +39,7 @@ void CSheetDlg::OnBrowse() {
   FileDialogRequest request;
   request.save = true;
   request.defaultExtension = "pdf";
-  request.filterDescription = "PDFファイル";
+  request.filterDescription = LoadString(IDS_FILTER_PDF);
   request.filterPattern = "*.pdf";
   if (const std::optional<FileDialogResult> answer = RunFileDialog(request)) WriteText(IDC_SHEET_OUTPUT, answer->path);
 }
