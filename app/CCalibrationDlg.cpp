@@ -7,10 +7,10 @@
 #include "app/QtText.h"
 
 #include "commands/Calibrate.h"
+#include "commands/PageOutput.h"
 #include "print/CalibrationSheet.h"
 #include "render/PatternRenderer.h"
 #include "res/ResourceIds.h"
-#include "res/StringTable.h"
 
 namespace dotsmith {
 
@@ -37,8 +37,7 @@ void CCalibrationDlg::ShowMeasures() {
 }
 
 void CCalibrationDlg::OnMakeSheet() {
-  const std::optional<FileDialogResult> chosen =
-      RunFileDialog({true, "pdf", std::string(LoadString(IDS_FILTER_PDF)), "*.pdf", ""});
+  const std::optional<FileDialogResult> chosen = RunFileDialog(PageFileRequest());
   if (!chosen) return;
   CalibrationOptions options;
   options.outputPath = chosen->path;

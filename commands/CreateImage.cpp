@@ -194,17 +194,17 @@ CreateImageResult OnCreateImage(DialogServices& dialog, Session& session) {
   }
 
   dialog.Report(ReportItem::kOutputPath, plan.path);
-  int error = 0;
+  std::string failure;
   WriteOutcome outcome;
   try {
-    outcome = plan.format->write(plan.path, image, plan.resolution, &error);
+    outcome = plan.format->write(plan.path, image, plan.resolution, &failure);
   } catch (const std::bad_alloc&) {
     return NotWritten(dialog, session, IDS_ERR_IMAGE_MEMORY, {});
   }
   if (outcome != WriteOutcome::kOk) {
     // The message speaks of opening; after a failed write the system's reason
     // says what really went wrong.
-    const std::string reason = outcome == WriteOutcome::kWriteFailed && error != 0 ? std::strerror(error) : "";
+    const std::string reason = outcome == WriteOutcome::kWriteFailed ? failure : "";
     return NotWritten(dialog, session, IDS_ERR_OPEN_OUTPUT, reason);
   }
   // An image whose code does not read back as written ends a batch, as a

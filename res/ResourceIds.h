@@ -166,7 +166,6 @@ inline constexpr int IDS_CLOSE_MENU = 480;
 inline constexpr int IDS_FILTER_MP3 = 481;
 inline constexpr int IDS_FILTER_IMAGE = 482;
 inline constexpr int IDS_FILTER_CSV = 483;
-inline constexpr int IDS_FILTER_PDF = 484;
 inline constexpr int IDS_ALL_IN_FOLDER = 485;
 inline constexpr int IDS_RANGE_DETAIL = 486;
 inline constexpr int IDS_RANGE_FROM_DETAIL = 487;
@@ -175,5 +174,8 @@ inline constexpr int IDS_INFODOT_ALWAYS_OVERLAPS = 489;
 inline constexpr int IDS_READABLE_RANGE_DETAIL = 490;
 inline constexpr int IDS_MORE_NAMES = 491;
 inline constexpr int IDS_OVERWRITE_HINT = 492;
+// The filter name of files of several formats ("PDF・PNGファイル").
+inline constexpr int IDS_FILTER_FILES = 493;
+inline constexpr int IDS_FILTER_NAME_SEPARATOR = 494;
 
 }  // namespace dotsmith

@@ -87,7 +87,6 @@ std::string_view LoadBuiltInString(int id) {
     case IDS_FILTER_MP3: return "MP3ファイル";
     case IDS_FILTER_IMAGE: return "画像ファイル";
     case IDS_FILTER_CSV: return "CSVファイル";
-    case IDS_FILTER_PDF: return "PDFファイル";
     case IDS_ALL_IN_FOLDER: return "フォルダーに含まれるすべての音声のドットコードを作成する";
     case IDS_RANGE_DETAIL: return "指定できる範囲: %1～%2";
     case IDS_RANGE_FROM_DETAIL: return "指定できる範囲: %1以上";
@@ -96,6 +95,8 @@ std::string_view LoadBuiltInString(int id) {
     case IDS_READABLE_RANGE_DETAIL: return "ペンが読み取れる範囲: 1～%1";
     case IDS_MORE_NAMES: return "… ほか %1 件";
     case IDS_OVERWRITE_HINT: return "置き換えるには --overwrite を指定してください";
+    case IDS_FILTER_FILES: return "%1ファイル";
+    case IDS_FILTER_NAME_SEPARATOR: return "・";
     default: return {};
   }
 }

@@ -271,10 +271,6 @@
         <source>CSVファイル</source>
         <translation>CSV files</translation>
     </message>
-    <message id="string.484">
-        <source>PDFファイル</source>
-        <translation>PDF files</translation>
-    </message>
     <message id="string.485">
         <source>フォルダーに含まれるすべての音声のドットコードを作成する</source>
         <translation>Make the dot codes of all audio files in the folder</translation>
@@ -306,6 +302,14 @@
     <message id="string.492">
         <source>置き換えるには --overwrite を指定してください</source>
         <translation>To replace them, give --overwrite</translation>
+    </message>
+    <message id="string.493">
+        <source>%1ファイル</source>
+        <translation>%1 files</translation>
+    </message>
+    <message id="string.494">
+        <source>・</source>
+        <translation>/</translation>
     </message>
     <message id="dialog.102">
         <source>Kelpo用ドットコード作成プログラム</source>
