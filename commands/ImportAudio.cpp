@@ -348,9 +348,9 @@ bool ImportRecordings(DialogServices& dialog, const ImportRequest& request) {
     return false;
   }
   if (paths.size() > free->size()) {
-    dialog.ShowMessage(IDS_ERR_IMPORT_NO_ROOM, MessageStyle::kError,
-                       folderName + ": 空き番号 " + std::to_string(free->size()) + " 件、取り込むファイル " +
-                           std::to_string(paths.size()) + " 件");
+    dialog.ShowMessage(
+        IDS_ERR_IMPORT_NO_ROOM, MessageStyle::kError,
+        FormatString(IDS_IMPORT_ROOM_DETAIL, {folderName, std::to_string(free->size()), std::to_string(paths.size())}));
     return false;
   }
 
