@@ -1,6 +1,7 @@
 #include "audio/AudioTags.h"
 
 #include <taglib/fileref.h>
+#include <taglib/id3v2header.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
 #include <taglib/tbytevectorstream.h>
@@ -31,10 +32,18 @@ std::string Utf8(const TagLib::String& text) { return text.to8Bit(true); }
 
 TitleRead ReadTitle(const std::string& path) {
   QuietTagLib();
-  TagLib::FileRef file(path.c_str(), false);
+  TagLib::FileRef file(path.c_str(), true, TagLib::AudioProperties::Fast);
   // A format the tag library does not know has no title it could read.
   if (file.file() == nullptr) return {};
   if (!file.file()->isValid() || file.tag() == nullptr) return {{}, true};
+  // The tag library takes an ID3v2 tag whose header it cannot read for an
+  // empty one, or passes over it: a file that begins with such a tag has a
+  // broken one.
+  if (auto* mpeg = dynamic_cast<TagLib::MPEG::File*>(file.file()); mpeg != nullptr) {
+    const bool tagged = mpeg->hasID3v2Tag() && mpeg->ID3v2Tag()->header()->tagSize() > 0;
+    mpeg->seek(0);
+    if (!tagged && mpeg->readBlock(3) == TagLib::ByteVector("ID3", 3)) return {{}, true};
+  }
   return {Utf8(file.tag()->title()), false};
 }
 

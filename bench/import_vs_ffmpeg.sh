@@ -23,8 +23,8 @@ for f in "$inputs"/*.wav; do
 done
 LOOP
 
-hyperfine -N -w 1 -r 5 --export-csv "$work/times.csv" \
-  --prepare "rm -rf $work/root && mkdir $work/root" \
+hyperfine -N -w 1 -r 3 --export-csv "$work/times.csv" \
+  --prepare "bash -c 'rm -rf $work/root && mkdir $work/root'" \
   "$cli import $work/root --folder 1 $inputs" \
   "bash $work/loop.sh" >/dev/null
 written=$(find "$work/root/D2313001" -name 'DS*.MP3' | wc -l)

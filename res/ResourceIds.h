@@ -87,6 +87,8 @@ inline constexpr int IDC_SHEET_LABEL_NONE = 1161;
 inline constexpr int IDC_SHEET_FRAME = 1162;
 inline constexpr int IDC_SHEET_NUMBER = 1163;
 inline constexpr int IDC_SHEET_BROWSE = 1164;
+// The sheet window's label choice of the MP3 file's title and the code.
+inline constexpr int IDC_SHEET_LABEL_TITLE = 1450;
 
 // String table.
 inline constexpr int IDS_ABOUTBOX = 101;

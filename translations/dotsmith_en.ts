@@ -545,6 +545,10 @@
         <source>間隔</source>
         <translation>Gap</translation>
     </message>
+    <message id="dialog.140.1450">
+        <source>タイトルとコード</source>
+        <translation>Title and code</translation>
+    </message>
     <message id="dialog.140.1159">
         <source>音声ファイル名とコード</source>
         <translation>Audio file name and code</translation>
