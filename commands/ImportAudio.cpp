@@ -15,6 +15,7 @@
 #include "code/DotCode.h"
 #include "commands/MakeCsv.h"
 #include "commands/NameList.h"
+#include "commands/NameScheme.h"
 #include "platform/AtomicFile.h"
 #include "platform/DirectoryListing.h"
 #include "platform/Paths.h"
@@ -347,6 +348,7 @@ bool ImportRecordings(DialogServices& dialog, const ImportRequest& request) {
     dialog.ShowMessage(IDS_ERR_LIST_FOLDER, MessageStyle::kError, folder);
     return false;
   }
+  ShowNameNotes(dialog, AudioFileNameNotes(folder));
   if (paths.size() > free->size()) {
     dialog.ShowMessage(
         IDS_ERR_IMPORT_NO_ROOM, MessageStyle::kError,

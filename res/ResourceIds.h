@@ -146,6 +146,13 @@ inline constexpr int IDS_SYNC_MENU = 390;
 inline constexpr int IDS_WARN_TITLE_UNREADABLE = 391;
 inline constexpr int IDS_ERR_IMPORT_SOUND_ROOT = 392;
 inline constexpr int IDS_IMPORT_ROOM_DETAIL = 393;
+// What a listing made of names outside the naming scheme.
+inline constexpr int IDS_NAME_SCHEME_NOTICE = 403;
+inline constexpr int IDS_NAME_LEFT_OUT = 404;
+inline constexpr int IDS_NAME_READ_AS_FILE = 405;
+inline constexpr int IDS_NAME_READ_AS_FOLDER = 406;
+inline constexpr int IDS_NAME_COLLISION = 407;
+inline constexpr int IDS_NAME_TITLE_LINE = 408;
 // Why a recording could not be imported, one line each beside its name.
 inline constexpr int IDS_AUDIO_CANNOT_OPEN = 395;
 inline constexpr int IDS_AUDIO_NO_STREAM = 396;

@@ -98,6 +98,13 @@ std::string_view LoadBuiltInString(int id) {
     case IDS_SYNC_MENU: return "ペンにコピー...";
     case IDS_WARN_TITLE_UNREADABLE: return "次のファイルのタグを読み取れなかったため、ファイル名をタイトルにしました";
     case IDS_ERR_IMPORT_SOUND_ROOT: return "音声フォルダーの親フォルダーが見つかりません";
+    case IDS_NAME_SCHEME_NOTICE:
+      return "次の名前は命名規則 (D231300<番号>/DS<番号>.MP3) に沿っていないため、次のように読みました";
+    case IDS_NAME_LEFT_OUT: return "%1: DSで始まらないため除外しました";
+    case IDS_NAME_READ_AS_FILE: return "%1: ファイル番号 %2 として読みました";
+    case IDS_NAME_READ_AS_FOLDER: return "%1: フォルダー番号 %2 として読みました";
+    case IDS_NAME_COLLISION: return "%1 と %2 は同じドットコードになります";
+    case IDS_NAME_TITLE_LINE: return "title: %1";
     case IDS_IMPORT_ROOM_DETAIL: return "%1: 空き番号 %2 件、取り込むファイル %3 件";
     case IDS_AUDIO_CANNOT_OPEN: return "開けないか、音声の形式ではありません";
     case IDS_AUDIO_NO_STREAM: return "音声が含まれていません";

@@ -343,6 +343,26 @@
         <source>音声の変換に失敗しました</source>
         <translation>the audio could not be converted</translation>
     </message>
+    <message id="string.403">
+        <source>次の名前は命名規則 (D231300&lt;番号&gt;/DS&lt;番号&gt;.MP3) に沿っていないため、次のように読みました</source>
+        <translation>The following names do not follow the naming scheme (D231300&lt;number&gt;/DS&lt;number&gt;.MP3) and were read as follows</translation>
+    </message>
+    <message id="string.404">
+        <source>%1: DSで始まらないため除外しました</source>
+        <translation>%1: left out, as it does not begin with DS</translation>
+    </message>
+    <message id="string.405">
+        <source>%1: ファイル番号 %2 として読みました</source>
+        <translation>%1: read as file number %2</translation>
+    </message>
+    <message id="string.406">
+        <source>%1: フォルダー番号 %2 として読みました</source>
+        <translation>%1: read as folder number %2</translation>
+    </message>
+    <message id="string.407">
+        <source>%1 と %2 は同じドットコードになります</source>
+        <translation>%1 and %2 give the same dot code</translation>
+    </message>
     <message id="string.480">
         <source>閉じる(&amp;C)</source>
         <translation>&amp;Close</translation>
