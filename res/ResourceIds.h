@@ -153,6 +153,15 @@ inline constexpr int IDS_NAME_READ_AS_FILE = 405;
 inline constexpr int IDS_NAME_READ_AS_FOLDER = 406;
 inline constexpr int IDS_NAME_COLLISION = 407;
 inline constexpr int IDS_NAME_TITLE_LINE = 408;
+// Copying the sound root to the pen.
+inline constexpr int IDS_SYNC_DONE = 410;
+inline constexpr int IDS_ERR_SYNC_DESTINATION = 411;
+inline constexpr int IDS_ERR_SYNC_NO_ROOM = 412;
+inline constexpr int IDS_SYNC_ROOM_DETAIL = 413;
+inline constexpr int IDS_ERR_SYNC_WRITE = 414;
+inline constexpr int IDS_ERR_SYNC_READ_BACK = 415;
+inline constexpr int IDS_ERR_SYNC_DELETE = 416;
+inline constexpr int IDS_ERR_EJECT = 417;
 // Why a recording could not be imported, one line each beside its name.
 inline constexpr int IDS_AUDIO_CANNOT_OPEN = 395;
 inline constexpr int IDS_AUDIO_NO_STREAM = 396;

@@ -363,6 +363,38 @@
         <source>%1 と %2 は同じドットコードになります</source>
         <translation>%1 and %2 give the same dot code</translation>
     </message>
+    <message id="string.410">
+        <source>ペンへのコピーに成功しました</source>
+        <translation>The files were copied to the pen</translation>
+    </message>
+    <message id="string.411">
+        <source>コピー先のフォルダーが見つかりません</source>
+        <translation>The destination folder was not found</translation>
+    </message>
+    <message id="string.412">
+        <source>コピー先の空き容量が足りないため、何もコピーしませんでした</source>
+        <translation>Nothing was copied: the destination has too little free space</translation>
+    </message>
+    <message id="string.413">
+        <source>必要な容量: %1 バイト、空き容量: %2 バイト</source>
+        <translation>Needed: %1 bytes, free: %2 bytes</translation>
+    </message>
+    <message id="string.414">
+        <source>次のファイルをコピーできませんでした</source>
+        <translation>The following file could not be copied</translation>
+    </message>
+    <message id="string.415">
+        <source>次のファイルはコピー後に読み返した内容が元と一致しませんでした</source>
+        <translation>The following file did not read back as it was copied</translation>
+    </message>
+    <message id="string.416">
+        <source>次のファイルを削除できませんでした</source>
+        <translation>The following file could not be deleted</translation>
+    </message>
+    <message id="string.417">
+        <source>ドライブを取り外せませんでした</source>
+        <translation>The drive could not be ejected</translation>
+    </message>
     <message id="string.480">
         <source>閉じる(&amp;C)</source>
         <translation>&amp;Close</translation>
