@@ -52,6 +52,9 @@ constexpr double kMaxWideCellOffset = 0.15;
 // shift makes of any code: it is refused when the shift learnt has this part
 // of a step across that side.
 constexpr double kMaxOneSidedShiftOfStep = 0.2;
+// A spot of more than this many times a grid dot's area (and a pixel) is
+// two dots run together, or other ink.
+constexpr double kMaxPlainDotArea = 1.8;
 constexpr const char* kOneTileDetail =
     "the image holds one tile of the code at most; reading it needs at least two tiles each way";
 
@@ -204,6 +207,14 @@ class LatticeModel {
   Affine whole_;
 };
 
+// The median area of a region's grid dots, in page pixels.
+double MedianGridDotArea(const GridRegion& region, const std::vector<Spot>& spots) {
+  std::vector<std::int32_t> areas;
+  for (const GridNode& n : region.nodes) areas.push_back(spots[static_cast<std::size_t>(n.spot)].area);
+  std::nth_element(areas.begin(), areas.begin() + static_cast<std::ptrdiff_t>(areas.size() / 2), areas.end());
+  return areas[areas.size() / 2];
+}
+
 struct Orientation {
   int phaseI = 0, phaseJ = 0;  // lattice point of a tile origin, modulo 4
   int upI = 0, upJ = -1;       // the tile's up as a lattice step
@@ -248,6 +259,7 @@ Orientation FindOrientation(const GrayImage& page, const GridRegion& region, con
   // A grid point's own dot lies this close, in pitches: a little more than
   // the grid dots stray from the fitted lattice.
   const double ownDot = std::clamp(3 * model.TypicalResidual(), 0.035, 0.1);
+  const double maxPlainArea = kMaxPlainDotArea * MedianGridDotArea(region, spots) + 1;
   for (std::int32_t j = region.minJ - 1; j <= region.maxJ + 1; ++j) {
     for (std::int32_t i = region.minI - 1; i <= region.maxI + 1; ++i) {
       if (!Covered(region, i, j)) continue;
@@ -259,7 +271,7 @@ Orientation FindOrientation(const GrayImage& page, const GridRegion& region, con
       model.AxesAt(i, j, a, b);
       index.Within(p, 0.62 * pitch, near);
       double best = 1e9, bu = 0, bv = 0, loose = 1e9, lu = 0, lv = 0;
-      bool own = false;
+      bool own = false, plain = true;
       for (std::int64_t q : near) {
         double u = 0, v = 0;
         if (!Solve(a, b, SpotAt(spots, q) - p, u, v)) continue;
@@ -271,6 +283,7 @@ Orientation FindOrientation(const GrayImage& page, const GridRegion& region, con
           best = d;
           bu = u;
           bv = v;
+          plain = spots[static_cast<std::size_t>(q)].area <= maxPlainArea;
         }
         // A key dot joined to a neighbouring information dot lies off its
         // axis; it still tells the direction when nothing lies on it.
@@ -284,13 +297,18 @@ Orientation FindOrientation(const GrayImage& page, const GridRegion& region, con
         best = loose;
         bu = lu;
         bv = lv;
+        plain = false;
       }
       Phase& ph = phases[static_cast<std::size_t>((i & 3) + 4 * (j & 3))];
       ++ph.points;
       if (!own) ++ph.empty;
       if (best > 1e8) continue;
-      ph.u.push_back(bu);
-      ph.v.push_back(bv);
+      // A grid dot run together with an information dot has its centre
+      // between the two: it tells nothing of its grid point's shift.
+      if (plain) {
+        ph.u.push_back(bu);
+        ph.v.push_back(bv);
+      }
       if (!own) {
         ph.keyU.push_back(bu);
         ph.keyV.push_back(bv);
@@ -481,11 +499,8 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
   const int downI = -o.upI, downJ = -o.upJ;
   const int rightI = downJ, rightJ = -downI;
   const double pitch = model.Pitch();
-  std::vector<std::int32_t> areas;
-  for (const GridNode& n : region.nodes) areas.push_back(spots[static_cast<std::size_t>(n.spot)].area);
-  std::nth_element(areas.begin(), areas.begin() + static_cast<std::ptrdiff_t>(areas.size() / 2), areas.end());
-  const double medianArea = areas[areas.size() / 2];
-  const double maxArea = 1.8 * medianArea + 1;
+  const double medianArea = MedianGridDotArea(region, spots);
+  const double maxArea = kMaxPlainDotArea * medianArea + 1;
   // A speck with a fraction of a dot's ink (the ringing of JPEG blocks) is
   // no information dot, nor a rival to one.
   std::vector<double> masses;
@@ -501,6 +516,9 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
     double width, height;  // the cell's sides, in page pixels
   };
   std::vector<RawRead> raws;
+  // Per cell, the places where it lies among grid dots and under no other
+  // ink: where it ought to be read.
+  std::array<int, kCellCount> open{};
   std::vector<CellRead> reads;
   std::vector<std::int64_t> near;
   const auto firstTile = [](int lo, int phase) { return lo - 4 - ((((lo - 4 - phase) % 4) + 4) % 4); };
@@ -522,6 +540,7 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
         const Vec ey = 0.5 * ((p01 - p00) + (p11 - p10));
         index.Within(centre, 0.6 * pitch, near);
         double best = 1e9, second = 1e9, bu = 0, bv = 0;
+        bool foreign = false;  // ink that is no dot lies in the cell
         for (std::int64_t q : near) {
           double u = 0, v = 0;
           if (!Solve(ex, ey, SpotAt(spots, q) - centre, u, v)) continue;
@@ -550,6 +569,7 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
               }
             }
             if (std::sqrt(u * u + v * v) < 0.35) best = second = 0;
+            foreign = true;
             continue;
           }
           if (KeepTwoBest(u * u + v * v, best, second, std::less<>{})) {
@@ -557,6 +577,7 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
             bv = v;
           }
         }
+        if (int{m00} + m10 + m01 + m11 >= 3 && !foreign) ++open[static_cast<std::size_t>(k)];
         if (best > 1e8 || second < 0.35 * 0.35) continue;
         raws.push_back({tile, k, bu, bv, centre, scan::Length(ex), scan::Length(ey)});
       }
@@ -731,7 +752,6 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
   std::nth_element(sorted.begin(), sorted.begin() + kCellCount / 2, sorted.end());
   const int minSupport = std::max(1, (sorted[kCellCount / 2] + 3) / 4);
   CellValues cells{};
-  bool unanimous = true;  // every cell read alike wherever it was read, and about as often as the others
   for (int k = 0; k < kCellCount; ++k) {
     const auto& v = votes[static_cast<std::size_t>(k)];
     int first = 0, second = 0, value = -1;
@@ -751,7 +771,6 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
       return result;
     }
     cells[static_cast<std::size_t>(k)] = value;
-    if (second > 0 || 2 * first < sorted[kCellCount / 2]) unanimous = false;
   }
   // Sixteen directions within three neighbouring ones (one side of a line
   // through the centre) are what a shift of every centre to the other side
@@ -796,8 +815,13 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
   }
   // A checksum that does not hold is reported as read only when nothing
   // else is in doubt: a code made without a checksum reads alike in every
-  // tile, a misread one seldom does.
+  // tile, a misread one seldom does. Every cell must read alike wherever it
+  // was read, and in at least half the places where it ought to be read;
+  // under the code number or the frame it ought not.
   const bool checksumOk = ComputeChecksum(cells) == ((cells[kChecksumCell] >> 1) & 3);
+  bool unanimous = agreeTiles == static_cast<int>(tiles.size());
+  for (int k = 0; k < kCellCount; ++k)
+    if (2 * totals[static_cast<std::size_t>(k)] < open[static_cast<std::size_t>(k)]) unanimous = false;
   if (!checksumOk && !unanimous) {
     result.failure = ReadFailure::kUncertain;
     result.detail = "the checksum does not hold and some cells are in doubt";

@@ -67,6 +67,15 @@ for size in 16 22 24 32 48 64 128 256; do
     grep -qx "$size $size PNG" || fail "the ${size}x${size} icon is not a PNG of that size"
 done
 
+step "licence"
+# Debian's machine-readable copyright file, and the metainfo, name the licence of LICENSE.
+copyright=$tree/usr/share/doc/dotsmith/copyright
+head -n 1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "the copyright file is not in the machine-readable format"
+grep -qx 'License: GPL-3+' "$copyright" || fail "the copyright file does not say GPL-3+"
+grep -q '<project_license>GPL-3.0-or-later</project_license>' "$tree/usr/share/metainfo/org.example.dotsmith.metainfo.xml" ||
+  fail "the metainfo does not say GPL-3.0-or-later"
+
 step "lintian"
 lintian --fail-on error,warning --info "$deb" 2>&1 | grep -v '^running with root privileges' || true
 lintian --fail-on error,warning "$deb" >/dev/null 2>&1 || fail "lintian reports errors or warnings"

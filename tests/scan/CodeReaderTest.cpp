@@ -398,6 +398,57 @@ TEST(CodeReader, AsksForAFinerScanOfDotsSmallerThanItsPixels) {
   EXPECT_EQ(o.codes[0].cells, cells);
 }
 
+// Information dots five printer pixels off a cell centre of eight run
+// together with the grid dots beside them, whose centres then lie off their
+// grid points by more than the key dot's one printer pixel: the phase of
+// such dots must not be taken for the tile origin's, one grid point off
+// diagonally, which keeps every cell's parity and read another code.
+TEST(CodeReader, TakesNoGridDotRunTogetherWithAnInformationDotForTheKeyDot) {
+  const CellValues cells = ParseCodeString("4703-5670-0701-1636").values;
+  const Layout l{846, 2, 1, 5, 4};
+  testing::ScanSettings s;
+  s.pageDpi = 1200;
+  s.angle = 73.068072;
+  s.scaleError = 0.0208980242;
+  s.shiftX = 0.0922827965;
+  s.shiftY = 0.850800725;
+  s.gain = 0.727817645;
+  s.blur = 0.871231083;
+  s.noise = 0.000926713692;
+  s.lighting = 0.163912648;
+  s.jpegQuality = 87;
+  s.seed = 466194658;
+  const ReadOutcome o = ReadCode(testing::ScanOf(Draw(l, cells), 846, s));
+  ASSERT_EQ(o.codes.size(), 1u) << Describe(o);
+  EXPECT_EQ(o.codes[0].cells, cells);
+}
+
+// A patch of 4 x 4 tiles at 600 dpi, each tile drawn with its own code;
+// `hidden` lists, per tile, the cells whose information dot is left out.
+GrayImage Patchwork(const std::array<CellValues, 16>& codes, const std::array<std::vector<int>, 16>& hidden = {}) {
+  Layout l;
+  l.count = 4;
+  GrayImage page = testing::PageOf(Draw(l, codes[0]), 600);
+  const TileLayout layout = TileLayoutOf(testing::PlainSettings(600, 4));
+  for (int t = 0; t < 16; ++t) {
+    const PatternImage tile = Draw(l, codes[static_cast<std::size_t>(t)]);
+    const std::int32_t x0 = (t % 4) * layout.tileSide, y0 = (t / 4) * layout.tileSide;
+    const auto set = [&page](std::int64_t x, std::int64_t y, std::uint8_t level) {
+      page.pixels[static_cast<std::size_t>(y * page.width + x)] = level;
+    };
+    for (std::int32_t y = y0; y < y0 + layout.tileSide; ++y)
+      for (std::int32_t x = x0; x < x0 + layout.tileSide; ++x) set(x, y, tile.IsBlack(x, y) ? 0 : 255);
+    for (int k : hidden[static_cast<std::size_t>(t)]) {
+      const TilePoint anchor =
+          InfoDotAnchor(layout, k, codes[static_cast<std::size_t>(t)][static_cast<std::size_t>(k)]);
+      const DotPixels dot = DotPixelsAt(layout, anchor);
+      for (int n = 0; n < dot.count; ++n)
+        set(x0 + dot.pixels[static_cast<std::size_t>(n)].x, y0 + dot.pixels[static_cast<std::size_t>(n)].y, 255);
+    }
+  }
+  return page;
+}
+
 TEST(CodeReader, ReportsAWrongChecksumAsItReadsIt) {
   std::mt19937 random(71);
   CellValues cells = RandomCode(random);
@@ -406,6 +457,28 @@ TEST(CodeReader, ReportsAWrongChecksumAsItReadsIt) {
   ASSERT_EQ(o.codes.size(), 1u) << Describe(o);
   EXPECT_EQ(o.codes[0].cells, cells);
   EXPECT_FALSE(o.codes[0].checksumOk);
+}
+
+// A wrong checksum is reported when every cell reads alike wherever it is
+// read, and in at least half the places where it ought to be: a cell seen in
+// 8 tiles of 16 is enough, in 7 it is in doubt.
+TEST(CodeReader, ReportsAWrongChecksumOnlyWhenEveryCellIsReadInHalfItsPlaces) {
+  CellValues cells = ParseCodeString("4165-1616-0361-7254").values;
+  for (const int seen : {8, 7}) {
+    std::array<CellValues, 16> codes;
+    codes.fill(cells);
+    std::array<std::vector<int>, 16> hidden;
+    for (int t = seen; t < 16; ++t) hidden[static_cast<std::size_t>(t)] = {9};
+    const ReadOutcome o = ReadCode(Patchwork(codes, hidden));
+    if (seen == 8) {
+      ASSERT_EQ(o.codes.size(), 1u) << Describe(o);
+      EXPECT_EQ(o.codes[0].cells, cells);
+      EXPECT_FALSE(o.codes[0].checksumOk);
+    } else {
+      EXPECT_TRUE(o.codes.empty()) << Describe(o);
+      EXPECT_EQ(o.detail, "the checksum does not hold and some cells are in doubt");
+    }
+  }
 }
 
 GrayImage Blank(std::int32_t side, std::uint8_t level) {
@@ -531,32 +604,6 @@ TEST(CodeReader, NeverReadsAOneSidedShiftAsAnotherCode) {
   }
 }
 
-// A patch of 4 x 4 tiles at 600 dpi, each tile drawn with its own code;
-// `hidden` lists, per tile, the cells whose information dot is left out.
-GrayImage Patchwork(const std::array<CellValues, 16>& codes, const std::array<std::vector<int>, 16>& hidden = {}) {
-  Layout l;
-  l.count = 4;
-  GrayImage page = testing::PageOf(Draw(l, codes[0]), 600);
-  const TileLayout layout = TileLayoutOf(testing::PlainSettings(600, 4));
-  for (int t = 0; t < 16; ++t) {
-    const PatternImage tile = Draw(l, codes[static_cast<std::size_t>(t)]);
-    const std::int32_t x0 = (t % 4) * layout.tileSide, y0 = (t / 4) * layout.tileSide;
-    const auto set = [&page](std::int64_t x, std::int64_t y, std::uint8_t level) {
-      page.pixels[static_cast<std::size_t>(y * page.width + x)] = level;
-    };
-    for (std::int32_t y = y0; y < y0 + layout.tileSide; ++y)
-      for (std::int32_t x = x0; x < x0 + layout.tileSide; ++x) set(x, y, tile.IsBlack(x, y) ? 0 : 255);
-    for (int k : hidden[static_cast<std::size_t>(t)]) {
-      const TilePoint anchor =
-          InfoDotAnchor(layout, k, codes[static_cast<std::size_t>(t)][static_cast<std::size_t>(k)]);
-      const DotPixels dot = DotPixelsAt(layout, anchor);
-      for (int n = 0; n < dot.count; ++n)
-        set(x0 + dot.pixels[static_cast<std::size_t>(n)].x, y0 + dot.pixels[static_cast<std::size_t>(n)].y, 255);
-    }
-  }
-  return page;
-}
-
 // The rules that make a reading certain, each just met and just missed: a
 // cell's vote by three to one, a cell read in a quarter of the tiles the
 // others are read in, and two tiles whose every cell agrees.
@@ -662,6 +709,7 @@ TEST(CodeReaderSweep, DISABLED_NeverAWrongCode) {
   const auto uniform = [&draw](double lo, double hi) { return draw.Uniform(lo, hi); };
   Tally tally;
   int wrongChecksumOk = 0;
+  const char* only = std::getenv("DOTSMITH_DUMP");  // the one case looked at, if any
   for (int n = 0; n < cases; ++n) {
     const auto r = static_cast<std::int32_t>(300 + random() % 901);
     const std::int32_t h = HalfPitch(r);
@@ -686,6 +734,14 @@ TEST(CodeReaderSweep, DISABLED_NeverAWrongCode) {
     s.jpegQuality = random() % 2 ? static_cast<int>(uniform(75, 95)) : 0;
     s.seed = static_cast<std::uint32_t>(random());
     const std::string name = LayoutName(r, size, k, d) + " at " + std::to_string(static_cast<int>(pageDpi)) + " dpi";
+    if (only != nullptr && name != only) continue;
+    if (only != nullptr) {
+      std::fprintf(
+          stderr,
+          "%s: %s angle %.9g scale %.9g shift %.9g %.9g gain %.9g blur %.9g noise %.9g light %.9g jpeg %d seed %u\n",
+          name.c_str(), FormatCodeString(cells).c_str(), s.angle, s.scaleError, s.shiftX, s.shiftY, s.gain, s.blur,
+          s.noise, s.lighting, s.jpegQuality, s.seed);
+    }
     const GrayImage page = testing::ScanOf(Draw(l, cells), r, s);
     KeepIfAsked(page, name);
     const ReadOutcome o = ReadCode(page);
