@@ -20,6 +20,8 @@
 #include "commands/ScanReader.h"
 #include "commands/SelectFile.h"
 #include "commands/Settings.h"
+#include "commands/SyncSoundRoot.h"
+#include "platform/RemovableDrives.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
 
@@ -100,6 +102,8 @@ void CDotsmithDlg::RebuildSystemMenu() {
   systemMenu_.addAction(ToQString(LoadString(IDS_SHEET_MENU)), this, [this] { OnSysCommand(IDM_SHEET); });
   systemMenu_.addAction(ToQString(LoadString(IDS_ART_PAGE)), this, [this] { OnSysCommand(IDM_ART_PAGE); });
   systemMenu_.addAction(ToQString(LoadString(IDS_PRINTER_ADJUST)), this, [this] { OnSysCommand(IDM_PRINTER_ADJUST); });
+  systemMenu_.addAction(ToQString(LoadString(IDS_IMPORT_MENU)), this, [this] { OnSysCommand(IDM_IMPORT); });
+  systemMenu_.addAction(ToQString(LoadString(IDS_SYNC_MENU)), this, [this] { OnSysCommand(IDM_SYNC); });
   // The saved printer profiles, as many as there are commands for.
   IniProfile settings;
   if (!session_.settingsPath.empty()) settings.Load(session_.settingsPath);
@@ -137,6 +141,23 @@ void CDotsmithDlg::OnSysCommand(unsigned commandId) {
     sheet_->activateWindow();
   } else if (command == IDM_ART_PAGE) {
     OnArtPage();
+  } else if (command == IDM_IMPORT) {
+    if (!import_) {
+      import_ = std::make_unique<CImportDlg>(
+          session_,
+          [this](const std::string& audioFolder) {
+            OnSysCommand(IDM_SHEET);
+            sheet_->SetCheck(IDC_SHEET_FROM_FOLDER, 1);
+            sheet_->SetCheck(IDC_SHEET_FROM_CODES, 0);
+            sheet_->WriteText(IDC_SHEET_AUDIO_FOLDER, audioFolder);
+          },
+          this);
+    }
+    import_->show();
+    import_->raise();
+    import_->activateWindow();
+  } else if (command == IDM_SYNC) {
+    OnSyncToPen();
   } else if (command == IDM_PRINTER_ADJUST) {
     CCalibrationDlg calibration(*this, session_, this);
     calibration.exec();
@@ -161,6 +182,16 @@ void CDotsmithDlg::ShowImageFormat() {
   for (std::size_t i = 0; i < formatEntries_.size(); ++i) {
     formatEntries_[i]->setChecked(&ImageFormats()[i] == session_.imageFormat);
   }
+}
+
+void CDotsmithDlg::OnSyncToPen() {
+  // The pen's drive is the first removable drive mounted.
+  const std::vector<RemovableDrive> drives = ListRemovableDrives();
+  if (drives.empty()) {
+    ShowMessage(IDS_ERR_NO_PEN, MessageStyle::kError);
+    return;
+  }
+  SyncSoundRoot(*this, {session_.soundRoot, drives.front().mountPoint, false, false});
 }
 
 void CDotsmithDlg::OnArtPage() {

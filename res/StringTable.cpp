@@ -113,6 +113,10 @@ std::string_view LoadBuiltInString(int id) {
     case IDS_ERR_SYNC_READ_BACK: return "次のファイルはコピー後に読み返した内容が元と一致しませんでした";
     case IDS_ERR_SYNC_DELETE: return "次のファイルを削除できませんでした";
     case IDS_ERR_EJECT: return "ドライブを取り外せませんでした";
+    case IDS_FILTER_AUDIO: return "音声ファイル";
+    case IDS_IMPORT_FREE_COUNT: return "空き番号 %1 件";
+    case IDS_IMPORT_ASK_SHEET: return "取り込んだ音声フォルダーのシートを作成しますか?";
+    case IDS_ERR_NO_PEN: return "ペンのドライブが見つかりません。ペンをつないでから、もう一度お試しください";
     case IDS_IMPORT_ROOM_DETAIL: return "%1: 空き番号 %2 件、取り込むファイル %3 件";
     case IDS_AUDIO_CANNOT_OPEN: return "開けないか、音声の形式ではありません";
     case IDS_AUDIO_NO_STREAM: return "音声が含まれていません";

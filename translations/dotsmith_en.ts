@@ -311,6 +311,10 @@
         <source>%1: 空き番号 %2 件、取り込むファイル %3 件</source>
         <translation>%1: %2 free file numbers, %3 files to import</translation>
     </message>
+    <message id="string.394">
+        <source>音声ファイル</source>
+        <translation>Audio files</translation>
+    </message>
     <message id="string.395">
         <source>開けないか、音声の形式ではありません</source>
         <translation>cannot be opened, or is not audio</translation>
@@ -363,6 +367,10 @@
         <source>%1 と %2 は同じドットコードになります</source>
         <translation>%1 and %2 give the same dot code</translation>
     </message>
+    <message id="string.409">
+        <source>空き番号 %1 件</source>
+        <translation>%1 free file numbers</translation>
+    </message>
     <message id="string.410">
         <source>ペンへのコピーに成功しました</source>
         <translation>The files were copied to the pen</translation>
@@ -394,6 +402,14 @@
     <message id="string.417">
         <source>ドライブを取り外せませんでした</source>
         <translation>The drive could not be ejected</translation>
+    </message>
+    <message id="string.418">
+        <source>取り込んだ音声フォルダーのシートを作成しますか?</source>
+        <translation>Make the sheet of the imported audio folder?</translation>
+    </message>
+    <message id="string.419">
+        <source>ペンのドライブが見つかりません。ペンをつないでから、もう一度お試しください</source>
+        <translation>No pen drive was found. Plug the pen in and try again</translation>
     </message>
     <message id="string.480">
         <source>閉じる(&amp;C)</source>
@@ -674,6 +690,46 @@ The μm values are the sizes of dot, key dot and information dot.</translation>
         <translation>Save and apply</translation>
     </message>
     <message id="dialog.150.2">
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
+    <message id="dialog.180">
+        <source>音声取り込み</source>
+        <translation>Import Audio</translation>
+    </message>
+    <message id="dialog.180.at.7.9">
+        <source>音声フォルダーの親</source>
+        <translation>Sound root</translation>
+    </message>
+    <message id="dialog.180.at.7.27">
+        <source>フォルダー番号</source>
+        <translation>Folder number</translation>
+    </message>
+    <message id="dialog.180.1454">
+        <source>ファイル	タイトル</source>
+        <translation>File	Title</translation>
+    </message>
+    <message id="dialog.180.1455">
+        <source>ファイル追加...</source>
+        <translation>Add File...</translation>
+    </message>
+    <message id="dialog.180.1456">
+        <source>クリア</source>
+        <translation>Clear</translation>
+    </message>
+    <message id="dialog.180.1457">
+        <source>音量をそろえる</source>
+        <translation>Even out loudness</translation>
+    </message>
+    <message id="dialog.180.1459">
+        <source>中止</source>
+        <translation>Stop</translation>
+    </message>
+    <message id="dialog.180.1">
+        <source>取り込み</source>
+        <translation>Import</translation>
+    </message>
+    <message id="dialog.180.2">
         <source>閉じる</source>
         <translation>Close</translation>
     </message>
