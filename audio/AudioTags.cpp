@@ -64,6 +64,14 @@ bool SetMp3Title(std::string& mp3Bytes, const std::string& title) {
   TagLib::ByteVectorStream stream(data);
   TagLib::MPEG::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
   if (!file.isValid()) return false;
+  // An ID3v2 tag whose header claims more bytes than the file holds after it
+  // would be replaced past the end of the bytes, which the tag library's
+  // memory stream does not survive; such a file holds no audio after its tag
+  // anyway. The library takes the first tag it meets from the start.
+  if (file.hasID3v2Tag()) {
+    const std::size_t at = mp3Bytes.find("ID3");
+    if (at == std::string::npos || file.ID3v2Tag()->header()->completeTagSize() > mp3Bytes.size() - at) return false;
+  }
   TagLib::ID3v2::Tag* tag = file.ID3v2Tag(true);
   tag->removeFrames("TIT2");
   // A frame of its own in UTF-8: the tag's default text encoding is Latin-1.
