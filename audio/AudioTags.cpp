@@ -1,5 +1,7 @@
 #include "audio/AudioTags.h"
 
+#include "platform/FileSpace.h"
+
 #include <taglib/fileref.h>
 #include <taglib/id3v2header.h>
 #include <taglib/id3v2tag.h>
@@ -32,6 +34,9 @@ std::string Utf8(const TagLib::String& text) { return text.to8Bit(true); }
 
 TitleRead ReadTitle(const std::string& path) {
   QuietTagLib();
+  // Regular files only: a pipe or a device named like a recording would
+  // hold the reader for ever.
+  if (!FileSizeOf(path)) return {};
   TagLib::FileRef file(path.c_str(), true, TagLib::AudioProperties::Fast);
   // A format the tag library does not know has no title it could read.
   if (file.file() == nullptr) return {};

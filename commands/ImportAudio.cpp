@@ -18,6 +18,7 @@
 #include "commands/NameScheme.h"
 #include "platform/AtomicFile.h"
 #include "platform/DirectoryListing.h"
+#include "platform/FileSpace.h"
 #include "platform/Paths.h"
 #include "platform/UserFolders.h"
 #include "platform/WholeFile.h"
@@ -135,6 +136,11 @@ class Progress {
 };
 
 void Analyse(Recording& recording, const ImportRequest& request) {
+  // Regular files only: a pipe or a device would hold the decoder for ever.
+  if (!FileSizeOf(recording.path)) {
+    recording.reason = IDS_AUDIO_CANNOT_OPEN;
+    return;
+  }
   LoudnessMeter* meter = nullptr;
   std::unique_ptr<LoudnessMeter> owned;
   DecodeSettings settings;

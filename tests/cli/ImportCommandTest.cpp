@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <filesystem>
@@ -119,13 +120,17 @@ TEST_F(Recordings, AFolderIsTakenByNameAndUnreadableRecordingsRefuseTheWholeRun)
   EXPECT_NE(taken.out.find("import: " + folder / "A.wav" + " -> D2313000/DS000.MP3\n"), std::string::npos);
   EXPECT_NE(taken.out.find("import: " + folder / "b.wav" + " -> D2313000/DS001.MP3\n"), std::string::npos);
 
+  // A pipe named like a recording is refused at once, never waited on.
+  const std::string pipe = folder / "pipe.wav";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   const CliRun refused = Cli({"import", root_.Path().string(), "--folder", "7", In("quiet.wav"), In("silent.wav"),
-                              In("cut.mp3"), In("notes.mp3"), In("missing.wav")});
+                              In("cut.mp3"), In("notes.mp3"), In("missing.wav"), pipe});
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.out, "");
   EXPECT_EQ(refused.err, "次のファイルを音声として読み込めなかったため、何も取り込みませんでした\n" + In("silent.wav") +
                              ": 始めから終わりまで無音です\n" + In("cut.mp3") + ": ファイルが途中で切れています\n" +
                              In("notes.mp3") + ": 開けないか、音声の形式ではありません\n" + In("missing.wav") +
+                             ": 開けないか、音声の形式ではありません\n" + pipe +
                              ": 開けないか、音声の形式ではありません\n");
   EXPECT_FALSE(fs::exists(Out("D2313007")));
 }
