@@ -191,7 +191,40 @@ void CDotsmithDlg::OnSyncToPen() {
     ShowMessage(IDS_ERR_NO_PEN, MessageStyle::kError);
     return;
   }
-  SyncSoundRoot(*this, {session_.soundRoot, drives.front().mountPoint, false, false});
+  // The counts go below the success message, where the window shows them.
+  class CountsBelowSuccess : public DialogServices {
+   public:
+    explicit CountsBelowSuccess(DialogServices& dialog) : dialog_(dialog) {}
+    std::string ReadText(int id) override { return dialog_.ReadText(id); }
+    void WriteText(int id, std::string_view text) override { dialog_.WriteText(id, text); }
+    int GetCheck(int id) override { return dialog_.GetCheck(id); }
+    void SetCheck(int id, int state) override { dialog_.SetCheck(id, state); }
+    void Enable(int id, bool enabled) override { dialog_.Enable(id, enabled); }
+    bool IsEnabled(int id) override { return dialog_.IsEnabled(id); }
+    void ShowMessage(int stringId, MessageStyle style, std::string_view detail) override {
+      dialog_.ShowMessage(stringId, style, style == MessageStyle::kSuccess ? std::string_view(counts_) : detail);
+    }
+    bool Ask(int stringId, std::string_view detail) override { return dialog_.Ask(stringId, detail); }
+    void SetFocus(int id) override { dialog_.SetFocus(id); }
+    std::optional<FileDialogResult> RunFileDialog(const FileDialogRequest& request) override {
+      return dialog_.RunFileDialog(request);
+    }
+    void Report(ReportItem item, std::string_view value) override {
+      static constexpr std::pair<ReportItem, const char*> kNames[] = {{ReportItem::kCopied, "copied"},
+                                                                      {ReportItem::kUnchanged, "unchanged"},
+                                                                      {ReportItem::kDeleted, "deleted"},
+                                                                      {ReportItem::kBytes, "bytes"}};
+      for (const auto& [known, name] : kNames) {
+        if (known == item) counts_ += std::string(counts_.empty() ? "" : "\n") + name + ": " + std::string(value);
+      }
+    }
+
+   private:
+    DialogServices& dialog_;
+    std::string counts_;
+  };
+  CountsBelowSuccess dialog(*this);
+  SyncSoundRoot(dialog, {session_.soundRoot, drives.front().mountPoint, false, false});
 }
 
 void CDotsmithDlg::OnArtPage() {
