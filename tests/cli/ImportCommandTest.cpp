@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "commands/ImportAudio.h"
 #include "platform/AtomicFile.h"
+#include "res/ResourceIds.h"
 #include "tests/cli/CliRun.h"
+#include "tests/commands/FakeDialog.h"
 #include "tests/support/AudioTools.h"
 #include "tests/support/TempDir.h"
 
@@ -176,6 +179,38 @@ TEST_F(Recordings, MonoAndBitRateReencodeAnMp3) {
   const CliRun far = Cli({"import", root_.Path().string(), "--folder", "8388608", In("bell.mp3")});
   EXPECT_EQ(far.err, "フォルダー番号は0～8388607の範囲で指定してください\n8388608\n");
   EXPECT_EQ(root_.Entries(), std::vector<std::string>{"D2313003"});
+}
+
+TEST_F(Recordings, ProgressCountsEveryStepAndAStopLeavesOnlyFinishedFiles) {
+  ImportRequest request;
+  request.soundRoot = root_.Path().string();
+  request.folderNumber = 6;
+  request.inputs = {In("quiet.wav"), In("speech.wav")};
+  std::vector<int> steps;
+  request.progress = [&](int done, int total) {
+    EXPECT_EQ(total, 4);
+    steps.push_back(done);
+  };
+  FakeDialog dialog;
+  EXPECT_TRUE(ImportRecordings(dialog, request));
+  EXPECT_EQ(steps, (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_IMPORT_DONE});
+
+  // Stopped once both are read: neither is written, the files of the first
+  // run stay, and the run says so.
+  std::atomic<bool> stop{false};
+  request.cancel = &stop;
+  request.progress = [&](int done, int) {
+    if (done == 2) stop = true;
+  };
+  FakeDialog stopped;
+  EXPECT_FALSE(ImportRecordings(stopped, request));
+  EXPECT_EQ(stopped.MessageIds(), std::vector<int>{IDS_IMPORT_CANCELLED});
+  EXPECT_EQ(root_.Entries(), std::vector<std::string>{"D2313006"});
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator(Out("D2313006"))) files.push_back(entry.path().filename());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"DS000.MP3", "DS001.MP3"}));
 }
 
 TEST_F(Recordings, AFailedWriteLeavesNoFileAndNoDebris) {
