@@ -45,10 +45,12 @@ CDotsmithDlg::CDotsmithDlg(QWidget* parent) : TemplateDialog(MainDialogTemplate(
   systemMenu_.setFont(font());
   session_.reader = &ScanCodeReader();
   setAcceptDrops(true);
-  OnClick(IDOK, [this] { OnCreateImage(*this, session_); });
+  // The commands that write files or read images may take long: they run off
+  // the user-interface thread, behind the progress window.
+  OnClick(IDOK, [this] { RunCommand([this] { OnCreateImage(*this, session_); }); });
   OnClick(IDC_CALC_CHECKSUM, [this] { OnCalcChecksum(); });
-  OnClick(IDC_SELECT_FILE, [this] { OnSelectFile(*this, session_); });
-  OnClick(IDC_MAKE_CSV, [this] { OnMakeCsv(*this, session_); });
+  OnClick(IDC_SELECT_FILE, [this] { RunCommand([this] { OnSelectFile(*this, session_); }); });
+  OnClick(IDC_MAKE_CSV, [this] { RunCommand([this] { OnMakeCsv(*this, session_); }); });
   OnClick(IDC_PLAY_AUDIO, [this] { OnPlayAudio(*this, session_); });
   OnClick(IDCANCEL, [this] { OnCancel(); });
 }
@@ -147,7 +149,7 @@ void CDotsmithDlg::OnSysCommand(unsigned commandId) {
   } else if (command == kCloseCommand) {
     close();
   } else if (command == IDM_READ_IMAGE) {
-    OnReadImage(*this, session_);
+    RunCommand([this] { OnReadImage(*this, session_); });
   } else if (command == IDM_VERIFY_AFTER_WRITE) {
     session_.verifyAfterWrite = !session_.verifyAfterWrite;
     if (verifyEntry_ != nullptr) verifyEntry_->setChecked(session_.verifyAfterWrite);
@@ -166,7 +168,7 @@ void CDotsmithDlg::ShowImageFormat() {
 void CDotsmithDlg::OnArtPage() {
   const std::optional<FileDialogResult> art =
       RunFileDialog({false, "png", "画像ファイル", "*.png *.jpg *.jpeg *.tif *.tiff", ""});
-  if (art) OnCreateArtPage(*this, session_, art->path);
+  if (art) RunCommand([&] { OnCreateArtPage(*this, session_, art->path); });
 }
 
 void CDotsmithDlg::dragEnterEvent(QDragEnterEvent* event) {
@@ -177,7 +179,7 @@ void CDotsmithDlg::dropEvent(QDropEvent* event) {
   const QString file = DraggedFile(event->mimeData());
   if (file.isEmpty()) return;
   event->acceptProposedAction();
-  ReadImageIntoDialog(*this, session_, file.toStdString());
+  RunCommand([&] { ReadImageIntoDialog(*this, session_, file.toStdString()); });
 }
 
 void CDotsmithDlg::OnCalcChecksum() { Enable(IDC_CELL_15, GetCheck(IDC_CALC_CHECKSUM) == 0); }

@@ -38,7 +38,7 @@ Subcommand AddCalibrateCommand(CLI::App& app, CliContext& context) {
               options.side = *side;
             }
             if (values->audio && values->layout.cells) throw UsageError{"--audio and --cells exclude each other"};
-            CliDialog dialog(context.out, context.err);
+            CliDialog dialog(context.out, context.err, context.progressOnTerminal);
             Session session;
             if (!ApplyFieldOptions(values->layout, values->audio, dialog, session)) return dialog.ExitStatus();
             dialog.StartPrinting();

@@ -14,7 +14,10 @@ namespace dotsmith {
 // "name: value" lines, messages are printed as their text.
 class CliDialog : public ControlTable {
  public:
-  CliDialog(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
+  // With `showProgress`, long work is shown on one line of `err` that is
+  // rewritten as it goes and cleared when it ends; meant for a terminal only.
+  CliDialog(std::ostream& out, std::ostream& err, bool showProgress = false)
+      : out_(out), err_(err), showProgress_(showProgress) {}
 
   // From here on field writes are printed (the options' own writes are not).
   void StartPrinting() { printing_ = true; }
@@ -37,9 +40,14 @@ class CliDialog : public ControlTable {
   bool Ask(int stringId, std::string_view detail) override;
   std::optional<FileDialogResult> RunFileDialog(const FileDialogRequest& request) override;
   void Report(ReportItem item, std::string_view value) override;
+  void BeginProgress(std::string_view text) override;
+  void SetProgress(double fraction) override;
+  void EndProgress() override;
 
  private:
   void PrintField(std::string_view name, std::string_view value);
+  // Takes the progress line off the terminal before other output.
+  void ClearProgress();
 
   std::ostream& out_;
   std::ostream& err_;
@@ -48,6 +56,9 @@ class CliDialog : public ControlTable {
   bool digitsPending_ = false;
   bool errorShown_ = false;
   bool answerYes_ = false;
+  bool showProgress_ = false;
+  std::string progressText_;
+  int shownPercent_ = -2;  // the per cent on the line now; -1 for none, -2 while no line is shown
   std::optional<FileDialogResult> answer_;
 };
 

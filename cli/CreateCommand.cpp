@@ -32,7 +32,7 @@ Subcommand AddCreateCommand(CLI::App& app, CliContext& context) {
   command->add_option("--art", values->art,
                       "With --format pdf: print the code over this picture (PNG, JPEG or TIFF), on a page of its size");
   return {command, [values, &context]() {
-            CliDialog dialog(context.out, context.err);
+            CliDialog dialog(context.out, context.err, context.progressOnTerminal);
             Session session;
             if (!ApplyFieldOptions(values->layout, values->audio, dialog, session)) return dialog.ExitStatus();
             if (values->format) session.imageFormat = FindImageFormat(*values->format);

@@ -25,7 +25,7 @@ Subcommand AddPlayCommand(CLI::App& app, CliContext& context) {
   return {command, [values, &context]() {
             // An empty sound root would make the command ask for a file instead.
             if (values->soundRoot.empty()) throw UsageError{"SOUND_ROOT must not be empty"};
-            CliDialog dialog(context.out, context.err);
+            CliDialog dialog(context.out, context.err, context.progressOnTerminal);
             Session session;
             session.soundRoot = values->soundRoot;
             dialog.WriteText(IDC_AUDIO_FILE, values->audioFile);

@@ -52,7 +52,7 @@ Subcommand AddSheetCommand(CLI::App& app, CliContext& context) {
   command->get_option("--number")->description("Draw the code number into each patch (default off)");
   return {command, [values, &context]() {
             if (!values->audioFolder && !values->codes) throw UsageError{"give --audio-folder DIR or --codes LIST"};
-            CliDialog dialog(context.out, context.err);
+            CliDialog dialog(context.out, context.err, context.progressOnTerminal);
             Session session;
             if (const std::string error = ApplyLayoutOptions(values->layout, dialog, session); !error.empty()) {
               throw UsageError{error};

@@ -19,7 +19,7 @@ Subcommand AddVerifyCommand(CLI::App& app, CliContext& context) {
   command->add_option("IMAGE_FILE", values->image, "The image, a scan or a photo of a print")->required();
   command->add_flag("--all", values->all, "List every code of the image (a sheet) with its page and place");
   return {command, [values, &context]() {
-            CliDialog dialog(context.out, context.err);
+            CliDialog dialog(context.out, context.err, context.progressOnTerminal);
             const ImageReading read = ReadImageFile(values->image, values->all, ScanCodeReader());
             for (const PageCode& code : read.codes) {
               if (values->all) {

@@ -2,6 +2,7 @@
 
 #include "commands/CreateImage.h"
 #include "commands/PageOutput.h"
+#include "commands/Progress.h"
 #include "platform/IniProfile.h"
 #include "print/CalibrationSheet.h"
 #include "print/LabelFont.h"
@@ -85,6 +86,8 @@ CalibrationResult OnMakeCalibrationSheet(DialogServices& dialog, const Calibrati
   const auto open = [&]() -> std::unique_ptr<PageDocument> {
     return png ? CreatePngPages(output, resolution, font) : CreatePdfDocument(output, resolution);
   };
+  ProgressScope progress(dialog, LoadString(IDS_PROGRESS_CALIBRATION));
+  progress.KeepGoing();
   const bool written = WritePages(dialog, open, [&](PageDocument& document) {
     DrawCalibrationSheet(document, plan, code, LoadString(IDS_CALIBRATION_HOW_TO), *font);
   });

@@ -70,6 +70,19 @@ class DialogServices {
   virtual std::optional<FileDialogResult> RunFileDialog(const FileDialogRequest& request) = 0;
   virtual void Report(ReportItem, std::string_view) {}
 
+  // Long work. A command that may take more than a moment begins a step with
+  // a text saying what it does, tells how far it has come and asks now and
+  // then whether the user wants it stopped; a front end shows the step (a
+  // progress window, a line on a terminal) until it ends. Steps do not nest:
+  // a new one replaces the one before. Use ProgressScope rather than these.
+  virtual void BeginProgress(std::string_view /*text*/) {}
+  // `fraction` of the step is done, 0 to 1; below 0 when it is not known.
+  virtual void SetProgress(double /*fraction*/) {}
+  // Whether the user asked to stop. A command that sees it stops as soon as
+  // it can, so that every file it writes is whole or absent.
+  virtual bool CancelRequested() { return false; }
+  virtual void EndProgress() {}
+
   // Signed integer read and write, in terms of the control's text.
   std::int32_t ReadInt(int id) { return ParseDialogInt(ReadText(id)); }
   void WriteInt(int id, std::int32_t value) { WriteText(id, std::to_string(value)); }

@@ -13,6 +13,7 @@
 #include "commands/LongPath.h"
 #include "commands/MakeCsv.h"
 #include "commands/NameList.h"
+#include "commands/Progress.h"
 #include "commands/ReadImage.h"
 #include "platform/IniProfile.h"
 #include "platform/Paths.h"
@@ -24,6 +25,7 @@
 #include "render/CodeNumberText.h"
 #include "render/PatternRenderer.h"
 #include "res/ResourceIds.h"
+#include "res/StringTable.h"
 
 namespace dotsmith {
 namespace {
@@ -262,8 +264,12 @@ MakeSheetResult OnMakeSheet(DialogServices& dialog, Session& session) {
 
   std::vector<WrittenCode> written;
   try {
+    // Stopped by the user, the sheet is not written: its document goes, and
+    // with it every new file.
+    ProgressScope progress(dialog, LoadString(IDS_PROGRESS_SHEET));
     const std::unique_ptr<PageDocument> document = CreateDocument(format, output, resolution, labelFont);
     for (std::int64_t i = 0; i < patchCount; ++i) {
+      if (!progress.Advance(i, patchCount)) return MakeSheetResult::kNotWritten;
       const Patch& patch = patches[static_cast<std::size_t>(i)];
       const PatchPlace place = layout.Place(i);
       if (i % layout.PatchesPerPage() == 0) document->BeginPage(layout.pageWidth, layout.pageHeight);
@@ -278,6 +284,7 @@ MakeSheetResult OnMakeSheet(DialogServices& dialog, Session& session) {
       dialog.Report(ReportItem::kSheetPatch, PatchLine(patch, place, layout.patchSide));
       written.push_back({patch.values, static_cast<int>(place.page)});
     }
+    if (!progress.Advance(patchCount, patchCount)) return MakeSheetResult::kNotWritten;
     if (document->Finish() != WriteOutcome::kOk) {
       // The message speaks of opening; the system's reason, when there is
       // one, says what really went wrong.

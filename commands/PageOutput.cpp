@@ -14,6 +14,9 @@ bool WritePages(DialogServices& dialog, const std::function<std::unique_ptr<Page
   try {
     const std::unique_ptr<PageDocument> document = open();
     draw(*document);
+    // Stopped by the user: the document goes unwritten, and so does every
+    // file of it.
+    if (dialog.CancelRequested()) return false;
     written = document->Finish();
     error = document->ErrorNumber();
   } catch (const std::bad_alloc&) {

@@ -6,8 +6,10 @@
 #include "code/AudioNumber.h"
 #include "commands/AudioDigits.h"
 #include "commands/NameList.h"
+#include "commands/Progress.h"
 #include "platform/Paths.h"
 #include "res/ResourceIds.h"
+#include "res/StringTable.h"
 #include "scan/ImageFile.h"
 
 namespace dotsmith {
@@ -104,7 +106,12 @@ bool ReadImageIntoDialog(DialogServices& dialog, const Session& session, const s
     dialog.ShowMessage(IDS_ERR_NO_CODE, MessageStyle::kOk, kNoReader);
     return false;
   }
-  const ImageReading read = ReadImageFile(path, false, *session.reader);
+  ImageReading read;
+  {
+    ProgressScope progress(dialog, LoadString(IDS_PROGRESS_READ));
+    progress.KeepGoing();
+    read = ReadImageFile(path, false, *session.reader);
+  }
   if (read.messageId != 0) {
     dialog.ShowMessage(read.messageId, MessageStyle::kOk, read.detail);
     return false;

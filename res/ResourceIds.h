@@ -159,5 +159,12 @@ inline constexpr int IDS_ERR_LIST_FOLDER = 133;
 inline constexpr int IDS_BATCH_NO_AUDIO = 134;
 inline constexpr int IDS_CSV_FOLDERS_LEFT_OUT = 135;
 inline constexpr int IDS_WARN_INFODOT_UNREADABLE = 136;
+// What long work says it is doing while it runs.
+inline constexpr int IDS_PROGRESS_BATCH = 420;
+inline constexpr int IDS_PROGRESS_SHEET = 421;
+inline constexpr int IDS_PROGRESS_CALIBRATION = 422;
+inline constexpr int IDS_PROGRESS_ART = 423;
+inline constexpr int IDS_PROGRESS_READ = 424;
+inline constexpr int IDS_PROGRESS_CANCEL = 425;
 
 }  // namespace dotsmith

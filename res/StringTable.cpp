@@ -72,6 +72,12 @@ std::string_view LoadString(int id) {
     case IDS_BATCH_NO_AUDIO: return "フォルダーに音声ファイル (DS*.MP3) がないため、画像を作成しませんでした";
     case IDS_CSV_FOLDERS_LEFT_OUT: return "次のフォルダーを読み取れなかったため、CSVファイルに含めませんでした";
     case IDS_WARN_INFODOT_UNREADABLE: return "情報ドットが基準ドットに重なるため、ペンで読み取れないおそれがあります";
+    case IDS_PROGRESS_BATCH: return "フォルダーの音声ファイルの画像を作成しています";
+    case IDS_PROGRESS_SHEET: return "シートを作成しています";
+    case IDS_PROGRESS_CALIBRATION: return "調整シートを作成しています";
+    case IDS_PROGRESS_ART: return "アートに重ねて作成しています";
+    case IDS_PROGRESS_READ: return "画像からドットコードを読み取っています";
+    case IDS_PROGRESS_CANCEL: return "キャンセル";
     default: return {};
   }
 }

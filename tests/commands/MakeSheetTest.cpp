@@ -94,6 +94,43 @@ TEST(MakeSheet, ReportsEveryPatchInPageOrderThenEveryFileThenSucceeds) {
 // the range really allowed, and an information-dot offset that puts the dots
 // onto the reference dots still makes the sheet, with a notice that the pen
 // may not read it.
+TEST(MakeSheet, ShowsItsProgressByPatchAndACancelWritesNoPage) {
+  const std::string codes = std::string(kCode) + ",2527-5034-4361-7052,6727-5034-4361-7050,4165-1616-0361-7252";
+  for (const char* name : {"sheet.png", "sheet.pdf"}) {
+    for (const int cancelAt : {0, 3, 5}) {
+      TempDir dir;
+      SheetDialog dialog(dir);
+      dialog.WriteText(IDC_SHEET_OUTPUT, dir / name);
+      // Two patches a page, four patches: two pages.
+      dialog.WriteText(IDC_SHEET_CODES, codes);
+      dialog.WriteText(IDC_SHEET_PAPER, "30x20");
+      dialog.WriteText(IDC_SHEET_MARGIN, "2");
+      dialog.WriteText(IDC_SHEET_SIDE, "10");
+      dialog.cancelAtFraction = cancelAt;
+      Session session;
+      const MakeSheetResult result = OnMakeSheet(dialog, session);
+      const std::vector<std::string> shown(dialog.progress.begin(),
+                                           dialog.progress.begin() + (cancelAt == 0 ? 7 : cancelAt + 1));
+      const std::vector<std::string> all = {"begin シートを作成しています", "0%", "25%", "50%", "75%", "100%", "end"};
+      EXPECT_EQ(dialog.progress.back(), "end") << name << cancelAt;
+      EXPECT_EQ(shown, std::vector<std::string>(all.begin(), all.begin() + static_cast<long>(shown.size())))
+          << name << cancelAt;
+      if (cancelAt == 0) {
+        EXPECT_EQ(result, MakeSheetResult::kWritten) << name;
+        EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_SHEET_DONE}) << name;
+        EXPECT_FALSE(dir.Entries().empty()) << name;
+      } else {
+        // Cancelled on the second page or just before the files would be
+        // written: no file at all, no message, no file reported.
+        EXPECT_EQ(result, MakeSheetResult::kNotWritten) << name << cancelAt;
+        EXPECT_TRUE(dialog.messages.empty()) << name << cancelAt;
+        EXPECT_TRUE(dir.Entries().empty()) << name << cancelAt;
+        for (const auto& report : dialog.reports) EXPECT_NE(report.first, ReportItem::kOutputPath);
+      }
+    }
+  }
+}
+
 TEST(MakeSheet, DotOffsetsAreCheckedAndNoticedAsImageCreationDoes) {
   const struct {
     const char* keyDot;

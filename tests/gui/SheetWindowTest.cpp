@@ -1,14 +1,17 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 #include <filesystem>
 #include <memory>
 
+#include "app/BackgroundWork.h"
 #include "app/CDotsmithDlg.h"
 #include "app/CSheetDlg.h"
 #include "app/FileDialog.h"
 #include "app/MessagePresenter.h"
+#include "app/ProgressWindow.h"
 #include "app/QtText.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
@@ -99,6 +102,50 @@ class SheetWindowTest : public QObject {
     QCOMPARE(page.pixels.height, 7016);
     QCOMPARE(page.pixelsPerMetreX, png_uint_32{23622});
     QVERIFY(window->isVisible());
+  }
+
+  // The sheet is made off the user-interface thread, which goes on handling
+  // events, and its progress window's Cancel leaves no page behind.
+  void cancelInTheProgressWindowWritesNoPage() {
+    CSheetDlg* window = OpenSheetWindow();
+    QVERIFY(window);
+    Click(*window, IDC_SHEET_FROM_CODES);
+    // Three patches of 10 mm, two a page.
+    Type(*window, IDC_SHEET_CODES, "4165-1616-0361-7252,2527-5034-4361-7052,6727-5034-4361-7050");
+    Type(*window, IDC_SHEET_PAPER, "30x20");
+    Type(*window, IDC_SHEET_MARGIN, "2");
+    Type(*window, IDC_SHEET_SIDE, "10");
+    Type(*window, IDC_SHEET_OUTPUT, QString::fromStdString(test_->dir / "cards.png"));
+    int ticks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(0);
+    QStringList seen;
+    int ticksAtFirst = -1;
+    ProgressWindow::SetObserver([&](ProgressWindow& progress) {
+      seen << progress.Text() + QStringLiteral(" ") + QString::number(progress.Percent());
+      QVERIFY(progress.isModal());
+      if (ticksAtFirst < 0) ticksAtFirst = ticks;
+      // Cancel once the second page is about to begin.
+      if (progress.Percent() == 66) {
+        QVERIFY(ticks > ticksAtFirst);
+        progress.CancelButton()->click();
+      }
+    });
+    const auto removeObserver = qScopeGuard([] { ProgressWindow::SetObserver({}); });
+    Click(*window, IDOK);
+    QCOMPARE(seen, (QStringList{"シートを作成しています -1", "シートを作成しています 0", "シートを作成しています 33",
+                                "シートを作成しています 66"}));
+    QVERIFY(MessagePresenter::TakeRecorded().isEmpty());
+    QVERIFY(test_->dir.Entries().empty());
+    QVERIFY(CurrentProgressWindow() == nullptr);
+
+    // The next run starts afresh and writes both pages.
+    seen.clear();
+    ProgressWindow::SetObserver({});
+    Click(*window, IDOK);
+    QCOMPARE(MessagePresenter::TakeRecorded().size(), 1);
+    QVERIFY(std::filesystem::exists(test_->dir / "cards-2.png"));
   }
 
   void browseAsksForThePdfFileToWrite() {
