@@ -5,6 +5,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QTimer>
 #include <QUrl>
 
 #include "app/CAboutDlg.h"
@@ -65,7 +66,11 @@ void CDotsmithDlg::showEvent(QShowEvent* event) {
 
 void CDotsmithDlg::OnInitDialog() {
   setWindowIcon(Icon());
-  LoadSettings(*this, session_);
+  if (LoadSettings(*this, session_) == ProfileLoad::kUnreadable) {
+    // Said once the dialog is up, over it; the file is never written then.
+    QTimer::singleShot(
+        0, this, [this] { ShowMessage(IDS_ERR_SETTINGS_UNREADABLE, MessageStyle::kWarning, session_.settingsPath); });
+  }
   RebuildSystemMenu();
   // The last cell can be typed exactly while the checksum is not calculated,
   // whether the box was unticked by a click or by the settings.

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QMessageBox>
 #include <QString>
+#include <memory>
 
 class QWidget;
 
@@ -27,6 +28,9 @@ class MessagePresenter {
   // recording, the question is kept and answered with the next queued reply
   // (no when none is queued).
   static bool Ask(QWidget* parent, PresentedMessage message);
+
+  // The box that Show or Ask runs for `message`, not yet shown.
+  static std::unique_ptr<QMessageBox> MakeBox(QWidget* parent, const PresentedMessage& message);
 
   static void SetRecording(bool on);
   static void QueueReply(bool yes);

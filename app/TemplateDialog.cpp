@@ -16,14 +16,17 @@
 namespace dotsmith {
 namespace {
 
+// Every box carries the icon of its style. A plain message ends its command
+// short of what was asked, as an error does (the command-line tool counts it
+// as one too).
 QMessageBox::Icon IconOf(MessageStyle style) {
   switch (style) {
+    case MessageStyle::kOk:
     case MessageStyle::kError: return QMessageBox::Critical;
     case MessageStyle::kWarning: return QMessageBox::Warning;
-    case MessageStyle::kOk:
     case MessageStyle::kSuccess: break;
   }
-  return QMessageBox::NoIcon;
+  return QMessageBox::Information;
 }
 
 // The string's text, with the detail on the lines below it.

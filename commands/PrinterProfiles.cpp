@@ -1,8 +1,11 @@
 #include "commands/PrinterProfiles.h"
 
+#include <cstring>
+
 #include "commands/Settings.h"
 #include "render/PatternRenderer.h"
 #include "res/ResourceIds.h"
+#include "res/StringTable.h"
 
 namespace dotsmith {
 namespace {
@@ -153,9 +156,17 @@ bool SavePrinterProfile(DialogServices& dialog, const Session& session, std::str
     return false;
   }
   // A file that is there but cannot be read is left alone rather than
-  // replaced by the profile alone.
-  if (loaded == ProfileLoad::kUnreadable || settings.Save(session.settingsPath) != WriteOutcome::kOk) {
-    dialog.ShowMessage(IDS_ERR_PROFILE_SAVE, MessageStyle::kError, session.settingsPath);
+  // replaced by the profile alone. On first use the settings folder is made,
+  // as the close of the dialog makes it.
+  std::string failure;
+  int error = 0;
+  if (loaded == ProfileLoad::kUnreadable) {
+    failure = session.settingsPath + "\n" + std::string(LoadString(IDS_ERR_SETTINGS_UNREADABLE));
+  } else if (MakeSettingsFolder(session, failure) && settings.Save(session.settingsPath, &error) != WriteOutcome::kOk) {
+    failure = session.settingsPath + "\n" + std::strerror(error);
+  }
+  if (!failure.empty()) {
+    dialog.ShowMessage(IDS_ERR_PROFILE_SAVE, MessageStyle::kError, failure);
     return false;
   }
   dialog.ShowMessage(IDS_PROFILE_SAVED, MessageStyle::kSuccess, TrimBlanks(name));

@@ -166,5 +166,7 @@ inline constexpr int IDS_PROGRESS_CALIBRATION = 422;
 inline constexpr int IDS_PROGRESS_ART = 423;
 inline constexpr int IDS_PROGRESS_READ = 424;
 inline constexpr int IDS_PROGRESS_CANCEL = 425;
+// The settings file that is there but cannot be read.
+inline constexpr int IDS_ERR_SETTINGS_UNREADABLE = 426;
 
 }  // namespace dotsmith

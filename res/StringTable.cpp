@@ -78,6 +78,7 @@ std::string_view LoadString(int id) {
     case IDS_PROGRESS_ART: return "アートに重ねて作成しています";
     case IDS_PROGRESS_READ: return "画像からドットコードを読み取っています";
     case IDS_PROGRESS_CANCEL: return "キャンセル";
+    case IDS_ERR_SETTINGS_UNREADABLE: return "設定ファイルを読み込めませんでした。このファイルは上書きしません";
     default: return {};
   }
 }
