@@ -82,11 +82,10 @@ ArtPageResult OnCreateArtPage(DialogServices& dialog, Session& session, const st
   }
 
   ShowPlannedCode(dialog, session, plan);
-  dialog.Report(ReportItem::kOutputPath, plan.path);
   // The inks of each pixel, in place of its colour.
   for (std::uint8_t& sample : image.rgb) sample = static_cast<std::uint8_t>(255 - sample);
   const auto open = [&] { return CreatePdfDocument(plan.path, plan.resolution); };
-  const bool written = WritePages(dialog, open, [&](PageDocument& document) {
+  const bool written = WritePages(dialog, {plan.path}, open, [&](PageDocument& document) {
     const TiledPattern code(RenderTile(plan.settings), plan.settings.tileSide, static_cast<std::int32_t>(pageWidth),
                             static_cast<std::int32_t>(pageHeight));
     if (!progress.Advance(2, 3)) return;

@@ -82,13 +82,12 @@ CalibrationResult OnMakeCalibrationSheet(DialogServices& dialog, const Calibrati
   for (std::size_t i = 0; i < plan.places.size(); ++i) {
     dialog.Report(ReportItem::kCalibrationPatch, PatchReport(plan, i));
   }
-  for (const std::string& file : files) dialog.Report(ReportItem::kOutputPath, file);
   const auto open = [&]() -> std::unique_ptr<PageDocument> {
     return png ? CreatePngPages(output, resolution, font) : CreatePdfDocument(output, resolution);
   };
   ProgressScope progress(dialog, LoadString(IDS_PROGRESS_CALIBRATION));
   progress.KeepGoing();
-  const bool written = WritePages(dialog, open, [&](PageDocument& document) {
+  const bool written = WritePages(dialog, files, open, [&](PageDocument& document) {
     DrawCalibrationSheet(document, plan, code, LoadString(IDS_CALIBRATION_HOW_TO), *font);
   });
   return written ? CalibrationResult::kWritten : CalibrationResult::kNotWritten;

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "code/DotCode.h"
+#include "commands/PageOutput.h"
 #include "commands/ReadImage.h"
 #include "render/CodeNumberText.h"
 #include "res/ResourceIds.h"
@@ -190,7 +191,6 @@ CreateImageResult OnCreateImage(DialogServices& dialog, Session& session) {
     return NotWritten(dialog, session, IDS_ERR_IMAGE_MEMORY, {});
   }
 
-  dialog.Report(ReportItem::kOutputPath, plan.path);
   int error = 0;
   WriteOutcome outcome;
   try {
@@ -199,11 +199,12 @@ CreateImageResult OnCreateImage(DialogServices& dialog, Session& session) {
     return NotWritten(dialog, session, IDS_ERR_IMAGE_MEMORY, {});
   }
   if (outcome != WriteOutcome::kOk) {
-    // The message speaks of opening; after a failed write the system's reason
-    // says what really went wrong.
-    const std::string reason = outcome == WriteOutcome::kWriteFailed && error != 0 ? std::strerror(error) : "";
-    return NotWritten(dialog, session, IDS_ERR_OPEN_OUTPUT, reason);
+    // The message speaks of opening; the path and the system's reason say
+    // where and what really went wrong.
+    return NotWritten(dialog, session, IDS_ERR_OPEN_OUTPUT, OutputFailureDetail(plan.path, error));
   }
+  // Named once it is in place, never before a write that then fails.
+  dialog.Report(ReportItem::kOutputPath, plan.path);
   // An image whose code does not read back as written ends a batch, as a
   // failed write does, and takes the place of the success message.
   if (session.verifyAfterWrite && !VerifyWrittenImage(dialog, session, plan.path, plan.settings.cellValues)) {

@@ -13,6 +13,7 @@
 #include "commands/LongPath.h"
 #include "commands/MakeCsv.h"
 #include "commands/NameList.h"
+#include "commands/PageOutput.h"
 #include "commands/Progress.h"
 #include "commands/ReadImage.h"
 #include "platform/IniProfile.h"
@@ -289,8 +290,7 @@ MakeSheetResult OnMakeSheet(DialogServices& dialog, Session& session) {
       // The message speaks of opening; the system's reason, when there is
       // one, says what really went wrong.
       const int error = document->ErrorNumber();
-      dialog.ShowMessage(IDS_ERR_OPEN_OUTPUT, MessageStyle::kOk,
-                         error != 0 ? output + "\n" + std::strerror(error) : output);
+      dialog.ShowMessage(IDS_ERR_OPEN_OUTPUT, MessageStyle::kOk, OutputFailureDetail(output, error));
       return MakeSheetResult::kNotWritten;
     }
   } catch (const std::bad_alloc&) {

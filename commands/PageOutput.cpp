@@ -7,7 +7,12 @@
 
 namespace dotsmith {
 
-bool WritePages(DialogServices& dialog, const std::function<std::unique_ptr<PageDocument>()>& open,
+std::string OutputFailureDetail(const std::string& path, int error) {
+  return error != 0 ? path + "\n" + std::strerror(error) : path;
+}
+
+bool WritePages(DialogServices& dialog, const std::vector<std::string>& files,
+                const std::function<std::unique_ptr<PageDocument>()>& open,
                 const std::function<void(PageDocument&)>& draw) {
   WriteOutcome written = WriteOutcome::kWriteFailed;
   int error = 0;
@@ -24,12 +29,13 @@ bool WritePages(DialogServices& dialog, const std::function<std::unique_ptr<Page
     return false;
   }
   if (written != WriteOutcome::kOk) {
-    // The message speaks of opening; after a failed write the system's
-    // reason says what really went wrong.
-    const bool reason = written == WriteOutcome::kWriteFailed && error != 0;
-    dialog.ShowMessage(IDS_ERR_OPEN_OUTPUT, MessageStyle::kError, reason ? std::strerror(error) : "");
+    // The message speaks of opening; the path and the system's reason say
+    // where and what really went wrong.
+    dialog.ShowMessage(IDS_ERR_OPEN_OUTPUT, MessageStyle::kError,
+                       OutputFailureDetail(files.empty() ? std::string() : files.front(), error));
     return false;
   }
+  for (const std::string& file : files) dialog.Report(ReportItem::kOutputPath, file);
   dialog.ShowMessage(IDS_OUTPUT_DONE, MessageStyle::kSuccess);
   return true;
 }

@@ -175,6 +175,8 @@ class PngPages final : public PageDocument {
 
   void DrawCmy(std::int64_t, std::int64_t, std::int64_t, std::int64_t, const CmyPicture&) override {}
 
+  int ErrorNumber() const override { return error_; }
+
   WriteOutcome Finish() override {
     if (Usable()) WriteCurrentPage();
     if (!Usable() || files_.empty()) return Fail(WriteOutcome::kWriteFailed);
@@ -190,6 +192,7 @@ class PngPages final : public PageDocument {
     for (std::size_t i = 0; i < files_.size(); ++i) {
       const WriteOutcome outcome = files_[i]->Commit();
       if (outcome != WriteOutcome::kOk) {
+        NoteError(*files_[i]);
         // The new pages already in place go again.
         for (std::size_t k = 0; k < i; ++k) {
           if (!replaces[k]) RemoveFile(PagePngPath(path_, static_cast<std::int64_t>(k) + 1));
@@ -203,6 +206,10 @@ class PngPages final : public PageDocument {
 
  private:
   bool Usable() const { return !failed_ && !openFailed_; }
+  // Keeps the system's reason of the first file that failed.
+  void NoteError(const AtomicFile& file) {
+    if (error_ == 0) error_ = file.ErrorNumber();
+  }
   void Spoil() { failed_ = true; }
   WriteOutcome Fail(WriteOutcome outcome) {
     files_.clear();  // removes every new file
@@ -216,8 +223,10 @@ class PngPages final : public PageDocument {
     auto file = std::make_unique<AtomicFile>();
     if (!file->Open(PagePngPath(path_, static_cast<std::int64_t>(files_.size()) + 1))) {
       openFailed_ = true;
+      NoteError(*file);
     } else if (!WritePage(*file, *page_, resolution_)) {
       failed_ = true;
+      NoteError(*file);
     }
     files_.push_back(std::move(file));
     page_.reset();
@@ -227,6 +236,7 @@ class PngPages final : public PageDocument {
   std::int32_t resolution_;
   const LabelFont* font_;
   std::optional<PageRaster> page_;
+  int error_ = 0;
   std::vector<std::unique_ptr<AtomicFile>> files_;
   bool failed_ = false;
   bool openFailed_ = false;

@@ -168,5 +168,7 @@ inline constexpr int IDS_PROGRESS_READ = 424;
 inline constexpr int IDS_PROGRESS_CANCEL = 425;
 // The settings file that is there but cannot be read.
 inline constexpr int IDS_ERR_SETTINGS_UNREADABLE = 426;
+// The CSV list of a folder that holds no audio folder.
+inline constexpr int IDS_CSV_NO_AUDIO_FOLDER = 427;
 
 }  // namespace dotsmith

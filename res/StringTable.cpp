@@ -79,6 +79,8 @@ std::string_view LoadString(int id) {
     case IDS_PROGRESS_READ: return "画像からドットコードを読み取っています";
     case IDS_PROGRESS_CANCEL: return "キャンセル";
     case IDS_ERR_SETTINGS_UNREADABLE: return "設定ファイルを読み込めませんでした。このファイルは上書きしません";
+    case IDS_CSV_NO_AUDIO_FOLDER:
+      return "次のフォルダーには音声フォルダー (D*) がないため、見出しだけのCSVファイルを出力しました";
     default: return {};
   }
 }

@@ -208,8 +208,8 @@ TEST_F(CreateImageTest, TheLargestCodeCountPassesTheChecks) {
   AtomicFile::FailAfterBytesForTesting(-1);
   EXPECT_EQ(result, CreateImageResult::kNotWritten);
   EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_ERR_OPEN_OUTPUT});
-  // The message speaks of opening; the detail gives the real cause.
-  EXPECT_EQ(dialog.messages[0].detail, std::strerror(ENOSPC));
+  // The message speaks of opening; the detail gives the path and the real cause.
+  EXPECT_EQ(dialog.messages[0].detail, (dir / "DS106.bmp") + "\n" + std::strerror(ENOSPC));
   EXPECT_TRUE(dir.Entries().empty());
 }
 
@@ -245,7 +245,9 @@ TEST_F(CreateImageTest, FailedOpenStillShowsTheNewCode) {
   dialog.WriteText(IDC_CELL_0, "0");
   EXPECT_EQ(Run(), CreateImageResult::kNotWritten);
   EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_ERR_OPEN_OUTPUT});
-  EXPECT_EQ(dialog.messages[0].detail, "");  // the message names the cause itself
+  // The path, and the system's reason.
+  EXPECT_EQ(dialog.messages[0].detail, (dir / "missing/DS104.bmp") + "\n" + std::strerror(ENOENT));
+  EXPECT_TRUE(dialog.reports.empty());  // no output is named before it is in place
   EXPECT_EQ(dialog.ReadText(IDC_DOT_CODE).substr(0, 1), "0");
   EXPECT_TRUE(dialog.IsEnabled(IDC_PLAY_AUDIO));
   EXPECT_TRUE(dir.Entries().empty());

@@ -238,7 +238,7 @@ TEST_F(SelectFileTest, BatchStopsAtTheFirstImageThatCannotBeWritten) {
   Choose(dir / "Sounds/D23130042/DS001.MP3", true);
 
   EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_ERR_OPEN_OUTPUT});
-  EXPECT_EQ(dialog.reports.size(), 2u);  // the sound root and one output path
+  EXPECT_EQ(dialog.reports.size(), 1u);  // the sound root; the image that failed is not named
   EXPECT_FALSE(session.batchMode);
   EXPECT_TRUE(dialog.IsEnabled(IDC_PLAY_AUDIO));
 }
