@@ -103,8 +103,19 @@ bool ReadCodeList(DialogServices& dialog, std::vector<Patch>& patches, bool audi
     const std::string_view text = TrimmedSpaces(
         std::string_view(list).substr(start, comma == std::string::npos ? std::string::npos : comma - start));
     const ParsedCodeString parsed = ParseCodeString(text);
-    if (parsed.error != CodeStringError::kNone) {
+    // A code whose checksum cell holds another value than its checksum, of
+    // either parity, is a code with a wrong checksum: the pen would not read it.
+    const bool checksumCell = parsed.error == CodeStringError::kParity && parsed.position + 1 == text.size();
+    if (parsed.error != CodeStringError::kNone && !checksumCell) {
       Refuse(dialog, IDS_ERR_SHEET_CODE, IDC_SHEET_CODES, text.empty() ? "\"\"" : text);
+      return false;
+    }
+    const int expected = ComputeChecksum(parsed.values);
+    const int found = parsed.values[kChecksumCell] / 2;
+    if (checksumCell || expected != found) {
+      Refuse(dialog, IDS_ERR_SHEET_CHECKSUM, IDC_SHEET_CODES,
+             std::string(text) + ": checksum expected " + std::to_string(expected) +
+                 (checksumCell ? "" : ", found " + std::to_string(found)));
       return false;
     }
     Patch patch{std::string(text), parsed.values, {}};
@@ -120,6 +131,10 @@ bool ReadCodeList(DialogServices& dialog, std::vector<Patch>& patches, bool audi
 // false once a message has ended the command.
 bool ReadAudioFolder(DialogServices& dialog, std::vector<Patch>& patches, bool audioLabels) {
   std::string folder = dialog.ReadText(IDC_SHEET_AUDIO_FOLDER);
+  if (folder.empty()) {
+    Refuse(dialog, IDS_ERR_SHEET_AUDIO_FOLDER_EMPTY, IDC_SHEET_AUDIO_FOLDER);
+    return false;
+  }
   while (folder.size() > 1 && folder.back() == kPathSeparator) folder.pop_back();
   if (RefusedForLength(dialog, JoinPath(folder, kAudioFilePattern), MessageStyle::kOk)) return false;
   const std::optional<std::vector<AudioFileCode>> files = ListAudioFileCodes(folder, SplitAtLastSeparator(folder).name);

@@ -170,5 +170,9 @@ inline constexpr int IDS_PROGRESS_CANCEL = 425;
 inline constexpr int IDS_ERR_SETTINGS_UNREADABLE = 426;
 // The CSV list of a folder that holds no audio folder.
 inline constexpr int IDS_CSV_NO_AUDIO_FOLDER = 427;
+// The sheet's code list holds a code whose checksum is wrong; its audio
+// folder field is empty.
+inline constexpr int IDS_ERR_SHEET_CHECKSUM = 428;
+inline constexpr int IDS_ERR_SHEET_AUDIO_FOLDER_EMPTY = 429;
 
 }  // namespace dotsmith

@@ -81,6 +81,8 @@ std::string_view LoadString(int id) {
     case IDS_ERR_SETTINGS_UNREADABLE: return "設定ファイルを読み込めませんでした。このファイルは上書きしません";
     case IDS_CSV_NO_AUDIO_FOLDER:
       return "次のフォルダーには音声フォルダー (D*) がないため、見出しだけのCSVファイルを出力しました";
+    case IDS_ERR_SHEET_CHECKSUM: return "次のドットコードはチェックサムが正しくありません";
+    case IDS_ERR_SHEET_AUDIO_FOLDER_EMPTY: return "音声フォルダーを指定してください";
     default: return {};
   }
 }

@@ -43,8 +43,19 @@ TEST(MakeSheet, EachBadFieldIsRefusedWithItsMessageAndFocusAndNothingIsWritten) 
       {"margin", [](FakeDialog& d) { d.WriteText(IDC_SHEET_MARGIN, "ten"); }, IDS_ERR_SHEET_LENGTH, IDC_SHEET_MARGIN},
       {"side", [](FakeDialog& d) { d.WriteText(IDC_SHEET_SIDE, ""); }, IDS_ERR_SHEET_LENGTH, IDC_SHEET_SIDE},
       {"gap", [](FakeDialog& d) { d.WriteText(IDC_SHEET_GAP, "5,5"); }, IDS_ERR_SHEET_LENGTH, IDC_SHEET_GAP},
-      {"code list", [](FakeDialog& d) { d.WriteText(IDC_SHEET_CODES, "4165-1616-0361-7253"); }, IDS_ERR_SHEET_CODE,
+      {"code list", [](FakeDialog& d) { d.WriteText(IDC_SHEET_CODES, "4165-1616-0361-725"); }, IDS_ERR_SHEET_CODE,
        IDC_SHEET_CODES},
+      {"checksum of the wrong parity", [](FakeDialog& d) { d.WriteText(IDC_SHEET_CODES, "4165-1616-0361-7253"); },
+       IDS_ERR_SHEET_CHECKSUM, IDC_SHEET_CODES},
+      {"wrong checksum", [](FakeDialog& d) { d.WriteText(IDC_SHEET_CODES, "4165-1616-0361-7254"); },
+       IDS_ERR_SHEET_CHECKSUM, IDC_SHEET_CODES},
+      {"empty audio folder field",
+       [](FakeDialog& d) {
+         d.SetCheck(IDC_SHEET_FROM_CODES, 0);
+         d.SetCheck(IDC_SHEET_FROM_FOLDER, 1);
+         d.WriteText(IDC_SHEET_AUDIO_FOLDER, "");
+       },
+       IDS_ERR_SHEET_AUDIO_FOLDER_EMPTY, IDC_SHEET_AUDIO_FOLDER},
       {"side below a tile", [](FakeDialog& d) { d.WriteText(IDC_SHEET_SIDE, "2"); }, IDS_ERR_SHEET_SIDE,
        IDC_SHEET_SIDE},
       {"no room", [](FakeDialog& d) { d.WriteText(IDC_SHEET_PAPER, "20x20"); }, IDS_ERR_SHEET_NO_ROOM,
