@@ -8,7 +8,7 @@
 #include "commands/PageOutput.h"
 #include "commands/Progress.h"
 #include "print/ImageFormats.h"
-#include "print/PdfDocument.h"
+#include "print/PageFormats.h"
 #include "print/SheetLayout.h"
 #include "print/TiledPattern.h"
 #include "res/ResourceIds.h"
@@ -84,7 +84,7 @@ ArtPageResult OnCreateArtPage(DialogServices& dialog, Session& session, const st
   ShowPlannedCode(dialog, session, plan);
   // The inks of each pixel, in place of its colour.
   for (std::uint8_t& sample : image.rgb) sample = static_cast<std::uint8_t>(255 - sample);
-  const auto open = [&] { return CreatePdfDocument(plan.path, plan.resolution); };
+  const auto open = [&] { return PdfPageFormat().create(plan.path, plan.resolution, nullptr); };
   const bool written = WritePages(dialog, {plan.path}, open, [&](PageDocument& document) {
     const TiledPattern code(RenderTile(plan.settings), plan.settings.tileSide, static_cast<std::int32_t>(pageWidth),
                             static_cast<std::int32_t>(pageHeight));

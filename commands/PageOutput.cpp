@@ -1,21 +1,30 @@
 #include "commands/PageOutput.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
+#include "platform/Paths.h"
+#include "print/PageFormats.h"
+
 #include "res/ResourceIds.h"
+#include "res/StringTable.h"
 
 namespace dotsmith {
 
-std::string OutputFailureDetail(const std::string& path, int error) {
-  return error != 0 ? path + "\n" + std::strerror(error) : path;
+std::string OutputFailureDetail(const std::string& path, std::string_view reason) {
+  return reason.empty() ? path : path + "\n" + std::string(reason);
 }
 
-bool WritePages(DialogServices& dialog, const std::vector<std::string>& files,
-                const std::function<std::unique_ptr<PageDocument>()>& open,
-                const std::function<void(PageDocument&)>& draw) {
+std::string OutputFailureDetail(const std::string& path, int error) {
+  return OutputFailureDetail(path, error != 0 ? std::string_view(std::strerror(error)) : std::string_view());
+}
+
+bool WriteDocument(DialogServices& dialog, const std::vector<std::string>& files,
+                   const std::function<std::unique_ptr<PageDocument>()>& open, MessageStyle style,
+                   const std::function<void(PageDocument&)>& draw) {
   WriteOutcome written = WriteOutcome::kWriteFailed;
-  int error = 0;
+  std::string reason;
   try {
     const std::unique_ptr<PageDocument> document = open();
     draw(*document);
@@ -23,18 +32,43 @@ bool WritePages(DialogServices& dialog, const std::vector<std::string>& files,
     // file of it.
     if (dialog.CancelRequested()) return false;
     written = document->Finish();
-    error = document->ErrorNumber();
+    if (written != WriteOutcome::kOk) reason = document->FailureReason();
   } catch (const std::bad_alloc&) {
-    dialog.ShowMessage(IDS_ERR_IMAGE_MEMORY, MessageStyle::kError);
+    dialog.ShowMessage(IDS_ERR_IMAGE_MEMORY, style);
     return false;
   }
   if (written != WriteOutcome::kOk) {
-    // The message speaks of opening; the path and the system's reason say
-    // where and what really went wrong.
-    dialog.ShowMessage(IDS_ERR_OPEN_OUTPUT, MessageStyle::kError,
-                       OutputFailureDetail(files.empty() ? std::string() : files.front(), error));
+    // The message speaks of opening; the path and the reason say where and
+    // what really went wrong.
+    dialog.ShowMessage(IDS_ERR_OPEN_OUTPUT, style,
+                       OutputFailureDetail(files.empty() ? std::string() : files.front(), reason));
     return false;
   }
+  return true;
+}
+
+bool OutputPathsFit(const std::vector<std::string>& files) {
+  return std::all_of(files.begin(), files.end(), [](const std::string& file) { return file.size() <= kMaxPathBytes; });
+}
+
+FileDialogRequest PageFileRequest() {
+  FileDialogRequest request;
+  request.save = true;
+  request.defaultExtension = std::string(PdfPageFormat().name);
+  std::string names;
+  for (const PageFormat& format : PageFormats()) {
+    if (!names.empty()) names += LoadString(IDS_FILTER_NAME_SEPARATOR);
+    for (const char c : format.name) names += static_cast<char>(c - 'a' + 'A');
+  }
+  request.filterDescription = FormatString(IDS_FILTER_FILES, {names});
+  request.filterPattern = PageFormatsFilter();
+  return request;
+}
+
+bool WritePages(DialogServices& dialog, const std::vector<std::string>& files,
+                const std::function<std::unique_ptr<PageDocument>()>& open,
+                const std::function<void(PageDocument&)>& draw) {
+  if (!WriteDocument(dialog, files, open, MessageStyle::kError, draw)) return false;
   for (const std::string& file : files) dialog.Report(ReportItem::kOutputPath, file);
   dialog.ShowMessage(IDS_OUTPUT_DONE, MessageStyle::kSuccess);
   return true;

@@ -11,15 +11,32 @@
 namespace dotsmith {
 
 // The detail line of an output that could not be written: its path, and on
-// the next line the system's reason when there is one (`error` 0: none).
+// the next line the reason when there is one.
+std::string OutputFailureDetail(const std::string& path, std::string_view reason);
+// The same with the system's error number as the reason (0: none).
 std::string OutputFailureDetail(const std::string& path, int error);
 
-// Opens a document with `open`, draws it with `draw` and writes it, then shows
-// message 104 on success, or the memory or output message when it could not
-// be had or written (nothing is left behind then). When the user asks to stop
-// while it draws, nothing is written and no message is shown. True on success.
-// `files` are the document's files, reported once they are in place; the
-// first names the document in a failure's detail line.
+// Opens a document with `open`, draws it with `draw` and writes it; true when
+// it was written. When memory cannot be had, or the document cannot be
+// written, shows the memory or output message in `style`, the output message
+// with the first of `files` and the reason of the failure (the system's, the
+// library's or the module loader's) on its detail lines; nothing is left
+// behind then. When the user asks to stop while it draws, nothing is written
+// and no message is shown.
+bool WriteDocument(DialogServices& dialog, const std::vector<std::string>& files,
+                   const std::function<std::unique_ptr<PageDocument>()>& open, MessageStyle style,
+                   const std::function<void(PageDocument&)>& draw);
+
+// Whether every output file's path fits what the system takes; a longer one
+// is refused with the output-path message, never cut.
+bool OutputPathsFit(const std::vector<std::string>& files);
+
+// The file dialog that chooses where printable pages go: every page format,
+// a PDF by default.
+FileDialogRequest PageFileRequest();
+
+// WriteDocument with error messages; on success reports each of `files` as
+// output, now that they are in place, and shows message 104.
 bool WritePages(DialogServices& dialog, const std::vector<std::string>& files,
                 const std::function<std::unique_ptr<PageDocument>()>& open,
                 const std::function<void(PageDocument&)>& draw);

@@ -40,7 +40,7 @@ const PageCode* BestReading(const std::vector<PageCode>& codes) {
 
 FileDialogRequest ImageFileRequest() {
   FileDialogRequest request;
-  request.filterDescription = "画像ファイル";
+  request.filterDescription = LoadString(IDS_FILTER_IMAGE);
   request.filterPattern = "*.bmp *.png *.jpg *.jpeg *.tif *.tiff *.pdf";
   return request;
 }

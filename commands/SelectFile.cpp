@@ -21,8 +21,6 @@
 namespace dotsmith {
 namespace {
 
-constexpr std::string_view kOptionCaption = "フォルダーに含まれるすべての音声のドットコードを作成する";
-
 struct ChosenAudioFile {
   std::string soundRoot;   // the folder that holds the audio folder
   std::string folderName;  // the audio folder's bare name
@@ -166,7 +164,7 @@ bool SelectWholeFolder(DialogServices& dialog, Session& session, ChosenAudioFile
 
 void OnSelectFile(DialogServices& dialog, Session& session) {
   FileDialogRequest request = AudioFileRequest();
-  request.optionCaption = std::string(kOptionCaption);
+  request.optionCaption = LoadString(IDS_ALL_IN_FOLDER);
   const std::optional<FileDialogResult> answer = dialog.RunFileDialog(request);
   if (!answer) return;
 

@@ -11,6 +11,7 @@
 namespace dotsmith {
 
 class CodeNumberFont;
+class LabelFont;
 
 // One key of the settings file: the value the dialog would store in it, and
 // the value the file held (none when it lacked the key).
@@ -20,6 +21,7 @@ struct SettingValue {
   std::string value;
   std::optional<std::string> inFile;
 };
+
 class PageReader;
 
 // Process-wide state that the commands share, owned by the main dialog (or the
@@ -43,6 +45,8 @@ struct Session {
   bool batchMode = false;
   // The font of the code number; nullptr means the process-wide one.
   const CodeNumberFont* font = nullptr;
+  // Finds the label font of sheets; nullptr means the process-wide one.
+  const LabelFont* (*labelFont)() = nullptr;
   // Set once the missing-font notice has been shown, so it is shown once a run.
   bool fontNoticeShown = false;
   // Whether image creation reads each image back once written and reports a

@@ -148,11 +148,13 @@ class SheetWindowTest : public QObject {
     QVERIFY(std::filesystem::exists(test_->dir / "cards-2.png"));
   }
 
-  void browseAsksForThePdfFileToWrite() {
+  void browseAsksForThePdfOrPngFileToWrite() {
     CSheetDlg* window = OpenSheetWindow();
     QVERIFY(window);
     SetFileDialogAnswerer([&](const FileDialogRequest& request) -> std::optional<FileDialogResult> {
-      if (!request.save || request.filterPattern != "*.pdf") return std::nullopt;
+      if (!request.save || request.filterPattern != "*.pdf *.png" || request.defaultExtension != "pdf") {
+        return std::nullopt;
+      }
       return FileDialogResult{test_->dir / "cards.pdf", false};
     });
     Click(*window, IDC_SHEET_BROWSE);
