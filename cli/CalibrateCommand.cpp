@@ -14,6 +14,7 @@ Subcommand AddCalibrateCommand(CLI::App& app, CliContext& context) {
     std::optional<std::string> paper;
     std::optional<std::string> side;
     std::optional<std::string> audio;
+    bool overwrite = false;
   };
   auto values = std::make_shared<Values>();
   CLI::App* command = app.add_subcommand(
@@ -24,6 +25,7 @@ Subcommand AddCalibrateCommand(CLI::App& app, CliContext& context) {
   command->add_option("--side", values->side, "Patch side in millimetres, rounded down to whole tiles (default 15)");
   command->add_option("--audio", values->audio, "Use this audio file's code (FOLDER_NAME/FILE_NAME)");
   AddCalibrationOptions(*command, values->layout);
+  AddOverwriteOption(*command, values->overwrite);
   return {command, [values, &context]() {
             CalibrationOptions options;
             options.outputPath = values->output;
@@ -39,6 +41,7 @@ Subcommand AddCalibrateCommand(CLI::App& app, CliContext& context) {
             }
             if (values->audio && values->layout.cells) throw UsageError{"--audio and --cells exclude each other"};
             CliDialog dialog(context.out, context.err, context.progressOnTerminal);
+            dialog.AnswerYes(values->overwrite);
             Session session;
             if (!ApplyFieldOptions(values->layout, values->audio, dialog, session)) return dialog.ExitStatus();
             dialog.StartPrinting();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "commands/NameList.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
 
@@ -91,6 +92,15 @@ bool CliDialog::Ask(int stringId, std::string_view detail) {
       break;
     default: ShowMessage(stringId, MessageStyle::kOk, detail); break;
   }
+  return false;
+}
+
+bool CliDialog::ConfirmReplace(const std::vector<std::string>&, const std::vector<std::string>& others) {
+  // Files this program wrote are replaced without a question; others only
+  // when told to.
+  if (others.empty() || answerYes_) return true;
+  ShowMessage(IDS_ERR_FILES_NOT_REPLACED, MessageStyle::kOk,
+              ListNames(others) + "\n" + std::string(LoadString(IDS_OVERWRITE_HINT)));
   return false;
 }
 

@@ -38,6 +38,8 @@ class CliDialog : public ControlTable {
   void WriteText(int id, std::string_view text) override;
   void ShowMessage(int stringId, MessageStyle style, std::string_view detail = {}) override;
   bool Ask(int stringId, std::string_view detail) override;
+  bool ConfirmReplace(const std::vector<std::string>& ours, const std::vector<std::string>& others) override;
+  bool MayRemoveOthers() override { return answerYes_; }
   std::optional<FileDialogResult> RunFileDialog(const FileDialogRequest& request) override;
   void Report(ReportItem item, std::string_view value) override;
   void BeginProgress(std::string_view text) override;

@@ -20,6 +20,7 @@ Subcommand AddSheetCommand(CLI::App& app, CliContext& context) {
     std::optional<std::string> gap;
     std::optional<std::string> label;
     bool verify = false;
+    bool overwrite = false;
   };
   auto values = std::make_shared<Values>();
   CLI::App* command = app.add_subcommand(
@@ -50,9 +51,11 @@ Subcommand AddSheetCommand(CLI::App& app, CliContext& context) {
   }
   command->get_option("--frame")->description("Draw a frame round each patch (default off)");
   command->get_option("--number")->description("Draw the code number into each patch (default off)");
+  AddOverwriteOption(*command, values->overwrite);
   return {command, [values, &context]() {
             if (!values->audioFolder && !values->codes) throw UsageError{"give --audio-folder DIR or --codes LIST"};
             CliDialog dialog(context.out, context.err, context.progressOnTerminal);
+            dialog.AnswerYes(values->overwrite);
             Session session;
             if (const std::string error = ApplyLayoutOptions(values->layout, dialog, session); !error.empty()) {
               throw UsageError{error};

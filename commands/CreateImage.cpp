@@ -8,6 +8,7 @@
 #include "code/DotCode.h"
 #include "commands/PageOutput.h"
 #include "commands/ReadImage.h"
+#include "platform/FileCompare.h"
 #include "render/CodeNumberText.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
@@ -194,6 +195,12 @@ CreateImageResult OnCreateImage(DialogServices& dialog, Session& session) {
     return NotWritten(dialog, session, IDS_ERR_IMAGE_MEMORY, {});
   }
 
+  // A single image over a file of other bytes is written only once the user
+  // has agreed; a batch asked for all its images before it began.
+  if (!session.batchMode && IsRegularFile(plan.path) && !plan.format->holds(plan.path, image, plan.resolution) &&
+      !MayReplaceFile(dialog, plan.path)) {
+    return CreateImageResult::kNotWritten;
+  }
   std::string failure;
   WriteOutcome outcome;
   try {

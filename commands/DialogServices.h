@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // What the commands need of a dialog: controls read and written by their
 // numeric ID, message boxes by string number, focus and the file dialogs. The
@@ -69,6 +70,17 @@ class DialogServices {
   // Runs a modal file dialog; nullopt when it is cancelled.
   virtual std::optional<FileDialogResult> RunFileDialog(const FileDialogRequest& request) = 0;
   virtual void Report(ReportItem, std::string_view) {}
+
+  // Asks whether files that are there, and whose bytes differ from what a
+  // run would write, may be replaced: `ours`, which this program wrote, and
+  // `others`. The dialog asks one question naming them all; the command-line
+  // tool replaces ours and refuses others (with the message naming them)
+  // unless told to replace them. True to replace them all.
+  virtual bool ConfirmReplace(const std::vector<std::string>& ours, const std::vector<std::string>& others);
+  // Whether files this program did not write may go without a question:
+  // pages that an earlier, longer run left beside the new ones. Only where
+  // the user has said so beforehand (the command line's --overwrite).
+  virtual bool MayRemoveOthers() { return false; }
 
   // Long work. A command that may take more than a moment begins a step with
   // a text saying what it does, tells how far it has come and asks now and

@@ -16,13 +16,20 @@ std::string OutputFailureDetail(const std::string& path, std::string_view reason
 // The same with the system's error number as the reason (0: none).
 std::string OutputFailureDetail(const std::string& path, int error);
 
+// Whether the file at `path`, which is there and whose bytes differ from the
+// new ones, may be replaced: ConfirmReplace with it as ours or another's.
+bool MayReplaceFile(DialogServices& dialog, const std::string& path);
+
 // Opens a document with `open`, draws it with `draw` and writes it; true when
 // it was written. When memory cannot be had, or the document cannot be
 // written, shows the memory or output message in `style`, the output message
 // with the first of `files` and the reason of the failure (the system's, the
 // library's or the module loader's) on its detail lines; nothing is left
 // behind then. When the user asks to stop while it draws, nothing is written
-// and no message is shown.
+// and no message is shown. Files that are there and would change are
+// replaced only as ConfirmReplace answers (nothing is written otherwise);
+// pages that an earlier, longer run left after the new last page go when we
+// wrote them, others stay, named in a notice, unless MayRemoveOthers.
 bool WriteDocument(DialogServices& dialog, const std::vector<std::string>& files,
                    const std::function<std::unique_ptr<PageDocument>()>& open, MessageStyle style,
                    const std::function<void(PageDocument&)>& draw);

@@ -174,6 +174,11 @@ inline constexpr int IDS_CSV_NO_AUDIO_FOLDER = 427;
 // folder field is empty.
 inline constexpr int IDS_ERR_SHEET_CHECKSUM = 428;
 inline constexpr int IDS_ERR_SHEET_AUDIO_FOLDER_EMPTY = 429;
+// Replacing files that are there: the dialog's question, the command-line
+// tool's refusal, and the pages of an earlier run that stay.
+inline constexpr int IDS_ASK_REPLACE_FILES = 430;
+inline constexpr int IDS_ERR_FILES_NOT_REPLACED = 431;
+inline constexpr int IDS_WARN_OLD_PAGES_KEPT = 432;
 // The window menu's close entry, the file dialogs' filter names and option,
 // the detail lines of range checks and name lists, and the command-line tool's
 // hint on replacing images.

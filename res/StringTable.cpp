@@ -94,6 +94,11 @@ std::string_view LoadBuiltInString(int id) {
       return "次のフォルダーには音声フォルダー (D*) がないため、見出しだけのCSVファイルを出力しました";
     case IDS_ERR_SHEET_CHECKSUM: return "次のドットコードはチェックサムが正しくありません";
     case IDS_ERR_SHEET_AUDIO_FOLDER_EMPTY: return "音声フォルダーを指定してください";
+    case IDS_ASK_REPLACE_FILES: return "次のファイルはすでにあり、内容が異なります。置き換えますか?";
+    case IDS_ERR_FILES_NOT_REPLACED:
+      return "次のファイルはDotsmithが作成したファイルではないため、置き換えませんでした";
+    case IDS_WARN_OLD_PAGES_KEPT:
+      return "次のページは以前の出力の残りですが、Dotsmithが作成したファイルではないため残しました";
     case IDS_CLOSE_MENU: return "閉じる(&C)";
     case IDS_FILTER_MP3: return "MP3ファイル";
     case IDS_FILTER_IMAGE: return "画像ファイル";

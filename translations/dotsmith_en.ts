@@ -295,6 +295,18 @@
         <source>音声フォルダーを指定してください</source>
         <translation>Specify the audio folder</translation>
     </message>
+    <message id="string.430">
+        <source>次のファイルはすでにあり、内容が異なります。置き換えますか?</source>
+        <translation>The following files exist and hold other content. Replace them?</translation>
+    </message>
+    <message id="string.431">
+        <source>次のファイルはDotsmithが作成したファイルではないため、置き換えませんでした</source>
+        <translation>The following files were not written by Dotsmith, so they were not replaced</translation>
+    </message>
+    <message id="string.432">
+        <source>次のページは以前の出力の残りですが、Dotsmithが作成したファイルではないため残しました</source>
+        <translation>The following pages are left from an earlier output but were not written by Dotsmith, so they were kept</translation>
+    </message>
     <message id="string.480">
         <source>閉じる(&amp;C)</source>
         <translation>&amp;Close</translation>

@@ -100,6 +100,7 @@ TEST(UnwritableFolder, ImageSettingsAndCsvFailAndChangeNothing) {
   for (const std::string& folder : folders) {
     FakeDialog dialog;
     Session session;
+    dialog.replies.push_back(true);  // yes, replace the old image
     EXPECT_EQ(CreateImageIn(folder, dialog, session), CreateImageResult::kNotWritten) << folder;
     EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_ERR_OPEN_OUTPUT}) << folder;
     session.settingsPath = folder + "/Dotsmith.ini";

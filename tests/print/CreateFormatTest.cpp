@@ -161,7 +161,7 @@ TEST_F(CreateFormatTest, BadInputAndFailedWritesLeaveNothing) {
   // A disk that fills up while the file is written.
   for (const char* format : {"png", "pdf"}) {
     AtomicFile::FailAfterBytesForTesting(100);
-    const CliRun run = Create(format, {});
+    const CliRun run = Create(format, {"--overwrite"});
     AtomicFile::FailAfterBytesForTesting(-1);
     EXPECT_EQ(run.status, 1) << format;
     EXPECT_EQ(run.err, "出力ファイルのオープンに失敗しました\n" + (dir / ("DS106." + std::string(format))) +
