@@ -21,7 +21,8 @@ Subcommand AddCalibrateCommand(CLI::App& app, CliContext& context) {
       "calibrate", "Make a calibration sheet: one code in every dot size and offset, to find what the pen reads");
   command->add_option("OUTPUT_FILE", values->output, "The sheet: NAME.pdf, or NAME.png for NAME-1.png, NAME-2.png, ...")
       ->required();
-  command->add_option("--paper", values->paper, "a4, letter or WxH in millimetres (default a4)");
+  command->add_option("--paper", values->paper,
+                      "a3 a4 a5 b4 b5 (JIS) letter legal postcard, or WxH in millimetres (default a4)");
   command->add_option("--side", values->side, "Patch side in millimetres, rounded down to whole tiles (default 15)");
   command->add_option("--audio", values->audio, "Use this audio file's code (FOLDER_NAME/FILE_NAME)");
   AddCalibrationOptions(*command, values->layout);
@@ -31,7 +32,8 @@ Subcommand AddCalibrateCommand(CLI::App& app, CliContext& context) {
             options.outputPath = values->output;
             if (values->paper) {
               const std::optional<PaperSize> paper = ParsePaper(*values->paper);
-              if (!paper) throw UsageError{"--paper takes a4, letter or WxH in millimetres, e.g. 100x148"};
+              if (!paper)
+                throw UsageError{"--paper takes " + NamedPaperList() + ", or WxH in millimetres, e.g. 100x148"};
               options.paper = *paper;
             }
             if (values->side) {

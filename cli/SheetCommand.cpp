@@ -31,7 +31,8 @@ Subcommand AddSheetCommand(CLI::App& app, CliContext& context) {
                                             "Every audio file of this folder, in the CSV list's order");
   command->add_option("--codes", values->codes, "Comma-separated code strings (\"4165-1616-0361-7252,...\")")
       ->excludes(folder);
-  command->add_option("--paper", values->paper, "a4, letter or WxH in millimetres (default a4)");
+  command->add_option("--paper", values->paper,
+                      "a3 a4 a5 b4 b5 (JIS) letter legal postcard, or WxH in millimetres (default a4)");
   command->add_option("--margin", values->margin, "Margin in millimetres on every edge (default 10)");
   command->add_option("--side", values->side, "Patch side in millimetres, rounded down to whole tiles (default 15)");
   command->add_option("--gap", values->gap, "Gap between patches in millimetres (default 5)");

@@ -180,7 +180,11 @@ std::optional<SheetPlan> PlanSheet(DialogServices& dialog, Session& session) {
   if (plan.format == nullptr) return Refused(dialog, IDS_ERR_SHEET_FORMAT, IDC_SHEET_OUTPUT, plan.output);
 
   const std::optional<PaperSize> paper = ParsePaper(dialog.ReadText(IDC_SHEET_PAPER));
-  if (!paper) return Refused(dialog, IDS_ERR_SHEET_PAPER, IDC_SHEET_PAPER, dialog.ReadText(IDC_SHEET_PAPER));
+  // The detail names every paper known by name.
+  if (!paper) {
+    return Refused(dialog, IDS_ERR_SHEET_PAPER, IDC_SHEET_PAPER,
+                   dialog.ReadText(IDC_SHEET_PAPER) + "\n" + NamedPaperList());
+  }
   std::int64_t lengths[3] = {};
   const int lengthFields[3] = {IDC_SHEET_MARGIN, IDC_SHEET_SIDE, IDC_SHEET_GAP};
   for (int i = 0; i < 3; ++i) {

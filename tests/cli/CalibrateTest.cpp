@@ -186,7 +186,7 @@ TEST_F(CalibrateTest, BadFieldsAndOptionsWriteNothing) {
       {{"--side", "1.9"}, 1, std::string(LoadString(IDS_ERR_SHEET_SIDE))},
       {{"--paper", "30x30"}, 1, std::string(LoadString(IDS_ERR_SHEET_NO_ROOM))},
       {{"--audio", "D23130042/DS128.MP3"}, 1, std::string(LoadString(IDS_ERR_FILE_NUMBER_RANGE))},
-      {{"--paper", "a5"}, 2, "--paper takes"},
+      {{"--paper", "a6"}, 2, "--paper takes"},
       {{"--side", "-3"}, 2, "--side takes"},
       {{"--audio", "D1/DS001.MP3", "--cells", "0000000000000000"}, 2, "exclude each other"},
       {{"--profile", "x"}, 2, "--profile takes"},

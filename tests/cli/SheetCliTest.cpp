@@ -258,7 +258,7 @@ TEST_F(SheetCli, BadInputGetsAMessageAndWritesNothing) {
        1,
        std::string(LoadString(IDS_ERR_SHEET_FORMAT))},
       {"unknown paper",
-       {"sheet", dir / "old.pdf", "--codes", codes, "--paper", "a5"},
+       {"sheet", dir / "old.pdf", "--codes", codes, "--paper", "a6"},
        1,
        std::string(LoadString(IDS_ERR_SHEET_PAPER))},
       {"margin that is no length",

@@ -39,7 +39,7 @@ TEST(MakeSheet, EachBadFieldIsRefusedWithItsMessageAndFocusAndNothingIsWritten) 
        IDC_INFODOT_OFFSET},
       {"output name", [](FakeDialog& d) { d.WriteText(IDC_SHEET_OUTPUT, "sheet.tif"); }, IDS_ERR_SHEET_FORMAT,
        IDC_SHEET_OUTPUT},
-      {"paper", [](FakeDialog& d) { d.WriteText(IDC_SHEET_PAPER, "b5"); }, IDS_ERR_SHEET_PAPER, IDC_SHEET_PAPER},
+      {"paper", [](FakeDialog& d) { d.WriteText(IDC_SHEET_PAPER, "b6"); }, IDS_ERR_SHEET_PAPER, IDC_SHEET_PAPER},
       {"margin", [](FakeDialog& d) { d.WriteText(IDC_SHEET_MARGIN, "ten"); }, IDS_ERR_SHEET_LENGTH, IDC_SHEET_MARGIN},
       {"side", [](FakeDialog& d) { d.WriteText(IDC_SHEET_SIDE, ""); }, IDS_ERR_SHEET_LENGTH, IDC_SHEET_SIDE},
       {"gap", [](FakeDialog& d) { d.WriteText(IDC_SHEET_GAP, "5,5"); }, IDS_ERR_SHEET_LENGTH, IDC_SHEET_GAP},

@@ -169,7 +169,7 @@ class SheetWindowTest : public QObject {
     Click(*window, IDC_SHEET_FROM_CODES);
     Type(*window, IDC_SHEET_CODES, "4165-1616-0361-7252");
     Type(*window, IDC_SHEET_OUTPUT, QString::fromStdString(test_->dir / "cards.png"));
-    Type(*window, IDC_SHEET_PAPER, "b5");
+    Type(*window, IDC_SHEET_PAPER, "b6");
     Click(*window, IDOK);
     const QList<PresentedMessage> messages = MessagePresenter::TakeRecorded();
     QCOMPARE(messages.size(), 1);
