@@ -10,6 +10,7 @@
 
 #include "app/CAboutDlg.h"
 #include "app/CCalibrationDlg.h"
+#include "app/CProfileListDlg.h"
 #include "app/QtText.h"
 #include "code/DotCode.h"
 #include "commands/ArtPage.h"
@@ -29,6 +30,10 @@ namespace {
 
 // The window command that closes a window.
 constexpr unsigned kCloseCommand = 0xF060;
+
+// The window menu lists this many printer profiles; the list shows them all.
+constexpr std::size_t kMenuProfiles = 20;
+static_assert(kMenuProfiles <= (IDM_PRINTER_PROFILE_LAST - IDM_PRINTER_PROFILE_FIRST) / 16 + 1);
 
 // The window command that chooses image format `index` of the format table.
 constexpr unsigned FormatCommand(unsigned index) { return IDM_FORMAT_BMP + 0x10 * index; }
@@ -107,17 +112,21 @@ void CDotsmithDlg::RebuildSystemMenu() {
   systemMenu_.addAction(ToQString(LoadString(IDS_SHEET_MENU)), this, [this] { OnSysCommand(IDM_SHEET); });
   systemMenu_.addAction(ToQString(LoadString(IDS_ART_PAGE)), this, [this] { OnSysCommand(IDM_ART_PAGE); });
   systemMenu_.addAction(ToQString(LoadString(IDS_PRINTER_ADJUST)), this, [this] { OnSysCommand(IDM_PRINTER_ADJUST); });
-  // The saved printer profiles, as many as there are commands for.
+  // The saved printer profiles, the first twenty of them; the list behind
+  // "その他..." holds them all, to apply, rename or delete.
   IniProfile settings;
   if (!session_.settingsPath.empty()) settings.Load(session_.settingsPath);
   profileNames_ = PrinterProfileNames(settings);
-  constexpr std::size_t kMostProfiles = (IDM_PRINTER_PROFILE_LAST - IDM_PRINTER_PROFILE_FIRST) / 16 + 1;
-  if (profileNames_.size() > kMostProfiles) profileNames_.resize(kMostProfiles);
+  const bool anyProfile = !profileNames_.empty();
+  if (profileNames_.size() > kMenuProfiles) profileNames_.resize(kMenuProfiles);
   for (std::size_t i = 0; i < profileNames_.size(); ++i) {
     const auto command = static_cast<unsigned>(IDM_PRINTER_PROFILE_FIRST) + 16 * static_cast<unsigned>(i);
     // An "&" of the name is shown, not taken for a mnemonic.
     const QString entry = ToQString(profileNames_[i]).replace(QLatin1Char('&'), QStringLiteral("&&"));
     systemMenu_.addAction(entry, this, [this, command] { OnSysCommand(command); });
+  }
+  if (anyProfile) {
+    systemMenu_.addAction(ToQString(LoadString(IDS_PROFILES_MORE)), this, [this] { OnSysCommand(IDM_PROFILE_LIST); });
   }
   const std::string_view aboutEntry = LoadString(IDS_ABOUTBOX);
   if (!aboutEntry.empty()) {
@@ -151,6 +160,10 @@ void CDotsmithDlg::OnSysCommand(unsigned commandId) {
   } else if (command >= IDM_PRINTER_PROFILE_FIRST && command <= IDM_PRINTER_PROFILE_LAST) {
     const std::size_t index = (command - IDM_PRINTER_PROFILE_FIRST) / 16;
     if (index < profileNames_.size()) ApplyPrinterProfile(*this, session_, profileNames_[index]);
+  } else if (command == IDM_PROFILE_LIST) {
+    CProfileListDlg list(*this, session_, this);
+    list.exec();
+    RebuildSystemMenu();
   } else if (command == kCloseCommand) {
     close();
   } else if (command == IDM_READ_IMAGE) {

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 
 #include "app/AppIcon.h"
@@ -76,6 +77,9 @@ std::string TemplateDialog::ReadTextHere(int id) {
   QWidget* control = controls_.Find(id);
   if (auto* edit = qobject_cast<QLineEdit*>(control)) return edit->text().toStdString();
   if (auto* button = qobject_cast<QAbstractButton*>(control)) return button->text().toStdString();
+  if (auto* list = qobject_cast<QListWidget*>(control)) {
+    return list->currentItem() != nullptr ? list->currentItem()->text().toStdString() : std::string();
+  }
   return {};
 }
 

@@ -141,6 +141,16 @@ constexpr std::array kCalibrationControls = {
     ControlTemplate{IDCANCEL, kButton, "閉じる", 193, 100, 50, 14, kTabStop},
 };
 
+constexpr ControlTemplate kProfileListControls[] = {
+    ControlTemplate{IDC_PROFILE_LIST, ControlKind::kListBox, "", 7, 7, 150, 100, kTabStop | kBorder},
+    ControlTemplate{IDC_PROFILE_APPLY, kButton, "適用", 164, 7, 60, 14, kTabStop | kDefaultButton},
+    ControlTemplate{IDC_PROFILE_DELETE, kButton, "削除", 164, 26, 60, 14, kTabStop},
+    ControlTemplate{kNoControlId, kLabel, "新しい名前", 7, 115, 45, 8, kNoStyle},
+    ControlTemplate{IDC_PROFILE_NEW_NAME, kEdit, "", 55, 113, 102, 13, kEditStyles},
+    ControlTemplate{IDC_PROFILE_RENAME, kButton, "名前の変更", 164, 112, 60, 14, kTabStop},
+    ControlTemplate{IDCANCEL, kButton, "閉じる", 164, 134, 60, 14, kTabStop},
+};
+
 constexpr DialogTemplate kMainDialog{
     IDD_MAIN_DIALOG, "Kelpo用ドットコード作成プログラム", 303, 242, kDialogFont, kDialogPointSize, kMainControls};
 constexpr DialogTemplate kAboutBox{IDD_ABOUTBOX, "バージョン情報 Norvix", 170,           62,
@@ -152,6 +162,9 @@ constexpr DialogTemplate kFileOption{IDD_FILE_OPTION, "", 444, 29, "MS Shell Dlg
 constexpr DialogTemplate kCalibration{IDD_CALIBRATION,  "プリンタ調整",      250, 121, kDialogFont,
                                       kDialogPointSize, kCalibrationControls};
 
+constexpr DialogTemplate kProfileList{IDD_PROFILE_LIST, "プリンタ設定",      231, 155, kDialogFont,
+                                      kDialogPointSize, kProfileListControls};
+
 }  // namespace
 
 const DialogTemplate& MainDialogTemplate() { return kMainDialog; }
@@ -159,9 +172,10 @@ const DialogTemplate& AboutBoxTemplate() { return kAboutBox; }
 const DialogTemplate& FileOptionTemplate() { return kFileOption; }
 const DialogTemplate& SheetTemplate() { return kSheet; }
 const DialogTemplate& CalibrationTemplate() { return kCalibration; }
+const DialogTemplate& ProfileListTemplate() { return kProfileList; }
 
 std::span<const DialogTemplate* const> DialogTemplates() {
-  static constexpr std::array kAll = {&kMainDialog, &kAboutBox, &kFileOption, &kSheet, &kCalibration};
+  static constexpr std::array kAll = {&kMainDialog, &kAboutBox, &kFileOption, &kSheet, &kCalibration, &kProfileList};
   return kAll;
 }
 

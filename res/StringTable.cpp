@@ -94,6 +94,11 @@ std::string_view LoadBuiltInString(int id) {
       return "次のフォルダーには音声フォルダー (D*) がないため、見出しだけのCSVファイルを出力しました";
     case IDS_ERR_SHEET_CHECKSUM: return "次のドットコードはチェックサムが正しくありません";
     case IDS_ERR_SHEET_AUDIO_FOLDER_EMPTY: return "音声フォルダーを指定してください";
+    case IDS_PROFILES_MORE: return "その他...";
+    case IDS_PROFILE_RENAMED: return "プリンタ設定の名前を変更しました";
+    case IDS_ASK_DELETE_PROFILE: return "次のプリンタ設定を削除しますか?";
+    case IDS_PROFILE_DELETED: return "プリンタ設定を削除しました";
+    case IDS_ERR_PROFILE_NAME_TAKEN: return "同じ名前のプリンタ設定がすでにあります";
     case IDS_ASK_REPLACE_FILES: return "次のファイルはすでにあり、内容が異なります。置き換えますか?";
     case IDS_ERR_FILES_NOT_REPLACED:
       return "次のファイルはDotsmithが作成したファイルではないため、置き換えませんでした";

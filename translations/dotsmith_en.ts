@@ -307,6 +307,26 @@
         <source>次のページは以前の出力の残りですが、Dotsmithが作成したファイルではないため残しました</source>
         <translation>The following pages are left from an earlier output but were not written by Dotsmith, so they were kept</translation>
     </message>
+    <message id="string.433">
+        <source>その他...</source>
+        <translation>More...</translation>
+    </message>
+    <message id="string.434">
+        <source>プリンタ設定の名前を変更しました</source>
+        <translation>The printer profile was renamed</translation>
+    </message>
+    <message id="string.435">
+        <source>次のプリンタ設定を削除しますか?</source>
+        <translation>Delete the following printer profile?</translation>
+    </message>
+    <message id="string.436">
+        <source>プリンタ設定を削除しました</source>
+        <translation>The printer profile was deleted</translation>
+    </message>
+    <message id="string.437">
+        <source>同じ名前のプリンタ設定がすでにあります</source>
+        <translation>A printer profile of the same name already exists</translation>
+    </message>
     <message id="string.480">
         <source>閉じる(&amp;C)</source>
         <translation>&amp;Close</translation>
@@ -582,6 +602,30 @@ The μm values are the sizes of dot, key dot and information dot.</translation>
         <translation>Save and apply</translation>
     </message>
     <message id="dialog.150.2">
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
+    <message id="dialog.190">
+        <source>プリンタ設定</source>
+        <translation>Printer Profiles</translation>
+    </message>
+    <message id="dialog.190.1501">
+        <source>適用</source>
+        <translation>Apply</translation>
+    </message>
+    <message id="dialog.190.1504">
+        <source>削除</source>
+        <translation>Delete</translation>
+    </message>
+    <message id="dialog.190.at.7.115">
+        <source>新しい名前</source>
+        <translation>New name</translation>
+    </message>
+    <message id="dialog.190.1503">
+        <source>名前の変更</source>
+        <translation>Rename</translation>
+    </message>
+    <message id="dialog.190.2">
         <source>閉じる</source>
         <translation>Close</translation>
     </message>
