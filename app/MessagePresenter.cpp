@@ -1,6 +1,13 @@
 #include "app/MessagePresenter.h"
 
+#include <QDesktopServices>
 #include <QLabel>
+#include <QPushButton>
+#include <QUrl>
+
+#include "app/QtText.h"
+#include "res/ResourceIds.h"
+#include "res/StringTable.h"
 
 namespace dotsmith {
 namespace {
@@ -25,6 +32,15 @@ std::unique_ptr<QMessageBox> MessagePresenter::MakeBox(QWidget* parent, const Pr
       std::make_unique<QMessageBox>(message.icon, message.caption, message.text,
                                     message.question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
   if (message.question) box->setDefaultButton(QMessageBox::No);
+  if (!message.folder.isEmpty()) {
+    QPushButton* open = box->addButton(ToQString(LoadString(IDS_OPEN_FOLDER)), QMessageBox::ActionRole);
+    const QString folder = message.folder;
+    // Opening the folder leaves the box up; OK closes it.
+    open->disconnect();
+    QObject::connect(open, &QPushButton::clicked, box.get(),
+                     [folder] { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); });
+    box->setDefaultButton(QMessageBox::Ok);
+  }
   // Lines break where the text breaks them, never inside a word: Japanese
   // text would otherwise break between any two characters.
   if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) label->setWordWrap(false);

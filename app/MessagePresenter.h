@@ -14,6 +14,9 @@ struct PresentedMessage {
   QString text;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   bool question = false;  // asked with Yes and No rather than shown with OK
+  // A folder the box offers to open in the desktop's file manager (the one
+  // that holds the files a command made); none when empty.
+  QString folder = {};
 };
 
 // Every message box of the application goes through here. Tests switch on

@@ -12,6 +12,8 @@
 #include "app/MessagePresenter.h"
 #include "app/ProgressWindow.h"
 #include "app/QtText.h"
+#include "commands/NameList.h"
+#include "platform/Paths.h"
 #include "res/StringTable.h"
 
 namespace dotsmith {
@@ -140,6 +142,16 @@ void TemplateDialog::ShowMessage(int stringId, MessageStyle style, std::string_v
   OnUiThread([&] {
     const ProgressSuspension suspension;
     MessagePresenter::Show(this, {ToQString(kApplicationName), MessageText(stringId, detail), IconOf(style)});
+  });
+}
+
+void TemplateDialog::ShowFilesMade(int stringId, const std::vector<std::string>& files) {
+  OnUiThread([&] {
+    const ProgressSuspension suspension;
+    PresentedMessage message{ToQString(kApplicationName), MessageText(stringId, ListNames(files)),
+                             QMessageBox::Information};
+    if (!files.empty()) message.folder = ToQString(SplitAtLastSeparator(MakeAbsolute(files.front())).folder);
+    MessagePresenter::Show(this, message);
   });
 }
 

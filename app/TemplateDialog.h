@@ -39,6 +39,8 @@ class TemplateDialog : public QDialog, public DialogServices {
   bool IsEnabled(int id) override;
   void ShowMessage(int stringId, MessageStyle style, std::string_view detail = {}) override;
   bool Ask(int stringId, std::string_view detail) override;
+  // The message with a "フォルダーを開く" button for the first file's folder.
+  void ShowFilesMade(int stringId, const std::vector<std::string>& files) override;
   void SetFocus(int id) override;
   std::optional<FileDialogResult> RunFileDialog(const FileDialogRequest& request) override;
   // Progress goes to the progress window of the command that runs off the

@@ -40,6 +40,10 @@ class CliDialog : public ControlTable {
   bool Ask(int stringId, std::string_view detail) override;
   bool ConfirmReplace(const std::vector<std::string>& ours, const std::vector<std::string>& others) override;
   bool MayRemoveOthers() override { return answerYes_; }
+  // The files were printed as output; the message stands alone.
+  void ShowFilesMade(int stringId, const std::vector<std::string>&) override {
+    ShowMessage(stringId, MessageStyle::kSuccess);
+  }
   std::optional<FileDialogResult> RunFileDialog(const FileDialogRequest& request) override;
   void Report(ReportItem item, std::string_view value) override;
   void BeginProgress(std::string_view text) override;

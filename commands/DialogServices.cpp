@@ -6,6 +6,10 @@
 
 namespace dotsmith {
 
+void DialogServices::ShowFilesMade(int stringId, const std::vector<std::string>& files) {
+  ShowMessage(stringId, MessageStyle::kSuccess, ListNames(files));
+}
+
 bool DialogServices::ConfirmReplace(const std::vector<std::string>& ours, const std::vector<std::string>& others) {
   std::vector<std::string> files = ours;
   files.insert(files.end(), others.begin(), others.end());

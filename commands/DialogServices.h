@@ -63,6 +63,11 @@ class DialogServices {
   // Shows string `stringId` and returns when it is dismissed. `detail`, when
   // not empty, is shown below the string's text.
   virtual void ShowMessage(int stringId, MessageStyle style, std::string_view detail = {}) = 0;
+  // Shows success message `stringId` for the files a command made, named
+  // below its text; the dialog offers to open their folder in the desktop's
+  // file manager. The command line names its files as output already, so
+  // it shows the message alone.
+  virtual void ShowFilesMade(int stringId, const std::vector<std::string>& files);
   // Asks the yes/no question `stringId`, with `detail` below its text, and
   // returns true for yes. No is the answer that changes nothing.
   virtual bool Ask(int stringId, std::string_view detail) = 0;

@@ -286,7 +286,7 @@ MakeSheetResult WriteSheet(DialogServices& dialog, Session& session, const Sheet
   if (session.verifyAfterWrite && !VerifyWrittenSheet(dialog, session, plan.files, written)) {
     return MakeSheetResult::kWritten;
   }
-  dialog.ShowMessage(IDS_SHEET_DONE, MessageStyle::kSuccess);
+  dialog.ShowFilesMade(IDS_SHEET_DONE, plan.files);
   return MakeSheetResult::kWritten;
 }
 

@@ -109,7 +109,7 @@ bool WritePages(DialogServices& dialog, const std::vector<std::string>& files,
                 const std::function<void(PageDocument&)>& draw) {
   if (!WriteDocument(dialog, files, open, MessageStyle::kError, draw)) return false;
   for (const std::string& file : files) dialog.Report(ReportItem::kOutputPath, file);
-  dialog.ShowMessage(IDS_OUTPUT_DONE, MessageStyle::kSuccess);
+  dialog.ShowFilesMade(IDS_OUTPUT_DONE, files);
   return true;
 }
 

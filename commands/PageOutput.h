@@ -43,7 +43,7 @@ bool OutputPathsFit(const std::vector<std::string>& files);
 FileDialogRequest PageFileRequest();
 
 // WriteDocument with error messages; on success reports each of `files` as
-// output, now that they are in place, and shows message 104.
+// output, now that they are in place, and shows message 104 naming them.
 bool WritePages(DialogServices& dialog, const std::vector<std::string>& files,
                 const std::function<std::unique_ptr<PageDocument>()>& open,
                 const std::function<void(PageDocument&)>& draw);

@@ -99,6 +99,7 @@ std::string_view LoadBuiltInString(int id) {
     case IDS_ASK_DELETE_PROFILE: return "次のプリンタ設定を削除しますか?";
     case IDS_PROFILE_DELETED: return "プリンタ設定を削除しました";
     case IDS_ERR_PROFILE_NAME_TAKEN: return "同じ名前のプリンタ設定がすでにあります";
+    case IDS_OPEN_FOLDER: return "フォルダーを開く";
     case IDS_ASK_REPLACE_FILES: return "次のファイルはすでにあり、内容が異なります。置き換えますか?";
     case IDS_ERR_FILES_NOT_REPLACED:
       return "次のファイルはDotsmithが作成したファイルではないため、置き換えませんでした";

@@ -327,6 +327,10 @@
         <source>同じ名前のプリンタ設定がすでにあります</source>
         <translation>A printer profile of the same name already exists</translation>
     </message>
+    <message id="string.438">
+        <source>フォルダーを開く</source>
+        <translation>Open Folder</translation>
+    </message>
     <message id="string.480">
         <source>閉じる(&amp;C)</source>
         <translation>&amp;Close</translation>

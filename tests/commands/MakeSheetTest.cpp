@@ -219,7 +219,8 @@ TEST(MakeSheet, DotOffsetsAreCheckedAndNoticedAsImageCreationDoes) {
     OnMakeSheet(dialog, session);
     const std::string what = std::string("K") + c.keyDot + " D" + c.infoDot;
     ASSERT_EQ(dialog.MessageIds(), c.messages) << what;
-    EXPECT_EQ(dialog.messages[0].detail, c.detail) << what;
+    // The success message names the file made.
+    EXPECT_EQ(dialog.messages[0].detail, c.detail.empty() ? dir / "sheet-1.png" : c.detail) << what;
     EXPECT_EQ(dir.Entries().size(), c.messages.back() == IDS_SHEET_DONE ? 1u : 0u) << what;
   }
 }

@@ -105,7 +105,7 @@ class PrinterMenuTest : public QObject {
                            QCOMPARE(opened_, QUrl::fromLocalFile(QString::fromStdString(sheet)));
                            const QList<PresentedMessage> made = MessagePresenter::TakeRecorded();
                            QCOMPARE(made.size(), 1);
-                           QCOMPARE(made[0].text, ToQString(LoadString(IDS_OUTPUT_DONE)));
+                           QCOMPARE(made[0].text, ToQString(LoadString(IDS_OUTPUT_DONE)) + "\n" + ToQString(sheet));
                            Type(*window, IDC_CAL_VARIANT, QStringLiteral("S1-K3"));
                            QCOMPARE(Text(*window, IDC_CAL_MEASURES), QString());
                            Type(*window, IDC_CAL_VARIANT, QStringLiteral("s1-k3-d1"));
@@ -186,7 +186,7 @@ class PrinterMenuTest : public QObject {
     QVERIFY(ToQString(asked->filterPattern).contains(QStringLiteral("*.jpg")));
     const QList<PresentedMessage> messages = MessagePresenter::TakeRecorded();
     QCOMPARE(messages.size(), 1);
-    QCOMPARE(messages[0].text, ToQString(LoadString(IDS_OUTPUT_DONE)));
+    QVERIFY(messages[0].text.startsWith(ToQString(LoadString(IDS_OUTPUT_DONE)) + "\n"));
     // Named after the code string, as image creation names a PDF image.
     const QString code = Text(*dialog_, IDC_DOT_CODE);
     QVERIFY(!code.isEmpty());

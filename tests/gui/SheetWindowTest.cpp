@@ -1,8 +1,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -95,7 +97,15 @@ class SheetWindowTest : public QObject {
     Click(*window, IDOK);
     const QList<PresentedMessage> messages = MessagePresenter::TakeRecorded();
     QCOMPARE(messages.size(), 1);
-    QCOMPARE(messages[0].text, ToQString(LoadString(IDS_SHEET_DONE)));
+    // It names the file made and offers to open its folder.
+    QCOMPARE(messages[0].text, ToQString(LoadString(IDS_SHEET_DONE)) + "\n" + ToQString(test_->dir / "cards-1.png"));
+    QCOMPARE(messages[0].folder, ToQString(test_->dir.Path().string()));
+    QCOMPARE(messages[0].icon, QMessageBox::Information);
+    const std::unique_ptr<QMessageBox> box = MessagePresenter::MakeBox(window, messages[0]);
+    const QList<QAbstractButton*> buttons = box->buttons();
+    QCOMPARE(buttons.size(), 2);
+    QVERIFY(std::any_of(buttons.begin(), buttons.end(),
+                        [](QAbstractButton* b) { return b->text() == QStringLiteral("フォルダーを開く"); }));
     // A4 at 600 dpi, as the main dialog's resolution says.
     const testing::PngContent page = testing::ReadPng(test_->dir / "cards-1.png");
     QCOMPARE(page.pixels.width, 4961);
