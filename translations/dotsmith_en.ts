@@ -435,7 +435,7 @@
         <source>ドット</source>
         <translation>dots</translation>
     </message>
-    <message id="dialog.102.at.7.123">
+    <message id="dialog.102.at.7.126">
         <source>情報ドットオフセット</source>
         <translation>Info dot offset</translation>
     </message>
@@ -457,7 +457,7 @@
         <source>解像度</source>
         <translation>Resolution</translation>
     </message>
-    <message id="dialog.102.at.139.159">
+    <message id="dialog.102.at.139.157">
         <source>ドットコード</source>
         <translation>Dot code</translation>
     </message>

@@ -92,6 +92,11 @@ class PrinterMenuTest : public QObject {
                            QVERIFY(window);
                            QCOMPARE(window->windowTitle(), QStringLiteral("プリンタ調整"));
                            QCOMPARE(Text(*window, IDC_CAL_RESOLUTION), QStringLiteral("600"));
+                           // Shown, not typed: read-only, never reached by Tab, without a frame.
+                           auto* resolution = window->Controls().Get<QLineEdit>(IDC_CAL_RESOLUTION);
+                           QVERIFY(resolution->isReadOnly());
+                           QVERIFY(!(resolution->focusPolicy() & Qt::TabFocus));
+                           QVERIFY(!resolution->hasFrame());
                            // The variant the fields hold now.
                            QCOMPARE(Text(*window, IDC_CAL_VARIANT), QStringLiteral("S2-K2-D2"));
                            // In micrometres at 600 dpi, a pixel being 42.3 of them.
