@@ -272,6 +272,7 @@ MakeSheetResult OnMakeSheet(DialogServices& dialog, Session& session) {
       const PatternImage image = RenderPattern(settings, numberFont);
       document->DrawBilevel(place.x, place.y,
                             {image.Side(), image.Side(), [&image](std::int32_t y) { return image.Row(y); }});
+      document->NoteCode(place.x, place.y, image.Side(), image.Side(), image.Code());
       for (std::size_t line = 0; line < patch.label.size(); ++line) {
         document->DrawText(place.x, label.Baseline(place.y + layout.patchSide, line), label.size, patch.label[line]);
       }

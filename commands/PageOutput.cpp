@@ -8,7 +8,7 @@
 namespace dotsmith {
 
 bool WritePages(DialogServices& dialog, const std::function<std::unique_ptr<PageDocument>()>& open,
-                const std::function<void(PageDocument&)>& draw) {
+                const std::function<void(PageDocument&)>& draw, const std::function<bool()>& check) {
   WriteOutcome written = WriteOutcome::kWriteFailed;
   int error = 0;
   try {
@@ -27,7 +27,7 @@ bool WritePages(DialogServices& dialog, const std::function<std::unique_ptr<Page
     dialog.ShowMessage(IDS_ERR_OPEN_OUTPUT, MessageStyle::kError, reason ? std::strerror(error) : "");
     return false;
   }
-  dialog.ShowMessage(IDS_OUTPUT_DONE, MessageStyle::kSuccess);
+  if (!check || check()) dialog.ShowMessage(IDS_OUTPUT_DONE, MessageStyle::kSuccess);
   return true;
 }
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "code/AudioNumber.h"
+#include "code/CodePlaces.h"
 #include "commands/AudioDigits.h"
 #include "commands/NameList.h"
 #include "platform/Paths.h"
@@ -27,13 +29,36 @@ std::string ChecksumText(const CellValues& cells) {
   return expected == found ? "ok" : "expected " + std::to_string(expected) + ", found " + std::to_string(found);
 }
 
-// The reading with the most agreeing tiles, first found on ties.
-const PageCode* BestReading(const std::vector<PageCode>& codes) {
-  const PageCode* best = nullptr;
-  for (const PageCode& code : codes) {
-    if (best == nullptr || code.reading.tiles > best->reading.tiles) best = &code;
+int MessageOfLoadFailure(LoadError error) {
+  switch (error) {
+    case LoadError::kTooLarge: return IDS_ERR_IMAGE_TOO_MANY_PIXELS;
+    case LoadError::kTooSlow: return IDS_ERR_PDF_TOO_SLOW;
+    default: return IDS_ERR_IMAGE_UNREADABLE;
   }
-  return best;
+}
+
+// The codes of a document's own list that were not read at their place: no
+// area of the same code on the same page has its centre inside the patch.
+// A list that cannot be read counts as one missing entry, so it is never
+// passed over in silence.
+std::vector<std::string> MissingCodes(const std::string& codeList, const std::vector<PageCode>& areas) {
+  const std::optional<std::vector<CodePlace>> places = ParseCodePlaces(codeList);
+  if (!places) return {"the list of codes the file records cannot be read"};
+  std::vector<std::string> missing;
+  for (const CodePlace& place : *places) {
+    const bool found = std::any_of(areas.begin(), areas.end(), [&](const PageCode& area) {
+      const CodeReading& r = area.reading;
+      const auto left = static_cast<double>(place.x), top = static_cast<double>(place.y);
+      return area.page == place.page && FormatCodeString(r.cells) == place.code && r.centreX >= left &&
+             r.centreX < left + static_cast<double>(place.width) && r.centreY >= top &&
+             r.centreY < top + static_cast<double>(place.height);
+    });
+    if (!found) {
+      missing.push_back("page " + std::to_string(place.page) + " at " + std::to_string(place.x) + "," +
+                        std::to_string(place.y) + ": " + place.code);
+    }
+  }
+  return missing;
 }
 
 FileDialogRequest ImageFileRequest() {
@@ -47,42 +72,103 @@ FileDialogRequest ImageFileRequest() {
 
 ImageReading ReadImageFile(const std::string& path, bool all, const PageReader& reader) {
   ImageReading result;
-  LoadedPages loaded = LoadGrayPages(path);
+  // A PDF is loaded one page at a time, each page within the pixel limit on
+  // its own and released before the next is loaded; other files come whole.
+  LoadOptions options;
+  options.onlyPage = 0;
+  LoadedPages loaded = LoadGrayPages(path, options);
   if (loaded.error != LoadError::kNone) {
-    result.messageId = loaded.error == LoadError::kTooLarge ? IDS_ERR_IMAGE_TOO_MANY_PIXELS : IDS_ERR_IMAGE_UNREADABLE;
+    result.messageId = MessageOfLoadFailure(loaded.error);
     result.detail = std::move(loaded.detail);
     return result;
   }
-  // The first page's failure speaks for the file when no page gives a code.
+  const bool byPage = loaded.type == ImageFileType::kPdf;
+  const std::size_t pageCount = byPage ? static_cast<std::size_t>(loaded.pageCount) : loaded.pages.size();
+  const std::string codeList = loaded.codeList;
+  // The first page's failure speaks for the file when no page gives a code;
+  // a page that cannot be loaded after the first one is said to be so.
   ReadOutcome firstFailure;
-  for (std::size_t i = 0; i < loaded.pages.size(); ++i) {
-    ReadOutcome outcome = all ? reader.ReadAllCodes(loaded.pages[i]) : reader.ReadCode(loaded.pages[i]);
+  std::string firstNote;
+  LoadedPages pageLoad;
+  int loadFailure = 0;
+  std::string loadDetail;
+  std::vector<PageCode> areas;
+  for (std::size_t i = 0; i < pageCount; ++i) {
+    const GrayImage* page = nullptr;
+    std::string note;
+    if (!byPage) {
+      page = &loaded.pages[i];
+    } else if (i == 0) {
+      page = &loaded.pages.front();
+      if (!loaded.resolutionNotes.empty()) note = loaded.resolutionNotes.front();
+    } else {
+      loaded.pages.clear();  // the page before is released first
+      options.onlyPage = static_cast<std::int32_t>(i);
+      pageLoad = LoadGrayPages(path, options);
+      if (pageLoad.error != LoadError::kNone || pageLoad.pages.empty()) {
+        if (loadFailure == 0) {
+          loadFailure = MessageOfLoadFailure(pageLoad.error);
+          loadDetail = pageLoad.detail;
+        }
+        continue;
+      }
+      page = &pageLoad.pages.front();
+      if (!pageLoad.resolutionNotes.empty()) note = pageLoad.resolutionNotes.front();
+    }
+    ReadOutcome outcome = all ? reader.ReadAllCodes(*page) : reader.ReadCode(*page);
+    // The page is released once read: one page's reading is held at a time.
+    if (byPage) {
+      pageLoad.pages.clear();
+      loaded.pages.clear();
+    } else {
+      loaded.pages[i] = GrayImage{};
+    }
     if (outcome.codes.empty()) {
-      if (firstFailure.failure == ReadFailure::kNone) firstFailure = std::move(outcome);
+      if (firstFailure.failure == ReadFailure::kNone) {
+        firstFailure = std::move(outcome);
+        firstNote = note;
+      }
       continue;
     }
-    for (const CodeReading& reading : outcome.codes) result.codes.push_back({reading, static_cast<int>(i) + 1});
-    // The page is released once read: a many-page file holds one page's
-    // reading at a time beside the loaded pages, not two copies.
-    loaded.pages[i] = GrayImage{};
+    const int number = static_cast<int>(i) + 1;
+    for (const CodeReading& reading : outcome.codes) result.codes.push_back({reading, number});
+    for (const CodeReading& reading : outcome.areas.empty() ? outcome.codes : outcome.areas) {
+      areas.push_back({reading, number});
+    }
+    // Without `all` the first page that holds a code is the answer.
+    if (!all) break;
   }
   if (result.codes.empty()) {
+    if (firstFailure.failure == ReadFailure::kNone && loadFailure != 0) {
+      result.messageId = loadFailure;
+      result.detail = loadDetail;
+      return result;
+    }
     result.messageId = MessageOfFailure(firstFailure.failure);
     result.detail = firstFailure.detail;
-    if (loaded.pages.size() > 1) result.detail.append(" (page 1)");
+    if (pageCount > 1) result.detail.append(" (page 1)");
     // How a PDF page's rendering resolution was chosen bears on why it read nothing.
-    if (!loaded.resolutionNotes.empty()) result.detail += "; rendered " + loaded.resolutionNotes.front();
+    if (!firstNote.empty()) result.detail += "; rendered " + firstNote;
     return result;
-  }
-  if (!all) {
-    const PageCode best = *BestReading(result.codes);
-    result.codes = {best};
   }
   for (const PageCode& code : result.codes) {
     if (!code.reading.checksumOk) {
       result.messageId = IDS_ERR_READ_CHECKSUM;
       result.detail = FormatCodeString(code.reading.cells) + ": checksum " + ChecksumText(code.reading.cells);
-      break;
+      return result;
+    }
+  }
+  if (all && loadFailure != 0) {
+    // The list is not whole while a page could not be read.
+    result.messageId = loadFailure;
+    result.detail = loadDetail;
+    return result;
+  }
+  if (all && !codeList.empty()) {
+    const std::vector<std::string> missing = MissingCodes(codeList, areas);
+    if (!missing.empty()) {
+      result.messageId = IDS_ERR_CODES_MISSING;
+      result.detail = ListNames(missing);
     }
   }
   return result;

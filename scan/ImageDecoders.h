@@ -17,6 +17,7 @@ struct Request {
   int channels = 1;  // 1 or 3
   bool allPages = true;
   std::int64_t maxPixels = kMaxLoadPixels;
+  std::int32_t onlyPage = -1;  // >= 0: that page alone, counted from 0 (PDF files)
 };
 
 struct Page {
@@ -31,6 +32,8 @@ struct Result {
   LoadError error = LoadError::kNone;
   std::string detail;
   std::vector<std::string> resolutionNotes;
+  std::int32_t pageCount = 0;  // of a PDF file, whichever pages were decoded
+  std::string codeList;        // of a PDF file of ours: the codes it records (code/CodePlaces.h)
 };
 
 using Bytes = std::span<const std::uint8_t>;

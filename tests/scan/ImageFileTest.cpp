@@ -207,16 +207,12 @@ TEST(ImageFileTest, ReadsOurOwnBitmapBottomUpAndTopDown) {
 }
 
 TEST(ImageFileTest, RendersPdfPagesAtTheResolutionOfTheirImages) {
+  // A foreign file records no resolution: it is guessed, and the note says so.
   struct PdfCase {
     double resolution;
     int margin;  // in points
-    const char* how;
   };
-  const PdfCase cases[] = {
-      {300, 0, "from the page size of its single image"},  {508, 0, "from the page size of its single image"},
-      {1200, 0, "from the page size of its single image"}, {300, 10, "from the placement of its 1 image"},
-      {600, 10, "from the placement of its 1 image"},
-  };
+  const PdfCase cases[] = {{300, 0}, {508, 0}, {1200, 0}, {300, 10}, {600, 10}};
   for (const PdfCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.resolution) + " dpi, margin " + std::to_string(c.margin));
     const std::string pdf = PdfOfPicture(2, c.resolution, c.margin);
@@ -225,7 +221,8 @@ TEST(ImageFileTest, RendersPdfPagesAtTheResolutionOfTheirImages) {
     EXPECT_EQ(loaded.type, ImageFileType::kPdf);
     ASSERT_EQ(loaded.pages.size(), 2u);
     ASSERT_EQ(loaded.resolutionNotes.size(), 2u);
-    EXPECT_NE(loaded.resolutionNotes[1].find(c.how), std::string::npos) << loaded.resolutionNotes[1];
+    EXPECT_EQ(loaded.resolutionNotes[1], "page 2: " + std::to_string(static_cast<int>(c.resolution)) +
+                                             " dpi, guessed from the placement of its 1 image");
     for (const GrayImage& page : loaded.pages) {
       EXPECT_EQ(page.dpi, c.resolution);
       const int margin = static_cast<int>(std::lround(c.margin * c.resolution / 72));
