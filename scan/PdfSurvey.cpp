@@ -6,16 +6,18 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <memory>
 
 namespace dotsmith::decode {
 namespace {
 
-// The most content operators walked for one page, counting a form once per
-// time it is drawn: a renderer does that work for each of them, so a page
-// beyond it takes too long to render whatever it shows.
-constexpr std::int64_t kMaxPageOperators = 4'000'000;
-// Forms nested deeper than this are not drawn by the renderer either.
+// The most operators walked inside the forms of one page, counting a form
+// once per time it is drawn: a renderer does that work for each of them, so
+// a page beyond it takes too long to render whatever it shows. (The page's own
+// content is walked once, in time linear in its size.)
+constexpr std::int64_t kMaxFormOperators = 1'000'000;
+// Forms nested deeper than this are taken for a file made to exhaust its reader.
 constexpr int kMaxFormDepth = 24;
 
 // A transformation matrix [a b c d e f] as the content stream gives it.
@@ -33,6 +35,16 @@ struct FilteredCopy {
   PoDoFo::pdf_long size = 0;
   ~FilteredCopy() { PoDoFo::podofo_free(data); }
 };
+
+// The decoded content of a form, decoded once however often it is drawn.
+const std::string& FormContent(const PoDoFo::PdfObject& form,
+                               std::map<const PoDoFo::PdfObject*, std::string>& decoded) {
+  const auto known = decoded.find(&form);
+  if (known != decoded.end()) return known->second;
+  FilteredCopy copy;
+  form.GetStream()->GetFilteredCopy(&copy.data, &copy.size);
+  return decoded.emplace(&form, std::string(copy.data, static_cast<std::size_t>(copy.size))).first->second;
+}
 
 class PageWalk {
  public:
@@ -56,9 +68,9 @@ class PageWalk {
         continue;
       }
       if (type != PoDoFo::ePdfContentsType_Keyword) continue;
-      if (++operators_ > kMaxPageOperators) {
+      if (depth > 0 && ++operators_ > kMaxFormOperators) {
         survey_.error = LoadError::kTooSlow;
-        survey_.problem = "the page draws more than " + std::to_string(kMaxPageOperators) + " operations";
+        survey_.problem = "its forms draw more than " + std::to_string(kMaxFormOperators) + " operations";
         return;
       }
       const std::string_view op(keyword);
@@ -88,7 +100,12 @@ class PageWalk {
     const PoDoFo::PdfName subtype = xobject->GetIndirectKeyAsName(PoDoFo::PdfName("Subtype"));
     if (subtype == PoDoFo::PdfName("Image")) {
       Image(*xobject, ctm);
-    } else if (subtype == PoDoFo::PdfName("Form") && depth < kMaxFormDepth && xobject->HasStream()) {
+    } else if (subtype == PoDoFo::PdfName("Form") && xobject->HasStream()) {
+      if (depth >= kMaxFormDepth) {
+        survey_.error = LoadError::kTooSlow;
+        survey_.problem = "its forms are nested more than " + std::to_string(kMaxFormDepth) + " deep";
+        return;
+      }
       Matrix matrix = kIdentity;
       const PoDoFo::PdfObject* given = xobject->GetIndirectKey(PoDoFo::PdfName("Matrix"));
       if (given != nullptr && given->IsArray() && given->GetArray().size() == 6) {
@@ -98,9 +115,8 @@ class PageWalk {
         }
       }
       const PoDoFo::PdfObject* own = xobject->GetIndirectKey(PoDoFo::PdfName("Resources"));
-      FilteredCopy content;
-      xobject->GetStream()->GetFilteredCopy(&content.data, &content.size);
-      PoDoFo::PdfContentsTokenizer tokens(content.data, content.size);
+      const std::string& content = FormContent(*xobject, decoded_);
+      PoDoFo::PdfContentsTokenizer tokens(content.data(), static_cast<long>(content.size()));
       Walk(tokens, own != nullptr ? own : resources, Times(matrix, ctm), depth + 1);
     }
   }
@@ -136,6 +152,7 @@ class PageWalk {
 
   PageSurvey& survey_;
   std::int64_t operators_ = 0;
+  std::map<const PoDoFo::PdfObject*, std::string> decoded_;
 };
 
 std::string InfoText(const PoDoFo::PdfMemDocument& document, const char* key) {
