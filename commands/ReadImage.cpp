@@ -70,12 +70,15 @@ FileDialogRequest ImageFileRequest() {
 
 }  // namespace
 
-ImageReading ReadImageFile(const std::string& path, bool all, const PageReader& reader) {
+ImageReading ReadImageFile(const std::string& path, bool all, const PageReader& reader, std::int64_t maxPagePixels) {
   ImageReading result;
   // A PDF is loaded one page at a time, each page within the pixel limit on
-  // its own and released before the next is loaded; other files come whole.
+  // its own and released before the next is loaded, and a page beyond the
+  // limit in bands of rows; other files come whole.
   LoadOptions options;
+  options.maxPixels = maxPagePixels;
   options.onlyPage = 0;
+  options.bandTop = 0;
   LoadedPages loaded = LoadGrayPages(path, options);
   if (loaded.error != LoadError::kNone) {
     result.messageId = MessageOfLoadFailure(loaded.error);
@@ -89,54 +92,60 @@ ImageReading ReadImageFile(const std::string& path, bool all, const PageReader& 
   // a page that cannot be loaded after the first one is said to be so.
   ReadOutcome firstFailure;
   std::string firstNote;
-  LoadedPages pageLoad;
   int loadFailure = 0;
   std::string loadDetail;
   std::vector<PageCode> areas;
-  for (std::size_t i = 0; i < pageCount; ++i) {
-    const GrayImage* page = nullptr;
-    std::string note;
-    if (!byPage) {
-      page = &loaded.pages[i];
-    } else if (i == 0) {
-      page = &loaded.pages.front();
-      if (!loaded.resolutionNotes.empty()) note = loaded.resolutionNotes.front();
-    } else {
-      loaded.pages.clear();  // the page before is released first
-      options.onlyPage = static_cast<std::int32_t>(i);
-      pageLoad = LoadGrayPages(path, options);
-      if (pageLoad.error != LoadError::kNone || pageLoad.pages.empty()) {
-        if (loadFailure == 0) {
-          loadFailure = MessageOfLoadFailure(pageLoad.error);
-          loadDetail = pageLoad.detail;
-        }
-        continue;
-      }
-      page = &pageLoad.pages.front();
-      if (!pageLoad.resolutionNotes.empty()) note = pageLoad.resolutionNotes.front();
-    }
-    ReadOutcome outcome = all ? reader.ReadAllCodes(*page) : reader.ReadCode(*page);
-    // The page is released once read: one page's reading is held at a time.
-    if (byPage) {
-      pageLoad.pages.clear();
-      loaded.pages.clear();
-    } else {
-      loaded.pages[i] = GrayImage{};
-    }
-    if (outcome.codes.empty()) {
-      if (firstFailure.failure == ReadFailure::kNone) {
-        firstFailure = std::move(outcome);
-        firstNote = note;
-      }
-      continue;
-    }
+  bool done = false;
+  for (std::size_t i = 0; i < pageCount && !done; ++i) {
     const int number = static_cast<int>(i) + 1;
-    for (const CodeReading& reading : outcome.codes) result.codes.push_back({reading, number});
-    for (const CodeReading& reading : outcome.areas.empty() ? outcome.codes : outcome.areas) {
-      areas.push_back({reading, number});
+    const std::size_t codesBefore = result.codes.size();
+    for (std::int32_t top = 0;;) {
+      if (byPage && (i > 0 || top > 0)) {
+        loaded = LoadedPages{};  // the page or band before is released first
+        options.onlyPage = static_cast<std::int32_t>(i);
+        options.bandTop = top;
+        loaded = LoadGrayPages(path, options);
+        if (loaded.error != LoadError::kNone || loaded.pages.empty()) {
+          if (loadFailure == 0) {
+            loadFailure = MessageOfLoadFailure(loaded.error);
+            loadDetail = loaded.detail;
+          }
+          break;
+        }
+      }
+      GrayImage& page = loaded.pages[byPage ? 0 : i];
+      const std::string note = byPage && !loaded.resolutionNotes.empty() ? loaded.resolutionNotes.front() : "";
+      ReadOutcome outcome = all ? reader.ReadAllCodes(page) : reader.ReadCode(page);
+      const std::int32_t rows = page.height;
+      // The page is released once read: one page's reading is held at a time.
+      page = GrayImage{};
+      if (outcome.codes.empty()) {
+        if (firstFailure.failure == ReadFailure::kNone) {
+          firstFailure = std::move(outcome);
+          firstNote = note;
+        }
+      }
+      for (CodeReading& reading : outcome.codes) {
+        reading.centreY += top;
+        // A code read in two bands of a page is one code.
+        const bool known =
+            std::any_of(result.codes.begin() + static_cast<std::ptrdiff_t>(codesBefore), result.codes.end(),
+                        [&](const PageCode& code) { return code.reading.cells == reading.cells; });
+        if (!known || top == 0) result.codes.push_back({reading, number});
+      }
+      for (CodeReading& reading : outcome.areas.empty() ? outcome.codes : outcome.areas) {
+        if (!outcome.areas.empty()) reading.centreY += top;
+        areas.push_back({reading, number});
+      }
+      // Without `all` the first page that holds a code is the answer.
+      if (!all && result.codes.size() > codesBefore) {
+        done = true;
+        break;
+      }
+      // Bands overlap by a quarter, so that a patch cut by one lies whole in the next.
+      if (!byPage || loaded.pageRows == 0 || top + rows >= loaded.pageRows) break;
+      top += std::max(1, rows - rows / 4);
     }
-    // Without `all` the first page that holds a code is the answer.
-    if (!all) break;
   }
   if (result.codes.empty()) {
     if (firstFailure.failure == ReadFailure::kNone && loadFailure != 0) {
@@ -243,7 +252,11 @@ bool VerifyWrittenSheet(DialogServices& dialog, const Session& session, const st
   std::vector<std::string> failures;
   for (std::size_t i = 0; i < files.size(); ++i) {
     ImageReading reading = ReadImageFile(files[i], true, *session.reader);
-    if (reading.codes.empty()) failures.push_back(files[i] + ": " + reading.detail);
+    // A page that could not be loaded says why beside the codes it kept from being read.
+    if (reading.codes.empty() || reading.messageId == IDS_ERR_IMAGE_UNREADABLE ||
+        reading.messageId == IDS_ERR_IMAGE_TOO_MANY_PIXELS || reading.messageId == IDS_ERR_PDF_TOO_SLOW) {
+      failures.push_back(files[i] + ": " + reading.detail);
+    }
     for (PageCode& code : reading.codes) {
       if (files.size() > 1) code.page = static_cast<int>(i) + 1;
       read.push_back(code);

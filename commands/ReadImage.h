@@ -7,6 +7,7 @@
 #include "commands/DialogServices.h"
 #include "commands/Session.h"
 #include "scan/CodeReader.h"
+#include "scan/ImageFile.h"
 
 // Reading dot codes back from image files: the verify command of the
 // command-line tool, the dialog's reading of an image into its fields, and
@@ -41,8 +42,10 @@ struct ImageReading {
 // next; without `all` up to the first page that holds a code. With `all`
 // every code of every page, and for a document of ours that records its codes
 // (code/CodePlaces.h) each recorded code must be read inside its patch:
-// otherwise IDS_ERR_CODES_MISSING names those that were not.
-ImageReading ReadImageFile(const std::string& path, bool all, const PageReader& reader);
+// otherwise IDS_ERR_CODES_MISSING names those that were not. A PDF page of
+// more than `maxPagePixels` is read in bands of rows that overlap by a quarter.
+ImageReading ReadImageFile(const std::string& path, bool all, const PageReader& reader,
+                           std::int64_t maxPagePixels = kMaxLoadPixels);
 
 // The fields of a code read, as "decode" shows a code string, in order:
 // dot code, checksum, audio file, BLE code, tiles.

@@ -49,6 +49,9 @@ struct LoadOptions {
   bool allPages = true;                     // false: the first page only
   std::int64_t maxPixels = kMaxLoadPixels;  // all pages together
   std::int32_t onlyPage = -1;               // >= 0: that page alone, counted from 0 (a PDF)
+  // With onlyPage: a page beyond maxPixels comes in a band of rows from this
+  // one on, as many as maxPixels allows, rather than refused; < 0: refused.
+  std::int32_t bandTop = -1;
 };
 
 struct LoadedPages {
@@ -62,6 +65,9 @@ struct LoadedPages {
   // Dotsmith made it (code/CodePlaces.h), empty otherwise.
   std::int32_t pageCount = 0;
   std::string codeList;
+  // When the page came in a band: the band's first row and the page's rows.
+  std::int32_t bandTop = 0;
+  std::int32_t pageRows = 0;
 };
 
 struct LoadedColorImage {

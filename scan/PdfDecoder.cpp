@@ -91,7 +91,8 @@ struct ContextDestroy {
 // Renders `page` into `out` tile by tile, so that cairo's four bytes a pixel
 // are held for one tile only and no tile is wider than cairo draws (32767);
 // false when cairo cannot get its memory.
-bool RenderPage(PopplerPage* page, double resolution, int channels, Page& out) {
+// `firstRow` is the page row that becomes row 0 of `out`.
+bool RenderPage(PopplerPage* page, double resolution, int channels, std::int32_t firstRow, Page& out) {
   const int tileWidth = std::min(out.width, kTileSide);
   const int tileRows = std::min(out.height, std::max(kLeastTileRows, kTilePixels / tileWidth));
   const std::unique_ptr<cairo_surface_t, SurfaceDestroy> surface(
@@ -106,7 +107,7 @@ bool RenderPage(PopplerPage* page, double resolution, int channels, Page& out) {
         cairo_set_source_rgb(cr.get(), 1, 1, 1);
         cairo_paint(cr.get());
         cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_NONE);
-        cairo_translate(cr.get(), -left, -top);
+        cairo_translate(cr.get(), -left, -(static_cast<double>(top) + firstRow));
         cairo_scale(cr.get(), resolution / 72.0, resolution / 72.0);
         poppler_page_render_for_printing(page, cr.get());
         if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return false;
@@ -202,8 +203,22 @@ Result DecodePdfPages(Bytes bytes, const Request& request) {
     if (!(width >= 1 && height >= 1 && width < 1e12 && height < 1e12)) {
       return Failure(LoadError::kDamaged, name + " has no usable size");
     }
-    if (const std::string problem = SizeProblem(static_cast<std::int64_t>(width), static_cast<std::int64_t>(height),
-                                                PixelsSoFar(result), request);
+    std::int64_t rows = static_cast<std::int64_t>(height);
+    std::int32_t firstRow = 0;
+    // A page of more pixels than the limit may be asked for in bands of whole
+    // rows, as many as the limit allows, so that no page of a usable size is refused.
+    const bool banded = request.bandTop >= 0 && request.onlyPage >= 0 && width <= static_cast<double>(kMaxLoadSide) &&
+                        height <= static_cast<double>(kMaxLoadSide) &&
+                        width * height > static_cast<double>(request.maxPixels);
+    if (banded) {
+      if (request.bandTop >= rows)
+        return Failure(LoadError::kDamaged, name + " has no rows from " + std::to_string(request.bandTop));
+      firstRow = request.bandTop;
+      rows = std::min<std::int64_t>(rows - firstRow, request.maxPixels / static_cast<std::int64_t>(width));
+      result.bandTop = firstRow;
+      result.pageRows = static_cast<std::int32_t>(height);
+    }
+    if (const std::string problem = SizeProblem(static_cast<std::int64_t>(width), rows, PixelsSoFar(result), request);
         !problem.empty()) {
       char text[32];
       std::snprintf(text, sizeof text, " at %g dpi: ", resolution);
@@ -211,11 +226,11 @@ Result DecodePdfPages(Bytes bytes, const Request& request) {
     }
     Page& out = result.pages.emplace_back();
     out.width = static_cast<std::int32_t>(width);
-    out.height = static_cast<std::int32_t>(height);
+    out.height = static_cast<std::int32_t>(rows);
     out.dpi = resolution;
     out.samples.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height) *
                        static_cast<std::size_t>(request.channels));
-    if (!RenderPage(page.get(), resolution, request.channels, out)) {
+    if (!RenderPage(page.get(), resolution, request.channels, firstRow, out)) {
       return Failure(LoadError::kNoMemory, name + " cannot be rendered");
     }
   }

@@ -31,6 +31,8 @@ std::string HeadOf(const Result& result) {
   std::string head;
   PutNumber(head, static_cast<std::uint64_t>(result.error));
   PutNumber(head, static_cast<std::uint64_t>(result.pageCount));
+  PutNumber(head, static_cast<std::uint64_t>(result.bandTop));
+  PutNumber(head, static_cast<std::uint64_t>(result.pageRows));
   PutText(head, result.detail);
   PutText(head, result.codeList);
   PutNumber(head, result.resolutionNotes.size());
@@ -112,11 +114,16 @@ class AnswerReader {
 
   bool ParseHead() {
     std::size_t at = 0;
-    std::uint64_t error = 0, pageCount = 0, notes = 0, pages = 0;
+    std::uint64_t error = 0, pageCount = 0, bandTop = 0, pageRows = 0, notes = 0, pages = 0;
     if (!Number(at, error) || error > static_cast<std::uint64_t>(LoadError::kTooSlow)) return false;
     result_.error = static_cast<LoadError>(error);
-    if (!Number(at, pageCount) || pageCount > INT32_MAX) return false;
+    if (!Number(at, pageCount) || pageCount > INT32_MAX || !Number(at, bandTop) || bandTop > kMaxLoadSide ||
+        !Number(at, pageRows) || pageRows > kMaxLoadSide) {
+      return false;
+    }
     result_.pageCount = static_cast<std::int32_t>(pageCount);
+    result_.bandTop = static_cast<std::int32_t>(bandTop);
+    result_.pageRows = static_cast<std::int32_t>(pageRows);
     if (!Text(at, result_.detail) || !Text(at, result_.codeList) || !Number(at, notes) || notes > 1024) return false;
     result_.resolutionNotes.resize(static_cast<std::size_t>(notes));
     for (std::string& note : result_.resolutionNotes) {
@@ -215,6 +222,15 @@ Result DecodeInChild(DecodePdfFunction decode, Bytes bytes, const Request& reque
 }
 
 }  // namespace
+
+Result DecodePdfHere(Bytes bytes, const Request& request) {
+  std::string failure;
+  const DecodePdfFunction decode = LoadDecoder(failure);
+  if (decode == nullptr) return Failure(LoadError::kUnsupported, "PDF files cannot be read here: " + failure);
+  Result result;
+  decode(bytes.data(), bytes.size(), &request, &result);
+  return result;
+}
 
 Result DecodePdf(Bytes bytes, const Request& request) {
   std::string failure;

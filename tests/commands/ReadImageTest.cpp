@@ -272,6 +272,29 @@ TEST_F(ReadImageTest, ASheetReadsBackWhenEveryCodeReadsOnItsPage) {
   }
 }
 
+TEST_F(ReadImageTest, APdfPageBeyondThePixelLimitIsReadInOverlappingBands) {
+  // 40 x 100 pixels against a limit of 1600: bands of 40 rows from rows 0, 30 and 60.
+  const std::string pdf = dir / "tall.pdf";
+  WriteFileBytes(pdf, testing::GrayPdf({GrayImage{40, 100, std::vector<std::uint8_t>(4000, 255), 0}}, 600, 0));
+  reader.outcomes = {Found({Reading(kInitial, 9, 20, 10)}),
+                     Found({Reading(kInitial, 9, 20, 5), Reading(kOther, 9, 20, 20)}), ReadOutcome{}};
+  ImageReading read = ReadImageFile(pdf, true, reader, 1600);
+  EXPECT_EQ(read.messageId, 0) << read.detail;
+  ASSERT_EQ(read.codes.size(), 2u);  // the code read in two bands is listed once
+  EXPECT_EQ(read.codes[0].reading.cells, kInitial);
+  EXPECT_EQ(read.codes[0].reading.centreY, 10);
+  EXPECT_EQ(read.codes[1].reading.cells, kOther);
+  EXPECT_EQ(read.codes[1].reading.centreY, 30 + 20);  // in rows of the page
+  ASSERT_EQ(reader.seen.size(), 3u);
+  for (const auto& seen : reader.seen) EXPECT_EQ(seen.height, 40);
+  // One code is the first band's.
+  reader.seen.clear();
+  reader.outcomes = {Found({Reading(kOther, 9)})};
+  read = ReadImageFile(pdf, false, reader, 1600);
+  EXPECT_EQ(read.codes.size(), 1u);
+  EXPECT_EQ(reader.seen.size(), 1u);
+}
+
 // A sheet of many codes that read back badly names twenty of them and counts
 // the rest, so that the message still fits on the screen.
 TEST_F(ReadImageTest, ASheetThatReadsBackBadlyNamesAtMostTwentyCodes) {
