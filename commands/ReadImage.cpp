@@ -10,6 +10,7 @@
 #include "commands/NameList.h"
 #include "platform/Paths.h"
 #include "res/ResourceIds.h"
+#include "res/StringTable.h"
 #include "scan/ImageFile.h"
 
 namespace dotsmith {
@@ -63,7 +64,7 @@ std::vector<std::string> MissingCodes(const std::string& codeList, const std::ve
 
 FileDialogRequest ImageFileRequest() {
   FileDialogRequest request;
-  request.filterDescription = "画像ファイル";
+  request.filterDescription = LoadString(IDS_FILTER_IMAGE);
   request.filterPattern = "*.bmp *.png *.jpg *.jpeg *.tif *.tiff *.pdf";
   return request;
 }

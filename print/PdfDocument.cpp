@@ -11,14 +11,20 @@
 namespace dotsmith {
 namespace {
 
+struct LoadedPdfModule {
+  NewPdfPageWriterFunction create = nullptr;
+  std::string failure;  // the loader's words when it could not be loaded
+};
+
 // The module's entry point, loaded once.
-NewPdfPageWriterFunction NewPdfPageWriter() {
-  static const NewPdfPageWriterFunction function = [] {
-    std::string failure;
-    return reinterpret_cast<NewPdfPageWriterFunction>(
-        LoadProgramModuleSymbol("dotsmith-pdf.so", kNewPdfPageWriterSymbol, failure));
+const LoadedPdfModule& PdfModule() {
+  static const LoadedPdfModule module = [] {
+    LoadedPdfModule loaded;
+    loaded.create = reinterpret_cast<NewPdfPageWriterFunction>(
+        LoadProgramModuleSymbol("dotsmith-pdf.so", kNewPdfPageWriterSymbol, loaded.failure));
+    return loaded;
   }();
-  return function;
+  return module;
 }
 
 class PdfPageDocument final : public PageDocument {
@@ -28,11 +34,12 @@ class PdfPageDocument final : public PageDocument {
       : path_(std::move(path)), bytes_(bytes) {
     // Without its module, or the memory for a writer, the document fails
     // with that reason rather than with none, which would read as a failed open.
-    const NewPdfPageWriterFunction create = NewPdfPageWriter();
-    if (create == nullptr) {
+    const LoadedPdfModule& module = PdfModule();
+    if (module.create == nullptr) {
       error_ = ELIBACC;
+      failure_ = module.failure;
     } else {
-      writer_.reset(create(resolution));
+      writer_.reset(module.create(resolution));
       if (!writer_) error_ = ENOMEM;
     }
   }
@@ -53,6 +60,7 @@ class PdfPageDocument final : public PageDocument {
     if (!labelFont_) labelFont_ = RememberedFontMatch(kLabelFontFamily);
     if (!labelFont_) {
       writer_.reset();  // no text can be set: the document is spoilt
+      failure_ = "no label font: " + std::string(kLabelFontFamily);
       return;
     }
     writer_->DrawText(x, y, size, text, labelFont_->path, labelFont_->family);
@@ -64,7 +72,11 @@ class PdfPageDocument final : public PageDocument {
   WriteOutcome Finish() override {
     std::string bytes;
     if (writer_ && !codes_.empty()) writer_->RecordCodes(FormatCodePlaces(codes_));
-    if (!writer_ || !writer_->Finish(bytes)) return WriteOutcome::kWriteFailed;
+    if (!writer_) return WriteOutcome::kWriteFailed;
+    if (!writer_->Finish(bytes)) {
+      failure_ = writer_->Failure();
+      return WriteOutcome::kWriteFailed;
+    }
     writer_.reset();
     if (bytes_ != nullptr) {
       *bytes_ = std::move(bytes);
@@ -80,6 +92,7 @@ class PdfPageDocument final : public PageDocument {
     return outcome;
   }
   int ErrorNumber() const override { return error_; }
+  std::string FailureReason() const override { return failure_.empty() ? PageDocument::FailureReason() : failure_; }
 
  private:
   std::string path_;
@@ -89,6 +102,7 @@ class PdfPageDocument final : public PageDocument {
   std::vector<CodePlace> codes_;
   std::int32_t page_ = 0;  // the page being drawn, counted from 1
   int error_ = 0;
+  std::string failure_;  // why the document failed, where more is known than error_
 };
 
 }  // namespace

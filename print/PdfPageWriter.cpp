@@ -239,6 +239,8 @@ class PoDoFoPageWriter final : public PdfPageWriter {
     return !failed_;
   }
 
+  std::string Failure() const override { return failure_; }
+
  private:
   // Runs one drawing step unless an earlier one failed; a library error or a
   // lack of memory spoils the document instead of escaping.
@@ -247,8 +249,20 @@ class PoDoFoPageWriter final : public PdfPageWriter {
     if (failed_) return;
     try {
       step();
+    } catch (const PoDoFo::PdfError& error) {
+      Fail(std::string("PDF library: ") + error.what());
+    } catch (const std::exception& error) {
+      Fail(error.what());
     } catch (...) {
-      failed_ = true;
+      Fail("PDF library failed");
+    }
+  }
+
+  void Fail(std::string failure) {
+    failed_ = true;
+    try {
+      failure_ = std::move(failure);
+    } catch (...) {
     }
   }
 
@@ -297,6 +311,7 @@ class PoDoFoPageWriter final : public PdfPageWriter {
   uLong contentCrc_ = crc32(0, nullptr, 0);
   uLong contentAdler_ = adler32(0, nullptr, 0);
   bool failed_ = false;
+  std::string failure_;
 };
 
 }  // namespace

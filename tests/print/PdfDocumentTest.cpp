@@ -192,11 +192,14 @@ TEST(PdfDocumentTest, AFailedDocumentWritesNothingAndKeepsAnOldFile) {
     document->DrawText(0, 0, 10, "x");
     document->BeginPage(10, 10);
     EXPECT_EQ(document->Finish(), WriteOutcome::kWriteFailed);
+    // The step that failed says why, for the message's detail line.
+    EXPECT_EQ(document->FailureReason(), "no page");
   }
   {
     auto document = CreatePdfDocument(path, 500);
     document->BeginPage(0, 10);
     EXPECT_EQ(document->Finish(), WriteOutcome::kWriteFailed);
+    EXPECT_EQ(document->FailureReason(), "empty page");
   }
   {
     auto document = CreatePdfDocument(dir / "missing/new.pdf", 500);
@@ -217,6 +220,8 @@ TEST(PdfDocumentTest, WithoutItsModuleADocumentFailsSayingWhy) {
     document->BeginPage(10, 10);
     EXPECT_EQ(document->Finish(), WriteOutcome::kWriteFailed);
     EXPECT_EQ(document->ErrorNumber(), ELIBACC);
+    // The loader's own words name the module that did not load.
+    EXPECT_NE(document->FailureReason().find("dotsmith-pdf.so"), std::string::npos) << document->FailureReason();
     testing::WriteFileBytes(std::string(target) + ".ran", "");
     return;
   }
