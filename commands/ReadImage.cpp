@@ -1,6 +1,7 @@
 #include "commands/ReadImage.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <optional>
 
@@ -29,6 +30,9 @@ std::string ChecksumText(const CellValues& cells) {
   const int found = cells[kChecksumCell] / 2;
   return expected == found ? "ok" : "expected " + std::to_string(expected) + ", found " + std::to_string(found);
 }
+
+// The longest a file's pages are read, all together.
+constexpr std::chrono::seconds kMostFileReadingTime{120};
 
 int MessageOfLoadFailure(LoadError error) {
   switch (error) {
@@ -97,11 +101,22 @@ ImageReading ReadImageFile(const std::string& path, bool all, const PageReader& 
   std::string loadDetail;
   std::vector<PageCode> areas;
   bool done = false;
+  // Each page is rendered under its own time limit; the whole file under this one.
+  const auto deadline = std::chrono::steady_clock::now() + kMostFileReadingTime;
   for (std::size_t i = 0; i < pageCount && !done; ++i) {
     const int number = static_cast<int>(i) + 1;
     const std::size_t codesBefore = result.codes.size();
     for (std::int32_t top = 0;;) {
       if (byPage && (i > 0 || top > 0)) {
+        if (std::chrono::steady_clock::now() > deadline) {
+          if (loadFailure == 0) {
+            loadFailure = IDS_ERR_PDF_TOO_SLOW;
+            loadDetail = "reading stopped at page " + std::to_string(number) + " after " +
+                         std::to_string(kMostFileReadingTime.count()) + " s";
+          }
+          done = true;
+          break;
+        }
         loaded = LoadedPages{};  // the page or band before is released first
         options.onlyPage = static_cast<std::int32_t>(i);
         options.bandTop = top;

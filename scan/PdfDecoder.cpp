@@ -34,6 +34,9 @@ constexpr int kTileSide = 16384;
 constexpr int kTilePixels = 1 << 24;
 constexpr int kLeastTileRows = 256;
 
+// A page read in bands has at most this many times the pixel limit.
+constexpr double kMaxBandedFactor = 4;
+
 struct GObjectUnref {
   void operator()(gpointer object) const { g_object_unref(object); }
 };
@@ -205,11 +208,14 @@ Result DecodePdfPages(Bytes bytes, const Request& request) {
     }
     std::int64_t rows = static_cast<std::int64_t>(height);
     std::int32_t firstRow = 0;
-    // A page of more pixels than the limit may be asked for in bands of whole
-    // rows, as many as the limit allows, so that no page of a usable size is refused.
+    // A page of more pixels than the limit, up to kMaxBandedFactor times as
+    // many, may be asked for in bands of whole rows, as many as the limit
+    // allows, so that a sheet of a usable size is not refused; each band is
+    // rendered on its own, so a larger page would cost too many renderings.
+    const double pixels = width * height;
     const bool banded = request.bandTop >= 0 && request.onlyPage >= 0 && width <= static_cast<double>(kMaxLoadSide) &&
-                        height <= static_cast<double>(kMaxLoadSide) &&
-                        width * height > static_cast<double>(request.maxPixels);
+                        height <= static_cast<double>(kMaxLoadSide) && pixels > static_cast<double>(request.maxPixels) &&
+                        pixels <= static_cast<double>(request.maxPixels) * kMaxBandedFactor;
     if (banded) {
       if (request.bandTop >= rows)
         return Failure(LoadError::kDamaged, name + " has no rows from " + std::to_string(request.bandTop));
