@@ -214,7 +214,8 @@ Result DecodePdfPages(Bytes bytes, const Request& request) {
     // rendered on its own, so a larger page would cost too many renderings.
     const double pixels = width * height;
     const bool banded = request.bandTop >= 0 && request.onlyPage >= 0 && width <= static_cast<double>(kMaxLoadSide) &&
-                        height <= static_cast<double>(kMaxLoadSide) && pixels > static_cast<double>(request.maxPixels) &&
+                        height <= static_cast<double>(kMaxLoadSide) &&
+                        pixels > static_cast<double>(request.maxPixels) &&
                         pixels <= static_cast<double>(request.maxPixels) * kMaxBandedFactor;
     if (banded) {
       if (request.bandTop >= rows)
