@@ -19,18 +19,19 @@ export SOURCE_DATE_EPOCH
 umask 022
 mkdir -p "$build"
 # Debian's flags map the source folder to "."; the build folder is mapped too,
-# so that its name leaves no trace in the programs. The compiler's name is not
-# written into them (-fno-ident), as Debian's own strip would remove it.
+# so that its name leaves no trace in the programs. They are stripped as
+# Debian strips them.
 flags() {
   local flags
   flags=$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1")
-  case $1 in CFLAGS | CXXFLAGS) flags+=" -ffile-prefix-map=$(cd "$build" && pwd)=. -fno-ident" ;; esac
+  case $1 in CFLAGS | CXXFLAGS) flags+=" -ffile-prefix-map=$(cd "$build" && pwd)=." ;; esac
   echo "$flags"
 }
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
   -DDOTSMITH_BUILD_TESTS=OFF -DDOTSMITH_BUILD_BENCH=OFF -DDOTSMITH_WERROR=ON \
   "-DCMAKE_C_FLAGS=$(flags CPPFLAGS) $(flags CFLAGS)" "-DCMAKE_CXX_FLAGS=$(flags CPPFLAGS) $(flags CXXFLAGS)" \
-  "-DCMAKE_EXE_LINKER_FLAGS=$(flags LDFLAGS)" "-DCMAKE_MODULE_LINKER_FLAGS=$(flags LDFLAGS)" >/dev/null
+  "-DCMAKE_EXE_LINKER_FLAGS=$(flags LDFLAGS)" "-DCMAKE_MODULE_LINKER_FLAGS=$(flags LDFLAGS)" \
+  "-DCMAKE_STRIP=$PWD/packaging/strip-like-debian.sh" >/dev/null
 cmake --build "$build" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 rm -f "$build"/dotsmith_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
