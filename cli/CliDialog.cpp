@@ -53,7 +53,7 @@ bool CliDialog::Ask(int stringId, std::string_view detail) {
   switch (stringId) {
     case IDS_ASK_REPLACE_IMAGES:
       ShowMessage(IDS_ERR_IMAGES_NOT_REPLACED, MessageStyle::kOk,
-                  std::string(detail) + "\n置き換えるには --overwrite を指定してください");
+                  std::string(detail) + "\n" + std::string(LoadString(IDS_OVERWRITE_HINT)));
       break;
     default: ShowMessage(stringId, MessageStyle::kOk, detail); break;
   }

@@ -160,4 +160,9 @@ const DialogTemplate& FileOptionTemplate() { return kFileOption; }
 const DialogTemplate& SheetTemplate() { return kSheet; }
 const DialogTemplate& CalibrationTemplate() { return kCalibration; }
 
+std::span<const DialogTemplate* const> DialogTemplates() {
+  static constexpr std::array kAll = {&kMainDialog, &kAboutBox, &kFileOption, &kSheet, &kCalibration};
+  return kAll;
+}
+
 }  // namespace dotsmith

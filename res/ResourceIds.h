@@ -159,5 +159,23 @@ inline constexpr int IDS_ERR_LIST_FOLDER = 133;
 inline constexpr int IDS_BATCH_NO_AUDIO = 134;
 inline constexpr int IDS_CSV_FOLDERS_LEFT_OUT = 135;
 inline constexpr int IDS_WARN_INFODOT_UNREADABLE = 136;
+// The window menu's close entry, the file dialogs' filter names and option,
+// the detail lines of range checks and name lists, and the command-line tool's
+// hint on replacing images.
+inline constexpr int IDS_CLOSE_MENU = 480;
+inline constexpr int IDS_FILTER_MP3 = 481;
+inline constexpr int IDS_FILTER_IMAGE = 482;
+inline constexpr int IDS_FILTER_CSV = 483;
+inline constexpr int IDS_ALL_IN_FOLDER = 485;
+inline constexpr int IDS_RANGE_DETAIL = 486;
+inline constexpr int IDS_RANGE_FROM_DETAIL = 487;
+inline constexpr int IDS_KEYDOT_NO_RANGE = 488;
+inline constexpr int IDS_INFODOT_ALWAYS_OVERLAPS = 489;
+inline constexpr int IDS_READABLE_RANGE_DETAIL = 490;
+inline constexpr int IDS_MORE_NAMES = 491;
+inline constexpr int IDS_OVERWRITE_HINT = 492;
+// The filter name of files of several formats ("PDF・PNGファイル").
+inline constexpr int IDS_FILTER_FILES = 493;
+inline constexpr int IDS_FILTER_NAME_SEPARATOR = 494;
 
 }  // namespace dotsmith

@@ -163,7 +163,7 @@ TEST_F(SheetCli, PdfSheetOfAnAudioFolderHoldsEveryCodeWhereItsLineSays) {
     EXPECT_NE(testing::Squeezed(line).find(" yes yes "), std::string::npos) << line;
   }
   EXPECT_GE(fontCount, 1) << fonts.output;
-  EXPECT_EQ(testing::InkedPlates(pdf, 150), (testing::Plates{false, false, false, true}));
+  EXPECT_EQ(testing::InkedPlates(pdf, 150), testing::kBlackInkAlone);
 }
 
 TEST_F(SheetCli, PngPagesOfACodeListHoldEveryCodeWhereItsLineSays) {

@@ -101,11 +101,13 @@ class SheetWindowTest : public QObject {
     QVERIFY(window->isVisible());
   }
 
-  void browseAsksForThePdfFileToWrite() {
+  void browseAsksForThePdfOrPngFileToWrite() {
     CSheetDlg* window = OpenSheetWindow();
     QVERIFY(window);
     SetFileDialogAnswerer([&](const FileDialogRequest& request) -> std::optional<FileDialogResult> {
-      if (!request.save || request.filterPattern != "*.pdf") return std::nullopt;
+      if (!request.save || request.filterPattern != "*.pdf *.png" || request.defaultExtension != "pdf") {
+        return std::nullopt;
+      }
       return FileDialogResult{test_->dir / "cards.pdf", false};
     });
     Click(*window, IDC_SHEET_BROWSE);
