@@ -87,7 +87,20 @@ PageReading ReadPageWith(const GrayImage& page, std::int32_t side) {
   const double expectedPitch = page.dpi > 0 ? page.dpi / 50 : 0;
   const scan::GridAxes axes = scan::FindAxes(field.spots, index, spacing, expectedPitch);
   out = ReadGrids(page, field.spots, index, axes, side > 1);
-  if (expectedPitch <= 0 || AnyRead(out)) return out;
+  if (AnyRead(out)) return out;
+  // The lattice the 45-degree check did not take, when it is the one a
+  // print at its true size has (or nothing says which that is).
+  if (axes.found) {
+    scan::GridAxes other = axes;
+    other.a = axes.otherA;
+    other.b = axes.otherB;
+    const double length = 0.5 * (scan::Length(other.a) + scan::Length(other.b));
+    if (expectedPitch <= 0 || std::abs(length - expectedPitch) <= kPitchTolerance * expectedPitch) {
+      PageReading turned = ReadGrids(page, field.spots, index, other, side > 1);
+      if (AnyRead(turned)) return turned;
+    }
+  }
+  if (expectedPitch <= 0) return out;
   // A resampled image often keeps the resolution its original stated, and
   // then the pitch is not where that resolution puts it: the axes are looked
   // for again without it, and read again when they come out otherwise.

@@ -22,6 +22,11 @@ inline constexpr double kMinTrustedResidual = 0.06;
 // dots of neighbouring cells lies this far off it and holds no code.
 inline constexpr double kMaxTypicalResidual = 0.12;
 
+// How far a lattice's pitch may lie from the one a print at its true size
+// has at the page's stated resolution (a print shrunk or grown, a scan's
+// own error).
+inline constexpr double kPitchTolerance = 0.12;
+
 // --- The key dot and the orientation
 // A grid point's own dot lies within three times the typical residual, and
 // within these bounds, of its place.
@@ -29,8 +34,9 @@ inline constexpr double kOwnDotOfResidual = 3;
 inline constexpr double kMinOwnDot = 0.035;
 inline constexpr double kMaxOwnDot = 0.1;
 // A grid point closer than this to the page's edge may have lost its dot to
-// the edge, and tells nothing of the key dot.
-inline constexpr double kEdgeMargin = 0.6;
+// the edge, and tells nothing of the key dot; further in, its dot is whole
+// (a dot is a fifth of a pitch across at most).
+inline constexpr double kEdgeMargin = 0.3;
 // The key dot lies within this distance of its grid point along an axis,
 // and this close to the axis (further, when it has run together with a
 // neighbouring information dot).
