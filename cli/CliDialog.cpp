@@ -117,6 +117,11 @@ void CliDialog::Report(ReportItem item, std::string_view value) {
     case ReportItem::kOutputPath: PrintField("output", value); break;
     case ReportItem::kSheetPatch: PrintField("code", value); break;
     case ReportItem::kCalibrationPatch: PrintField("variant", value); break;
+    case ReportItem::kImportedFile: PrintField("import", value); break;
+    case ReportItem::kTitle: PrintField("title", value); break;
+    case ReportItem::kDuration: PrintField("duration", value); break;
+    case ReportItem::kLoudness: PrintField("loudness", value); break;
+    case ReportItem::kDotCode: PrintField("dot code", value); break;
   }
 }
 

@@ -106,10 +106,10 @@ FileDialogRequest PageFileRequest() {
 
 bool WritePages(DialogServices& dialog, const std::vector<std::string>& files,
                 const std::function<std::unique_ptr<PageDocument>()>& open,
-                const std::function<void(PageDocument&)>& draw) {
+                const std::function<void(PageDocument&)>& draw, const std::function<bool()>& check) {
   if (!WriteDocument(dialog, files, open, MessageStyle::kError, draw)) return false;
   for (const std::string& file : files) dialog.Report(ReportItem::kOutputPath, file);
-  dialog.ShowFilesMade(IDS_OUTPUT_DONE, files);
+  if (!check || check()) dialog.ShowFilesMade(IDS_OUTPUT_DONE, files);
   return true;
 }
 

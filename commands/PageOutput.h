@@ -43,9 +43,12 @@ bool OutputPathsFit(const std::vector<std::string>& files);
 FileDialogRequest PageFileRequest();
 
 // WriteDocument with error messages; on success reports each of `files` as
-// output, now that they are in place, and shows message 104 naming them.
+// output, now that they are in place, and shows message 104 naming them. When
+// `check` is given it runs once the files are written, and when it returns
+// false (having shown its own message) that message takes the success
+// message's place.
 bool WritePages(DialogServices& dialog, const std::vector<std::string>& files,
                 const std::function<std::unique_ptr<PageDocument>()>& open,
-                const std::function<void(PageDocument&)>& draw);
+                const std::function<void(PageDocument&)>& draw, const std::function<bool()>& check = {});
 
 }  // namespace dotsmith

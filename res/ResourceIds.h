@@ -96,6 +96,8 @@ inline constexpr int IDC_SHEET_LABEL_NONE = 1161;
 inline constexpr int IDC_SHEET_FRAME = 1162;
 inline constexpr int IDC_SHEET_NUMBER = 1163;
 inline constexpr int IDC_SHEET_BROWSE = 1164;
+// The sheet window's label choice of the MP3 file's title and the code.
+inline constexpr int IDC_SHEET_LABEL_TITLE = 1450;
 
 // String table.
 inline constexpr int IDS_ABOUTBOX = 101;
@@ -137,6 +139,34 @@ inline constexpr int IDS_ERR_SCAN_TOO_FINE = 164;
 inline constexpr int IDS_ERR_VERIFY_MISMATCH = 165;
 inline constexpr int IDS_READ_IMAGE_MENU = 166;
 inline constexpr int IDS_VERIFY_AFTER_WRITE_MENU = 167;
+// Reading PDF files and our own documents back.
+inline constexpr int IDS_ERR_PDF_TOO_SLOW = 320;
+inline constexpr int IDS_ERR_CODES_MISSING = 321;
+// Importing recordings into an audio folder, and copying the sound root to
+// the pen.
+inline constexpr int IDS_IMPORT_DONE = 380;
+inline constexpr int IDS_ERR_IMPORT_UNREADABLE = 381;
+inline constexpr int IDS_ERR_IMPORT_NO_ROOM = 382;
+inline constexpr int IDS_ERR_IMPORT_WRITE = 383;
+inline constexpr int IDS_ERR_IMPORT_FOLDER = 384;
+inline constexpr int IDS_ERR_IMPORT_NO_INPUT = 385;
+inline constexpr int IDS_ERR_IMPORT_FOLDER_NUMBER = 386;
+inline constexpr int IDS_ERR_IMPORT_BITRATE = 387;
+inline constexpr int IDS_IMPORT_CANCELLED = 388;
+inline constexpr int IDS_IMPORT_MENU = 389;
+inline constexpr int IDS_SYNC_MENU = 390;
+inline constexpr int IDS_WARN_TITLE_UNREADABLE = 391;
+inline constexpr int IDS_ERR_IMPORT_SOUND_ROOT = 392;
+inline constexpr int IDS_IMPORT_ROOM_DETAIL = 393;
+// Why a recording could not be imported, one line each beside its name.
+inline constexpr int IDS_AUDIO_CANNOT_OPEN = 395;
+inline constexpr int IDS_AUDIO_NO_STREAM = 396;
+inline constexpr int IDS_AUDIO_DAMAGED = 397;
+inline constexpr int IDS_AUDIO_CUT_SHORT = 398;
+inline constexpr int IDS_AUDIO_SILENT = 399;
+inline constexpr int IDS_AUDIO_TOO_LONG = 400;
+inline constexpr int IDS_AUDIO_TOO_QUIET = 401;
+inline constexpr int IDS_AUDIO_FAILED = 402;
 // Printer profiles, the calibration sheet and codes over artwork.
 inline constexpr int IDS_ERR_PROFILE_UNKNOWN = 190;
 inline constexpr int IDS_ERR_PROFILE_VALUE = 191;

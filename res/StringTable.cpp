@@ -49,6 +49,10 @@ std::string_view LoadBuiltInString(int id) {
     case IDS_ERR_READ_CHECKSUM: return "読み取ったドットコードのチェックサムが正しくありません";
     case IDS_ERR_SCAN_TOO_FINE: return "ドットが小さすぎて読み取れません。より高い解像度でスキャンしてください";
     case IDS_ERR_VERIFY_MISMATCH: return "出力した画像から同じドットコードを読み取れませんでした";
+    // "This PDF file takes too long to render, so it cannot be read"
+    case IDS_ERR_PDF_TOO_SLOW: return "このPDFファイルは描画に時間がかかりすぎるため読み込めません";
+    // "The following dot codes could not be read at the places the file records"
+    case IDS_ERR_CODES_MISSING: return "次のドットコードをファイルに記録された位置で読み取れませんでした";
     case IDS_READ_IMAGE_MENU: return "画像から読み取り...";
     case IDS_VERIFY_AFTER_WRITE_MENU: return "出力後に画像を読み取って確認する";
     case IDS_ERR_PROFILE_UNKNOWN: return "プリンタ設定が見つかりません";
@@ -105,6 +109,30 @@ std::string_view LoadBuiltInString(int id) {
       return "次のファイルはDotsmithが作成したファイルではないため、置き換えませんでした";
     case IDS_WARN_OLD_PAGES_KEPT:
       return "次のページは以前の出力の残りですが、Dotsmithが作成したファイルではないため残しました";
+    case IDS_IMPORT_DONE: return "音声ファイルの取り込みに成功しました";
+    case IDS_ERR_IMPORT_UNREADABLE: return "次のファイルを音声として読み込めなかったため、何も取り込みませんでした";
+    case IDS_ERR_IMPORT_NO_ROOM: return "音声フォルダーの空き番号が足りないため、何も取り込みませんでした";
+    case IDS_ERR_IMPORT_WRITE: return "次の音声ファイルを書き込めませんでした";
+    case IDS_ERR_IMPORT_FOLDER: return "音声フォルダーを作成できませんでした";
+    case IDS_ERR_IMPORT_NO_INPUT: return "取り込む音声ファイルがありません";
+    case IDS_ERR_IMPORT_FOLDER_NUMBER: return "フォルダー番号は0～8388607の範囲で指定してください";
+    case IDS_ERR_IMPORT_BITRATE:
+      return "ビットレートは32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320 "
+             "kbpsのいずれかで指定してください";
+    case IDS_IMPORT_CANCELLED: return "取り込みを中止しました。書き込み済みのファイルは残しました";
+    case IDS_IMPORT_MENU: return "音声取り込み...";
+    case IDS_SYNC_MENU: return "ペンにコピー...";
+    case IDS_WARN_TITLE_UNREADABLE: return "次のファイルのタグを読み取れなかったため、ファイル名をタイトルにしました";
+    case IDS_ERR_IMPORT_SOUND_ROOT: return "音声フォルダーの親フォルダーが見つかりません";
+    case IDS_IMPORT_ROOM_DETAIL: return "%1: 空き番号 %2 件、取り込むファイル %3 件";
+    case IDS_AUDIO_CANNOT_OPEN: return "開けないか、音声の形式ではありません";
+    case IDS_AUDIO_NO_STREAM: return "音声が含まれていません";
+    case IDS_AUDIO_DAMAGED: return "音声が壊れています";
+    case IDS_AUDIO_CUT_SHORT: return "ファイルが途中で切れています";
+    case IDS_AUDIO_SILENT: return "始めから終わりまで無音です";
+    case IDS_AUDIO_TOO_LONG: return "30分より長い音声です";
+    case IDS_AUDIO_TOO_QUIET: return "音が小さすぎて音量をそろえられません";
+    case IDS_AUDIO_FAILED: return "音声の変換に失敗しました";
     case IDS_CLOSE_MENU: return "閉じる(&C)";
     case IDS_FILTER_MP3: return "MP3ファイル";
     case IDS_FILTER_IMAGE: return "画像ファイル";

@@ -255,6 +255,102 @@
         <source>調整シートを開けませんでした。PDFファイルを実寸で印刷してください</source>
         <translation>Could not open the calibration sheet. Print the PDF file at actual size</translation>
     </message>
+    <message id="string.320">
+        <source>このPDFファイルは描画に時間がかかりすぎるため読み込めません</source>
+        <translation>This PDF takes too long to render, so it cannot be read</translation>
+    </message>
+    <message id="string.321">
+        <source>次のドットコードをファイルに記録された位置で読み取れませんでした</source>
+        <translation>The following dot codes could not be read at the places the file records</translation>
+    </message>
+    <message id="string.380">
+        <source>音声ファイルの取り込みに成功しました</source>
+        <translation>The audio files were imported</translation>
+    </message>
+    <message id="string.381">
+        <source>次のファイルを音声として読み込めなかったため、何も取り込みませんでした</source>
+        <translation>Nothing was imported: the following files could not be read as audio</translation>
+    </message>
+    <message id="string.382">
+        <source>音声フォルダーの空き番号が足りないため、何も取り込みませんでした</source>
+        <translation>Nothing was imported: the audio folder has too few free file numbers</translation>
+    </message>
+    <message id="string.383">
+        <source>次の音声ファイルを書き込めませんでした</source>
+        <translation>The following audio files could not be written</translation>
+    </message>
+    <message id="string.384">
+        <source>音声フォルダーを作成できませんでした</source>
+        <translation>The audio folder could not be made</translation>
+    </message>
+    <message id="string.385">
+        <source>取り込む音声ファイルがありません</source>
+        <translation>There are no audio files to import</translation>
+    </message>
+    <message id="string.386">
+        <source>フォルダー番号は0～8388607の範囲で指定してください</source>
+        <translation>Give a folder number from 0 to 8388607</translation>
+    </message>
+    <message id="string.387">
+        <source>ビットレートは32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320 kbpsのいずれかで指定してください</source>
+        <translation>Give a bit rate of 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256 or 320 kbps</translation>
+    </message>
+    <message id="string.388">
+        <source>取り込みを中止しました。書き込み済みのファイルは残しました</source>
+        <translation>The import was stopped. The files already written were kept</translation>
+    </message>
+    <message id="string.389">
+        <source>音声取り込み...</source>
+        <translation>Import Audio...</translation>
+    </message>
+    <message id="string.390">
+        <source>ペンにコピー...</source>
+        <translation>Copy to Pen...</translation>
+    </message>
+    <message id="string.391">
+        <source>次のファイルのタグを読み取れなかったため、ファイル名をタイトルにしました</source>
+        <translation>The tags of the following files could not be read, so their file names became their titles</translation>
+    </message>
+    <message id="string.392">
+        <source>音声フォルダーの親フォルダーが見つかりません</source>
+        <translation>The folder that holds the audio folders was not found</translation>
+    </message>
+    <message id="string.393">
+        <source>%1: 空き番号 %2 件、取り込むファイル %3 件</source>
+        <translation>%1: %2 free file numbers, %3 files to import</translation>
+    </message>
+    <message id="string.395">
+        <source>開けないか、音声の形式ではありません</source>
+        <translation>cannot be opened, or is not audio</translation>
+    </message>
+    <message id="string.396">
+        <source>音声が含まれていません</source>
+        <translation>holds no audio</translation>
+    </message>
+    <message id="string.397">
+        <source>音声が壊れています</source>
+        <translation>the audio is damaged</translation>
+    </message>
+    <message id="string.398">
+        <source>ファイルが途中で切れています</source>
+        <translation>the file is cut short</translation>
+    </message>
+    <message id="string.399">
+        <source>始めから終わりまで無音です</source>
+        <translation>silent from start to end</translation>
+    </message>
+    <message id="string.400">
+        <source>30分より長い音声です</source>
+        <translation>longer than 30 minutes</translation>
+    </message>
+    <message id="string.401">
+        <source>音が小さすぎて音量をそろえられません</source>
+        <translation>too quiet to even out</translation>
+    </message>
+    <message id="string.402">
+        <source>音声の変換に失敗しました</source>
+        <translation>the audio could not be converted</translation>
+    </message>
     <message id="string.420">
         <source>フォルダーの音声ファイルの画像を作成しています</source>
         <translation>Making the images of the folder&apos;s audio files</translation>
@@ -532,6 +628,10 @@
     <message id="dialog.140.at.130.84">
         <source>間隔</source>
         <translation>Gap</translation>
+    </message>
+    <message id="dialog.140.1450">
+        <source>タイトルとコード</source>
+        <translation>Title and code</translation>
     </message>
     <message id="dialog.140.1159">
         <source>音声ファイル名とコード</source>

@@ -398,6 +398,57 @@ TEST(CodeReader, AsksForAFinerScanOfDotsSmallerThanItsPixels) {
   EXPECT_EQ(o.codes[0].cells, cells);
 }
 
+// Information dots five printer pixels off a cell centre of eight run
+// together with the grid dots beside them, whose centres then lie off their
+// grid points by more than the key dot's one printer pixel: the phase of
+// such dots must not be taken for the tile origin's, one grid point off
+// diagonally, which keeps every cell's parity and read another code.
+TEST(CodeReader, TakesNoGridDotRunTogetherWithAnInformationDotForTheKeyDot) {
+  const CellValues cells = ParseCodeString("4703-5670-0701-1636").values;
+  const Layout l{846, 2, 1, 5, 4};
+  testing::ScanSettings s;
+  s.pageDpi = 1200;
+  s.angle = 73.068072;
+  s.scaleError = 0.0208980242;
+  s.shiftX = 0.0922827965;
+  s.shiftY = 0.850800725;
+  s.gain = 0.727817645;
+  s.blur = 0.871231083;
+  s.noise = 0.000926713692;
+  s.lighting = 0.163912648;
+  s.jpegQuality = 87;
+  s.seed = 466194658;
+  const ReadOutcome o = ReadCode(testing::ScanOf(Draw(l, cells), 846, s));
+  ASSERT_EQ(o.codes.size(), 1u) << Describe(o);
+  EXPECT_EQ(o.codes[0].cells, cells);
+}
+
+// A patch of 4 x 4 tiles at 600 dpi, each tile drawn with its own code;
+// `hidden` lists, per tile, the cells whose information dot is left out.
+GrayImage Patchwork(const std::array<CellValues, 16>& codes, const std::array<std::vector<int>, 16>& hidden = {}) {
+  Layout l;
+  l.count = 4;
+  GrayImage page = testing::PageOf(Draw(l, codes[0]), 600);
+  const TileLayout layout = TileLayoutOf(testing::PlainSettings(600, 4));
+  for (int t = 0; t < 16; ++t) {
+    const PatternImage tile = Draw(l, codes[static_cast<std::size_t>(t)]);
+    const std::int32_t x0 = (t % 4) * layout.tileSide, y0 = (t / 4) * layout.tileSide;
+    const auto set = [&page](std::int64_t x, std::int64_t y, std::uint8_t level) {
+      page.pixels[static_cast<std::size_t>(y * page.width + x)] = level;
+    };
+    for (std::int32_t y = y0; y < y0 + layout.tileSide; ++y)
+      for (std::int32_t x = x0; x < x0 + layout.tileSide; ++x) set(x, y, tile.IsBlack(x, y) ? 0 : 255);
+    for (int k : hidden[static_cast<std::size_t>(t)]) {
+      const TilePoint anchor =
+          InfoDotAnchor(layout, k, codes[static_cast<std::size_t>(t)][static_cast<std::size_t>(k)]);
+      const DotPixels dot = DotPixelsAt(layout, anchor);
+      for (int n = 0; n < dot.count; ++n)
+        set(x0 + dot.pixels[static_cast<std::size_t>(n)].x, y0 + dot.pixels[static_cast<std::size_t>(n)].y, 255);
+    }
+  }
+  return page;
+}
+
 TEST(CodeReader, ReportsAWrongChecksumAsItReadsIt) {
   std::mt19937 random(71);
   CellValues cells = RandomCode(random);
@@ -406,6 +457,28 @@ TEST(CodeReader, ReportsAWrongChecksumAsItReadsIt) {
   ASSERT_EQ(o.codes.size(), 1u) << Describe(o);
   EXPECT_EQ(o.codes[0].cells, cells);
   EXPECT_FALSE(o.codes[0].checksumOk);
+}
+
+// A wrong checksum is reported when every cell reads alike wherever it is
+// read, and in at least half the places where it ought to be: a cell seen in
+// 8 tiles of 16 is enough, in 7 it is in doubt.
+TEST(CodeReader, ReportsAWrongChecksumOnlyWhenEveryCellIsReadInHalfItsPlaces) {
+  CellValues cells = ParseCodeString("4165-1616-0361-7254").values;
+  for (const int seen : {8, 7}) {
+    std::array<CellValues, 16> codes;
+    codes.fill(cells);
+    std::array<std::vector<int>, 16> hidden;
+    for (int t = seen; t < 16; ++t) hidden[static_cast<std::size_t>(t)] = {9};
+    const ReadOutcome o = ReadCode(Patchwork(codes, hidden));
+    if (seen == 8) {
+      ASSERT_EQ(o.codes.size(), 1u) << Describe(o);
+      EXPECT_EQ(o.codes[0].cells, cells);
+      EXPECT_FALSE(o.codes[0].checksumOk);
+    } else {
+      EXPECT_TRUE(o.codes.empty()) << Describe(o);
+      EXPECT_EQ(o.detail, "the checksum does not hold and some cells are in doubt");
+    }
+  }
 }
 
 GrayImage Blank(std::int32_t side, std::uint8_t level) {
@@ -531,32 +604,6 @@ TEST(CodeReader, NeverReadsAOneSidedShiftAsAnotherCode) {
   }
 }
 
-// A patch of 4 x 4 tiles at 600 dpi, each tile drawn with its own code;
-// `hidden` lists, per tile, the cells whose information dot is left out.
-GrayImage Patchwork(const std::array<CellValues, 16>& codes, const std::array<std::vector<int>, 16>& hidden = {}) {
-  Layout l;
-  l.count = 4;
-  GrayImage page = testing::PageOf(Draw(l, codes[0]), 600);
-  const TileLayout layout = TileLayoutOf(testing::PlainSettings(600, 4));
-  for (int t = 0; t < 16; ++t) {
-    const PatternImage tile = Draw(l, codes[static_cast<std::size_t>(t)]);
-    const std::int32_t x0 = (t % 4) * layout.tileSide, y0 = (t / 4) * layout.tileSide;
-    const auto set = [&page](std::int64_t x, std::int64_t y, std::uint8_t level) {
-      page.pixels[static_cast<std::size_t>(y * page.width + x)] = level;
-    };
-    for (std::int32_t y = y0; y < y0 + layout.tileSide; ++y)
-      for (std::int32_t x = x0; x < x0 + layout.tileSide; ++x) set(x, y, tile.IsBlack(x, y) ? 0 : 255);
-    for (int k : hidden[static_cast<std::size_t>(t)]) {
-      const TilePoint anchor =
-          InfoDotAnchor(layout, k, codes[static_cast<std::size_t>(t)][static_cast<std::size_t>(k)]);
-      const DotPixels dot = DotPixelsAt(layout, anchor);
-      for (int n = 0; n < dot.count; ++n)
-        set(x0 + dot.pixels[static_cast<std::size_t>(n)].x, y0 + dot.pixels[static_cast<std::size_t>(n)].y, 255);
-    }
-  }
-  return page;
-}
-
 // The rules that make a reading certain, each just met and just missed: a
 // cell's vote by three to one, a cell read in a quarter of the tiles the
 // others are read in, and two tiles whose every cell agrees.
@@ -606,6 +653,128 @@ TEST(CodeReader, TakesAVoteJustWithinEachRuleAndRefusesOneJustOutside) {
   }
 }
 
+// The kinds of capture the reader must cope with, each a random draw of a
+// print (any layout of 300 to 1200 dpi) and of how it was captured.
+enum class Capture { kOfficeLaser, kInkjet, kPhone, kBlur125, kBlur150, kTilt20, kBarrel20 };
+constexpr const char* kCaptureNames[] = {"office laser print, 600 dpi scan",
+                                         "inkjet on plain paper, 1200 dpi scan",
+                                         "phone photo",
+                                         "scan blur 1.25 px",
+                                         "scan blur 1.5 px",
+                                         "tilt 20 %",
+                                         "barrel 0.2"};
+
+struct CaptureCase {
+  Layout layout;
+  testing::ScanSettings scan;
+  CellValues cells{};
+  std::string name;
+};
+
+CaptureCase DrawCapture(Capture kind, std::mt19937& random) {
+  const auto uniform = [&random](double lo, double hi) {
+    return lo + (hi - lo) * static_cast<double>(random()) / 4294967296.0;
+  };
+  const std::int32_t prints[] = {300, 360, 400, 500, 600, 720, 800, 1000, 1200};
+  CaptureCase c;
+  Layout& l = c.layout;
+  l.resolution = prints[random() % 9];
+  const std::int32_t h = HalfPitch(l.resolution);
+  l.dotSize = 1 + static_cast<std::int32_t>(random() % 2);
+  l.keyDot = 1 + static_cast<std::int32_t>(random() % static_cast<unsigned>(h));
+  l.infoDot = 1 + static_cast<std::int32_t>(random() % static_cast<unsigned>(std::max(1, h - l.dotSize)));
+  c.cells = RandomCode(random);
+  testing::ScanSettings& s = c.scan;
+  s.angle = uniform(0, 360);
+  s.scaleError = uniform(-0.03, 0.03);
+  s.shiftX = uniform(0, 1);
+  s.shiftY = uniform(0, 1);
+  s.lighting = uniform(0, 0.3);
+  s.pageDpi = random() % 2 ? 600 : 1200;
+  s.blur = uniform(0.4, 0.8);
+  s.noise = uniform(0.01, 0.03);
+  switch (kind) {
+    case Capture::kOfficeLaser:
+      s.pageDpi = 600;
+      s.gain = uniform(0.2, 0.6);
+      s.specks = uniform(0, 0.05);
+      s.holes = uniform(0, 0.05);
+      s.blur = uniform(0.6, 1.0);
+      s.noise = uniform(0.02, 0.05);
+      s.jpegQuality = static_cast<int>(uniform(75, 95));
+      break;
+    case Capture::kInkjet:
+      s.pageDpi = 1200;
+      s.spread = uniform(0.5, 0.9);
+      s.feather = uniform(0.2, 0.6);
+      s.texture = uniform(0, 0.03);
+      break;
+    case Capture::kBlur125:
+    case Capture::kBlur150: s.blur = kind == Capture::kBlur125 ? 1.25 : 1.5; break;
+    case Capture::kPhone:
+    case Capture::kTilt20:
+    case Capture::kBarrel20: {
+      // No stated resolution; 10 to 20 pixels per pitch; a view of 1.5 to
+      // 4 tiles for a phone, more for the slant and the lens alone.
+      s.statesDpi = false;
+      s.pageDpi = 50 * uniform(10, 20);
+      const double tiles = kind == Capture::kPhone ? uniform(1.5, 4) : uniform(4, 6);
+      l.count = static_cast<std::int32_t>(std::ceil(tiles)) + 2;
+      s.cropX = s.cropY = tiles / l.count;
+      const double tilt = kind == Capture::kTilt20 ? 0.2 : uniform(0.05, 0.2);
+      const double towards = uniform(0, 2 * 3.14159265358979);
+      s.tiltX = tilt * std::cos(towards);
+      s.tiltY = tilt * std::sin(towards);
+      s.barrel = kind == Capture::kBarrel20 ? 0.2 : kind == Capture::kPhone ? uniform(0, 0.15) : 0;
+      if (kind == Capture::kPhone) {
+        s.vignette = uniform(0, 0.3);
+        s.motion = uniform(0, 2);
+        s.motionAngle = uniform(0, 180);
+        s.blur = uniform(0.5, 1.0);
+        s.gamma = 2.2;
+        s.jpegQuality = static_cast<int>(uniform(70, 90));
+      }
+      break;
+    }
+  }
+  if (!s.statesDpi && s.cropX < 1) {
+    s.shiftX = uniform(0, 4 * HalfPitch(l.resolution));
+    s.shiftY = uniform(0, 4 * HalfPitch(l.resolution));
+  } else {
+    l.count = std::max(3, static_cast<std::int32_t>(420 / (0.08 * s.pageDpi)));
+  }
+  s.seed = static_cast<std::uint32_t>(random());
+  char name[160];
+  std::snprintf(name, sizeof name, "%s: %s at %d px/in", kCaptureNames[static_cast<int>(kind)],
+                LayoutName(l.resolution, l.dotSize, l.keyDot, l.infoDot).c_str(), static_cast<int>(s.pageDpi));
+  c.name = name;
+  return c;
+}
+
+Tally ReadCaptures(Capture kind, int count, std::mt19937& random) {
+  Tally tally;
+  for (int n = 0; n < count; ++n) {
+    const CaptureCase c = DrawCapture(kind, random);
+    const GrayImage page = testing::ScanOf(Draw(c.layout, c.cells), c.layout.resolution, c.scan);
+    KeepIfAsked(page, c.name);
+    tally.Add(ReadCode(page), c.cells, c.name);
+  }
+  return tally;
+}
+
+// A few captures of every kind, from a fixed draw: none may read wrong, and
+// each kind reads at least as often as it did when the table was made.
+TEST(CodeReader, ReadsCapturesOfEveryKindAndNeverWrongly) {
+  const int floors[] = {1, 3, 1, 2, 1, 1, 0};  // of 4
+  for (int kind = 0; kind < 7; ++kind) {
+    std::mt19937 random(static_cast<std::uint32_t>(500 + kind));
+    const Tally t = ReadCaptures(static_cast<Capture>(kind), 4, random);
+    std::fprintf(stderr, "%s: %d of %d read\n", kCaptureNames[kind], t.read, t.total);
+    EXPECT_EQ(t.wrong, 0) << kCaptureNames[kind];
+    EXPECT_GE(t.read, floors[kind]) << kCaptureNames[kind];
+  }
+}
+
 // The draw of a hand-run sweep: DOTSMITH_SWEEP cases (or a default), from
 // DOTSMITH_SEED (or 1).
 struct SweepDraw {
@@ -619,6 +788,20 @@ struct SweepDraw {
   }
   double Uniform(double lo, double hi) { return lo + (hi - lo) * static_cast<double>(random()) / 4294967296.0; }
 };
+
+// Every kind of capture, run by hand: DOTSMITH_SWEEP=N of each (DOTSMITH_KIND
+// for one kind only, by its number), DOTSMITH_SEED for another draw.
+TEST(CodeReaderSweep, DISABLED_Captures) {
+  SweepDraw draw(100);
+  const char* only = std::getenv("DOTSMITH_KIND");
+  for (int kind = 0; kind < 7; ++kind) {
+    if (only != nullptr && std::atoi(only) != kind) continue;
+    const Tally t = ReadCaptures(static_cast<Capture>(kind), draw.cases, draw.random);
+    std::fprintf(stderr, "| %s | %d of %d read (%.0f %%) | %d wrong |\n", kCaptureNames[kind], t.read, t.total,
+                 100 * t.Rate(), t.wrong);
+    EXPECT_EQ(t.wrong, 0);
+  }
+}
 
 // A larger random sweep, run by hand: DOTSMITH_SWEEP=N cases of each kind,
 // DOTSMITH_SEED for another draw of them.
@@ -662,6 +845,7 @@ TEST(CodeReaderSweep, DISABLED_NeverAWrongCode) {
   const auto uniform = [&draw](double lo, double hi) { return draw.Uniform(lo, hi); };
   Tally tally;
   int wrongChecksumOk = 0;
+  const char* only = std::getenv("DOTSMITH_DUMP");  // the one case looked at, if any
   for (int n = 0; n < cases; ++n) {
     const auto r = static_cast<std::int32_t>(300 + random() % 901);
     const std::int32_t h = HalfPitch(r);
@@ -686,6 +870,14 @@ TEST(CodeReaderSweep, DISABLED_NeverAWrongCode) {
     s.jpegQuality = random() % 2 ? static_cast<int>(uniform(75, 95)) : 0;
     s.seed = static_cast<std::uint32_t>(random());
     const std::string name = LayoutName(r, size, k, d) + " at " + std::to_string(static_cast<int>(pageDpi)) + " dpi";
+    if (only != nullptr && name != only) continue;
+    if (only != nullptr) {
+      std::fprintf(
+          stderr,
+          "%s: %s angle %.9g scale %.9g shift %.9g %.9g gain %.9g blur %.9g noise %.9g light %.9g jpeg %d seed %u\n",
+          name.c_str(), FormatCodeString(cells).c_str(), s.angle, s.scaleError, s.shiftX, s.shiftY, s.gain, s.blur,
+          s.noise, s.lighting, s.jpegQuality, s.seed);
+    }
     const GrayImage page = testing::ScanOf(Draw(l, cells), r, s);
     KeepIfAsked(page, name);
     const ReadOutcome o = ReadCode(page);
