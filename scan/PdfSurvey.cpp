@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace dotsmith::decode {
 namespace {
@@ -69,8 +70,7 @@ class PageWalk {
       }
       if (type != PoDoFo::ePdfContentsType_Keyword) continue;
       if (depth > 0 && ++operators_ > kMaxFormOperators) {
-        survey_.error = LoadError::kTooSlow;
-        survey_.problem = "its forms draw more than " + std::to_string(kMaxFormOperators) + " operations";
+        TooManyOperators();
         return;
       }
       const std::string_view op(keyword);
@@ -115,10 +115,51 @@ class PageWalk {
         }
       }
       const PoDoFo::PdfObject* own = xobject->GetIndirectKey(PoDoFo::PdfName("Resources"));
+      const PoDoFo::PdfObject* used = own != nullptr ? own : resources;
+      // A form drawn again costs what it cost the first time: it is counted,
+      // not walked again (its images' placements are learnt from the first).
+      const auto key = std::make_pair(xobject, used);
+      if (const auto known = costs_.find(key); known != costs_.end()) {
+        Add(known->second);
+        return;
+      }
+      const Cost before = Current();
       const std::string& content = FormContent(*xobject, decoded_);
       PoDoFo::PdfContentsTokenizer tokens(content.data(), static_cast<long>(content.size()));
-      Walk(tokens, own != nullptr ? own : resources, Times(matrix, ctm), depth + 1);
+      Walk(tokens, used, Times(matrix, ctm), depth + 1);
+      const Cost after = Current();
+      costs_[key] = {after.operators - before.operators, after.placements - before.placements,
+                     after.imagePixels - before.imagePixels};
     }
+  }
+
+  // What walking some content adds up to.
+  struct Cost {
+    std::int64_t operators = 0;
+    std::int64_t placements = 0;
+    std::int64_t imagePixels = 0;
+  };
+  Cost Current() const { return {operators_, survey_.placements, survey_.imagePixels}; }
+
+  void Add(const Cost& cost) {
+    operators_ += cost.operators;
+    survey_.placements += cost.placements;
+    survey_.imagePixels += cost.imagePixels;
+    if (operators_ > kMaxFormOperators) {
+      TooManyOperators();
+    } else if (survey_.imagePixels > kMaxPdfPageImagePixels) {
+      TooManyImagePixels();
+    }
+  }
+
+  void TooManyOperators() {
+    survey_.error = LoadError::kTooSlow;
+    survey_.problem = "its forms draw more than " + std::to_string(kMaxFormOperators) + " operations";
+  }
+  void TooManyImagePixels() {
+    survey_.error = LoadError::kTooLarge;
+    survey_.problem = "its images hold more than " + std::to_string(kMaxPdfPageImagePixels) +
+                      " pixels in all (counted each time one is placed), which are not decoded";
   }
 
   void Image(const PoDoFo::PdfObject& image, const Matrix& ctm) {
@@ -139,9 +180,7 @@ class PageWalk {
     }
     survey_.imagePixels += width * height;
     if (survey_.imagePixels > kMaxPdfPageImagePixels) {
-      survey_.error = LoadError::kTooLarge;
-      survey_.problem = "its images hold more than " + std::to_string(kMaxPdfPageImagePixels) +
-                        " pixels in all (counted each time one is placed), which are not decoded";
+      TooManyImagePixels();
       return;
     }
     // The image's unit square is mapped by the matrix: its first side spans
@@ -153,6 +192,7 @@ class PageWalk {
   PageSurvey& survey_;
   std::int64_t operators_ = 0;
   std::map<const PoDoFo::PdfObject*, std::string> decoded_;
+  std::map<std::pair<const PoDoFo::PdfObject*, const PoDoFo::PdfObject*>, Cost> costs_;
 };
 
 std::string InfoText(const PoDoFo::PdfMemDocument& document, const char* key) {
