@@ -62,11 +62,21 @@ CellSamples SampleCells(const LatticeModel& model, const Orientation& o, const s
         const int c = CellColumn(k), r = CellRow(k);
         const int li = ti + c * rightI + r * downI, lj = tj + c * rightJ + r * downJ;
         bool m00 = false, m10 = false, m01 = false, m11 = false;
-        const Vec p00 = model.Corner(li, lj, m00);
-        const Vec p10 = model.Corner(li + rightI, lj + rightJ, m10);
-        const Vec p01 = model.Corner(li + downI, lj + downJ, m01);
-        const Vec p11 = model.Corner(li + rightI + downI, lj + rightJ + downJ, m11);
-        if (int{m00} + m10 + m01 + m11 < 2) continue;
+        Vec p00 = model.Corner(li, lj, m00);
+        Vec p10 = model.Corner(li + rightI, lj + rightJ, m10);
+        Vec p01 = model.Corner(li + downI, lj + downJ, m01);
+        Vec p11 = model.Corner(li + rightI + downI, lj + rightJ + downJ, m11);
+        const int measured = int{m00} + m10 + m01 + m11;
+        if (measured < 2) continue;
+        // One corner without its grid dot (the key dot's, or one lost) lies
+        // where the other three put it: the fitted lattice is uniform, and
+        // misses the last column's and row's wider cells.
+        if (measured == 3) {
+          if (!m00) p00 = p10 + p01 - p11;
+          if (!m10) p10 = p00 + p11 - p01;
+          if (!m01) p01 = p00 + p11 - p10;
+          if (!m11) p11 = p10 + p01 - p00;
+        }
         const Vec centre = 0.25 * (p00 + p10 + p01 + p11);
         const Vec ex = 0.5 * ((p10 - p00) + (p11 - p01));
         const Vec ey = 0.5 * ((p01 - p00) + (p11 - p10));
@@ -110,7 +120,7 @@ CellSamples SampleCells(const LatticeModel& model, const Orientation& o, const s
             bv = v;
           }
         }
-        if (int{m00} + m10 + m01 + m11 >= 3 && !foreign) ++out.open[static_cast<std::size_t>(k)];
+        if (measured >= 3 && !foreign) ++out.open[static_cast<std::size_t>(k)];
         if (best > 1e8 || second < kRivalDistance * kRivalDistance) continue;
         out.samples.push_back({tile, k, bu, bv, centre, Length(ex), Length(ey)});
       }
