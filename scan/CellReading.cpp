@@ -211,8 +211,8 @@ CellSteps ClassifyCells(const std::vector<CellSample>& samples) {
   }
   for (int round = 0; round < 4 && !samples.empty(); ++round) {
     const double confident = std::cos((round == 0 ? kFirstConfidentAngle : kClearAngle) * kRadiansPerDegree);
-    // Calls use(sample, value, u, v) for each dot that points this clearly
-    // in an allowed direction.
+    // Calls use(sample, direction, u, v) for each dot that points this
+    // clearly in an allowed direction.
     const auto eachConfident = [&](auto use) {
       for (const CellSample& r : samples) {
         double cosine = 0, u = 0, v = 0;
@@ -272,7 +272,7 @@ RegionReading VoteCells(CellSteps steps, const std::array<int, kCellCount>& open
   std::vector<CellRead>& reads = steps.reads;
   std::array<std::array<int, 8>, kCellCount> votes{};
   std::erase_if(reads, [typical](const CellRead& r) {
-    return r.size < kMinStepOfTypical * typical || r.size > kMaxStepOfTypical * typical + 0.03;
+    return r.size < kMinStepOfTypical * typical || r.size > kMaxStepOfTypical * typical + kStepSlack;
   });
   for (const CellRead& r : reads) ++votes[static_cast<std::size_t>(r.cell)][static_cast<std::size_t>(r.value)];
   // A cell read in far fewer tiles than the others is one whose dot is

@@ -92,6 +92,7 @@ inline constexpr double kMaxWideCellOffset = 0.17;
 inline constexpr double kMinStep = 0.02;
 inline constexpr double kMinStepOfTypical = 0.45;
 inline constexpr double kMaxStepOfTypical = 2;
+inline constexpr double kStepSlack = 0.03;
 
 // --- The vote
 inline constexpr int kVoteMargin = 3;        // a cell's value needs this many readings for each against it
