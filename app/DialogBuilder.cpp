@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -63,6 +64,11 @@ QWidget* CreateControl(QWidget& parent, const DialogTemplate& dialog, const Cont
       auto* label = new QLabel(&parent);
       label->setPixmap(icon.pixmap(pixelSize));
       return label;
+    }
+    case ControlKind::kListBox: {
+      auto* list = new QListWidget(&parent);
+      list->setSelectionMode(QAbstractItemView::SingleSelection);
+      return list;
     }
   }
   return nullptr;

@@ -7,6 +7,7 @@
 #include "commands/AudioFileRequest.h"
 #include "commands/NameList.h"
 #include "commands/NameScheme.h"
+#include "commands/PageOutput.h"
 #include "platform/AtomicFile.h"
 #include "platform/DirectoryListing.h"
 #include "platform/Paths.h"
@@ -103,7 +104,7 @@ void OnMakeCsv(DialogServices& dialog, Session& session) {
   // once it is complete; on any failure the old file keeps its bytes.
   AtomicFile file;
   if (!file.Open(path)) {
-    dialog.ShowMessage(IDS_ERR_CSV_OUTPUT, MessageStyle::kOk);
+    dialog.ShowMessage(IDS_ERR_CSV_OUTPUT, MessageStyle::kOk, OutputFailureDetail(path, file.ErrorNumber()));
     return;
   }
   std::string lines(kHeaderLine);
@@ -115,8 +116,10 @@ void OnMakeCsv(DialogServices& dialog, Session& session) {
   std::vector<std::string> nameNotes;
   const DirectoryListing audioFolders = ListDirectoryChecked(csvFolder, kAudioFolderPattern);
   if (audioFolders.error != 0) leftOut.push_back(csvFolder);
+  int audioFolderCount = 0;
   for (const DirectoryEntry& entry : audioFolders.entries) {
     if (!entry.isDirectory) continue;
+    ++audioFolderCount;
     folderNames.push_back(entry.name);
     for (std::string& note : AudioFileNameNotes(JoinPath(csvFolder, entry.name))) {
       nameNotes.push_back(entry.name + kPathSeparator + note);
@@ -133,11 +136,17 @@ void OnMakeCsv(DialogServices& dialog, Session& session) {
     }
   }
   if (!ok || !Flush(file, lines) || file.Commit() != WriteOutcome::kOk) {
-    dialog.ShowMessage(IDS_ERR_CSV_OUTPUT, MessageStyle::kOk);
+    dialog.ShowMessage(IDS_ERR_CSV_OUTPUT, MessageStyle::kOk, OutputFailureDetail(path, file.ErrorNumber()));
     return;
   }
-  session.soundRoot = csvFolder;
-  dialog.Report(ReportItem::kSoundRoot, session.soundRoot);
+  // A folder without audio folders is not taken for the sound root: its list
+  // holds the header alone, and the notice names the folder.
+  if (audioFolderCount == 0 && leftOut.empty()) {
+    dialog.ShowMessage(IDS_CSV_NO_AUDIO_FOLDER, MessageStyle::kWarning, csvFolder);
+  } else {
+    session.soundRoot = csvFolder;
+    dialog.Report(ReportItem::kSoundRoot, session.soundRoot);
+  }
   if (!leftOut.empty()) dialog.ShowMessage(IDS_CSV_FOLDERS_LEFT_OUT, MessageStyle::kWarning, ListNames(leftOut));
   std::vector<std::string> notes = AudioFolderNameNotes(folderNames);
   notes.insert(notes.end(), nameNotes.begin(), nameNotes.end());

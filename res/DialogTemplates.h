@@ -18,6 +18,7 @@ enum class ControlKind {
   kIcon,         // shows the application icon
   kTable,        // rows of tab-separated columns; its text names the columns the same way
   kProgress,     // a progress bar; its text is "done/total"
+  kListBox,      // a list of texts, one chosen at a time
 };
 
 // Style bits of a control.
@@ -68,6 +69,8 @@ const DialogTemplate& SheetTemplate();
 // The calibration window: make the calibration sheet, name the variant that
 // read, save it as a printer profile and apply it.
 const DialogTemplate& CalibrationTemplate();
+// The list of every printer profile, to apply, rename or delete one.
+const DialogTemplate& ProfileListTemplate();
 
 // The import window: recordings and their titles, the audio folder, the
 // loudness switch, and the progress of an import with its stop button.
