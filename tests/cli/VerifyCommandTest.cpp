@@ -213,6 +213,13 @@ TEST_F(VerifyCommandTest, SheetVerifyReadsEveryPatchBack) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
   }
+  // Reading the sheet without --all gives one code, and says how many more
+  // there are; a one-code image says nothing more.
+  const CliRun one = Cli({"verify", "sheet-1.png"});
+  EXPECT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(std::count(one.out.begin(), one.out.end(), '\n'), 5) << one.out;
+  EXPECT_EQ(one.err, "2 more codes in the image; --all lists every code with its page and place\n");
+
   // Patches of a single tile cannot be read with certainty: each is named.
   const CliRun run = Cli({"sheet", "small.pdf", "--codes", codes, "--side", "2.1", "--verify"});
   EXPECT_EQ(run.status, 1);
