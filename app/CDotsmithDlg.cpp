@@ -11,6 +11,7 @@
 #include "app/CAboutDlg.h"
 #include "app/CCalibrationDlg.h"
 #include "app/CProfileListDlg.h"
+#include "app/FileDialog.h"
 #include "app/QtText.h"
 #include "code/DotCode.h"
 #include "commands/ArtPage.h"
@@ -59,6 +60,7 @@ CDotsmithDlg::CDotsmithDlg(QWidget* parent) : TemplateDialog(MainDialogTemplate(
   OnClick(IDC_MAKE_CSV, [this] { RunCommand([this] { OnMakeCsv(*this, session_); }); });
   OnClick(IDC_PLAY_AUDIO, [this] { OnPlayAudio(*this, session_); });
   OnClick(IDCANCEL, [this] { OnCancel(); });
+  OnClick(IDC_OUTPUT_BROWSE, [this] { BrowseFolder(*this, IDC_OUTPUT_FOLDER); });
 }
 
 void CDotsmithDlg::showEvent(QShowEvent* event) {

@@ -76,6 +76,9 @@ inline constexpr int IDC_PROFILE_APPLY = 1501;
 inline constexpr int IDC_PROFILE_NEW_NAME = 1502;
 inline constexpr int IDC_PROFILE_RENAME = 1503;
 inline constexpr int IDC_PROFILE_DELETE = 1504;
+// Browse buttons: the main dialog's output folder, the sheet window's audio folder.
+inline constexpr int IDC_OUTPUT_BROWSE = 1505;
+inline constexpr int IDC_SHEET_AUDIO_BROWSE = 1506;
 
 // The option check box of the audio file dialog (same number, other dialog).
 inline constexpr int IDC_ALL_IN_FOLDER = 1032;

@@ -495,6 +495,10 @@
         <source>閉じる</source>
         <translation>Close</translation>
     </message>
+    <message id="dialog.102.1505">
+        <source>参照...</source>
+        <translation>Browse...</translation>
+    </message>
     <message id="dialog.102.1023">
         <source>1×1</source>
         <translation>1×1</translation>
@@ -604,6 +608,10 @@
     <message id="dialog.140.1151">
         <source>音声フォルダー</source>
         <translation>Audio folder</translation>
+    </message>
+    <message id="dialog.140.1506">
+        <source>参照...</source>
+        <translation>Browse...</translation>
     </message>
     <message id="dialog.140.1153">
         <source>コード文字列</source>
