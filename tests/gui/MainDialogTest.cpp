@@ -1,9 +1,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRawFont>
 #include <QTimer>
@@ -460,6 +462,25 @@ class MainDialogTest : public QObject {
     auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
     QVERIFY(label);
     QVERIFY(!label->wordWrap());
+  }
+
+  // A field's context menu keeps its own entries and offers the window menu's below them.
+  void theWindowMenuOpensFromAFieldsContextMenuToo() {
+    Open();
+    QStringList entries;
+    QTimer::singleShot(0, [&] {
+      QMenu* menu = nullptr;
+      QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
+      for (QAction* action : menu->actions()) entries << action->text();
+      menu->close();
+    });
+    auto* field = Get<QLineEdit>(IDC_OUTPUT_FOLDER);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), field->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(field, &event);
+    QVERIFY2(entries.contains(ToQString(LoadString(IDS_READ_IMAGE_MENU))), qPrintable(entries.join(',')));
+    QVERIFY(entries.contains(ToQString(LoadString(IDS_SHEET_MENU))));
+    // The field's own entries come first.
+    QVERIFY(entries.size() > dialog_->SystemMenu().actions().size());
   }
 
   void aSettingsFileThatCannotBeReadIsNamedAndLeftAlone() {
