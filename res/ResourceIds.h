@@ -229,6 +229,8 @@ inline constexpr int IDS_PROFILE_DELETED = 436;
 inline constexpr int IDS_ERR_PROFILE_NAME_TAKEN = 437;
 // The button of a success message that opens the folder of the files made.
 inline constexpr int IDS_OPEN_FOLDER = 438;
+// An art page larger than A3.
+inline constexpr int IDS_WARN_ART_PAGE_LARGE = 439;
 // The window menu's close entry, the file dialogs' filter names and option,
 // the detail lines of range checks and name lists, and the command-line tool's
 // hint on replacing images.

@@ -427,6 +427,10 @@
         <source>フォルダーを開く</source>
         <translation>Open Folder</translation>
     </message>
+    <message id="string.439">
+        <source>ページがA3より大きくなります</source>
+        <translation>The page will be larger than A3</translation>
+    </message>
     <message id="string.480">
         <source>閉じる(&amp;C)</source>
         <translation>&amp;Close</translation>
