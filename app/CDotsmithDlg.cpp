@@ -4,6 +4,7 @@
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QTimer>
 #include <QUrl>
@@ -11,6 +12,7 @@
 #include "app/CAboutDlg.h"
 #include "app/CCalibrationDlg.h"
 #include "app/CProfileListDlg.h"
+#include "app/FileDialog.h"
 #include "app/QtText.h"
 #include "code/DotCode.h"
 #include "commands/ArtPage.h"
@@ -59,6 +61,10 @@ CDotsmithDlg::CDotsmithDlg(QWidget* parent) : TemplateDialog(MainDialogTemplate(
   OnClick(IDC_MAKE_CSV, [this] { RunCommand([this] { OnMakeCsv(*this, session_); }); });
   OnClick(IDC_PLAY_AUDIO, [this] { OnPlayAudio(*this, session_); });
   OnClick(IDCANCEL, [this] { OnCancel(); });
+  OnClick(IDC_OUTPUT_BROWSE, [this] { BrowseFolder(*this, IDC_OUTPUT_FOLDER); });
+  for (const ControlTemplate& control : MainDialogTemplate().controls) {
+    if (control.kind == ControlKind::kEdit) Controls().Find(control.id)->installEventFilter(this);
+  }
 }
 
 void CDotsmithDlg::showEvent(QShowEvent* event) {
@@ -139,6 +145,17 @@ void CDotsmithDlg::contextMenuEvent(QContextMenuEvent* event) {
   // Profiles saved since the last time are listed too.
   RebuildSystemMenu();
   systemMenu_.exec(event->globalPos());
+}
+
+bool CDotsmithDlg::eventFilter(QObject* watched, QEvent* event) {
+  auto* edit = qobject_cast<QLineEdit*>(watched);
+  if (edit == nullptr || event->type() != QEvent::ContextMenu) return TemplateDialog::eventFilter(watched, event);
+  RebuildSystemMenu();
+  const std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+  menu->addSeparator();
+  menu->addActions(systemMenu_.actions());
+  menu->exec(static_cast<QContextMenuEvent*>(event)->globalPos());
+  return true;
 }
 
 void CDotsmithDlg::OnSysCommand(unsigned commandId) {

@@ -76,6 +76,9 @@ inline constexpr int IDC_PROFILE_APPLY = 1501;
 inline constexpr int IDC_PROFILE_NEW_NAME = 1502;
 inline constexpr int IDC_PROFILE_RENAME = 1503;
 inline constexpr int IDC_PROFILE_DELETE = 1504;
+// Browse buttons: the main dialog's output folder, the sheet window's audio folder.
+inline constexpr int IDC_OUTPUT_BROWSE = 1505;
+inline constexpr int IDC_SHEET_AUDIO_BROWSE = 1506;
 
 // The option check box of the audio file dialog (same number, other dialog).
 inline constexpr int IDC_ALL_IN_FOLDER = 1032;
@@ -226,6 +229,8 @@ inline constexpr int IDS_PROFILE_DELETED = 436;
 inline constexpr int IDS_ERR_PROFILE_NAME_TAKEN = 437;
 // The button of a success message that opens the folder of the files made.
 inline constexpr int IDS_OPEN_FOLDER = 438;
+// An art page larger than A3.
+inline constexpr int IDS_WARN_ART_PAGE_LARGE = 439;
 // The window menu's close entry, the file dialogs' filter names and option,
 // the detail lines of range checks and name lists, and the command-line tool's
 // hint on replacing images.

@@ -104,6 +104,7 @@ std::string_view LoadBuiltInString(int id) {
     case IDS_PROFILE_DELETED: return "プリンタ設定を削除しました";
     case IDS_ERR_PROFILE_NAME_TAKEN: return "同じ名前のプリンタ設定がすでにあります";
     case IDS_OPEN_FOLDER: return "フォルダーを開く";
+    case IDS_WARN_ART_PAGE_LARGE: return "ページがA3より大きくなります";
     case IDS_ASK_REPLACE_FILES: return "次のファイルはすでにあり、内容が異なります。置き換えますか?";
     case IDS_ERR_FILES_NOT_REPLACED:
       return "次のファイルはDotsmithが作成したファイルではないため、置き換えませんでした";

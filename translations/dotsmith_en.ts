@@ -427,6 +427,10 @@
         <source>フォルダーを開く</source>
         <translation>Open Folder</translation>
     </message>
+    <message id="string.439">
+        <source>ページがA3より大きくなります</source>
+        <translation>The page will be larger than A3</translation>
+    </message>
     <message id="string.480">
         <source>閉じる(&amp;C)</source>
         <translation>&amp;Close</translation>
@@ -494,6 +498,10 @@
     <message id="dialog.102.2">
         <source>閉じる</source>
         <translation>Close</translation>
+    </message>
+    <message id="dialog.102.1505">
+        <source>参照...</source>
+        <translation>Browse...</translation>
     </message>
     <message id="dialog.102.1023">
         <source>1×1</source>
@@ -604,6 +612,10 @@
     <message id="dialog.140.1151">
         <source>音声フォルダー</source>
         <translation>Audio folder</translation>
+    </message>
+    <message id="dialog.140.1506">
+        <source>参照...</source>
+        <translation>Browse...</translation>
     </message>
     <message id="dialog.140.1153">
         <source>コード文字列</source>
