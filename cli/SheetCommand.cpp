@@ -20,6 +20,7 @@ Subcommand AddSheetCommand(CLI::App& app, CliContext& context) {
     std::optional<std::string> gap;
     std::optional<std::string> label;
     bool verify = false;
+    bool overwrite = false;
   };
   auto values = std::make_shared<Values>();
   CLI::App* command = app.add_subcommand(
@@ -30,15 +31,16 @@ Subcommand AddSheetCommand(CLI::App& app, CliContext& context) {
                                             "Every audio file of this folder, in the CSV list's order");
   command->add_option("--codes", values->codes, "Comma-separated code strings (\"4165-1616-0361-7252,...\")")
       ->excludes(folder);
-  command->add_option("--paper", values->paper, "a4, letter or WxH in millimetres (default a4)");
+  command->add_option("--paper", values->paper,
+                      "a3 a4 a5 b4 b5 (JIS) letter legal postcard, or WxH in millimetres (default a4)");
   command->add_option("--margin", values->margin, "Margin in millimetres on every edge (default 10)");
   command->add_option("--side", values->side, "Patch side in millimetres, rounded down to whole tiles (default 15)");
   command->add_option("--gap", values->gap, "Gap between patches in millimetres (default 5)");
   command
       ->add_option("--label", values->label,
-                   "Label under each patch: audio (file name and code), code or none "
-                   "(default audio for an audio folder, code otherwise)")
-      ->check(CLI::IsMember({"audio", "code", "none"}));
+                   "Label under each patch: title (the MP3's title, else its file name, and the code), "
+                   "audio (file name and code), code or none (default title for an audio folder, code otherwise)")
+      ->check(CLI::IsMember({"title", "audio", "code", "none"}));
   command->add_flag("--verify", values->verify,
                     "Read the sheet back once written; a code that does not read as written is an error");
   AddLayoutOptions(*command, values->layout);
@@ -50,9 +52,11 @@ Subcommand AddSheetCommand(CLI::App& app, CliContext& context) {
   }
   command->get_option("--frame")->description("Draw a frame round each patch (default off)");
   command->get_option("--number")->description("Draw the code number into each patch (default off)");
+  AddOverwriteOption(*command, values->overwrite);
   return {command, [values, &context]() {
             if (!values->audioFolder && !values->codes) throw UsageError{"give --audio-folder DIR or --codes LIST"};
-            CliDialog dialog(context.out, context.err);
+            CliDialog dialog(context.out, context.err, context.progressOnTerminal);
+            dialog.AnswerYes(values->overwrite);
             Session session;
             if (const std::string error = ApplyLayoutOptions(values->layout, dialog, session); !error.empty()) {
               throw UsageError{error};
@@ -69,7 +73,8 @@ Subcommand AddSheetCommand(CLI::App& app, CliContext& context) {
             if (values->margin) dialog.WriteText(IDC_SHEET_MARGIN, *values->margin);
             if (values->side) dialog.WriteText(IDC_SHEET_SIDE, *values->side);
             if (values->gap) dialog.WriteText(IDC_SHEET_GAP, *values->gap);
-            const std::string label = values->label.value_or(fromCodes ? "code" : "audio");
+            const std::string label = values->label.value_or(fromCodes ? "code" : "title");
+            dialog.SetCheck(IDC_SHEET_LABEL_TITLE, label == "title" ? 1 : 0);
             dialog.SetCheck(IDC_SHEET_LABEL_AUDIO, label == "audio" ? 1 : 0);
             dialog.SetCheck(IDC_SHEET_LABEL_CODE, label == "code" ? 1 : 0);
             dialog.SetCheck(IDC_SHEET_LABEL_NONE, label == "none" ? 1 : 0);

@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "audio/AudioTags.h"
 #include "code/AudioNumber.h"
 #include "code/DotCode.h"
 #include "commands/AudioFileRequest.h"
@@ -14,6 +15,7 @@
 #include "commands/MakeCsv.h"
 #include "commands/NameList.h"
 #include "commands/PageOutput.h"
+#include "commands/Progress.h"
 #include "commands/ReadImage.h"
 #include "platform/IniProfile.h"
 #include "platform/Paths.h"
@@ -23,6 +25,7 @@
 #include "render/CodeNumberText.h"
 #include "render/PatternRenderer.h"
 #include "res/ResourceIds.h"
+#include "res/StringTable.h"
 
 namespace dotsmith {
 namespace {
@@ -71,6 +74,7 @@ std::string AudioLabelOf(const CellValues& values) {
 // The codes of a comma-separated list of code strings; false once the
 // message naming the first text that is no code string has been shown.
 bool ReadCodeList(DialogServices& dialog, std::vector<SheetPatch>& patches, bool audioLabels) {
+  // A code string names no file, so a title label falls back to the audio file it names.
   const std::string list = dialog.ReadText(IDC_SHEET_CODES);
   std::size_t start = 0;
   while (true) {
@@ -78,8 +82,19 @@ bool ReadCodeList(DialogServices& dialog, std::vector<SheetPatch>& patches, bool
     const std::string_view text = TrimmedSpaces(
         std::string_view(list).substr(start, comma == std::string::npos ? std::string::npos : comma - start));
     const ParsedCodeString parsed = ParseCodeString(text);
-    if (parsed.error != CodeStringError::kNone) {
+    // A code whose checksum cell holds another value than its checksum, of
+    // either parity, is a code with a wrong checksum: the pen would not read it.
+    const bool checksumCell = parsed.error == CodeStringError::kParity && parsed.position + 1 == text.size();
+    if (parsed.error != CodeStringError::kNone && !checksumCell) {
       Refused(dialog, IDS_ERR_SHEET_CODE, IDC_SHEET_CODES, text.empty() ? "\"\"" : text);
+      return false;
+    }
+    const int expected = ComputeChecksum(parsed.values);
+    const int found = parsed.values[kChecksumCell] / 2;
+    if (checksumCell || expected != found) {
+      Refused(dialog, IDS_ERR_SHEET_CHECKSUM, IDC_SHEET_CODES,
+              std::string(text) + ": checksum expected " + std::to_string(expected) +
+                  (checksumCell ? "" : ", found " + std::to_string(found)));
       return false;
     }
     SheetPatch patch{std::string(text), parsed.values, {}};
@@ -93,8 +108,12 @@ bool ReadCodeList(DialogServices& dialog, std::vector<SheetPatch>& patches, bool
 // The codes of every audio file of the folder, as the CSV list lists them.
 // Files whose numbers no code can carry are skipped and named in a notice;
 // false once a message has ended the command.
-bool ReadAudioFolder(DialogServices& dialog, std::vector<SheetPatch>& patches, bool audioLabels) {
+bool ReadAudioFolder(DialogServices& dialog, std::vector<SheetPatch>& patches, bool audioLabels, bool titleLabels) {
   std::string folder = dialog.ReadText(IDC_SHEET_AUDIO_FOLDER);
+  if (folder.empty()) {
+    Refused(dialog, IDS_ERR_SHEET_AUDIO_FOLDER_EMPTY, IDC_SHEET_AUDIO_FOLDER);
+    return false;
+  }
   while (folder.size() > 1 && folder.back() == kPathSeparator) folder.pop_back();
   if (RefusedForLength(dialog, JoinPath(folder, kAudioFilePattern), MessageStyle::kOk)) return false;
   const std::optional<std::vector<AudioFileCode>> files = ListAudioFileCodes(folder, SplitAtLastSeparator(folder).name);
@@ -103,6 +122,7 @@ bool ReadAudioFolder(DialogServices& dialog, std::vector<SheetPatch>& patches, b
     return false;
   }
   std::vector<std::string> skipped;
+  std::vector<std::string> brokenTags;
   for (const AudioFileCode& file : *files) {
     if (!file.encoded.fileNumberFits) {
       skipped.push_back(file.fileName);
@@ -112,8 +132,16 @@ bool ReadAudioFolder(DialogServices& dialog, std::vector<SheetPatch>& patches, b
     patch.values = CellValuesOfEncoded(file.encoded);
     patch.codeString = FormatCodeString(patch.values);
     if (audioLabels) patch.label.push_back(file.fileName);
+    if (titleLabels) {
+      // A file without a title, or whose tag cannot be read, is labelled
+      // with its name; a broken tag is named in a notice.
+      const TitleRead title = ReadTitle(JoinPath(folder, file.fileName));
+      if (title.broken) brokenTags.push_back(file.fileName);
+      patch.label.push_back(title.title.empty() ? file.fileName : title.title);
+    }
     patches.push_back(std::move(patch));
   }
+  if (!brokenTags.empty()) dialog.ShowMessage(IDS_WARN_TITLE_UNREADABLE, MessageStyle::kWarning, ListNames(brokenTags));
   if (!skipped.empty()) {
     dialog.ShowMessage(IDS_SHEET_SKIPPED, patches.empty() ? MessageStyle::kOk : MessageStyle::kWarning,
                        ListNames(skipped));
@@ -140,7 +168,8 @@ void FillSheetDefaults(DialogServices& dialog) {
   dialog.WriteText(IDC_SHEET_GAP, "5");
   dialog.SetCheck(IDC_SHEET_FROM_FOLDER, 1);
   dialog.SetCheck(IDC_SHEET_FROM_CODES, 0);
-  dialog.SetCheck(IDC_SHEET_LABEL_AUDIO, 1);
+  dialog.SetCheck(IDC_SHEET_LABEL_TITLE, 1);
+  dialog.SetCheck(IDC_SHEET_LABEL_AUDIO, 0);
   dialog.SetCheck(IDC_SHEET_LABEL_CODE, 0);
   dialog.SetCheck(IDC_SHEET_LABEL_NONE, 0);
   dialog.SetCheck(IDC_SHEET_FRAME, 0);
@@ -163,7 +192,11 @@ std::optional<SheetPlan> PlanSheet(DialogServices& dialog, Session& session) {
   if (plan.format == nullptr) return Refused(dialog, IDS_ERR_SHEET_FORMAT, IDC_SHEET_OUTPUT, plan.output);
 
   const std::optional<PaperSize> paper = ParsePaper(dialog.ReadText(IDC_SHEET_PAPER));
-  if (!paper) return Refused(dialog, IDS_ERR_SHEET_PAPER, IDC_SHEET_PAPER, dialog.ReadText(IDC_SHEET_PAPER));
+  // The detail names every paper known by name.
+  if (!paper) {
+    return Refused(dialog, IDS_ERR_SHEET_PAPER, IDC_SHEET_PAPER,
+                   dialog.ReadText(IDC_SHEET_PAPER) + "\n" + NamedPaperList());
+  }
   std::int64_t lengths[3] = {};
   const int lengthFields[3] = {IDC_SHEET_MARGIN, IDC_SHEET_SIDE, IDC_SHEET_GAP};
   for (int i = 0; i < 3; ++i) {
@@ -176,11 +209,14 @@ std::optional<SheetPlan> PlanSheet(DialogServices& dialog, Session& session) {
   const bool fromCodes = dialog.IsChecked(IDC_SHEET_FROM_CODES);
   const bool codeLabels = dialog.IsChecked(IDC_SHEET_LABEL_CODE);
   const bool audioLabels = !codeLabels && dialog.IsChecked(IDC_SHEET_LABEL_AUDIO);
+  const bool titleLabels =
+      !codeLabels && !audioLabels && !dialog.IsChecked(IDC_SHEET_LABEL_NONE) && dialog.IsChecked(IDC_SHEET_LABEL_TITLE);
   std::vector<SheetPatch>& patches = plan.patches;
-  if (!(fromCodes ? ReadCodeList(dialog, patches, audioLabels) : ReadAudioFolder(dialog, patches, audioLabels))) {
+  if (!(fromCodes ? ReadCodeList(dialog, patches, audioLabels || titleLabels)
+                  : ReadAudioFolder(dialog, patches, audioLabels, titleLabels))) {
     return std::nullopt;
   }
-  if (codeLabels || audioLabels) {
+  if (codeLabels || audioLabels || titleLabels) {
     for (SheetPatch& patch : patches) patch.label.push_back(patch.codeString);
   }
 
@@ -190,7 +226,7 @@ std::optional<SheetPlan> PlanSheet(DialogServices& dialog, Session& session) {
   const std::int64_t maxSide = std::min<std::int64_t>(FindImageFormat(plan.format->name)->maxSide(plan.resolution),
                                                       std::numeric_limits<std::int32_t>::max());
   if (patchSide > maxSide) return Refused(dialog, IDS_ERR_IMAGE_TOO_LARGE, IDC_SHEET_SIDE);
-  if (codeLabels || audioLabels) {
+  if (codeLabels || audioLabels || titleLabels) {
     plan.labelFont = session.labelFont != nullptr ? session.labelFont() : SharedLabelFont();
     if (plan.labelFont == nullptr) return Refused(dialog, IDS_ERR_SHEET_NO_FONT, 0);
   }
@@ -232,8 +268,13 @@ MakeSheetResult WriteSheet(DialogServices& dialog, Session& session, const Sheet
   const SheetLayout& layout = plan.layout;
   std::vector<WrittenCode> written;
   const auto open = [&] { return plan.format->create(plan.output, plan.resolution, plan.labelFont); };
-  const bool wrote = WriteDocument(dialog, open, MessageStyle::kOk, [&](PageDocument& document) {
+  // Stopped by the user, the sheet is not written: its document goes, and
+  // with it every new file.
+  ProgressScope progress(dialog, LoadString(IDS_PROGRESS_SHEET));
+  const auto count = static_cast<std::int64_t>(plan.patches.size());
+  const bool wrote = WriteDocument(dialog, plan.files, open, MessageStyle::kOk, [&](PageDocument& document) {
     for (std::size_t i = 0; i < plan.patches.size(); ++i) {
+      if (!progress.Advance(static_cast<std::int64_t>(i), count)) return;
       const SheetPatch& patch = plan.patches[i];
       const PatchPlace place = layout.Place(static_cast<std::int64_t>(i));
       if (static_cast<std::int64_t>(i) % layout.PatchesPerPage() == 0) {
@@ -244,6 +285,7 @@ MakeSheetResult WriteSheet(DialogServices& dialog, Session& session, const Sheet
       const PatternImage image = RenderPattern(settings, numberFont);
       document.DrawBilevel(place.x, place.y,
                            {image.Side(), image.Side(), [&image](std::int32_t y) { return image.Row(y); }});
+      document.NoteCode(place.x, place.y, image.Side(), image.Side(), image.Code());
       for (std::size_t line = 0; line < patch.label.size(); ++line) {
         document.DrawText(place.x, plan.label.Baseline(place.y + layout.patchSide, line), plan.label.size,
                           patch.label[line]);
@@ -251,6 +293,7 @@ MakeSheetResult WriteSheet(DialogServices& dialog, Session& session, const Sheet
       dialog.Report(ReportItem::kSheetPatch, PatchLine(patch, place, layout.patchSide));
       written.push_back({patch.values, static_cast<int>(place.page)});
     }
+    progress.Advance(count, count);
   });
   if (!wrote) return MakeSheetResult::kNotWritten;
   for (const std::string& file : plan.files) dialog.Report(ReportItem::kOutputPath, file);
@@ -259,7 +302,7 @@ MakeSheetResult WriteSheet(DialogServices& dialog, Session& session, const Sheet
   if (session.verifyAfterWrite && !VerifyWrittenSheet(dialog, session, plan.files, written)) {
     return MakeSheetResult::kWritten;
   }
-  dialog.ShowMessage(IDS_SHEET_DONE, MessageStyle::kSuccess);
+  dialog.ShowFilesMade(IDS_SHEET_DONE, plan.files);
   return MakeSheetResult::kWritten;
 }
 

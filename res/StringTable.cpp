@@ -49,6 +49,10 @@ std::string_view LoadBuiltInString(int id) {
     case IDS_ERR_READ_CHECKSUM: return "読み取ったドットコードのチェックサムが正しくありません";
     case IDS_ERR_SCAN_TOO_FINE: return "ドットが小さすぎて読み取れません。より高い解像度でスキャンしてください";
     case IDS_ERR_VERIFY_MISMATCH: return "出力した画像から同じドットコードを読み取れませんでした";
+    // "This PDF file takes too long to render, so it cannot be read"
+    case IDS_ERR_PDF_TOO_SLOW: return "このPDFファイルは描画に時間がかかりすぎるため読み込めません";
+    // "The following dot codes could not be read at the places the file records"
+    case IDS_ERR_CODES_MISSING: return "次のドットコードをファイルに記録された位置で読み取れませんでした";
     case IDS_READ_IMAGE_MENU: return "画像から読み取り...";
     case IDS_VERIFY_AFTER_WRITE_MENU: return "出力後に画像を読み取って確認する";
     case IDS_ERR_PROFILE_UNKNOWN: return "プリンタ設定が見つかりません";
@@ -83,6 +87,52 @@ std::string_view LoadBuiltInString(int id) {
     case IDS_BATCH_NO_AUDIO: return "フォルダーに音声ファイル (DS*.MP3) がないため、画像を作成しませんでした";
     case IDS_CSV_FOLDERS_LEFT_OUT: return "次のフォルダーを読み取れなかったため、CSVファイルに含めませんでした";
     case IDS_WARN_INFODOT_UNREADABLE: return "情報ドットが基準ドットに重なるため、ペンで読み取れないおそれがあります";
+    case IDS_PROGRESS_BATCH: return "フォルダーの音声ファイルの画像を作成しています";
+    case IDS_PROGRESS_SHEET: return "シートを作成しています";
+    case IDS_PROGRESS_CALIBRATION: return "調整シートを作成しています";
+    case IDS_PROGRESS_ART: return "アートに重ねて作成しています";
+    case IDS_PROGRESS_READ: return "画像からドットコードを読み取っています";
+    case IDS_PROGRESS_CANCEL: return "キャンセル";
+    case IDS_ERR_SETTINGS_UNREADABLE: return "設定ファイルを読み込めませんでした。このファイルは上書きしません";
+    case IDS_CSV_NO_AUDIO_FOLDER:
+      return "次のフォルダーには音声フォルダー (D*) がないため、見出しだけのCSVファイルを出力しました";
+    case IDS_ERR_SHEET_CHECKSUM: return "次のドットコードはチェックサムが正しくありません";
+    case IDS_ERR_SHEET_AUDIO_FOLDER_EMPTY: return "音声フォルダーを指定してください";
+    case IDS_PROFILES_MORE: return "その他...";
+    case IDS_PROFILE_RENAMED: return "プリンタ設定の名前を変更しました";
+    case IDS_ASK_DELETE_PROFILE: return "次のプリンタ設定を削除しますか?";
+    case IDS_PROFILE_DELETED: return "プリンタ設定を削除しました";
+    case IDS_ERR_PROFILE_NAME_TAKEN: return "同じ名前のプリンタ設定がすでにあります";
+    case IDS_OPEN_FOLDER: return "フォルダーを開く";
+    case IDS_ASK_REPLACE_FILES: return "次のファイルはすでにあり、内容が異なります。置き換えますか?";
+    case IDS_ERR_FILES_NOT_REPLACED:
+      return "次のファイルはDotsmithが作成したファイルではないため、置き換えませんでした";
+    case IDS_WARN_OLD_PAGES_KEPT:
+      return "次のページは以前の出力の残りですが、Dotsmithが作成したファイルではないため残しました";
+    case IDS_IMPORT_DONE: return "音声ファイルの取り込みに成功しました";
+    case IDS_ERR_IMPORT_UNREADABLE: return "次のファイルを音声として読み込めなかったため、何も取り込みませんでした";
+    case IDS_ERR_IMPORT_NO_ROOM: return "音声フォルダーの空き番号が足りないため、何も取り込みませんでした";
+    case IDS_ERR_IMPORT_WRITE: return "次の音声ファイルを書き込めませんでした";
+    case IDS_ERR_IMPORT_FOLDER: return "音声フォルダーを作成できませんでした";
+    case IDS_ERR_IMPORT_NO_INPUT: return "取り込む音声ファイルがありません";
+    case IDS_ERR_IMPORT_FOLDER_NUMBER: return "フォルダー番号は0～8388607の範囲で指定してください";
+    case IDS_ERR_IMPORT_BITRATE:
+      return "ビットレートは32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320 "
+             "kbpsのいずれかで指定してください";
+    case IDS_IMPORT_CANCELLED: return "取り込みを中止しました。書き込み済みのファイルは残しました";
+    case IDS_IMPORT_MENU: return "音声取り込み...";
+    case IDS_SYNC_MENU: return "ペンにコピー...";
+    case IDS_WARN_TITLE_UNREADABLE: return "次のファイルのタグを読み取れなかったため、ファイル名をタイトルにしました";
+    case IDS_ERR_IMPORT_SOUND_ROOT: return "音声フォルダーの親フォルダーが見つかりません";
+    case IDS_IMPORT_ROOM_DETAIL: return "%1: 空き番号 %2 件、取り込むファイル %3 件";
+    case IDS_AUDIO_CANNOT_OPEN: return "開けないか、音声の形式ではありません";
+    case IDS_AUDIO_NO_STREAM: return "音声が含まれていません";
+    case IDS_AUDIO_DAMAGED: return "音声が壊れています";
+    case IDS_AUDIO_CUT_SHORT: return "ファイルが途中で切れています";
+    case IDS_AUDIO_SILENT: return "始めから終わりまで無音です";
+    case IDS_AUDIO_TOO_LONG: return "30分より長い音声です";
+    case IDS_AUDIO_TOO_QUIET: return "音が小さすぎて音量をそろえられません";
+    case IDS_AUDIO_FAILED: return "音声の変換に失敗しました";
     case IDS_CLOSE_MENU: return "閉じる(&C)";
     case IDS_FILTER_MP3: return "MP3ファイル";
     case IDS_FILTER_IMAGE: return "画像ファイル";

@@ -270,6 +270,9 @@ ReadOutcome ReadAllCodes(const GrayImage& page) {
   }
   ReadOutcome outcome;
   outcome.codes = std::move(codes);
+  for (const RegionReading& r : reading.regions) {
+    if (r.read) outcome.areas.push_back(r.code);
+  }
   return outcome;
 }
 

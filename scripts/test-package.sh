@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Builds the Debian package (scripts/package.sh) and checks it without
-# installing it on this machine: its control fields and file list, lintian,
+# Builds the Debian package (scripts/package.sh) twice, in two folders, and
+# requires the same bytes; then checks it without installing it on this
+# machine: its control fields and file list, lintian,
 # the desktop entry, the metainfo, the manual pages, the bash completion, and
 # the unpacked tree and a DESTDIR install run far enough to show that they
 # find their resources and fonts.
 #   bash scripts/test-package.sh [BUILD_FOLDER]
+# The second build goes into BUILD_FOLDER-again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build-package}"
@@ -18,6 +20,27 @@ fail() {
 step() { echo "== $*"; }
 
 deb=$(bash scripts/package.sh "$build" | tail -n 1)
+
+step "the same package twice"
+# Another folder, a later time and a stricter umask must make the same bytes:
+# nothing of the package may depend on where, when or by whom it was built.
+again_deb=$( (umask 077 && bash scripts/package.sh "$build-again") | tail -n 1)
+if ! cmp -s "$deb" "$again_deb"; then
+  if command -v diffoscope >/dev/null; then
+    diffoscope "$deb" "$again_deb" || true
+  else
+    # Which members differ, and the file lists and files of both.
+    mkdir -p "$work/first.ar" "$work/second.ar"
+    (cd "$work/first.ar" && ar x "$deb") && (cd "$work/second.ar" && ar x "$again_deb")
+    for member in $(ar t "$deb"); do
+      cmp -s "$work/first.ar/$member" "$work/second.ar/$member" || echo "differs: $member"
+    done
+    diff -u <(dpkg-deb -c "$deb") <(dpkg-deb -c "$again_deb") || true
+    dpkg-deb -x "$deb" "$work/first" && dpkg-deb -x "$again_deb" "$work/second"
+    diff -r -q "$work/first" "$work/second" || true
+  fi
+  fail "two builds of the same source made different packages: $deb and $again_deb"
+fi
 version=$(sed -n 's/^project(Dotsmith VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
 arch=$(dpkg --print-architecture)
 [ "$(basename "$deb")" = "dotsmith_${version}_${arch}.deb" ] || fail "package named $(basename "$deb")"
@@ -66,6 +89,15 @@ for size in 16 22 24 32 48 64 128 256; do
   identify -format '%w %h %m\n' "$tree/usr/share/icons/hicolor/${size}x${size}/apps/dotsmith.png" |
     grep -qx "$size $size PNG" || fail "the ${size}x${size} icon is not a PNG of that size"
 done
+
+step "licence"
+# Debian's machine-readable copyright file, and the metainfo, name the licence of LICENSE.
+copyright=$tree/usr/share/doc/dotsmith/copyright
+head -n 1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "the copyright file is not in the machine-readable format"
+grep -qx 'License: GPL-3+' "$copyright" || fail "the copyright file does not say GPL-3+"
+grep -q '<project_license>GPL-3.0-or-later</project_license>' "$tree/usr/share/metainfo/org.example.dotsmith.metainfo.xml" ||
+  fail "the metainfo does not say GPL-3.0-or-later"
 
 step "lintian"
 lintian --fail-on error,warning --info "$deb" 2>&1 | grep -v '^running with root privileges' || true

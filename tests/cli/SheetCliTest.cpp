@@ -116,8 +116,8 @@ TEST_F(SheetCli, PdfSheetOfAnAudioFolderHoldsEveryCodeWhereItsLineSays) {
   constexpr std::int32_t kResolution = 600;
   const std::string pdf = dir / "sheet.pdf";
   // A 60 mm square page takes two rows of two patches: six codes need two pages.
-  const CliRun run =
-      Cli({"sheet", pdf, "--audio-folder", Folder(), "--resolution", "600", "--paper", "60x60", "--margin", "5"});
+  const CliRun run = Cli({"sheet", pdf, "--audio-folder", Folder(), "--resolution", "600", "--paper", "60x60",
+                          "--margin", "5", "--label", "audio"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(LastLine(run.out), LoadString(IDS_SHEET_DONE));
   EXPECT_EQ(OutputLines(run.out), std::vector<std::string>{pdf});
@@ -191,6 +191,26 @@ TEST_F(SheetCli, PngPagesOfACodeListHoldEveryCodeWhereItsLineSays) {
   }
 }
 
+TEST_F(SheetCli, ProgressIsShownOnATerminalOnlyAndLeavesTheOutputAsItIs) {
+  const std::vector<std::string> args = {"dotsmith-cli", "sheet", dir / "cards.pdf", "--codes",
+                                         "4165-1616-0361-7252,2527-5034-4361-7052"};
+  std::vector<const char*> argv;
+  for (const std::string& arg : args) argv.push_back(arg.c_str());
+  std::string outs[2], errs[2];
+  for (const bool terminal : {false, true}) {
+    std::ostringstream out, err;
+    ASSERT_EQ(RunCli(static_cast<int>(argv.size()), argv.data(), out, err, terminal), 0) << err.str();
+    outs[terminal] = out.str();
+    errs[terminal] = err.str();
+  }
+  EXPECT_EQ(outs[true], outs[false]);
+  EXPECT_EQ(errs[false], "");
+  // One line rewritten in place, taken away before each line of output and at the end.
+  const std::string text = "\rシートを作成しています", line = text + " ", clear = "\r\x1b[K";
+  EXPECT_EQ(errs[true],
+            text + "\x1b[K" + line + "0%\x1b[K" + clear + line + "50%\x1b[K" + clear + line + "100%\x1b[K" + clear);
+}
+
 TEST_F(SheetCli, FrameAndCodeNumberOnlyWhenAskedFor) {
   const std::string code = "4165-1616-0361-7252";
   for (const bool asked : {false, true}) {
@@ -203,6 +223,29 @@ TEST_F(SheetCli, FrameAndCodeNumberOnlyWhenAskedFor) {
     // The frame blackens the patch's top-left corner.
     EXPECT_EQ(page.pixels.IsBlack(line.x, line.y), asked);
   }
+}
+
+TEST_F(SheetCli, TitleLabelsAreTheDefaultAndFallBackToTheFileName) {
+  // An imported recording carries its title; an MP3 without one and a file
+  // whose tag cannot be read are labelled with their names.
+  const std::string root = dir / "titled";
+  ASSERT_EQ(testing::RunTool("mkdir " + testing::Quoted(root) + " && cd " + testing::Quoted(root) +
+                             " && sox -n -r 44100 -c 1 りんご.wav synth 0.5 sine 440 vol -20dB"
+                             " && ffmpeg -v error -f lavfi -i sine=d=0.5 -c:a libmp3lame -id3v2_version 0 DS001.MP3")
+                .status,
+            0);
+  ASSERT_EQ(Cli({"import", root, "--folder", "1", root + "/りんご.wav"}).status, 0);
+  std::filesystem::rename(root + "/DS001.MP3", root + "/D2313001/DS001.MP3");
+  // An ID3v2 header whose size bytes are no synchsafe integer.
+  testing::WriteFileBytes(root + "/D2313001/DS002.MP3", std::string("ID3\x03\x00\x00\xff\xff\xff\xff", 10) + "junk");
+  const std::string pdf = dir / "titles.pdf";
+  const CliRun run = Cli({"sheet", pdf, "--audio-folder", root + "/D2313001"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, std::string(LoadString(IDS_WARN_TITLE_UNREADABLE)) + "\nDS002.MP3\n");
+  const std::string text = testing::RunTool("pdftotext " + testing::Quoted(pdf) + " -").output;
+  for (const char* label : {"りんご", "DS001.MP3", "DS002.MP3"})
+    EXPECT_NE(text.find(label), std::string::npos) << label;
+  EXPECT_EQ(text.find("DS000.MP3"), std::string::npos) << text;
 }
 
 TEST_F(SheetCli, AudioLabelsOfACodeListNameTheAudioFileOfEachCode) {
@@ -238,7 +281,7 @@ TEST_F(SheetCli, BadInputGetsAMessageAndWritesNothing) {
        1,
        std::string(LoadString(IDS_ERR_SHEET_FORMAT))},
       {"unknown paper",
-       {"sheet", dir / "old.pdf", "--codes", codes, "--paper", "a5"},
+       {"sheet", dir / "old.pdf", "--codes", codes, "--paper", "a6"},
        1,
        std::string(LoadString(IDS_ERR_SHEET_PAPER))},
       {"margin that is no length",
