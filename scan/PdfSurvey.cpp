@@ -21,7 +21,7 @@ constexpr std::int64_t kMaxFormOperators = 1'000'000;
 // What drawing a form costs the renderer beyond its operators (its state,
 // clip and group are set up and taken down each time), in operators: a page
 // of many small forms drawn many times takes long to render whatever each holds.
-constexpr std::int64_t kFormDrawOperators = 100;
+constexpr std::int64_t kFormDrawOperators = 500;
 // Forms nested deeper than this are taken for a file made to exhaust its reader.
 constexpr int kMaxFormDepth = 24;
 
@@ -114,7 +114,11 @@ class PageWalk {
     const PoDoFo::PdfObject* xobjects = resources->GetIndirectKey(PoDoFo::PdfName("XObject"));
     if (xobjects == nullptr || !xobjects->IsDictionary()) return;
     const PoDoFo::PdfObject* xobject = xobjects->GetIndirectKey(name);
-    if (xobject == nullptr) return;
+    if (xobject == nullptr) {
+      // A name given but not found here may be found by the renderer's repair.
+      if (xobjects->GetDictionary().HasKey(name)) Unlisted();
+      return;
+    }
     // An object drawn that cannot be read here may still be repaired and
     // drawn by the renderer, uncounted: such a page is not drawn.
     if (!xobject->IsDictionary()) {
