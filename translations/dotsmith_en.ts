@@ -589,11 +589,11 @@
     </message>
     <message id="dialog.102.1027">
         <source>コード番号描画</source>
-        <translation>Draw code number</translation>
+        <translation>Draw number</translation>
     </message>
     <message id="dialog.102.1029">
         <source>チェックサム計算</source>
-        <translation>Calculate checksum</translation>
+        <translation>Auto checksum</translation>
     </message>
     <message id="dialog.102.at.7.16">
         <source>出力フォルダー</source>
@@ -627,7 +627,7 @@
     </message>
     <message id="dialog.102.at.197.20">
         <source>解像度</source>
-        <translation>Resolution</translation>
+        <translation>Res.</translation>
     </message>
     <message id="dialog.102.at.139.157">
         <source>ドットコード</source>
@@ -699,7 +699,7 @@
     </message>
     <message id="dialog.140.at.7.84">
         <source>余白</source>
-        <translation>Margin</translation>
+        <translation>Edge</translation>
     </message>
     <message id="dialog.140.at.72.84">
         <source>辺</source>
@@ -715,7 +715,7 @@
     </message>
     <message id="dialog.140.1159">
         <source>音声ファイル名とコード</source>
-        <translation>Audio file name and code</translation>
+        <translation>File name and code</translation>
     </message>
     <message id="dialog.140.1160">
         <source>コード</source>
@@ -735,7 +735,7 @@
     </message>
     <message id="dialog.140.1163">
         <source>コード番号描画</source>
-        <translation>Draw code number</translation>
+        <translation>Draw number</translation>
     </message>
     <message id="dialog.140.1">
         <source>シート作成</source>
@@ -751,7 +751,7 @@
     </message>
     <message id="dialog.150.at.7.9">
         <source>解像度</source>
-        <translation>Resolution</translation>
+        <translation>Res.</translation>
     </message>
     <message id="dialog.150.1307">
         <source>印刷...</source>
@@ -765,9 +765,9 @@
         <source>調整シートを実寸で印刷し、各パッチをペンで読んでください。
 よく読めたパッチの名前(S2-K2-D3など)を入力し、プリンタ名を付けて保存します。
 μmはドット・キードット・情報ドットの大きさです。</source>
-        <translation>Print the calibration sheet at actual size and read each patch with the pen.
-Type the name of a patch that reads well (such as S2-K2-D3), name the printer and save.
-The μm values are the sizes of dot, key dot and information dot.</translation>
+        <translation>Print at actual size and read each patch with the pen.
+Type a patch that reads well (S2-K2-D3...), name and save.
+μm: sizes of dot, key dot and information dot.</translation>
     </message>
     <message id="dialog.150.at.7.60">
         <source>読めたパッチ</source>
