@@ -28,7 +28,7 @@ Subcommand AddImportCommand(CLI::App& app, CliContext& context) {
   command->add_option("--bitrate", values->kbps, "Constant bit rate in kbit/s (default 128; re-encodes MP3 input)");
   command->add_flag("--mono", values->mono, "Mix down to one channel (re-encodes MP3 input)");
   return {command, [values, &context]() {
-            CliDialog dialog(context.out, context.err);
+            CliDialog dialog(context.out, context.err, context.progressOnTerminal);
             dialog.StartPrinting();
             ImportRequest request;
             request.soundRoot = values->soundRoot;

@@ -16,7 +16,7 @@ Subcommand AddSyncCommand(CLI::App& app, CliContext& context) {
                     "Remove DS<nnn>.MP3 files in DEST's audio folders that the sound root does not hold");
   command->add_flag("--eject", request->eject, "Unmount and power off the drive afterwards (UDisks2)");
   return {command, [request, &context]() {
-            CliDialog dialog(context.out, context.err);
+            CliDialog dialog(context.out, context.err, context.progressOnTerminal);
             dialog.StartPrinting();
             SyncSoundRoot(dialog, *request);
             return dialog.ExitStatus();

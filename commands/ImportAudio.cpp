@@ -16,6 +16,7 @@
 #include "commands/MakeCsv.h"
 #include "commands/NameList.h"
 #include "commands/NameScheme.h"
+#include "commands/Progress.h"
 #include "platform/AtomicFile.h"
 #include "platform/DirectoryListing.h"
 #include "platform/FileSpace.h"
@@ -114,25 +115,34 @@ struct Recording {
   double loudnessAfter = 0;
 };
 
+// Counts the steps of an import, two a recording (read, then written), for
+// the request's own callback and for the front end's progress, one step at a
+// time from any worker. The front end's stop is seen between recordings.
 class Progress {
  public:
-  Progress(const ImportRequest& request, std::size_t recordings)
-      : report_(request.progress), total_(static_cast<int>(recordings * 2)) {}
+  Progress(DialogServices& dialog, const ImportRequest& request, std::size_t recordings)
+      : scope_(dialog, LoadString(IDS_IMPORT_MENU)),
+        report_(request.progress),
+        total_(static_cast<int>(recordings * 2)) {}
   void Step() {
-    if (!report_) return;
     std::lock_guard lock(mutex_);
-    report_(++done_, total_);
+    ++done_;
+    if (report_) report_(done_, total_);
+    if (!scope_.Advance(done_, total_)) stopped_ = true;
   }
   void Skip() {
     std::lock_guard lock(mutex_);
     ++done_;
   }
+  bool Stopped() const { return stopped_.load(); }
 
  private:
+  ProgressScope scope_;
   const std::function<void(int, int)>& report_;
   std::mutex mutex_;
   int done_ = 0;
   int total_;
+  std::atomic<bool> stopped_{false};
 };
 
 void Analyse(Recording& recording, const ImportRequest& request) {
@@ -367,16 +377,17 @@ bool ImportRecordings(DialogServices& dialog, const ImportRequest& request) {
     recordings[i].path = paths[i];
     recordings[i].fileNumber = (*free)[i];
   }
-  Progress progress(request, recordings.size());
+  std::optional<Progress> progress(std::in_place, dialog, request, recordings.size());
   ForEachInParallel(recordings.size(), [&](std::size_t i) {
     Recording& recording = recordings[i];
     const std::string chosen = i < request.titles.size() ? request.titles[i] : std::string();
     recording.title = chosen.empty() ? DefaultTitle(recording.path, &recording.titleBroken) : chosen;
-    Analyse(recording, request);
-    progress.Step();
+    if (!progress->Stopped()) Analyse(recording, request);
+    progress->Step();
   });
-  const auto cancelled = [&] { return request.cancel != nullptr && request.cancel->load(); };
+  const auto cancelled = [&] { return (request.cancel != nullptr && request.cancel->load()) || progress->Stopped(); };
   if (cancelled()) {
+    progress.reset();
     dialog.ShowMessage(IDS_IMPORT_CANCELLED, MessageStyle::kOk);
     return false;
   }
@@ -387,10 +398,12 @@ bool ImportRecordings(DialogServices& dialog, const ImportRequest& request) {
     if (recording.titleBroken) brokenTags.push_back(recording.path);
   }
   if (!unreadable.empty()) {
+    progress.reset();
     dialog.ShowMessage(IDS_ERR_IMPORT_UNREADABLE, MessageStyle::kError, ListNames(unreadable));
     return false;
   }
   if (!CreateFolder(folder)) {
+    progress.reset();
     dialog.ShowMessage(IDS_ERR_IMPORT_FOLDER, MessageStyle::kError, folder);
     return false;
   }
@@ -399,7 +412,7 @@ bool ImportRecordings(DialogServices& dialog, const ImportRequest& request) {
     Recording& recording = recordings[i];
     if (cancelled()) {
       recording.cancelled = true;
-      progress.Skip();
+      progress->Skip();
       return;
     }
     const std::string bytes = Encode(recording, request);
@@ -409,15 +422,17 @@ bool ImportRecordings(DialogServices& dialog, const ImportRequest& request) {
       const std::string target = JoinPath(folder, FileNameOfNumber(recording.fileNumber));
       recording.written = WriteFileAtomically(target, bytes, options) == WriteOutcome::kOk;
     }
-    progress.Step();
+    progress->Step();
   });
+  const bool stopped = cancelled();
+  progress.reset();
 
   std::vector<std::string> failed;
   bool anyCancelled = false;
   for (const Recording& recording : recordings) {
     if (recording.written) {
       ReportWritten(dialog, recording, request, folderName);
-    } else if (recording.cancelled || cancelled()) {
+    } else if (recording.cancelled || stopped) {
       anyCancelled = true;
     } else {
       failed.push_back(recording.path + " -> " + folderName + "/" + FileNameOfNumber(recording.fileNumber));

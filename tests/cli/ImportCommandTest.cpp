@@ -9,6 +9,7 @@
 #include "commands/ImportAudio.h"
 #include "platform/AtomicFile.h"
 #include "res/ResourceIds.h"
+#include "res/StringTable.h"
 #include "tests/cli/CliRun.h"
 #include "tests/commands/FakeDialog.h"
 #include "tests/support/AudioTools.h"
@@ -195,6 +196,16 @@ TEST_F(Recordings, ProgressCountsEveryStepAndAStopLeavesOnlyFinishedFiles) {
   EXPECT_TRUE(ImportRecordings(dialog, request));
   EXPECT_EQ(steps, (std::vector<int>{1, 2, 3, 4}));
   EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_IMPORT_DONE});
+  // The front end's progress sees the same steps, and ends before the messages.
+  EXPECT_EQ(dialog.progress, (std::vector<std::string>{"begin " + std::string(LoadString(IDS_IMPORT_MENU)), "25%",
+                                                       "50%", "75%", "100%", "end"}));
+
+  // The front end's stop, asked once both are read, writes nothing either.
+  FakeDialog asked;
+  asked.cancelAtFraction = 2;
+  request.progress = nullptr;
+  EXPECT_FALSE(ImportRecordings(asked, request));
+  EXPECT_EQ(asked.MessageIds(), std::vector<int>{IDS_IMPORT_CANCELLED});
 
   // Stopped once both are read: neither is written, the files of the first
   // run stay, and the run says so.
