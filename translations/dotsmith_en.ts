@@ -109,19 +109,19 @@
     </message>
     <message id="string.141">
         <source>BMP形式で出力(&amp;B)</source>
-        <translation>Write &amp;BMP files</translation>
+        <translation>Write &amp;BMP Files</translation>
     </message>
     <message id="string.142">
         <source>PNG形式で出力(&amp;P)</source>
-        <translation>Write &amp;PNG files</translation>
+        <translation>Write &amp;PNG Files</translation>
     </message>
     <message id="string.143">
         <source>PDF形式で出力(&amp;D)</source>
-        <translation>Write P&amp;DF files</translation>
+        <translation>Write P&amp;DF Files</translation>
     </message>
     <message id="string.150">
         <source>シート作成...</source>
-        <translation>Make sheet...</translation>
+        <translation>Make Sheet...</translation>
     </message>
     <message id="string.151">
         <source>シートの出力に成功しました</source>
@@ -177,11 +177,11 @@
     </message>
     <message id="string.166">
         <source>画像から読み取り...</source>
-        <translation>Read from image...</translation>
+        <translation>Read from Image...</translation>
     </message>
     <message id="string.167">
         <source>出力後に画像を読み取って確認する</source>
-        <translation>Read each image back after writing it</translation>
+        <translation>Read Back Each Image Written</translation>
     </message>
     <message id="string.190">
         <source>プリンタ設定が見つかりません</source>
@@ -205,11 +205,11 @@
     </message>
     <message id="string.195">
         <source>プリンタ調整...</source>
-        <translation>Printer adjustment...</translation>
+        <translation>Printer Adjustment...</translation>
     </message>
     <message id="string.196">
         <source>実寸で印刷し、各パッチをペンで読んでください。よく読めたパッチの名前(S-K-D)を「プリンタ調整」で保存します。μmはドット・キードット・情報ドットの順です</source>
-        <translation>Print at actual size and read each patch with the pen. Save the name (S-K-D) of a patch that reads well under &quot;Printer adjustment&quot;. The μm values are dot, key dot and information dot, in that order</translation>
+        <translation>Print at actual size and read each patch with the pen. Save the name (S-K-D) of a patch that reads well under &quot;Printer Adjustment&quot;. The μm values are dot, key dot and information dot, in that order</translation>
     </message>
     <message id="string.197">
         <source>調整シートの解像度は100～2400DPIで指定してください</source>
@@ -237,7 +237,7 @@
     </message>
     <message id="string.203">
         <source>アートに重ねて作成...</source>
-        <translation>Make over artwork...</translation>
+        <translation>Make over Artwork...</translation>
     </message>
     <message id="string.204">
         <source>アート画像を読み込めませんでした</source>
@@ -489,11 +489,11 @@
     </message>
     <message id="dialog.102">
         <source>Kelpo用ドットコード作成プログラム</source>
-        <translation>Dot code maker for Kelpo</translation>
+        <translation>Dot Code Maker for Kelpo</translation>
     </message>
     <message id="dialog.102.1">
         <source>画像作成</source>
-        <translation>Create image</translation>
+        <translation>Create Image</translation>
     </message>
     <message id="dialog.102.2">
         <source>閉じる</source>
@@ -513,7 +513,7 @@
     </message>
     <message id="dialog.102.at.7.59">
         <source>ドットサイズ</source>
-        <translation>Dot size</translation>
+        <translation>Dot Size</translation>
     </message>
     <message id="dialog.102.1026">
         <source>外枠描画</source>
@@ -555,7 +555,7 @@
     </message>
     <message id="dialog.102.at.138.41">
         <source>情報ドットコード</source>
-        <translation>Information dot code</translation>
+        <translation>Information Dot Code</translation>
     </message>
     <message id="dialog.102.at.197.20">
         <source>解像度</source>
@@ -575,7 +575,7 @@
     </message>
     <message id="dialog.102.3">
         <source>ファイル指定</source>
-        <translation>Choose file</translation>
+        <translation>Choose File</translation>
     </message>
     <message id="dialog.102.4">
         <source>CSV作成</source>
@@ -583,7 +583,7 @@
     </message>
     <message id="dialog.102.5">
         <source>音声再生</source>
-        <translation>Play audio</translation>
+        <translation>Play Audio</translation>
     </message>
     <message id="dialog.102.at.18.195">
         <source>再生音量</source>
@@ -599,7 +599,7 @@
     </message>
     <message id="dialog.140">
         <source>シート作成</source>
-        <translation>Make sheet</translation>
+        <translation>Make Sheet</translation>
     </message>
     <message id="dialog.140.at.7.9">
         <source>出力ファイル</source>
@@ -671,7 +671,7 @@
     </message>
     <message id="dialog.140.1">
         <source>シート作成</source>
-        <translation>Make sheet</translation>
+        <translation>Make Sheet</translation>
     </message>
     <message id="dialog.140.2">
         <source>閉じる</source>
@@ -679,7 +679,7 @@
     </message>
     <message id="dialog.150">
         <source>プリンタ調整</source>
-        <translation>Printer adjustment</translation>
+        <translation>Printer Adjustment</translation>
     </message>
     <message id="dialog.150.at.7.9">
         <source>解像度</source>
@@ -691,7 +691,7 @@
     </message>
     <message id="dialog.150.1301">
         <source>調整シート作成...</source>
-        <translation>Make calibration sheet...</translation>
+        <translation>Make Calibration Sheet...</translation>
     </message>
     <message id="dialog.150.at.7.27">
         <source>調整シートを実寸で印刷し、各パッチをペンで読んでください。
@@ -715,7 +715,7 @@ The μm values are the sizes of dot, key dot and information dot.</translation>
     </message>
     <message id="dialog.150.1305">
         <source>保存して適用</source>
-        <translation>Save and apply</translation>
+        <translation>Save and Apply</translation>
     </message>
     <message id="dialog.150.2">
         <source>閉じる</source>

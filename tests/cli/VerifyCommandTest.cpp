@@ -265,6 +265,21 @@ TEST_F(VerifyCommandTest, OurOwnManyPageSheetReadsBackPageByPageAndAgainstItsLis
   EXPECT_EQ(run.err.find(codes[1]), std::string::npos) << run.err;
 }
 
+TEST_F(VerifyCommandTest, ACalibrationSheetRecordsEveryPatchAndReadsBackAgainstItsList) {
+  ASSERT_EQ(Cli({"calibrate", "cal.pdf", "--resolution", "600"}).status, 0);
+  const std::string bytes = ReadFileBytes("cal.pdf");
+  const std::size_t list = bytes.find("/DotsmithCodes(");
+  ASSERT_NE(list, std::string::npos);
+  // One entry a variant patch, each holding the one code.
+  const std::string entries = bytes.substr(list, bytes.find(')', list) - list);
+  const CliRun variants = Cli({"calibrate", "other.pdf", "--resolution", "600"});
+  EXPECT_EQ(std::count(entries.begin(), entries.end(), ';') + 1,
+            std::count(variants.out.begin(), variants.out.end(), '\n') - 2);
+  const CliRun run = Cli({"verify", "--all", "cal.pdf"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.substr(0, 26), "code: 4165-1616-0361-7252 ");
+}
+
 TEST_F(VerifyCommandTest, AWideSheetAt1200DpiReadsBackAtTheResolutionItRecords) {
   // 680 mm at 1200 dpi: 32126 pixels across.
   const CliRun run = Cli({"sheet", "wide.pdf", "--codes", Joined(Codes(12)), "--paper", "680x100", "--resolution",
