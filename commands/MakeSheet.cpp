@@ -168,6 +168,7 @@ void FillSheetDefaults(DialogServices& dialog) {
   dialog.WriteText(IDC_SHEET_MARGIN, "10");
   dialog.WriteText(IDC_SHEET_SIDE, "15");
   dialog.WriteText(IDC_SHEET_GAP, "5");
+  dialog.WriteText(IDC_SHEET_LABEL_SIZE, "2.5");
   dialog.SetCheck(IDC_SHEET_FROM_FOLDER, 1);
   dialog.SetCheck(IDC_SHEET_FROM_CODES, 0);
   dialog.SetCheck(IDC_SHEET_LABEL_TITLE, 1);
