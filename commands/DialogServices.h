@@ -54,6 +54,12 @@ enum class ReportItem {
   kDuration,
   kLoudness,
   kDotCode,
+  // The counts of a copy to the pen: files copied, unchanged and deleted,
+  // and the bytes written.
+  kCopied,
+  kUnchanged,
+  kDeleted,
+  kBytes,
 };
 
 // Reads a number as a dialog edit's text is read: leading white space, an
