@@ -16,6 +16,7 @@ Subcommand AddSheetCommand(CLI::App& app, CliContext& context) {
     std::optional<std::string> codes;
     std::optional<std::string> paper;
     std::optional<std::string> margin;
+    std::optional<std::string> labelSize;
     std::optional<std::string> side;
     std::optional<std::string> gap;
     std::optional<std::string> label;
@@ -34,6 +35,8 @@ Subcommand AddSheetCommand(CLI::App& app, CliContext& context) {
   command->add_option("--paper", values->paper,
                       "a3 a4 a5 b4 b5 (JIS) letter legal postcard, or WxH in millimetres (default a4)");
   command->add_option("--margin", values->margin, "Margin in millimetres on every edge (default 10)");
+  command->add_option("--label-size", values->labelSize,
+                      "Label text height in millimetres (default 2.5), smaller where a line would not fit its patch");
   command->add_option("--side", values->side, "Patch side in millimetres, rounded down to whole tiles (default 15)");
   command->add_option("--gap", values->gap, "Gap between patches in millimetres (default 5)");
   command
@@ -71,6 +74,7 @@ Subcommand AddSheetCommand(CLI::App& app, CliContext& context) {
                              fromCodes ? *values->codes : *values->audioFolder);
             if (values->paper) dialog.WriteText(IDC_SHEET_PAPER, *values->paper);
             if (values->margin) dialog.WriteText(IDC_SHEET_MARGIN, *values->margin);
+            if (values->labelSize) dialog.WriteText(IDC_SHEET_LABEL_SIZE, *values->labelSize);
             if (values->side) dialog.WriteText(IDC_SHEET_SIDE, *values->side);
             if (values->gap) dialog.WriteText(IDC_SHEET_GAP, *values->gap);
             const std::string label = values->label.value_or(fromCodes ? "code" : "title");

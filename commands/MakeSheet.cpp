@@ -31,16 +31,18 @@
 namespace dotsmith {
 namespace {
 
-// Labels are set 2 mm high, smaller where a line would be wider than its patch.
-constexpr std::int64_t kLabelTextMicrometres = 2000;
+// Labels are set 2.5 mm high unless the label-size field says otherwise (the
+// least at which Latin letters and kana stay readable in print), smaller where
+// a line would be wider than its patch.
+constexpr std::int64_t kLabelTextMicrometres = 2500;
 
 LabelMetrics MeasureLabels(const std::vector<SheetPatch>& patches, const LabelFont* font, std::int32_t resolution,
-                           std::int64_t patchSide) {
+                           std::int64_t patchSide, std::int64_t labelMicrometres) {
   LabelMetrics m;
   std::size_t lines = 0;
   for (const SheetPatch& patch : patches) lines = std::max(lines, patch.label.size());
   if (lines == 0 || font == nullptr) return m;
-  std::int64_t size = std::max<std::int64_t>(PixelsOfLength(kLabelTextMicrometres, resolution), 1);
+  std::int64_t size = std::max<std::int64_t>(PixelsOfLength(labelMicrometres, resolution), 1);
   for (const SheetPatch& patch : patches) {
     for (const std::string& line : patch.label) {
       const std::int64_t width = font->Width(line, static_cast<std::int32_t>(size));
@@ -168,6 +170,7 @@ void FillSheetDefaults(DialogServices& dialog) {
   dialog.WriteText(IDC_SHEET_MARGIN, "10");
   dialog.WriteText(IDC_SHEET_SIDE, "15");
   dialog.WriteText(IDC_SHEET_GAP, "5");
+  dialog.WriteText(IDC_SHEET_LABEL_SIZE, "2.5");
   dialog.SetCheck(IDC_SHEET_FROM_FOLDER, 1);
   dialog.SetCheck(IDC_SHEET_FROM_CODES, 0);
   dialog.SetCheck(IDC_SHEET_LABEL_TITLE, 1);
@@ -232,7 +235,15 @@ std::optional<SheetPlan> PlanSheet(DialogServices& dialog, Session& session) {
     plan.labelFont = session.labelFont != nullptr ? session.labelFont() : SharedLabelFont();
     if (plan.labelFont == nullptr) return Refused(dialog, IDS_ERR_SHEET_NO_FONT, 0);
   }
-  plan.label = MeasureLabels(patches, plan.labelFont, plan.resolution, patchSide);
+  // The label height: the field's, in millimetres, above zero; empty, the default.
+  const std::string labelText = dialog.ReadText(IDC_SHEET_LABEL_SIZE);
+  std::int64_t labelMicrometres = kLabelTextMicrometres;
+  if (!labelText.empty()) {
+    const std::optional<std::int64_t> length = ParseMillimetres(labelText);
+    if (!length || *length == 0) return Refused(dialog, IDS_ERR_SHEET_LENGTH, IDC_SHEET_LABEL_SIZE, labelText);
+    labelMicrometres = *length;
+  }
+  plan.label = MeasureLabels(patches, plan.labelFont, plan.resolution, patchSide, labelMicrometres);
   const SheetLayoutResult laid =
       LayOutSheet({*paper, lengths[0], lengths[1], lengths[2], plan.resolution, geometry.tileSide, plan.label.height});
   switch (laid.error) {

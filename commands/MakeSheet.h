@@ -69,7 +69,7 @@ std::optional<SheetPlan> PlanSheet(DialogServices& dialog, Session& session);
 MakeSheetResult WriteSheet(DialogServices& dialog, Session& session, const SheetPlan& plan);
 
 // The sheet window's fields as it first opens: A4 paper, margin 10 mm, side
-// 15 mm, gap 5 mm, labels after the audio file, no frame and no code number,
+// 15 mm, gap 5 mm, labels 2.5 mm high after the audio file, no frame and no code number,
 // codes from an audio folder.
 void FillSheetDefaults(DialogServices& dialog);
 

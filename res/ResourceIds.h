@@ -83,6 +83,9 @@ inline constexpr int IDC_PROFILE_DELETE = 1504;
 // Browse buttons: the main dialog's output folder, the sheet window's audio folder.
 inline constexpr int IDC_OUTPUT_BROWSE = 1505;
 inline constexpr int IDC_SHEET_AUDIO_BROWSE = 1506;
+// The sheet's label height in millimetres; empty for the default (2.5 mm,
+// which the sheet window shows at first).
+inline constexpr int IDC_SHEET_LABEL_SIZE = 1507;
 
 // The option check box of the audio file dialog (same number, other dialog).
 inline constexpr int IDC_ALL_IN_FOLDER = 1032;

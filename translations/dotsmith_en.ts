@@ -694,8 +694,8 @@
         <translation>Paper</translation>
     </message>
     <message id="dialog.140.at.76.66">
-        <source>a4、letter または 幅x高さ (mm)</source>
-        <translation>a4, letter or width x height (mm)</translation>
+        <source>a4、b5、letter、postcard など、または 幅x高さ (mm)</source>
+        <translation>a4, b5, letter, postcard etc., or WxH (mm)</translation>
     </message>
     <message id="dialog.140.at.7.84">
         <source>余白</source>
@@ -736,6 +736,10 @@
     <message id="dialog.140.1163">
         <source>コード番号描画</source>
         <translation>Draw number</translation>
+    </message>
+    <message id="dialog.140.at.150.136">
+        <source>ラベルの高さ</source>
+        <translation>Label height</translation>
     </message>
     <message id="dialog.140.1">
         <source>シート作成</source>

@@ -213,6 +213,33 @@ TEST_F(SheetCli, ProgressIsShownOnATerminalOnlyAndLeavesTheOutputAsItIs) {
             text + "\x1b[K" + line + "0%\x1b[K" + clear + line + "50%\x1b[K" + clear + line + "100%\x1b[K" + clear);
 }
 
+TEST_F(SheetCli, LabelSizeSetsTheRoomBelowEachPatch) {
+  const std::string codes = "4165-1616-0361-7252,2527-5034-4361-7052,6727-5034-4361-7050";
+  const auto secondRow = [&](std::vector<std::string> extra) {
+    // Patches of 60 mm: a code string of 5 mm letters fits below one.
+    std::vector<std::string> args = {"sheet",  dir / "cards.pdf", "--codes", codes,    "--paper",
+                                     "70x280", "--margin",        "2",       "--side", "60"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const CliRun run = Cli(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::vector<CodeLine> lines = CodeLines(run.out);
+    return lines.size() == 3 ? lines[1].y - lines[0].y : -1;
+  };
+  const std::int32_t standard = secondRow({});
+  EXPECT_EQ(secondRow({"--label-size", "2.5"}), standard);
+  // 2.5 mm more text takes at least 2.5 mm (49 pixels at 500 dpi) more room
+  // below each patch, and less than three lines of it.
+  const std::int32_t larger = secondRow({"--label-size", "5"}) - standard;
+  EXPECT_GE(larger, 49);
+  EXPECT_LT(larger, 3 * 62);
+  for (const char* bad : {"0", "-1", "big"}) {
+    const CliRun run = Cli({"sheet", dir / "bad.pdf", "--codes", codes, "--label-size", bad});
+    EXPECT_EQ(run.status, 1) << bad;
+    EXPECT_NE(run.err.find(LoadString(IDS_ERR_SHEET_LENGTH)), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "bad.pdf"));
+  }
+}
+
 TEST_F(SheetCli, FrameAndCodeNumberOnlyWhenAskedFor) {
   const std::string code = "4165-1616-0361-7252";
   for (const bool asked : {false, true}) {
