@@ -53,6 +53,7 @@ ImageReading ReadImageFile(const std::string& path, bool all, const PageReader& 
     result.detail = std::move(loaded.detail);
     return result;
   }
+  result.notices = std::move(loaded.notices);
   // The first page's failure speaks for the file when no page gives a code.
   ReadOutcome firstFailure;
   for (std::size_t i = 0; i < loaded.pages.size(); ++i) {

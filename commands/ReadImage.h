@@ -34,6 +34,8 @@ struct ImageReading {
   // that says what failed, with its detail line.
   int messageId = 0;
   std::string detail;
+  // What the file holds that was not read, in English (pages beyond the most read).
+  std::vector<std::string> notices;
 };
 
 // Loads every page of the image file at `path` and reads its code (or, with

@@ -40,6 +40,7 @@ std::string_view LoadString(int id) {
     case IDS_ERR_VERIFY_MISMATCH: return "出力した画像から同じドットコードを読み取れませんでした";
     case IDS_READ_IMAGE_MENU: return "画像から読み取り...";
     case IDS_VERIFY_AFTER_WRITE_MENU: return "出力後に画像を読み取って確認する";
+    case IDS_IMAGE_PAGES_LEFT_OUT: return "画像ファイルの一部のページは読み込みませんでした";
     case IDS_ERR_PROFILE_UNKNOWN: return "プリンタ設定が見つかりません";
     case IDS_ERR_PROFILE_VALUE: return "プリンタ設定の値が正しくありません";
     case IDS_ERR_PROFILE_NAME: return "プリンタ設定の名前を入力してください";

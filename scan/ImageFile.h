@@ -56,6 +56,8 @@ struct LoadedPages {
   std::string detail;  // what went wrong, in English, for a message's detail line
   // For a PDF, how the resolution of each page's rendering was found.
   std::vector<std::string> resolutionNotes;
+  // What the file holds that was left out (pages beyond those read), in English.
+  std::vector<std::string> notices;
 };
 
 struct LoadedColorImage {
