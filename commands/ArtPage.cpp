@@ -48,6 +48,13 @@ ArtPageResult OnCreateArtPage(DialogServices& dialog, Session& session, const st
   }
   const ImagePlan& plan = std::get<ImagePlan>(planned);
 
+  // Art is a picture: a PNG, JPEG or TIFF file, as the file dialog offers.
+  // (A PDF would be rendered at a resolution of no one's choosing; a bitmap
+  // is what the code images are written as.)
+  const ImageFileType type = SniffImageFile(artPath);
+  if (type == ImageFileType::kBmp || type == ImageFileType::kPdf) {
+    return Refuse(dialog, IDS_ERR_ART_FORMAT, artPath + ": " + std::string(ImageFileTypeName(type)));
+  }
   LoadedColorImage loaded = LoadColorImage(artPath, kMaxArtPixels);
   if (loaded.error != LoadError::kNone) {
     return Refuse(dialog, MessageOf(loaded.error), loaded.detail.empty() ? artPath : artPath + ": " + loaded.detail);

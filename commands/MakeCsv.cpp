@@ -1,5 +1,6 @@
 #include "commands/MakeCsv.h"
 
+#include <cstring>
 #include <optional>
 
 #include "code/AudioNumber.h"
@@ -100,8 +101,14 @@ void OnMakeCsv(DialogServices& dialog, Session& session) {
   // The list goes to a new file beside the chosen one, which replaces it only
   // once it is complete; on any failure the old file keeps its bytes.
   AtomicFile file;
+  // The system's reason for a failure says what went wrong: a full disk, a
+  // read-only folder.
+  const auto failed = [&] {
+    const int error = file.ErrorNumber();
+    dialog.ShowMessage(IDS_ERR_CSV_OUTPUT, MessageStyle::kOk, error != 0 ? path + "\n" + std::strerror(error) : path);
+  };
   if (!file.Open(path)) {
-    dialog.ShowMessage(IDS_ERR_CSV_OUTPUT, MessageStyle::kOk);
+    failed();
     return;
   }
   std::string lines(kHeaderLine);
@@ -125,7 +132,7 @@ void OnMakeCsv(DialogServices& dialog, Session& session) {
     }
   }
   if (!ok || !Flush(file, lines) || file.Commit() != WriteOutcome::kOk) {
-    dialog.ShowMessage(IDS_ERR_CSV_OUTPUT, MessageStyle::kOk);
+    failed();
     return;
   }
   session.soundRoot = csvFolder;

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <map>
 #include <new>
 #include <optional>
@@ -184,12 +185,16 @@ class PngPages final : public PageDocument {
     std::vector<bool> replaces(files_.size());
     for (std::size_t i = 0; i < files_.size(); ++i) {
       const std::string page = PagePngPath(path_, static_cast<std::int64_t>(i) + 1);
-      if (IsFolder(page)) return Fail(WriteOutcome::kWriteFailed);
+      if (IsFolder(page)) {
+        error_ = EISDIR;
+        return Fail(WriteOutcome::kWriteFailed);
+      }
       replaces[i] = PathExists(page);
     }
     for (std::size_t i = 0; i < files_.size(); ++i) {
       const WriteOutcome outcome = files_[i]->Commit();
       if (outcome != WriteOutcome::kOk) {
+        error_ = files_[i]->ErrorNumber();
         // The new pages already in place go again.
         for (std::size_t k = 0; k < i; ++k) {
           if (!replaces[k]) RemoveFile(PagePngPath(path_, static_cast<std::int64_t>(k) + 1));
@@ -200,6 +205,8 @@ class PngPages final : public PageDocument {
     files_.clear();
     return WriteOutcome::kOk;
   }
+
+  int ErrorNumber() const override { return error_; }
 
  private:
   bool Usable() const { return !failed_ && !openFailed_; }
@@ -216,8 +223,10 @@ class PngPages final : public PageDocument {
     auto file = std::make_unique<AtomicFile>();
     if (!file->Open(PagePngPath(path_, static_cast<std::int64_t>(files_.size()) + 1))) {
       openFailed_ = true;
+      error_ = file->ErrorNumber();
     } else if (!WritePage(*file, *page_, resolution_)) {
       failed_ = true;
+      error_ = file->ErrorNumber();
     }
     files_.push_back(std::move(file));
     page_.reset();
@@ -228,6 +237,7 @@ class PngPages final : public PageDocument {
   const LabelFont* font_;
   std::optional<PageRaster> page_;
   std::vector<std::unique_ptr<AtomicFile>> files_;
+  int error_ = 0;  // the system's error number of the first failure
   bool failed_ = false;
   bool openFailed_ = false;
 };

@@ -129,6 +129,8 @@ inline constexpr int IDS_ERR_VERIFY_MISMATCH = 165;
 inline constexpr int IDS_READ_IMAGE_MENU = 166;
 inline constexpr int IDS_VERIFY_AFTER_WRITE_MENU = 167;
 inline constexpr int IDS_IMAGE_PAGES_LEFT_OUT = 300;
+inline constexpr int IDS_ERR_OUTPUT_FOLDER_NUL = 301;
+inline constexpr int IDS_ERR_ART_FORMAT = 302;
 // Printer profiles, the calibration sheet and codes over artwork.
 inline constexpr int IDS_ERR_PROFILE_UNKNOWN = 190;
 inline constexpr int IDS_ERR_PROFILE_VALUE = 191;

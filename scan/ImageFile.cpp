@@ -11,6 +11,9 @@
 namespace dotsmith {
 namespace {
 
+// The longest signature told apart.
+constexpr std::uint64_t kSniffBytes = 8;
+
 bool StartsWith(std::span<const std::uint8_t> bytes, std::string_view signature) {
   if (bytes.size() < signature.size()) return false;
   for (std::size_t i = 0; i < signature.size(); ++i) {
@@ -105,7 +108,7 @@ decode::Result DecodeFile(const std::string& path, const decode::Request& reques
   OpenedFile file = OpenImageFile(path);
   if (file.error != LoadError::kNone) return decode::Failure(file.error, std::move(file.detail));
   FileSource source(file.in, file.size);
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min<std::uint64_t>(file.size, 8)));
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min<std::uint64_t>(file.size, kSniffBytes)));
   if (!source.Read(0, bytes)) return decode::Failure(LoadError::kOpen, "cannot read " + path);
   if (SniffImageFileType(bytes) == ImageFileType::kBmp) {
     type = ImageFileType::kBmp;
@@ -173,6 +176,14 @@ std::string_view ImageFileTypeName(ImageFileType type) {
     case ImageFileType::kUnknown: break;
   }
   return "unknown";
+}
+
+ImageFileType SniffImageFile(const std::string& path) {
+  OpenedFile file = OpenImageFile(path);
+  if (file.error != LoadError::kNone) return ImageFileType::kUnknown;
+  FileSource source(file.in, file.size);
+  std::vector<std::uint8_t> head(static_cast<std::size_t>(std::min<std::uint64_t>(file.size, kSniffBytes)));
+  return source.Read(0, head) ? SniffImageFileType(head) : ImageFileType::kUnknown;
 }
 
 LoadedPages LoadGrayPages(std::span<const std::uint8_t> bytes, const LoadOptions& options) {

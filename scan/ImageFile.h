@@ -70,6 +70,9 @@ struct LoadedColorImage {
 // The file type whose signature `bytes` begins with.
 ImageFileType SniffImageFileType(std::span<const std::uint8_t> bytes);
 std::string_view ImageFileTypeName(ImageFileType type);
+// The type of the file at `path` by its first bytes; kUnknown also when it
+// cannot be read.
+ImageFileType SniffImageFile(const std::string& path);
 
 // The pages of the image file at `path` (an image file has one page; a TIFF
 // or PDF may have many) in gray, 0 black to 255 white; colour is mixed to

@@ -365,7 +365,10 @@ TEST_F(CliTest, CsvWritesTheListAndPrintsTheSoundRoot) {
   run = Cli({"csv", "missing/list.csv"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "CSVファイルの出力に失敗しました\n");
+  // The detail line names the file and the system's reason.
+  EXPECT_EQ(run.err, "CSVファイルの出力に失敗しました\n" +
+                         (std::filesystem::current_path() / "missing/list.csv").string() +
+                         "\nNo such file or directory\n");
 }
 
 // Where a message goes follows its style alone, so a new success message needs
