@@ -7,7 +7,7 @@
 #include "commands/CreateImage.h"
 #include "commands/PageOutput.h"
 #include "print/ImageFormats.h"
-#include "print/PdfDocument.h"
+#include "print/PageFormats.h"
 #include "print/SheetLayout.h"
 #include "print/TiledPattern.h"
 #include "res/ResourceIds.h"
@@ -86,7 +86,7 @@ ArtPageResult OnCreateArtPage(DialogServices& dialog, Session& session, const st
   dialog.Report(ReportItem::kOutputPath, plan.path);
   // The inks of each pixel, in place of its colour.
   for (std::uint8_t& sample : image.rgb) sample = static_cast<std::uint8_t>(255 - sample);
-  const auto open = [&] { return CreatePdfDocument(plan.path, plan.resolution); };
+  const auto open = [&] { return PdfPageFormat().create(plan.path, plan.resolution, nullptr); };
   const bool written = WritePages(dialog, open, [&](PageDocument& document) {
     const TiledPattern code(RenderTile(plan.settings), plan.settings.tileSide, static_cast<std::int32_t>(pageWidth),
                             static_cast<std::int32_t>(pageHeight));

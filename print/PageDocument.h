@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -54,6 +55,9 @@ class PageDocument {
   // The system's error number of a failed Finish, 0 when it has none (the
   // document itself failed, or nothing failed).
   virtual int ErrorNumber() const { return 0; }
+  // Why a failed Finish failed, for the message's detail line: the system's
+  // reason, or the library's or module loader's; empty when none is known.
+  virtual std::string FailureReason() const { return ErrorNumber() != 0 ? std::strerror(ErrorNumber()) : ""; }
 };
 
 }  // namespace dotsmith

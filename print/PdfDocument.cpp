@@ -10,14 +10,20 @@
 namespace dotsmith {
 namespace {
 
+struct LoadedPdfModule {
+  NewPdfPageWriterFunction create = nullptr;
+  std::string failure;  // the loader's words when it could not be loaded
+};
+
 // The module's entry point, loaded once.
-NewPdfPageWriterFunction NewPdfPageWriter() {
-  static const NewPdfPageWriterFunction function = [] {
-    std::string failure;
-    return reinterpret_cast<NewPdfPageWriterFunction>(
-        LoadProgramModuleSymbol("dotsmith-pdf.so", kNewPdfPageWriterSymbol, failure));
+const LoadedPdfModule& PdfModule() {
+  static const LoadedPdfModule module = [] {
+    LoadedPdfModule loaded;
+    loaded.create = reinterpret_cast<NewPdfPageWriterFunction>(
+        LoadProgramModuleSymbol("dotsmith-pdf.so", kNewPdfPageWriterSymbol, loaded.failure));
+    return loaded;
   }();
-  return function;
+  return module;
 }
 
 class PdfPageDocument final : public PageDocument {
@@ -27,11 +33,12 @@ class PdfPageDocument final : public PageDocument {
       : path_(std::move(path)), bytes_(bytes) {
     // Without its module, or the memory for a writer, the document fails
     // with that reason rather than with none, which would read as a failed open.
-    const NewPdfPageWriterFunction create = NewPdfPageWriter();
-    if (create == nullptr) {
+    const LoadedPdfModule& module = PdfModule();
+    if (module.create == nullptr) {
       error_ = ELIBACC;
+      failure_ = module.failure;
     } else {
-      writer_.reset(create(resolution));
+      writer_.reset(module.create(resolution));
       if (!writer_) error_ = ENOMEM;
     }
   }
@@ -47,6 +54,7 @@ class PdfPageDocument final : public PageDocument {
     if (!labelFont_) labelFont_ = RememberedFontMatch(kLabelFontFamily);
     if (!labelFont_) {
       writer_.reset();  // no text can be set: the document is spoilt
+      failure_ = "no label font: " + std::string(kLabelFontFamily);
       return;
     }
     writer_->DrawText(x, y, size, text, labelFont_->path, labelFont_->family);
@@ -57,7 +65,11 @@ class PdfPageDocument final : public PageDocument {
   }
   WriteOutcome Finish() override {
     std::string bytes;
-    if (!writer_ || !writer_->Finish(bytes)) return WriteOutcome::kWriteFailed;
+    if (!writer_) return WriteOutcome::kWriteFailed;
+    if (!writer_->Finish(bytes)) {
+      failure_ = writer_->Failure();
+      return WriteOutcome::kWriteFailed;
+    }
     writer_.reset();
     if (bytes_ != nullptr) {
       *bytes_ = std::move(bytes);
@@ -73,6 +85,7 @@ class PdfPageDocument final : public PageDocument {
     return outcome;
   }
   int ErrorNumber() const override { return error_; }
+  std::string FailureReason() const override { return failure_.empty() ? PageDocument::FailureReason() : failure_; }
 
  private:
   std::string path_;
@@ -80,6 +93,7 @@ class PdfPageDocument final : public PageDocument {
   std::unique_ptr<PdfPageWriter> writer_;  // null once the document is spoilt
   std::optional<MatchedFont> labelFont_;
   int error_ = 0;
+  std::string failure_;  // why the document failed, where more is known than error_
 };
 
 }  // namespace

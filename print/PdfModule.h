@@ -27,6 +27,8 @@ class PdfPageWriter {
   // Ends the document and hands over its bytes; false, with nothing handed
   // over, when any step failed.
   virtual bool Finish(std::string& bytes) = 0;
+  // What spoilt the document, in the library's words; empty while none failed.
+  virtual std::string Failure() const = 0;
 };
 
 // The module's one entry point: a new writer of pages at `resolution`, owned
