@@ -25,9 +25,9 @@ bool WriteDocument(DialogServices& dialog, const std::function<std::unique_ptr<P
     return false;
   }
   if (written != WriteOutcome::kOk) {
-    // The message speaks of opening; after a failed write the reason says
-    // what really went wrong.
-    dialog.ShowMessage(IDS_ERR_OPEN_OUTPUT, style, written == WriteOutcome::kWriteFailed ? reason : "");
+    // The message speaks of opening; the reason says what really went wrong
+    // (a missing or read-only folder, a full disk).
+    dialog.ShowMessage(IDS_ERR_OPEN_OUTPUT, style, reason);
     return false;
   }
   return true;

@@ -200,13 +200,13 @@ TEST_F(CalibrateTest, BadFieldsAndOptionsWriteNothing) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"folder"}) << c.message;
   }
-  // A name of another kind, and a sheet that cannot be written: the patches
-  // were listed, nothing is left behind.
+  // A name of another kind, and a sheet that cannot be written (with the
+  // system's reason): the patches were listed, nothing is left behind.
   const std::pair<std::string, std::string> outputs[] = {
       {"sheet.tif", std::string(LoadString(IDS_ERR_SHEET_FORMAT))},
-      {"missing/sheet.png", std::string(LoadString(IDS_ERR_OPEN_OUTPUT))},
+      {"missing/sheet.png", std::string(LoadString(IDS_ERR_OPEN_OUTPUT)) + "\n" + std::strerror(ENOENT)},
       {"sheet", std::string(LoadString(IDS_ERR_SHEET_FORMAT))},
-      {"missing/sheet.pdf", std::string(LoadString(IDS_ERR_OPEN_OUTPUT))},
+      {"missing/sheet.pdf", std::string(LoadString(IDS_ERR_OPEN_OUTPUT)) + "\n" + std::strerror(ENOENT)},
       {"folder", std::string(LoadString(IDS_ERR_SHEET_FORMAT))},
   };
   for (const auto& [output, message] : outputs) {
