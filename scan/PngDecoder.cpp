@@ -179,6 +179,9 @@ Result DecodePng(Bytes bytes, const Request& request) {
   png_set_user_limits(job.png, kMaxLoadSide, kMaxLoadSide);
   png_set_chunk_malloc_max(job.png, kMaxChunkBytes);
   png_set_chunk_cache_max(job.png, kMaxKeptChunks);
+  // Every chunk's CRC already guards the data; zlib's second checksum over
+  // the inflated rows would take a fifth of the time of a large page.
+  png_set_option(job.png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
   // Text, profiles, suggested palettes and the like are not used: they are
   // passed over without being held.
   static constexpr png_byte kUnused[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0eXIf\0pCAL\0sCAL\0hIST\0tIME";
