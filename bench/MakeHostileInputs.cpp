@@ -20,7 +20,9 @@ namespace {
 
 constexpr std::uint32_t kSide = 16384;  // 268 megapixels: the most a page may have
 
-bool WritePng(const std::string& path, std::uint32_t side, int colourType, int bitDepth) {
+// `noise` > 0 makes the gray of every pixel 255 less a pseudo-random amount
+// below it, as a scanner's paper looks.
+bool WritePng(const std::string& path, std::uint32_t side, int colourType, int bitDepth, int noise = 0) {
   FILE* out = std::fopen(path.c_str(), "wb");
   if (out == nullptr) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -37,7 +39,16 @@ bool WritePng(const std::string& path, std::uint32_t side, int colourType, int b
   png_write_info(png, info);
   const int channels = colourType == PNG_COLOR_TYPE_RGB_ALPHA ? 4 : 1;
   std::vector<std::uint8_t> row(std::size_t{side} * channels * (bitDepth / 8), 0xFF);
-  for (std::uint32_t y = 0; y < side; ++y) png_write_row(png, row.data());
+  std::uint32_t state = 12345;
+  for (std::uint32_t y = 0; y < side; ++y) {
+    if (noise > 0) {
+      for (std::uint8_t& sample : row) {
+        state = state * 1664525u + 1013904223u;
+        sample = static_cast<std::uint8_t>(255 - (state >> 24) % static_cast<std::uint32_t>(noise));
+      }
+    }
+    png_write_row(png, row.data());
+  }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return std::fclose(out) == 0;
@@ -150,6 +161,7 @@ int main(int argc, char** argv) {
   };
   // Ordinary pages at the pixel limit.
   make("png-gray", [&] { return WritePng(at("page-gray.png"), kSide, PNG_COLOR_TYPE_GRAY, 8); });
+  make("png-noisy", [&] { return WritePng(at("page-noisy.png"), kSide, PNG_COLOR_TYPE_GRAY, 8, 24); });
   make("png-rgba16", [&] { return WritePng(at("page-rgba16.png"), kSide, PNG_COLOR_TYPE_RGB_ALPHA, 16); });
   make("jpeg-baseline", [&] { return WriteJpeg(at("page-baseline.jpg"), kSide, 3, false); });
   make("bmp-gray", [&] { return WriteGrayBmp(at("page-gray.bmp"), kSide); });

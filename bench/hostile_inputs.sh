@@ -31,7 +31,7 @@ read -r ref_s ref_kib _ < <(measure DS106.bmp)
 printf 'reference: verify of the default image %.2f s, %d MiB\n' "$ref_s" $((ref_kib / 1024))
 printf '%-30s %10s %9s %8s  %s\n' file size seconds MiB answer
 failed=0
-for file in page-gray.png page-rgba16.png page-baseline.jpg page-gray.bmp one-strip-deflate.tif one-strip-lzw.tif \
+for file in page-gray.png page-noisy.png page-rgba16.png page-baseline.jpg page-gray.bmp one-strip-deflate.tif one-strip-lzw.tif \
   one-strip-jpeg.tif 5000-pages.tif text-chunk-1600-mb.png 300-scans.jpg progressive-claims-16000.jpg; do
   read -r seconds kib answer < <(measure "$file")
   size=$(stat -c %s "$file")

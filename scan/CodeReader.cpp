@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <future>
 #include <unordered_map>
 
 #include "code/TileLayout.h"
@@ -855,9 +856,9 @@ bool AnyRead(const PageReading& page) {
 PageReading ReadGrids(const GrayImage& page, const std::vector<Spot>& spots, const scan::SpotIndex& index,
                       const scan::GridAxes& axes, bool noisy);
 
-PageReading ReadPageWith(const GrayImage& page, std::int32_t side) {
+PageReading ReadPageWith(const GrayImage& page, std::int32_t side, int share = 1) {
   PageReading out;
-  const scan::SpotField field = scan::FindSpots(page, side);
+  const scan::SpotField field = scan::FindSpots(page, side, share);
   if (field.tooMany) {
     out.failure = ReadFailure::kNoGrid;
     out.detail = "the page is covered in dark specks";
@@ -942,9 +943,18 @@ PageReading ReadPage(const GrayImage& page) {
   const auto oneTile = [](const PageReading& r) {
     return r.detail == kOneTileDetail || (!r.regions.empty() && r.regions[0].detail == kOneTileDetail);
   };
-  for (std::int32_t side : {noisy ? 5 : 3, noisy ? 7 : 5, noisy ? 1 : 0}) {
-    if (side == 0) break;
-    PageReading next = ReadPageWith(page, side);
+  // The other readings are made side by side, each with its share of the
+  // memory for spots, and taken in order: the first that reads wins, as if
+  // they had been made one after the other.
+  const std::vector<std::int32_t> sides = noisy ? std::vector<std::int32_t>{5, 7, 1} : std::vector<std::int32_t>{3, 5};
+  std::vector<std::future<PageReading>> readings;
+  for (const std::int32_t side : sides) {
+    readings.push_back(std::async(std::launch::async, [&page, side, share = static_cast<int>(sides.size())] {
+      return ReadPageWith(page, side, share);
+    }));
+  }
+  for (std::future<PageReading>& reading : readings) {
+    PageReading next = reading.get();
     if (AnyRead(next)) return next;
     if (oneTile(next) && !oneTile(first)) first = std::move(next);
   }

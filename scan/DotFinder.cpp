@@ -229,7 +229,7 @@ double PageNoise(const GrayImage& page) {
   return EstimateNoise(rows, page.width, page.height, 1);
 }
 
-SpotField FindSpots(const GrayImage& page, std::int32_t side) {
+SpotField FindSpots(const GrayImage& page, std::int32_t side, int share) {
   SpotField field;
   if (!Valid(page)) return field;
   const std::int32_t w = page.width, h = page.height;
@@ -259,7 +259,8 @@ SpotField FindSpots(const GrayImage& page, std::int32_t side) {
   // never holds two copies while it grows; no row has more runs than every
   // other pixel.
   const std::size_t pageBytes = page.pixels.size();
-  const std::size_t room = std::max(kMinSpotsBytes, kPageAndSpotsBytes - std::min(kPageAndSpotsBytes, pageBytes));
+  const std::size_t room = std::max(kMinSpotsBytes, kPageAndSpotsBytes - std::min(kPageAndSpotsBytes, pageBytes)) /
+                           static_cast<std::size_t>(std::max(1, share));
   const std::size_t maxRuns = std::min(kMaxRuns, room / 3 * 2 / (sizeof(Run) + sizeof(std::uint32_t)));
   const std::size_t maxSpots = std::min(kMaxSpots, room / 3 / sizeof(Component));
   std::vector<Run> runs;
@@ -267,21 +268,40 @@ SpotField FindSpots(const GrayImage& page, std::int32_t side) {
   std::vector<float> whiteRow;
   std::vector<std::uint8_t> isDark(static_cast<std::size_t>(w));
   std::size_t previousBegin = 0, previousEnd = 0;
+  // A pixel is dark below its threshold: a fixed share under its white, and
+  // at least the noise floor under it. Where the white itself is dark (a
+  // black area) nothing is. The limit grows with the white.
+  const auto limitOf = [&](float l) {
+    const float t = std::min(l * static_cast<float>(1 - minDarkness), l - static_cast<float>(noiseFloor));
+    // A level below the threshold, in whole levels: v < t is v < ceil(t).
+    const float c = std::min(t, 255.0f);
+    const auto whole = static_cast<int>(c);
+    return l < 16 || t <= 0 ? 0 : whole + (c > static_cast<float>(whole));
+  };
+  // A row's whites lie between those of the two block rows about it, so no
+  // pixel of a row lighter than the limit of their largest white is dark.
+  std::vector<float> blockRowWhite(static_cast<std::size_t>(white.rows));
+  for (std::int32_t by = 0; by < white.rows; ++by) {
+    for (std::int32_t bx = 0; bx < white.columns; ++bx)
+      blockRowWhite[static_cast<std::size_t>(by)] =
+          std::max(blockRowWhite[static_cast<std::size_t>(by)], white.At(bx, by));
+  }
   for (std::int32_t y = 0; y < h; ++y) {
-    WhiteRow(white, y, w, whiteRow);
-    // A pixel is dark below its threshold: a fixed share under its white,
-    // and at least the noise floor under it. Where the white itself is dark
-    // (a black area) nothing is. The white changes slowly, so one threshold
-    // serves eight pixels.
     const std::uint8_t* row = rows.Row(y);
+    const auto by = static_cast<std::int32_t>(std::floor((y + 0.5) / kBlock - 0.5));
+    const float rowWhite = std::max(blockRowWhite[static_cast<std::size_t>(std::clamp(by, 0, white.rows - 1))],
+                                    blockRowWhite[static_cast<std::size_t>(std::clamp(by + 1, 0, white.rows - 1))]);
+    std::uint8_t darkest = 255;
+    for (std::int32_t x = 0; x < w; ++x) darkest = std::min(darkest, row[x]);
+    if (darkest >= limitOf(rowWhite)) {
+      previousBegin = previousEnd = runs.size();
+      continue;
+    }
+    WhiteRow(white, y, w, whiteRow);
+    // The white changes slowly, so one threshold serves eight pixels.
     for (std::int32_t x0 = 0; x0 < w; x0 += 8) {
       const std::int32_t x1 = std::min(w, x0 + 8);
-      const float l = whiteRow[static_cast<std::size_t>((x0 + x1) / 2)];
-      const float t = std::min(l * static_cast<float>(1 - minDarkness), l - static_cast<float>(noiseFloor));
-      // A level below the threshold, in whole levels: v < t is v < ceil(t).
-      const float c = std::min(t, 255.0f);
-      const auto whole = static_cast<int>(c);
-      const int limit = l < 16 || t <= 0 ? 0 : whole + (c > static_cast<float>(whole));
+      const int limit = limitOf(whiteRow[static_cast<std::size_t>((x0 + x1) / 2)]);
       for (std::int32_t x = x0; x < x1; ++x) isDark[static_cast<std::size_t>(x)] = row[x] < limit;
     }
     const std::size_t begin = runs.size();

@@ -118,6 +118,11 @@ bool DecodeInside(PngJob* job) {
     if (columns == 0 || rows == 0) continue;
     for (png_uint_32 r = 0; r < rows; ++r) {
       const std::size_t y = interlaced ? PNG_ROW_FROM_PASS_ROW(r, pass) : r;
+      if (!interlaced && channels == wanted) {
+        // Already the page's samples.
+        png_read_row(png, samples + y * width * wanted, nullptr);
+        continue;
+      }
       std::uint8_t* in = job->row->data();
       png_read_row(png, in, nullptr);
       for (png_uint_32 k = 0; k < columns; ++k, in += channels) {
