@@ -925,6 +925,10 @@ PageReading ReadGrids(const GrayImage& page, const std::vector<Spot>& spots, con
 
 // A clean page is read as it is, a noisy one smoothed by a small box; when
 // that reads nothing, larger boxes follow, for blurred or larger dots.
+// Pages from this many pixels on (an A4 page at 600 dpi has 35 million) are
+// read by several threads.
+constexpr std::int64_t kSideBySidePixels = std::int64_t{16} << 20;
+
 PageReading ReadPage(const GrayImage& page) {
   if (page.width <= 0 || page.height <= 0 ||
       page.pixels.size() < static_cast<std::size_t>(page.width) * static_cast<std::size_t>(page.height)) {
@@ -943,15 +947,17 @@ PageReading ReadPage(const GrayImage& page) {
   const auto oneTile = [](const PageReading& r) {
     return r.detail == kOneTileDetail || (!r.regions.empty() && r.regions[0].detail == kOneTileDetail);
   };
-  // The other readings are made side by side, each with its share of the
-  // memory for spots, and taken in order: the first that reads wins, as if
-  // they had been made one after the other.
+  // On a large page the other readings are made side by side, each with its
+  // share of the memory for spots, and taken in order: the first that reads
+  // wins, as if they had been made one after the other. A small page is read
+  // faster than threads start.
   const std::vector<std::int32_t> sides = noisy ? std::vector<std::int32_t>{5, 7, 1} : std::vector<std::int32_t>{3, 5};
+  const bool sideBySide = std::int64_t{page.width} * page.height >= kSideBySidePixels;
+  const int share = sideBySide ? static_cast<int>(sides.size()) : 1;
   std::vector<std::future<PageReading>> readings;
   for (const std::int32_t side : sides) {
-    readings.push_back(std::async(std::launch::async, [&page, side, share = static_cast<int>(sides.size())] {
-      return ReadPageWith(page, side, share);
-    }));
+    readings.push_back(std::async(sideBySide ? std::launch::async : std::launch::deferred,
+                                  [&page, side, share] { return ReadPageWith(page, side, share); }));
   }
   for (std::future<PageReading>& reading : readings) {
     PageReading next = reading.get();
