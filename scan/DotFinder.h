@@ -30,6 +30,10 @@ inline constexpr std::size_t kMaxSpots = 2'000'000;
 // The noise of the page in gray levels, from neighbouring pixels.
 double PageNoise(const GrayImage& page);
 
+// The page in linear light, its levels taken as encoded with a gamma of 2.2
+// as a camera's are.
+GrayImage LinearLight(const GrayImage& page);
+
 // The spots of the page, found after a box smoothing of `side` pixels (1: none).
 // With `share` > 1 as many findings run side by side, and each holds that
 // share of the memory for runs and spots that a page leaves.

@@ -134,6 +134,10 @@ LoadedPages ToGray(decode::Result result, ImageFileType type) {
   loaded.detail = std::move(result.detail);
   loaded.resolutionNotes = std::move(result.resolutionNotes);
   loaded.notices = std::move(result.notices);
+  loaded.pageCount = result.pageCount;
+  loaded.codeList = std::move(result.codeList);
+  loaded.bandTop = result.bandTop;
+  loaded.pageRows = result.pageRows;
   if (loaded.error != LoadError::kNone) return loaded;
   for (decode::Page& page : result.pages) {
     loaded.pages.push_back(GrayImage{page.width, page.height, std::move(page.samples), page.dpi});
@@ -188,13 +192,15 @@ ImageFileType SniffImageFile(const std::string& path) {
 
 LoadedPages LoadGrayPages(std::span<const std::uint8_t> bytes, const LoadOptions& options) {
   ImageFileType type = ImageFileType::kUnknown;
-  decode::Result result = Decode(bytes, {1, options.allPages, options.maxPixels}, type);
+  decode::Result result =
+      Decode(bytes, {1, options.allPages, options.maxPixels, options.onlyPage, options.bandTop}, type);
   return ToGray(std::move(result), type);
 }
 
 LoadedPages LoadGrayPages(const std::string& path, const LoadOptions& options) {
   ImageFileType type = ImageFileType::kUnknown;
-  decode::Result result = DecodeFile(path, {1, options.allPages, options.maxPixels}, type);
+  decode::Result result =
+      DecodeFile(path, {1, options.allPages, options.maxPixels, options.onlyPage, options.bandTop}, type);
   return ToGray(std::move(result), type);
 }
 
