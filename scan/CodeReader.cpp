@@ -151,6 +151,7 @@ PageReading ReadGrids(const GrayImage& page, const std::vector<Spot>& spots, con
 // Pages from this many pixels on (an A4 page at 600 dpi has 35 million) are
 // read by several threads.
 constexpr std::int64_t kSideBySidePixels = std::int64_t{16} << 20;
+constexpr std::int64_t kMostLinearLightPixels = std::int64_t{1} << 27;
 
 PageReading ReadPage(const GrayImage& page) {
   if (page.width <= 0 || page.height <= 0 ||
@@ -191,11 +192,14 @@ PageReading ReadPage(const GrayImage& page) {
   }
   // A photo stores its levels gamma-encoded, which lifts the darks: small
   // blurred dots may show too little darkening to be found at all. Such a
-  // page is read once more in linear light, as it is and smoothed.
-  if (!sawDots) {
+  // page is read once more in linear light, as it is and smoothed. The
+  // linear copy stands beside the page, so a page of more than 2^27 pixels
+  // (a photo has far fewer) is not read so: the two and the spots found on
+  // the copy, given half their usual room, stay within half a gigabyte.
+  if (!sawDots && std::int64_t{page.width} * page.height <= kMostLinearLightPixels) {
     const GrayImage linear = scan::LinearLight(page);
     for (const std::int32_t side : {1, 3}) {
-      PageReading next = ReadPageWith(linear, side);
+      PageReading next = ReadPageWith(linear, side, 2);
       if (AnyRead(next)) return next;
     }
   }
