@@ -6,6 +6,7 @@
 #include "code/DotCode.h"
 #include "commands/ReadImage.h"
 #include "commands/ScanReader.h"
+#include "res/ResourceIds.h"
 
 namespace dotsmith {
 
@@ -23,6 +24,9 @@ Subcommand AddVerifyCommand(CLI::App& app, CliContext& context) {
   return {command, [values, &context]() {
             CliDialog dialog(context.out, context.err, context.progressOnTerminal);
             const ImageReading read = ReadImageFile(values->image, values->all, ScanCodeReader());
+            for (const std::string& notice : read.notices) {
+              dialog.ShowMessage(IDS_IMAGE_PAGES_LEFT_OUT, MessageStyle::kWarning, notice);
+            }
             for (const PageCode& code : read.codes) {
               if (values->all) {
                 context.out << "code: " << FormatCodeString(code.reading.cells) << " page " << code.page << " at "

@@ -52,6 +52,13 @@ ArtPageResult OnCreateArtPage(DialogServices& dialog, Session& session, const st
   }
   const ImagePlan& plan = std::get<ImagePlan>(planned);
 
+  // Art is a picture: a PNG, JPEG or TIFF file, as the file dialog offers.
+  // (A PDF would be rendered at a resolution of no one's choosing; a bitmap
+  // is what the code images are written as.)
+  const ImageFileType type = SniffImageFile(artPath);
+  if (type == ImageFileType::kBmp || type == ImageFileType::kPdf) {
+    return Refuse(dialog, IDS_ERR_ART_FORMAT, artPath + ": " + std::string(ImageFileTypeName(type)));
+  }
   // Decoding a large photograph and drawing the page take seconds.
   ProgressScope progress(dialog, LoadString(IDS_PROGRESS_ART));
   progress.Advance(0, 3);

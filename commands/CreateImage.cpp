@@ -130,6 +130,12 @@ std::variant<ImagePlan, ImageRefusal> PlanImage(DialogServices& dialog, const Im
   // An empty folder would put the file into the root folder.
   const std::string folder = dialog.ReadText(IDC_OUTPUT_FOLDER);
   if (folder.empty()) return ImageRefusal{IDS_ERR_OUTPUT_FOLDER_EMPTY, IDC_OUTPUT_FOLDER, {}};
+  // A NUL (from a settings file's FOLDER_PATH) would end the path early for
+  // the system, and the file would land elsewhere; the detail shows where.
+  if (const std::size_t nul = folder.find('\0'); nul != std::string::npos) {
+    return ImageRefusal{IDS_ERR_OUTPUT_FOLDER_NUL, IDC_OUTPUT_FOLDER,
+                        folder.substr(0, nul) + "<NUL>" + folder.substr(nul + 1)};
+  }
   // The output path is never cut to fit: a folder that leaves no room for the
   // file name is refused.
   plan.path = folder + kPathSeparator;

@@ -91,6 +91,7 @@ ImageReading ReadImageFile(const std::string& path, bool all, const PageReader& 
     result.detail = std::move(loaded.detail);
     return result;
   }
+  result.notices = std::move(loaded.notices);
   const bool byPage = loaded.type == ImageFileType::kPdf;
   const std::size_t pageCount = byPage ? static_cast<std::size_t>(loaded.pageCount) : loaded.pages.size();
   const std::string codeList = loaded.codeList;

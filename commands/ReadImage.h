@@ -35,6 +35,8 @@ struct ImageReading {
   // that says what failed, with its detail line.
   int messageId = 0;
   std::string detail;
+  // What the file holds that was not read, in English (pages beyond the most read).
+  std::vector<std::string> notices;
 };
 
 // Reads the code of the image file at `path`: page by page, each page (of a

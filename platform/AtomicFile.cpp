@@ -1,15 +1,20 @@
 #include "platform/AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <mutex>
 #include <random>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -25,7 +30,58 @@ constexpr long long kReserveBytes = 1 << 20;
 constexpr int kMaxLinkHops = 40;
 // How many temporary names are tried before giving up.
 constexpr int kNameAttempts = 100;
-constexpr std::string_view kTempSuffix = ".XXXXXX";
+// A temporary name is the target's name, this mark, the writing process's id
+// and six random letters: "DS106.bmp.dotsmith-4711-Ab3xZ9". A process killed
+// between naming the file and renaming it leaves such a file; the first write
+// of a later process into the folder removes every one whose process is gone.
+constexpr std::string_view kTempMark = ".dotsmith-";
+constexpr std::size_t kRandomLetters = 6;
+
+// The suffix of this process's temporary names, its random part as X's.
+std::string TempSuffix() { return std::string(kTempMark) + std::to_string(::getpid()) + "-XXXXXX"; }
+
+// The id of the process that wrote the temporary file `name`; 0 when the name
+// is none of ours.
+pid_t WriterOfTemporary(std::string_view name) {
+  const std::size_t mark = name.rfind(kTempMark);
+  if (mark == std::string_view::npos) return 0;
+  std::string_view rest = name.substr(mark + kTempMark.size());
+  const std::size_t dash = rest.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash > 9 || rest.size() - dash - 1 != kRandomLetters) return 0;
+  pid_t pid = 0;
+  for (const char c : rest.substr(0, dash)) {
+    if (c < '0' || c > '9') return 0;
+    pid = pid * 10 + (c - '0');
+  }
+  for (const char c : rest.substr(dash + 1)) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) return 0;
+  }
+  return pid;
+}
+
+// Removes the temporary files in `folder` whose writing process is gone, once
+// a process for each folder: a folder written many times is not listed each
+// time.
+void RemoveLeftoverTemporaries(const std::string& folder) {
+  static std::mutex mutex;
+  static std::set<std::string> swept;
+  {
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (!swept.insert(folder).second) return;
+  }
+  DIR* listing = ::opendir(folder.c_str());
+  if (listing == nullptr) return;
+  const pid_t self = ::getpid();
+  while (const dirent* entry = ::readdir(listing)) {
+    const pid_t writer = WriterOfTemporary(entry->d_name);
+    if (writer <= 0 || writer == self) continue;
+    if (::kill(writer, 0) == 0 || errno != ESRCH) continue;
+    struct stat info {};
+    if (::fstatat(::dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) continue;
+    ::unlinkat(::dirfd(listing), entry->d_name, 0);
+  }
+  ::closedir(listing);
+}
 
 // How many bytes a write may pass before the test seam makes it fail; -1: any.
 long long AllowedBytes(long long wanted) {
@@ -42,16 +98,20 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The name of the new file: the target's name and ".XXXXXX". A target name
-// near the longest a name may be, or a target path near the longest a path
-// may be, is shortened first, so that every file that can be written can
-// also be replaced.
+// The name of the new file: the target's name and the suffix above. A target
+// name near the longest a name may be, or a target path near the longest a
+// path may be, is shortened first, so that every file that can be written
+// can also be replaced.
 std::string TempPattern(const std::string& target) {
   const std::size_t nameStart = target.rfind('/') + 1;  // 0 when there is no folder
-  const std::size_t pathRoom = PATH_MAX - 1 - std::min<std::size_t>(nameStart + kTempSuffix.size(), PATH_MAX - 1);
-  const std::size_t nameRoom = std::min(NAME_MAX - kTempSuffix.size(), pathRoom);
+  std::string suffix = TempSuffix();
+  // In a folder whose path leaves no room for the mark and the id, the name
+  // ends in the random letters alone (and a leftover is not recognised).
+  if (nameStart + suffix.size() > PATH_MAX - 1) suffix.assign(".XXXXXX");
+  const std::size_t pathRoom = PATH_MAX - 1 - std::min<std::size_t>(nameStart + suffix.size(), PATH_MAX - 1);
+  const std::size_t nameRoom = std::min(NAME_MAX - suffix.size(), pathRoom);
   const std::size_t nameLength = std::min(target.size() - nameStart, nameRoom);
-  return target.substr(0, nameStart + nameLength) + std::string(kTempSuffix);
+  return target.substr(0, nameStart + nameLength) + suffix;
 }
 
 // The pattern with its trailing X's replaced by random letters and digits.
@@ -59,7 +119,7 @@ std::string TempName(const std::string& pattern) {
   static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   thread_local std::mt19937_64 random{std::random_device{}()};
   std::string name = pattern;
-  for (std::size_t i = name.size() - (kTempSuffix.size() - 1); i < name.size(); ++i) {
+  for (std::size_t i = name.size() - kRandomLetters; i < name.size(); ++i) {
     name[i] = kLetters[random() % (sizeof kLetters - 1)];
   }
   return name;
@@ -122,7 +182,10 @@ bool AtomicFile::OpenNamed() {
 
 bool AtomicFile::Open(const std::string& target, const WriteOptions& options) {
   options_ = options;
+  // The system would take the path to end at a NUL: another file.
+  if (target.find('\0') != std::string::npos) return Fail(EINVAL);
   target_ = options.throughLinks ? FollowLinks(target) : target;
+  RemoveLeftoverTemporaries(FolderOf(target_));
   // Any refusal of an unnamed file (a file system without them, an old
   // system) falls back to a named one; a folder that cannot take a file at
   // all refuses that one too, and its error is the one reported.

@@ -14,7 +14,10 @@
 // process killed while it writes, leaves no file behind and an existing
 // target with its old bytes. Where the file system has no unnamed files, the
 // new file is a named one beside the target from the start, removed on
-// failure.
+// failure. A temporary name is the target's name, ".dotsmith-", the writing
+// process's id and six random letters; a process killed while its new file
+// has such a name leaves it, and the first write of a later process into
+// that folder removes every such file whose process is gone.
 namespace dotsmith {
 
 enum class WriteOutcome {

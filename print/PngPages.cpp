@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <map>
 #include <new>
 #include <optional>
@@ -196,7 +197,10 @@ class PngPages final : public PageDocument {
     ReplaceCheck check;
     for (std::size_t i = 0; i < files_.size(); ++i) {
       const std::string page = PagePngPath(path_, static_cast<std::int64_t>(i) + 1);
-      if (IsFolder(page)) return Fail(WriteOutcome::kWriteFailed);
+      if (IsFolder(page)) {
+        error_ = EISDIR;
+        return Fail(WriteOutcome::kWriteFailed);
+      }
       replaces[i] = PathExists(page);
       if (!unchanged_[i] && IsRegularFile(page)) check.differing.push_back(page);
     }

@@ -207,6 +207,10 @@ inline constexpr int IDS_AUDIO_SILENT = 399;
 inline constexpr int IDS_AUDIO_TOO_LONG = 400;
 inline constexpr int IDS_AUDIO_TOO_QUIET = 401;
 inline constexpr int IDS_AUDIO_FAILED = 402;
+// Image files read back, output folders and art (300-319).
+inline constexpr int IDS_IMAGE_PAGES_LEFT_OUT = 300;
+inline constexpr int IDS_ERR_OUTPUT_FOLDER_NUL = 301;
+inline constexpr int IDS_ERR_ART_FORMAT = 302;
 // Printer profiles, the calibration sheet and codes over artwork.
 inline constexpr int IDS_ERR_PROFILE_UNKNOWN = 190;
 inline constexpr int IDS_ERR_PROFILE_VALUE = 191;

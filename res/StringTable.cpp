@@ -55,6 +55,7 @@ std::string_view LoadBuiltInString(int id) {
     case IDS_ERR_CODES_MISSING: return "次のドットコードをファイルに記録された位置で読み取れませんでした";
     case IDS_READ_IMAGE_MENU: return "画像から読み取り...";
     case IDS_VERIFY_AFTER_WRITE_MENU: return "出力後に画像を読み取って確認する";
+    case IDS_IMAGE_PAGES_LEFT_OUT: return "画像ファイルの一部のページは読み込みませんでした";
     case IDS_ERR_PROFILE_UNKNOWN: return "プリンタ設定が見つかりません";
     case IDS_ERR_PROFILE_VALUE: return "プリンタ設定の値が正しくありません";
     case IDS_ERR_PROFILE_NAME: return "プリンタ設定の名前を入力してください";
@@ -72,6 +73,7 @@ std::string_view LoadBuiltInString(int id) {
     case IDS_ERR_SHEET_FORMAT: return "出力ファイルの拡張子は.pdfまたは.pngにしてください";
     case IDS_ART_PAGE: return "アートに重ねて作成...";
     case IDS_ERR_ART_UNREADABLE: return "アート画像を読み込めませんでした";
+    case IDS_ERR_ART_FORMAT: return "アート画像はPNG、JPEG、TIFFのいずれかにしてください";
     case IDS_ERR_ART_EMPTY: return "アート画像が空です";
     case IDS_ERR_ART_TOO_LARGE: return "アート画像が大きすぎて1ページに収まりません";
     case IDS_ERR_CALIBRATION_OPEN: return "調整シートを開けませんでした。PDFファイルを実寸で印刷してください";
@@ -83,6 +85,7 @@ std::string_view LoadBuiltInString(int id) {
     case IDS_ASK_REPLACE_IMAGES: return "次の画像は別のドットコードの画像です。置き換えますか?";
     case IDS_ERR_IMAGES_NOT_REPLACED: return "次の画像は別のドットコードの画像のため、置き換えませんでした";
     case IDS_ERR_OUTPUT_FOLDER_EMPTY: return "出力フォルダーを指定してください";
+    case IDS_ERR_OUTPUT_FOLDER_NUL: return "出力フォルダーのパスにNUL文字が含まれているため使えません";
     case IDS_ERR_LIST_FOLDER: return "フォルダーの内容を読み取れませんでした";
     case IDS_BATCH_NO_AUDIO: return "フォルダーに音声ファイル (DS*.MP3) がないため、画像を作成しませんでした";
     case IDS_CSV_FOLDERS_LEFT_OUT: return "次のフォルダーを読み取れなかったため、CSVファイルに含めませんでした";

@@ -2,6 +2,7 @@
 // top-down, with the 40-byte info header or one of its longer successors. The
 // header's colour count is read only where a palette needs it (24-bit files of
 // this system state 16777216 there).
+#include <algorithm>
 #include <array>
 
 #include "scan/ImageDecoders.h"
@@ -12,13 +13,21 @@ namespace {
 constexpr std::size_t kFileHeaderSize = 14;
 constexpr std::uint32_t kRgb = 0;
 constexpr std::uint32_t kBitFields = 3;
+// The file header, the longest info header read and a palette of 256 entries.
+constexpr std::uint64_t kMostHeadBytes = kFileHeaderSize + 1024 + 256 * 4;
 
 std::uint32_t Get16(Bytes b, std::size_t at) { return b[at] | std::uint32_t{b[at + 1]} << 8; }
 std::uint32_t Get32(Bytes b, std::size_t at) { return Get16(b, at) | Get16(b, at + 2) << 16; }
 
 }  // namespace
 
-Result DecodeBmp(Bytes bytes, const Request& request) {
+Result DecodeBmp(ByteSource& source, const Request& request) {
+  // Headers, masks and palette lie in the first bytes; the rows are read one
+  // at a time where they lie, so the file is never held whole.
+  std::vector<std::uint8_t> head(static_cast<std::size_t>(std::min<std::uint64_t>(source.Size(), kMostHeadBytes)));
+  if (!source.Read(0, head)) return Failure(LoadError::kOpen, "the BMP file cannot be read");
+  const Bytes bytes(head);
+  const std::uint64_t fileSize = source.Size();
   if (bytes.size() < kFileHeaderSize + 16) return Failure(LoadError::kDamaged, "the BMP header is cut short");
   const std::uint32_t dataOffset = Get32(bytes, 10);
   const std::uint32_t infoSize = Get32(bytes, 14);
@@ -64,7 +73,7 @@ Result DecodeBmp(Bytes bytes, const Request& request) {
   }
 
   const std::uint64_t stride = (std::uint64_t{bits} * static_cast<std::uint64_t>(width) + 31) / 32 * 4;
-  if (dataOffset > bytes.size() || (bytes.size() - dataOffset) / stride < static_cast<std::uint64_t>(height)) {
+  if (dataOffset > fileSize || (fileSize - dataOffset) / stride < static_cast<std::uint64_t>(height)) {
     return Failure(LoadError::kDamaged, "the BMP pixel data is cut short: " + std::to_string(height) + " rows of " +
                                             std::to_string(stride) + " bytes do not fit the file");
   }
@@ -77,53 +86,51 @@ Result DecodeBmp(Bytes bytes, const Request& request) {
   const auto channels = static_cast<std::size_t>(request.channels);
   page.samples.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * channels);
   const std::size_t bytesPerPixel = bits / 8;
-  if (bits <= 8 && request.channels == 1) {
-    // A palette image read as gray: each entry's gray once, then one lookup
-    // a pixel.
-    std::array<std::uint8_t, 256> gray{};
-    for (std::size_t i = 0; i < gray.size(); ++i)
-      StorePixel(gray.data(), i, 1, palette[i][0], palette[i][1], palette[i][2]);
-    const std::uint32_t mask = (1u << bits) - 1;
-    for (std::int64_t y = 0; y < height; ++y) {
-      const std::int64_t stored = topDown ? y : height - 1 - y;
-      const std::uint8_t* row = bytes.data() + dataOffset + static_cast<std::size_t>(stored) * stride;
-      std::uint8_t* out = page.samples.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+  // A palette image read as gray: each entry's gray once, then one lookup a
+  // pixel.
+  std::array<std::uint8_t, 256> gray{};
+  for (std::size_t i = 0; i < gray.size(); ++i)
+    StorePixel(gray.data(), i, 1, palette[i][0], palette[i][1], palette[i][2]);
+  const std::uint32_t mask = (1u << std::min<std::uint32_t>(bits, 8)) - 1;
+  std::vector<std::uint8_t> stored(static_cast<std::size_t>(stride));
+  for (std::int64_t y = 0; y < height; ++y) {
+    const std::int64_t storedRow = topDown ? y : height - 1 - y;
+    if (!source.Read(dataOffset + static_cast<std::uint64_t>(storedRow) * stride, stored)) {
+      return Failure(LoadError::kOpen, "the BMP file cannot be read");
+    }
+    const std::uint8_t* row = stored.data();
+    std::uint8_t* out = page.samples.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * channels;
+    if (bits <= 8 && request.channels == 1) {
       for (std::int32_t x = 0; x < width; ++x) {
         const std::size_t bit = static_cast<std::size_t>(x) * bits;
         out[x] = gray[(row[bit / 8] >> (8 - bits - bit % 8)) & mask];
       }
-    }
-    return result;
-  }
-  if (request.channels == 1) {
-    // Blue, green and red read as gray, a row at a time.
-    for (std::int64_t y = 0; y < height; ++y) {
-      const std::int64_t stored = topDown ? y : height - 1 - y;
-      const std::uint8_t* p = bytes.data() + dataOffset + static_cast<std::size_t>(stored) * stride;
-      std::uint8_t* out = page.samples.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    } else if (request.channels == 1) {
+      // Blue, green and red read as gray.
+      const std::uint8_t* p = row;
       for (std::int32_t x = 0; x < width; ++x, p += bytesPerPixel)
         StorePixel(out, static_cast<std::size_t>(x), 1, p[2], p[1], p[0]);
-    }
-    return result;
-  }
-  for (std::int64_t y = 0; y < height; ++y) {
-    const std::int64_t stored = topDown ? y : height - 1 - y;
-    const std::uint8_t* row = bytes.data() + dataOffset + static_cast<std::size_t>(stored) * stride;
-    std::uint8_t* out = page.samples.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * channels;
-    for (std::int32_t x = 0; x < width; ++x) {
-      std::uint8_t r, g, b;
-      if (bits >= 24) {
-        const std::uint8_t* p = row + static_cast<std::size_t>(x) * bytesPerPixel;
-        b = p[0], g = p[1], r = p[2];
-      } else {
-        const std::size_t bit = static_cast<std::size_t>(x) * bits;
-        const std::uint32_t index = (row[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
-        r = palette[index][0], g = palette[index][1], b = palette[index][2];
+    } else {
+      for (std::int32_t x = 0; x < width; ++x) {
+        std::uint8_t r, g, b;
+        if (bits >= 24) {
+          const std::uint8_t* p = row + static_cast<std::size_t>(x) * bytesPerPixel;
+          b = p[0], g = p[1], r = p[2];
+        } else {
+          const std::size_t bit = static_cast<std::size_t>(x) * bits;
+          const std::uint32_t index = (row[bit / 8] >> (8 - bits - bit % 8)) & mask;
+          r = palette[index][0], g = palette[index][1], b = palette[index][2];
+        }
+        StorePixel(out, static_cast<std::size_t>(x), request.channels, r, g, b);
       }
-      StorePixel(out, static_cast<std::size_t>(x), request.channels, r, g, b);
     }
   }
   return result;
+}
+
+Result DecodeBmp(Bytes bytes, const Request& request) {
+  MemorySource source(bytes);
+  return DecodeBmp(source, request);
 }
 
 }  // namespace dotsmith::decode

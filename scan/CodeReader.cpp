@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <future>
 #include <unordered_map>
 
 #include "code/TileLayout.h"
@@ -65,9 +66,9 @@ bool AnyRead(const PageReading& page) {
 PageReading ReadGrids(const GrayImage& page, const std::vector<Spot>& spots, const scan::SpotIndex& index,
                       const scan::GridAxes& axes, bool noisy);
 
-PageReading ReadPageWith(const GrayImage& page, std::int32_t side) {
+PageReading ReadPageWith(const GrayImage& page, std::int32_t side, int share = 1) {
   PageReading out;
-  const scan::SpotField field = scan::FindSpots(page, side);
+  const scan::SpotField field = scan::FindSpots(page, side, share);
   if (field.tooMany) {
     out.failure = ReadFailure::kNoGrid;
     out.detail = "the page is covered in dark specks";
@@ -147,6 +148,11 @@ PageReading ReadGrids(const GrayImage& page, const std::vector<Spot>& spots, con
 
 // A clean page is read as it is, a noisy one smoothed by a small box; when
 // that reads nothing, larger boxes follow, for blurred or larger dots.
+// Pages from this many pixels on (an A4 page at 600 dpi has 35 million) are
+// read by several threads.
+constexpr std::int64_t kSideBySidePixels = std::int64_t{16} << 20;
+constexpr std::int64_t kMostLinearLightPixels = std::int64_t{1} << 27;
+
 PageReading ReadPage(const GrayImage& page) {
   if (page.width <= 0 || page.height <= 0 ||
       page.pixels.size() < static_cast<std::size_t>(page.width) * static_cast<std::size_t>(page.height)) {
@@ -166,20 +172,34 @@ PageReading ReadPage(const GrayImage& page) {
     return r.detail == kOneTileDetail || (!r.regions.empty() && r.regions[0].detail == kOneTileDetail);
   };
   bool sawDots = first.failure != ReadFailure::kNoDots;
-  for (std::int32_t side : {noisy ? 5 : 3, noisy ? 7 : 5, noisy ? 1 : 0}) {
-    if (side == 0) break;
-    PageReading next = ReadPageWith(page, side);
+  // On a large page the other readings are made side by side, each with its
+  // share of the memory for spots, and taken in order: the first that reads
+  // wins, as if they had been made one after the other. A small page is read
+  // faster than threads start.
+  const std::vector<std::int32_t> sides = noisy ? std::vector<std::int32_t>{5, 7, 1} : std::vector<std::int32_t>{3, 5};
+  const bool sideBySide = std::int64_t{page.width} * page.height >= kSideBySidePixels;
+  const int share = sideBySide ? static_cast<int>(sides.size()) : 1;
+  std::vector<std::future<PageReading>> readings;
+  for (const std::int32_t side : sides) {
+    readings.push_back(std::async(sideBySide ? std::launch::async : std::launch::deferred,
+                                  [&page, side, share] { return ReadPageWith(page, side, share); }));
+  }
+  for (std::future<PageReading>& reading : readings) {
+    PageReading next = reading.get();
     if (AnyRead(next)) return next;
     sawDots = sawDots || next.failure != ReadFailure::kNoDots;
     if (oneTile(next) && !oneTile(first)) first = std::move(next);
   }
   // A photo stores its levels gamma-encoded, which lifts the darks: small
   // blurred dots may show too little darkening to be found at all. Such a
-  // page is read once more in linear light, as it is and smoothed.
-  if (!sawDots) {
+  // page is read once more in linear light, as it is and smoothed. The
+  // linear copy stands beside the page, so a page of more than 2^27 pixels
+  // (a photo has far fewer) is not read so: the two and the spots found on
+  // the copy, given half their usual room, stay within half a gigabyte.
+  if (!sawDots && std::int64_t{page.width} * page.height <= kMostLinearLightPixels) {
     const GrayImage linear = scan::LinearLight(page);
     for (const std::int32_t side : {1, 3}) {
-      PageReading next = ReadPageWith(linear, side);
+      PageReading next = ReadPageWith(linear, side, 2);
       if (AnyRead(next)) return next;
     }
   }

@@ -1,5 +1,7 @@
 #include "scan/ImageDecoders.h"
 
+#include <algorithm>
+
 // Shared by the decoders of the program and by those of the PDF reading
 // module, which is built from this file too.
 namespace dotsmith {
@@ -22,6 +24,12 @@ std::string SizeProblem(std::int64_t width, std::int64_t height, std::int64_t pi
            " a side are read";
   }
   return {};
+}
+
+bool MemorySource::Read(std::uint64_t offset, std::span<std::uint8_t> out) {
+  if (offset > bytes_.size() || bytes_.size() - offset < out.size()) return false;
+  std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());
+  return true;
 }
 
 std::int64_t PixelsSoFar(const Result& result) {

@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <numeric>
 
 namespace dotsmith::scan {
 namespace {
@@ -13,6 +12,11 @@ constexpr std::int32_t kBlock = 16;  // side of a block of the white-level map
 // Dark runs held at most: some 32 bytes each, so a page of noise is given
 // up at about a quarter of a gigabyte. A page full of dots has far fewer.
 constexpr std::size_t kMaxRuns = 8'000'000;
+// What a page and the runs and spots found on it may take together: a large
+// page leaves less room for them, a page of 268 megapixels some 180 MB, so
+// that reading it stays within half a gigabyte.
+constexpr std::size_t kPageAndSpotsBytes = std::size_t{448} << 20;
+constexpr std::size_t kMinSpotsBytes = std::size_t{64} << 20;
 constexpr double kMinDarkness = 0.15;  // a dot pixel is at least this much darker than its white
 
 bool Valid(const GrayImage& page) {
@@ -20,16 +24,92 @@ bool Valid(const GrayImage& page) {
          page.pixels.size() >= static_cast<std::size_t>(page.width) * static_cast<std::size_t>(page.height);
 }
 
-// Noise in gray levels from the median step between horizontal neighbours;
-// the dots are few, so the median sees the background.
+// The rows FindSpots reads: the page's own, or the page smoothed by a box
+// mean of side `side` (odd), rounding to the nearest level, with the edge
+// rows and columns repeated beyond the page. A smoothed row is made when it
+// is asked for, from the column sums of the rows about it, which follow the
+// row asked for: rows asked for in order cost a few additions a pixel, and
+// no smoothed copy of the page is ever held.
+class RowSource {
+ public:
+  RowSource(const GrayImage& page, std::int32_t side)
+      : page_(page), w_(page.width), h_(page.height), side_(side), r_(side / 2) {
+    if (side_ > 1) {
+      columns_.resize(static_cast<std::size_t>(w_));
+      row_.resize(static_cast<std::size_t>(w_));
+      // The rounded mean of every sum a box can have, looked up rather than
+      // divided for each pixel.
+      const int area = side_ * side_;
+      mean_.resize(static_cast<std::size_t>(255 * area + 1));
+      for (std::size_t sum = 0; sum < mean_.size(); ++sum) {
+        mean_[sum] = static_cast<std::uint8_t>((static_cast<int>(sum) + area / 2) / area);
+      }
+    }
+  }
+
+  const std::uint8_t* Row(std::int32_t y) {
+    if (side_ <= 1) return PageRow(y);
+    if (y == current_) return row_.data();
+    if (current_ < 0 || y < current_ || y - current_ > side_) {
+      // Column sums over the rows about y, from scratch.
+      std::fill(columns_.begin(), columns_.end(), 0);
+      for (std::int32_t k = -r_; k <= r_; ++k) Add(PageRow(std::clamp(y + k, 0, h_ - 1)), 1);
+    } else {
+      // Moved down: the row that leaves the box out, the row that enters in.
+      for (std::int32_t next = current_ + 1; next <= y; ++next) {
+        Add(PageRow(std::clamp(next - 1 - r_, 0, h_ - 1)), -1);
+        Add(PageRow(std::clamp(next + r_, 0, h_ - 1)), 1);
+      }
+    }
+    current_ = y;
+    // Along the row: a running sum of the column sums.
+    int sum = 0;
+    for (std::int32_t k = -r_; k <= r_; ++k) sum += columns_[static_cast<std::size_t>(std::clamp(k, 0, w_ - 1))];
+    for (std::int32_t x = 0; x < w_; ++x) {
+      row_[static_cast<std::size_t>(x)] = mean_[static_cast<std::size_t>(sum)];
+      sum += columns_[static_cast<std::size_t>(std::min(x + r_ + 1, w_ - 1))] -
+             columns_[static_cast<std::size_t>(std::max(x - r_, 0))];
+    }
+    return row_.data();
+  }
+
+  // One pixel, however the rows were asked for.
+  std::uint8_t At(std::int32_t x, std::int32_t y) const {
+    if (side_ <= 1) return PageRow(y)[x];
+    int sum = 0;
+    for (std::int32_t dy = -r_; dy <= r_; ++dy) {
+      const std::uint8_t* row = PageRow(std::clamp(y + dy, 0, h_ - 1));
+      for (std::int32_t dx = -r_; dx <= r_; ++dx) sum += row[std::clamp(x + dx, 0, w_ - 1)];
+    }
+    const int area = side_ * side_;
+    return static_cast<std::uint8_t>((sum + area / 2) / area);
+  }
+
+ private:
+  const std::uint8_t* PageRow(std::int32_t y) const {
+    return page_.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w_);
+  }
+  void Add(const std::uint8_t* row, int sign) {
+    for (std::size_t x = 0; x < columns_.size(); ++x)
+      columns_[x] = static_cast<std::uint16_t>(columns_[x] + sign * row[x]);
+  }
+
+  const GrayImage& page_;
+  std::int32_t w_, h_, side_, r_;
+  std::int32_t current_ = -1;
+  std::vector<std::uint16_t> columns_;
+  std::vector<std::uint8_t> row_;
+  std::vector<std::uint8_t> mean_;
+};
+
 // Noise in gray levels from the median difference between pixels `step`
 // apart along a row; the dots are few, so the median sees the background.
-double EstimateNoise(const std::uint8_t* pixels, std::int32_t w, std::int32_t h, std::int32_t step) {
+double EstimateNoise(RowSource& rows, std::int32_t w, std::int32_t h, std::int32_t step) {
   std::array<std::uint64_t, 256> histogram{};
   std::uint64_t total = 0;
   const std::int32_t rowStep = std::max(1, h / 128);
   for (std::int32_t y = 0; y < h; y += rowStep) {
-    const std::uint8_t* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+    const std::uint8_t* row = rows.Row(y);
     for (std::int32_t x = step; x < w; ++x) {
       ++histogram[static_cast<std::size_t>(std::abs(int{row[x]} - int{row[x - step]}))];
       ++total;
@@ -42,40 +122,6 @@ double EstimateNoise(const std::uint8_t* pixels, std::int32_t w, std::int32_t h,
     if (2 * seen >= total) return static_cast<double>(v) / 0.954;
   }
   return 0;
-}
-
-// A box mean of side `side` (odd), rounding to the nearest level.
-std::vector<std::uint8_t> BoxSmooth(const GrayImage& page, std::int32_t side) {
-  const std::int32_t w = page.width, h = page.height, r = side / 2;
-  const auto W = static_cast<std::size_t>(w);
-  // The row sums of the rows around the current one, kept in a ring of
-  // `side` rows rather than for the whole page.
-  std::vector<std::uint16_t> ring(W * static_cast<std::size_t>(side));
-  const auto rowSums = [&](std::int32_t y) {
-    const std::uint8_t* in = page.pixels.data() + static_cast<std::size_t>(y) * W;
-    std::uint16_t* out = ring.data() + static_cast<std::size_t>(y % side) * W;
-    for (std::int32_t x = 0; x < w; ++x) {
-      int sum = 0;
-      for (std::int32_t k = -r; k <= r; ++k) sum += in[std::clamp(x + k, 0, w - 1)];
-      out[x] = static_cast<std::uint16_t>(sum);
-    }
-  };
-  std::vector<std::uint8_t> smoothed(W * static_cast<std::size_t>(h));
-  const int area = side * side;
-  for (std::int32_t y = 0; y < std::min(h, r); ++y) rowSums(y);
-  for (std::int32_t y = 0; y < h; ++y) {
-    if (y + r < h) rowSums(y + r);
-    std::uint8_t* out = smoothed.data() + static_cast<std::size_t>(y) * W;
-    for (std::int32_t x = 0; x < w; ++x) {
-      int sum = 0;
-      // Rows beyond the page edge repeat the edge row, which the ring
-      // still holds whenever it is needed.
-      for (std::int32_t k = -r; k <= r; ++k)
-        sum += ring[static_cast<std::size_t>(std::clamp(y + k, 0, h - 1) % side) * W + static_cast<std::size_t>(x)];
-      out[x] = static_cast<std::uint8_t>((sum + area / 2) / area);
-    }
-  }
-  return smoothed;
 }
 
 // The white level of every block: the upper quartile of its pixels, then the
@@ -91,7 +137,7 @@ struct WhiteMap {
   }
 };
 
-WhiteMap MeasureWhite(const std::uint8_t* pixels, std::int32_t w, std::int32_t h) {
+WhiteMap MeasureWhite(RowSource& rows, std::int32_t w, std::int32_t h) {
   WhiteMap map;
   map.columns = (w + kBlock - 1) / kBlock;
   map.rows = (h + kBlock - 1) / kBlock;
@@ -103,12 +149,16 @@ WhiteMap MeasureWhite(const std::uint8_t* pixels, std::int32_t w, std::int32_t h
     const std::int32_t y1 = std::min(h, (by + 1) * kBlock);
     // Every other pixel of every other row is enough for a quartile.
     for (std::int32_t y = by * kBlock; y < y1; y += 2) {
-      const std::uint8_t* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+      const std::uint8_t* row = rows.Row(y);
       for (std::int32_t x = 0; x < w; x += 2) ++histograms[static_cast<std::size_t>(x / kBlock)][row[x]];
     }
+    // Every block of the row holds as many samples as its width and height
+    // give: every other pixel of every other row.
+    const int sampledRows = (y1 - by * kBlock + 1) / 2;
     for (std::size_t bx = 0; bx < columns; ++bx) {
       const auto& hist = histograms[bx];
-      const int count = std::accumulate(hist.begin(), hist.end(), 0);
+      const int x0 = static_cast<int>(bx) * kBlock, x1 = std::min(w, x0 + kBlock);
+      const int count = sampledRows * ((x1 - x0 + 1) / 2);
       int seen = 0, v = 255;
       for (; v > 0; --v) {
         seen += hist[static_cast<std::size_t>(v)];
@@ -185,48 +235,83 @@ GrayImage LinearLight(const GrayImage& page) {
 
 double PageNoise(const GrayImage& page) {
   if (!Valid(page)) return 0;
-  return EstimateNoise(page.pixels.data(), page.width, page.height, 1);
+  RowSource rows(page, 1);
+  return EstimateNoise(rows, page.width, page.height, 1);
 }
 
-SpotField FindSpots(const GrayImage& page, std::int32_t side) {
+SpotField FindSpots(const GrayImage& page, std::int32_t side, int share) {
   SpotField field;
   if (!Valid(page)) return field;
   const std::int32_t w = page.width, h = page.height;
+  // Every threshold lies below 94 % of full white, and a box mean is never
+  // darker than its darkest pixel: a page with no pixel below that holds no
+  // spot at any smoothing.
+  constexpr std::uint8_t kNeverDark = 240;
+  if (*std::min_element(page.pixels.begin(), page.pixels.end()) >= kNeverDark) return field;
   side = std::max(1, side | 1);
-  std::vector<std::uint8_t> smoothed;
-  const std::uint8_t* pixels = page.pixels.data();
-  if (side > 1) {
-    smoothed = BoxSmooth(page, side);
-    pixels = smoothed.data();
-  }
-  const WhiteMap white = MeasureWhite(pixels, w, h);
+  RowSource rows(page, side);
+  const WhiteMap white = MeasureWhite(rows, w, h);
   // The threshold keeps clear of the noise left after smoothing (measured
   // between pixels a box apart, whose boxes share nothing): four times its
   // level on a page seen as it is, three and a half on a smoothed one,
   // whose dots are fainter.
-  field.noise = EstimateNoise(pixels, w, h, side);
+  field.noise = EstimateNoise(rows, w, h, side);
   const double noiseFloor = side > 1 ? 3.5 * field.noise : 4 * field.noise;
   const double minDarkness = side > 1 ? 0.06 : kMinDarkness;
 
+  struct Component {
+    double weight = 0, wx = 0, wy = 0;
+    std::int32_t area = 0, x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    float peak = 0;
+  };
+  // Two thirds of the room for the runs (and an index entry each), a third
+  // for the spots they join into. The runs are reserved once, so the vector
+  // never holds two copies while it grows; no row has more runs than every
+  // other pixel.
+  const std::size_t pageBytes = page.pixels.size();
+  const std::size_t room = std::max(kMinSpotsBytes, kPageAndSpotsBytes - std::min(kPageAndSpotsBytes, pageBytes)) /
+                           static_cast<std::size_t>(std::max(1, share));
+  const std::size_t maxRuns = std::min(kMaxRuns, room / 3 * 2 / (sizeof(Run) + sizeof(std::uint32_t)));
+  const std::size_t maxSpots = std::min(kMaxSpots, room / 3 / sizeof(Component));
   std::vector<Run> runs;
+  runs.reserve(std::min(maxRuns, static_cast<std::size_t>(h) * static_cast<std::size_t>((w + 1) / 2)));
   std::vector<float> whiteRow;
   std::vector<std::uint8_t> isDark(static_cast<std::size_t>(w));
   std::size_t previousBegin = 0, previousEnd = 0;
+  // A pixel is dark below its threshold: a fixed share under its white, and
+  // at least the noise floor under it. Where the white itself is dark (a
+  // black area) nothing is. The limit grows with the white.
+  const auto limitOf = [&](float l) {
+    const float t = std::min(l * static_cast<float>(1 - minDarkness), l - static_cast<float>(noiseFloor));
+    // A level below the threshold, in whole levels: v < t is v < ceil(t).
+    const float c = std::min(t, 255.0f);
+    const auto whole = static_cast<int>(c);
+    return l < 16 || t <= 0 ? 0 : whole + (c > static_cast<float>(whole));
+  };
+  // A row's whites lie between those of the two block rows about it, so no
+  // pixel of a row lighter than the limit of their largest white is dark.
+  std::vector<float> blockRowWhite(static_cast<std::size_t>(white.rows));
+  for (std::int32_t by = 0; by < white.rows; ++by) {
+    for (std::int32_t bx = 0; bx < white.columns; ++bx)
+      blockRowWhite[static_cast<std::size_t>(by)] =
+          std::max(blockRowWhite[static_cast<std::size_t>(by)], white.At(bx, by));
+  }
   for (std::int32_t y = 0; y < h; ++y) {
+    const std::uint8_t* row = rows.Row(y);
+    const auto by = static_cast<std::int32_t>(std::floor((y + 0.5) / kBlock - 0.5));
+    const float rowWhite = std::max(blockRowWhite[static_cast<std::size_t>(std::clamp(by, 0, white.rows - 1))],
+                                    blockRowWhite[static_cast<std::size_t>(std::clamp(by + 1, 0, white.rows - 1))]);
+    std::uint8_t darkest = 255;
+    for (std::int32_t x = 0; x < w; ++x) darkest = std::min(darkest, row[x]);
+    if (darkest >= limitOf(rowWhite)) {
+      previousBegin = previousEnd = runs.size();
+      continue;
+    }
     WhiteRow(white, y, w, whiteRow);
-    // A pixel is dark below its threshold: a fixed share under its white,
-    // and at least the noise floor under it. Where the white itself is dark
-    // (a black area) nothing is. The white changes slowly, so one threshold
-    // serves eight pixels.
-    const std::uint8_t* row = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+    // The white changes slowly, so one threshold serves eight pixels.
     for (std::int32_t x0 = 0; x0 < w; x0 += 8) {
       const std::int32_t x1 = std::min(w, x0 + 8);
-      const float l = whiteRow[static_cast<std::size_t>((x0 + x1) / 2)];
-      const float t = std::min(l * static_cast<float>(1 - minDarkness), l - static_cast<float>(noiseFloor));
-      // A level below the threshold, in whole levels: v < t is v < ceil(t).
-      const float c = std::min(t, 255.0f);
-      const auto whole = static_cast<int>(c);
-      const int limit = l < 16 || t <= 0 ? 0 : whole + (c > static_cast<float>(whole));
+      const int limit = limitOf(whiteRow[static_cast<std::size_t>((x0 + x1) / 2)]);
       for (std::int32_t x = x0; x < x1; ++x) isDark[static_cast<std::size_t>(x)] = row[x] < limit;
     }
     const std::size_t begin = runs.size();
@@ -245,7 +330,7 @@ SpotField FindSpots(const GrayImage& page, std::int32_t side) {
         ++x;
       }
       run.x1 = x;
-      if (runs.size() >= kMaxRuns) {
+      if (runs.size() >= maxRuns) {
         field.tooMany = true;
         return field;
       }
@@ -267,19 +352,15 @@ SpotField FindSpots(const GrayImage& page, std::int32_t side) {
   }
 
   // Gather each component's totals at its root.
-  struct Component {
-    double weight = 0, wx = 0, wy = 0;
-    std::int32_t area = 0, x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-    float peak = 0;
-  };
   std::vector<std::uint32_t> index(runs.size(), UINT32_MAX);
   std::vector<Component> components;
+  components.reserve(std::min(maxSpots + 1, runs.size()));
   for (std::size_t i = 0; i < runs.size(); ++i) {
     const std::uint32_t r = Root(runs, static_cast<std::uint32_t>(i));
     if (index[r] == UINT32_MAX) {
       index[r] = static_cast<std::uint32_t>(components.size());
       components.push_back({0, 0, 0, 0, runs[i].x0, runs[i].x1, runs[i].y, runs[i].y, 0});
-      if (components.size() > kMaxSpots) {
+      if (components.size() > maxSpots) {
         field.tooMany = true;
         return field;
       }
@@ -317,10 +398,9 @@ SpotField FindSpots(const GrayImage& page, std::int32_t side) {
     std::vector<float> levels;
     for (std::int32_t y = 0; y < bh; ++y) {
       WhiteRow(white, c.y0 + y, w, levels);
-      const std::uint8_t* row = pixels + static_cast<std::size_t>(c.y0 + y) * static_cast<std::size_t>(w);
       for (std::int32_t x = 0; x < bw; ++x) {
         const float l = levels[static_cast<std::size_t>(c.x0 + x)];
-        if (l >= 16) dark[static_cast<std::size_t>(y * bw + x)] = (l - row[c.x0 + x]) / l;
+        if (l >= 16) dark[static_cast<std::size_t>(y * bw + x)] = (l - rows.At(c.x0 + x, c.y0 + y)) / l;
       }
     }
     const float cut = 0.5f * c.peak;

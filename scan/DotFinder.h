@@ -35,7 +35,9 @@ double PageNoise(const GrayImage& page);
 GrayImage LinearLight(const GrayImage& page);
 
 // The spots of the page, found after a box smoothing of `side` pixels (1: none).
-SpotField FindSpots(const GrayImage& page, std::int32_t side);
+// With `share` > 1 as many findings run side by side, and each holds that
+// share of the memory for runs and spots that a page leaves.
+SpotField FindSpots(const GrayImage& page, std::int32_t side, int share = 1);
 
 // The median ink of the given spots (a sample of them), summed over the page
 // around each against the white of a ring about it, in pixels of full black:

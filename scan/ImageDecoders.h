@@ -35,6 +35,7 @@ struct Result {
   LoadError error = LoadError::kNone;
   std::string detail;
   std::vector<std::string> resolutionNotes;
+  std::vector<std::string> notices;
   std::int32_t pageCount = 0;  // of a PDF file, whichever pages were decoded
   std::string codeList;        // of a PDF file of ours: the codes it records (code/CodePlaces.h)
   // When a band of a page was decoded: its first row, and the whole page's rows.
@@ -44,7 +45,29 @@ struct Result {
 
 using Bytes = std::span<const std::uint8_t>;
 
+// Where a decoder that reads a file piece by piece finds its bytes.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  virtual std::uint64_t Size() const = 0;
+  // Fills `out` from `offset` on; false when the bytes are not all there or
+  // cannot be read.
+  virtual bool Read(std::uint64_t offset, std::span<std::uint8_t> out) = 0;
+};
+
+class MemorySource final : public ByteSource {
+ public:
+  explicit MemorySource(Bytes bytes) : bytes_(bytes) {}
+  std::uint64_t Size() const override { return bytes_.size(); }
+  bool Read(std::uint64_t offset, std::span<std::uint8_t> out) override;
+
+ private:
+  Bytes bytes_;
+};
+
 Result DecodeBmp(Bytes bytes, const Request& request);
+// A bitmap read a row at a time: only the page is held, not the file.
+Result DecodeBmp(ByteSource& source, const Request& request);
 Result DecodePng(Bytes bytes, const Request& request);
 Result DecodeJpeg(Bytes bytes, const Request& request);
 Result DecodeTiff(Bytes bytes, const Request& request);

@@ -1,5 +1,6 @@
 #include "scan/ImageFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,9 @@
 namespace dotsmith {
 namespace {
 
+// The longest signature told apart.
+constexpr std::uint64_t kSniffBytes = 8;
+
 bool StartsWith(std::span<const std::uint8_t> bytes, std::string_view signature) {
   if (bytes.size() < signature.size()) return false;
   for (std::size_t i = 0; i < signature.size(); ++i) {
@@ -18,14 +22,16 @@ bool StartsWith(std::span<const std::uint8_t> bytes, std::string_view signature)
   return true;
 }
 
-struct FileBytes {
-  std::vector<std::uint8_t> bytes;
+// An image file opened for reading, its size known; or why it is not.
+struct OpenedFile {
+  std::ifstream in;
+  std::uint64_t size = 0;
   LoadError error = LoadError::kNone;
   std::string detail;
 };
 
-FileBytes ReadWholeFile(const std::string& path) {
-  FileBytes file;
+OpenedFile OpenImageFile(const std::string& path) {
+  OpenedFile file;
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(path, error);
   if (std::filesystem::is_directory(status)) {
@@ -39,13 +45,13 @@ FileBytes ReadWholeFile(const std::string& path) {
     file.detail = path + " is not a regular file";
     return file;
   }
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) {
+  file.in.open(path, std::ios::binary | std::ios::ate);
+  if (!file.in) {
     file.error = LoadError::kOpen;
     file.detail = "cannot open " + path;
     return file;
   }
-  const std::streamoff size = in.tellg();
+  const std::streamoff size = file.in.tellg();
   if (size < 0) {
     file.error = LoadError::kOpen;
     file.detail = "cannot read " + path + " (not a regular file?)";
@@ -57,21 +63,26 @@ FileBytes ReadWholeFile(const std::string& path) {
         "the file has " + std::to_string(size) + " bytes; at most " + std::to_string(kMaxLoadFileBytes) + " are read";
     return file;
   }
-  try {
-    file.bytes.resize(static_cast<std::size_t>(size));
-  } catch (const std::bad_alloc&) {
-    file.error = LoadError::kNoMemory;
-    file.detail = "no memory for the file's " + std::to_string(size) + " bytes";
-    return file;
-  }
-  in.seekg(0);
-  if (!in.read(reinterpret_cast<char*>(file.bytes.data()), size)) {
-    file.bytes.clear();
-    file.error = LoadError::kOpen;
-    file.detail = "cannot read " + path;
-  }
+  file.size = static_cast<std::uint64_t>(size);
   return file;
 }
+
+// The bytes of an open file, read as they are asked for.
+class FileSource final : public decode::ByteSource {
+ public:
+  FileSource(std::ifstream& in, std::uint64_t size) : in_(in), size_(size) {}
+  std::uint64_t Size() const override { return size_; }
+  bool Read(std::uint64_t offset, std::span<std::uint8_t> out) override {
+    if (offset > size_ || size_ - offset < out.size()) return false;
+    in_.clear();
+    in_.seekg(static_cast<std::streamoff>(offset));
+    return static_cast<bool>(in_.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size())));
+  }
+
+ private:
+  std::ifstream& in_;
+  std::uint64_t size_;
+};
 
 decode::Result Decode(std::span<const std::uint8_t> bytes, const decode::Request& request, ImageFileType& type) {
   type = SniffImageFileType(bytes);
@@ -91,12 +102,38 @@ decode::Result Decode(std::span<const std::uint8_t> bytes, const decode::Request
   return decode::Failure(LoadError::kNotImage, "the file is no BMP, PNG, JPEG, TIFF or PDF file");
 }
 
+// The file at `path` decoded: a bitmap a row at a time from the file, every
+// other format from the file's bytes read whole.
+decode::Result DecodeFile(const std::string& path, const decode::Request& request, ImageFileType& type) {
+  OpenedFile file = OpenImageFile(path);
+  if (file.error != LoadError::kNone) return decode::Failure(file.error, std::move(file.detail));
+  FileSource source(file.in, file.size);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min<std::uint64_t>(file.size, kSniffBytes)));
+  if (!source.Read(0, bytes)) return decode::Failure(LoadError::kOpen, "cannot read " + path);
+  if (SniffImageFileType(bytes) == ImageFileType::kBmp) {
+    type = ImageFileType::kBmp;
+    try {
+      return decode::DecodeBmp(source, request);
+    } catch (const std::bad_alloc&) {
+      return decode::Failure(LoadError::kNoMemory, "no memory for the image's pixels");
+    }
+  }
+  try {
+    bytes.resize(static_cast<std::size_t>(file.size));
+  } catch (const std::bad_alloc&) {
+    return decode::Failure(LoadError::kNoMemory, "no memory for the file's " + std::to_string(file.size) + " bytes");
+  }
+  if (!source.Read(0, bytes)) return decode::Failure(LoadError::kOpen, "cannot read " + path);
+  return Decode(bytes, request, type);
+}
+
 LoadedPages ToGray(decode::Result result, ImageFileType type) {
   LoadedPages loaded;
   loaded.type = type;
   loaded.error = result.error;
   loaded.detail = std::move(result.detail);
   loaded.resolutionNotes = std::move(result.resolutionNotes);
+  loaded.notices = std::move(result.notices);
   loaded.pageCount = result.pageCount;
   loaded.codeList = std::move(result.codeList);
   loaded.bandTop = result.bandTop;
@@ -145,6 +182,14 @@ std::string_view ImageFileTypeName(ImageFileType type) {
   return "unknown";
 }
 
+ImageFileType SniffImageFile(const std::string& path) {
+  OpenedFile file = OpenImageFile(path);
+  if (file.error != LoadError::kNone) return ImageFileType::kUnknown;
+  FileSource source(file.in, file.size);
+  std::vector<std::uint8_t> head(static_cast<std::size_t>(std::min<std::uint64_t>(file.size, kSniffBytes)));
+  return source.Read(0, head) ? SniffImageFileType(head) : ImageFileType::kUnknown;
+}
+
 LoadedPages LoadGrayPages(std::span<const std::uint8_t> bytes, const LoadOptions& options) {
   ImageFileType type = ImageFileType::kUnknown;
   decode::Result result =
@@ -153,9 +198,10 @@ LoadedPages LoadGrayPages(std::span<const std::uint8_t> bytes, const LoadOptions
 }
 
 LoadedPages LoadGrayPages(const std::string& path, const LoadOptions& options) {
-  FileBytes file = ReadWholeFile(path);
-  if (file.error != LoadError::kNone) return ToGray(decode::Failure(file.error, std::move(file.detail)), {});
-  return LoadGrayPages(file.bytes, options);
+  ImageFileType type = ImageFileType::kUnknown;
+  decode::Result result =
+      DecodeFile(path, {1, options.allPages, options.maxPixels, options.onlyPage, options.bandTop}, type);
+  return ToGray(std::move(result), type);
 }
 
 LoadedColorImage LoadColorImage(std::span<const std::uint8_t> bytes, std::int64_t maxPixels) {
@@ -165,9 +211,9 @@ LoadedColorImage LoadColorImage(std::span<const std::uint8_t> bytes, std::int64_
 }
 
 LoadedColorImage LoadColorImage(const std::string& path, std::int64_t maxPixels) {
-  FileBytes file = ReadWholeFile(path);
-  if (file.error != LoadError::kNone) return ToColor(decode::Failure(file.error, std::move(file.detail)), {});
-  return LoadColorImage(file.bytes, maxPixels);
+  ImageFileType type = ImageFileType::kUnknown;
+  decode::Result result = DecodeFile(path, {3, false, maxPixels}, type);
+  return ToColor(std::move(result), type);
 }
 
 double DpiOfPixelsPerMetre(double pixelsPerMetre) {

@@ -61,6 +61,8 @@ struct LoadedPages {
   std::string detail;  // what went wrong, in English, for a message's detail line
   // For a PDF, how the resolution of each page's rendering was found.
   std::vector<std::string> resolutionNotes;
+  // What the file holds that was left out (pages beyond those read), in English.
+  std::vector<std::string> notices;
   // For a PDF: its number of pages, and the codes it records holding when
   // Dotsmith made it (code/CodePlaces.h), empty otherwise.
   std::int32_t pageCount = 0;
@@ -80,6 +82,9 @@ struct LoadedColorImage {
 // The file type whose signature `bytes` begins with.
 ImageFileType SniffImageFileType(std::span<const std::uint8_t> bytes);
 std::string_view ImageFileTypeName(ImageFileType type);
+// The type of the file at `path` by its first bytes; kUnknown also when it
+// cannot be read.
+ImageFileType SniffImageFile(const std::string& path);
 
 // The pages of the image file at `path` (an image file has one page; a TIFF
 // or PDF may have many) in gray, 0 black to 255 white; colour is mixed to

@@ -9,6 +9,7 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 
@@ -17,10 +18,41 @@
 namespace dotsmith::decode {
 namespace {
 
-// More scans than any real progressive file has; a damaged file could
-// otherwise keep the decoder busy for minutes.
-constexpr int kMaxScans = 256;
-constexpr long kMaxDecoderMemory = 1L << 30;
+// More scans than any real progressive file has (encoders write ten or so);
+// a damaged file could otherwise keep the decoder busy for minutes. The scans
+// are counted in the file before any is decoded.
+constexpr int kMaxScans = 100;
+// What the page and the decoder may take together. A progressive file keeps
+// every coefficient of the image while its scans come in, some two bytes a
+// sample; the decoder gets what the page leaves, and a file that needs more
+// is refused as too large. Sequential files need a few rows of blocks.
+constexpr long kMaxPageAndDecoderMemory = 448L << 20;
+constexpr long kMinDecoderMemory = 32L << 20;
+
+// The number of scans in the file, counted up to `most + 1`: marker segments
+// are passed over by their lengths, entropy-coded data up to the next marker.
+int CountScans(Bytes bytes, int most) {
+  int scans = 0;
+  std::size_t i = 2;
+  while (i + 1 < bytes.size() && scans <= most) {
+    if (bytes[i] != 0xFF) {
+      ++i;
+      continue;
+    }
+    const std::uint8_t marker = bytes[i + 1];
+    if (marker == 0xFF) {
+      ++i;  // a fill byte
+    } else if (marker == 0x00 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01 || marker == 0xD8) {
+      i += 2;  // a stuffed byte, a restart marker or a marker without a segment
+    } else if (marker == 0xD9 || i + 3 >= bytes.size()) {
+      break;
+    } else {
+      if (marker == 0xDA) ++scans;
+      i += 2 + (std::size_t{bytes[i + 2]} << 8 | bytes[i + 3]);
+    }
+  }
+  return scans;
+}
 
 struct JpegJob {
   jpeg_decompress_struct cinfo{};
@@ -29,6 +61,8 @@ struct JpegJob {
   std::jmp_buf jump{};
   char message[JMSG_LENGTH_MAX] = {};
   bool cutShort = false;
+  bool outOfMemory = false;
+  long decoderMemory = kMinDecoderMemory;
   const Request* request = nullptr;
   Result* result = nullptr;
   std::vector<std::uint8_t>* cmykRow = nullptr;  // one row of ink samples, for CMYK files
@@ -39,6 +73,9 @@ JpegJob* JobOf(j_common_ptr cinfo) { return static_cast<JpegJob*>(cinfo->client_
 void OnError(j_common_ptr cinfo) {
   JpegJob* job = JobOf(cinfo);
   cinfo->err->format_message(cinfo, job->message);
+  // libjpeg asks for a backing store when the memory it may use is spent.
+  const int code = cinfo->err->msg_code;
+  job->outOfMemory = code == JERR_NO_BACKING_STORE || code == JERR_OUT_OF_MEMORY;
   std::longjmp(job->jump, 1);
 }
 
@@ -58,7 +95,7 @@ bool DecodeInside(JpegJob* job, Bytes bytes) {
   if (setjmp(job->jump)) return false;
   j_decompress_ptr cinfo = &job->cinfo;
   jpeg_create_decompress(cinfo);
-  cinfo->mem->max_memory_to_use = kMaxDecoderMemory;
+  cinfo->mem->max_memory_to_use = kMinDecoderMemory;
   job->progress.progress_monitor = OnProgress;
   cinfo->progress = &job->progress;
   jpeg_mem_src(cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
@@ -69,6 +106,10 @@ bool DecodeInside(JpegJob* job, Bytes bytes) {
     job->result->detail = problem;
     return false;
   }
+  const long pageBytes =
+      static_cast<long>(cinfo->image_width) * static_cast<long>(cinfo->image_height) * job->request->channels;
+  job->decoderMemory = std::max(kMinDecoderMemory, kMaxPageAndDecoderMemory - pageBytes);
+  cinfo->mem->max_memory_to_use = job->decoderMemory;
   // Ink (CMYK, as print work flows keep artwork) is turned into light below;
   // libjpeg converts everything else itself.
   const bool ink = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
@@ -112,6 +153,9 @@ bool DecodeInside(JpegJob* job, Bytes bytes) {
 }  // namespace
 
 Result DecodeJpeg(Bytes bytes, const Request& request) {
+  if (CountScans(bytes, kMaxScans) > kMaxScans) {
+    return Failure(LoadError::kDamaged, "the JPEG data is damaged: more than " + std::to_string(kMaxScans) + " scans");
+  }
   Result result;
   std::vector<std::uint8_t> cmykRow;
   JpegJob job;
@@ -134,6 +178,10 @@ Result DecodeJpeg(Bytes bytes, const Request& request) {
   if (ok && job.cutShort) return Failure(LoadError::kDamaged, "the JPEG data is cut short");
   if (ok) return result;
   if (result.error != LoadError::kNone) return Failure(result.error, std::move(result.detail));
+  if (job.outOfMemory) {
+    return Failure(LoadError::kTooLarge, "the JPEG image needs more than " + std::to_string(job.decoderMemory >> 20) +
+                                             " MB to decode (a progressive file keeps every coefficient)");
+  }
   return Failure(LoadError::kDamaged, std::string("the JPEG data is damaged: ") + job.message);
 }
 

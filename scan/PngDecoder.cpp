@@ -34,7 +34,7 @@ struct PngJob {
   std::size_t position = 0;
   const Request* request = nullptr;
   Result* result = nullptr;
-  std::vector<png_bytep>* rows = nullptr;
+  std::vector<std::uint8_t>* row = nullptr;  // one row as libpng gives it
   char message[200] = {};
 };
 
@@ -55,7 +55,7 @@ void OnWarning(png_structp, png_const_charp) {}
 
 // Returns false after a libpng error (its text in job->message) or a refused
 // size (its detail in job->result). Its own frame holds nothing that a
-// longjmp could skip the destruction of: the rows and the page belong to the
+// longjmp could skip the destruction of: the row and the page belong to the
 // caller and are reached through `job`.
 bool DecodeInside(PngJob* job) {
   if (setjmp(png_jmpbuf(job->png))) return false;
@@ -82,7 +82,6 @@ bool DecodeInside(PngJob* job) {
   if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
   const bool colour = (colourType & PNG_COLOR_MASK_COLOR) != 0 || colourType == PNG_COLOR_TYPE_PALETTE;
   if (job->request->channels == 3 && !colour) png_set_gray_to_rgb(png);
-  png_set_interlace_handling(png);
   png_read_update_info(png, info);
   // Colour is mixed to gray and alpha laid over white below, as for every
   // other format: libpng's own conversions work in linear light whenever the
@@ -104,28 +103,40 @@ bool DecodeInside(PngJob* job) {
   if (png_get_pHYs(png, info, &xPerUnit, &yPerUnit, &unit) && unit == PNG_RESOLUTION_METER && xPerUnit > 0) {
     page.dpi = DpiOfPixelsPerMetre(xPerUnit);
   }
-  const std::size_t stride = std::size_t{width} * channels;
-  page.samples.resize(stride * height);
-  job->rows->resize(height);
-  for (png_uint_32 y = 0; y < height; ++y) (*job->rows)[y] = page.samples.data() + stride * y;
-  png_read_image(png, job->rows->data());
-  png_read_end(png, nullptr);
-  if (channels > wanted) {
-    // In place, front to back: each pixel's output lies at or before its input.
-    std::uint8_t* samples = page.samples.data();
-    const std::size_t pixels = std::size_t{width} * height;
-    const bool alpha = channels > colourChannels;
-    for (std::size_t i = 0; i < pixels; ++i) {
-      const std::uint8_t* in = samples + i * channels;
-      std::uint32_t rgb[3] = {in[0], in[colourChannels == 3 ? 1 : 0], in[colourChannels == 3 ? 2 : 0]};
-      if (alpha) {
-        const std::uint32_t a = in[colourChannels];
-        for (std::uint32_t& c : rgb) c = (c * a + 255 * (255 - a) + 127) / 255;
+  // Rows are read one at a time and reduced to the page's samples as they
+  // come, so no copy of the image with all its channels is ever held. An
+  // interlaced image comes as seven reduced images, whose pixels are put
+  // where they belong.
+  const bool interlaced = png_get_interlace_type(png, info) == PNG_INTERLACE_ADAM7;
+  page.samples.resize(std::size_t{width} * height * wanted);
+  job->row->resize(std::size_t{width} * channels);
+  const bool alpha = channels > colourChannels;
+  std::uint8_t* samples = page.samples.data();
+  for (int pass = 0; pass < (interlaced ? 7 : 1); ++pass) {
+    const png_uint_32 columns = interlaced ? PNG_PASS_COLS(width, pass) : width;
+    const png_uint_32 rows = interlaced ? PNG_PASS_ROWS(height, pass) : height;
+    if (columns == 0 || rows == 0) continue;
+    for (png_uint_32 r = 0; r < rows; ++r) {
+      const std::size_t y = interlaced ? PNG_ROW_FROM_PASS_ROW(r, pass) : r;
+      if (!interlaced && channels == wanted) {
+        // Already the page's samples.
+        png_read_row(png, samples + y * width * wanted, nullptr);
+        continue;
       }
-      StorePixel(samples, i, static_cast<int>(wanted), rgb[0], rgb[1], rgb[2]);
+      std::uint8_t* in = job->row->data();
+      png_read_row(png, in, nullptr);
+      for (png_uint_32 k = 0; k < columns; ++k, in += channels) {
+        const std::size_t x = interlaced ? PNG_COL_FROM_PASS_COL(k, pass) : k;
+        std::uint32_t rgb[3] = {in[0], in[colourChannels == 3 ? 1 : 0], in[colourChannels == 3 ? 2 : 0]};
+        if (alpha) {
+          const std::uint32_t a = in[colourChannels];
+          for (std::uint32_t& c : rgb) c = (c * a + 255 * (255 - a) + 127) / 255;
+        }
+        StorePixel(samples, y * width + x, static_cast<int>(wanted), rgb[0], rgb[1], rgb[2]);
+      }
     }
-    page.samples.resize(pixels * wanted);
   }
+  png_read_end(png, nullptr);
   return true;
 }
 
@@ -153,12 +164,12 @@ Result DecodePng(Bytes bytes, const Request& request) {
     return Failure(LoadError::kTooLarge, std::move(problem));
   }
   Result result;
-  std::vector<png_bytep> rows;
+  std::vector<std::uint8_t> row;
   PngJob job;
   job.bytes = bytes;
   job.request = &request;
   job.result = &result;
-  job.rows = &rows;
+  job.row = &row;
   job.png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &job, OnError, OnWarning, nullptr, Allocate, Release);
   if (job.png == nullptr) return Failure(LoadError::kNoMemory, "libpng could not start");
   job.info = png_create_info_struct(job.png);
@@ -173,6 +184,9 @@ Result DecodePng(Bytes bytes, const Request& request) {
   png_set_user_limits(job.png, kMaxLoadSide, kMaxLoadSide);
   png_set_chunk_malloc_max(job.png, kMaxChunkBytes);
   png_set_chunk_cache_max(job.png, kMaxKeptChunks);
+  // Every chunk's CRC already guards the data; zlib's second checksum over
+  // the inflated rows would take a fifth of the time of a large page.
+  png_set_option(job.png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
   // Text, profiles, suggested palettes and the like are not used: they are
   // passed over without being held.
   static constexpr png_byte kUnused[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0eXIf\0pCAL\0sCAL\0hIST\0tIME";

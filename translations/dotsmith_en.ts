@@ -255,6 +255,18 @@
         <source>調整シートを開けませんでした。PDFファイルを実寸で印刷してください</source>
         <translation>Could not open the calibration sheet. Print the PDF file at actual size</translation>
     </message>
+    <message id="string.300">
+        <source>画像ファイルの一部のページは読み込みませんでした</source>
+        <translation>Some pages of the image file were not read</translation>
+    </message>
+    <message id="string.301">
+        <source>出力フォルダーのパスにNUL文字が含まれているため使えません</source>
+        <translation>The output folder's path holds a NUL character and cannot be used</translation>
+    </message>
+    <message id="string.302">
+        <source>アート画像はPNG、JPEG、TIFFのいずれかにしてください</source>
+        <translation>Give the art as a PNG, JPEG or TIFF file</translation>
+    </message>
     <message id="string.320">
         <source>このPDFファイルは描画に時間がかかりすぎるため読み込めません</source>
         <translation>This PDF takes too long to render, so it cannot be read</translation>

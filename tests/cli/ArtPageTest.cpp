@@ -6,6 +6,7 @@
 #include "res/StringTable.h"
 #include "tests/cli/BitmapPixels.h"
 #include "tests/cli/CliRun.h"
+#include "tests/support/GrayPdf.h"
 #include "tests/support/PrintTools.h"
 #include "tests/support/TempDir.h"
 
@@ -212,6 +213,9 @@ TEST_F(ArtPageTest, BadArtAndBadFieldsWriteNothing) {
   // 400 million pixels, refused before any is decoded.
   WriteFileBytes("huge.png", PngClaiming(20000, 20000));
   std::filesystem::create_directory("folder");
+  // Pictures in formats art is not taken from, under a name that hides it.
+  ASSERT_EQ(RunTool("convert -size 30x20 xc:white BMP3:bitmap.png").status, 0);
+  WriteFileBytes("page.png", testing::GrayPdf({GrayImage{30, 20, std::vector<std::uint8_t>(600, 255), 150}}, 150, 0));
   const std::vector<std::string> before = dir.Entries();
   struct Case {
     std::vector<std::string> args;
@@ -223,6 +227,8 @@ TEST_F(ArtPageTest, BadArtAndBadFieldsWriteNothing) {
       {{"--art", "folder"}, 1, IDS_ERR_ART_UNREADABLE},
       {{"--art", "notes.png"}, 1, IDS_ERR_ART_UNREADABLE},
       {{"--art", "empty.png"}, 1, IDS_ERR_ART_EMPTY},
+      {{"--art", "bitmap.png"}, 1, IDS_ERR_ART_FORMAT},
+      {{"--art", "page.png"}, 1, IDS_ERR_ART_FORMAT},
       {{"--art", "huge.png"}, 1, IDS_ERR_ART_TOO_LARGE},
       // 300 inches wide: more than a page can be.
       {{"--art", "wide.png"}, 1, IDS_ERR_ART_TOO_LARGE},

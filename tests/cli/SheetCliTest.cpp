@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 
@@ -288,7 +290,7 @@ TEST_F(SheetCli, AudioLabelsOfACodeListNameTheAudioFileOfEachCode) {
 }
 
 TEST_F(SheetCli, BadInputGetsAMessageAndWritesNothing) {
-  testing::MakeEmptyFiles({"empty/readme.txt", "taken.pdf/readme.txt"}, dir.Path());
+  testing::MakeEmptyFiles({"empty/readme.txt", "taken.pdf/readme.txt", "taken-1.png/readme.txt"}, dir.Path());
   testing::WriteFileBytes(dir / "old.pdf", "old bytes");
   const std::string codes = "4165-1616-0361-7252";
   const struct {
@@ -305,6 +307,15 @@ TEST_F(SheetCli, BadInputGetsAMessageAndWritesNothing) {
        {"sheet", dir / "taken.pdf", "--codes", codes},
        1,
        std::string(LoadString(IDS_ERR_OPEN_OUTPUT))},
+      // A PNG sheet's pages give the system's reason too.
+      {"unwritable png output",
+       {"sheet", dir / "missing/old.png", "--codes", codes},
+       1,
+       std::string(LoadString(IDS_ERR_OPEN_OUTPUT)) + "\n" + dir / "missing/old-1.png" + "\n" + std::strerror(ENOENT)},
+      {"png page that is a folder",
+       {"sheet", dir / "taken.png", "--codes", codes},
+       1,
+       std::string(LoadString(IDS_ERR_OPEN_OUTPUT)) + "\n" + dir / "taken-1.png" + "\n" + std::strerror(EISDIR)},
       {"output without a sheet's extension",
        {"sheet", dir / "empty", "--codes", codes},
        1,

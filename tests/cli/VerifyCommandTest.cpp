@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <tiffio.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -140,6 +141,29 @@ TEST_F(VerifyCommandTest, AWrongChecksumPrintsTheFieldsThenTheMessage) {
         << count;
     EXPECT_EQ(run.err, Message(IDS_ERR_READ_CHECKSUM) + "4165-1616-0361-7254: checksum expected 1, found 2\n") << count;
   }
+}
+
+// Pages past the 4096th are not read, and a notice says so before the
+// file's own message.
+TEST_F(VerifyCommandTest, PagesPastTheMostReadAreNamedInANotice) {
+  TIFF* tif = TIFFOpen("pages.tif", "w");
+  ASSERT_NE(tif, nullptr);
+  std::uint8_t white = 255;
+  for (int page = 0; page < 4097; ++page) {
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 1);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 1);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    ASSERT_EQ(TIFFWriteScanline(tif, &white, 0, 0), 1);
+    ASSERT_TRUE(TIFFWriteDirectory(tif));
+  }
+  TIFFClose(tif);
+  const CliRun run = Cli({"verify", "pages.tif"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(
+      run.err.substr(0, run.err.find('\n', run.err.find('\n') + 1) + 1),
+      Message(IDS_IMAGE_PAGES_LEFT_OUT) + "the TIFF file has more than 4096 pages; only the first 4096 are read\n");
+  EXPECT_NE(run.err.find(Message(IDS_ERR_NO_CODE)), std::string::npos) << run.err;
 }
 
 TEST_F(VerifyCommandTest, BadFilesAndBlankPagesExitWithAMessage) {

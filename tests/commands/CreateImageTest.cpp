@@ -126,6 +126,17 @@ TEST_F(CreateImageTest, ValidationRefusesInOrderAndChangesNothing) {
     EXPECT_TRUE(fresh.Take() == before) << c.name;
     EXPECT_TRUE(dir.Entries().empty()) << c.name;
   }
+  // An output folder with a NUL, as a settings file's FOLDER_PATH may hold:
+  // the system would see the path end there and write into the folder above.
+  FakeDialog nul;
+  nul.WriteText(IDC_OUTPUT_FOLDER, dir.Path().string() + std::string("\0sub", 4));
+  Session s;
+  EXPECT_EQ(OnCreateImage(nul, s), CreateImageResult::kRefused);
+  EXPECT_EQ(nul.MessageIds(), std::vector<int>{IDS_ERR_OUTPUT_FOLDER_NUL});
+  ASSERT_FALSE(nul.messages.empty());
+  EXPECT_EQ(nul.messages[0].detail, dir.Path().string() + "<NUL>sub");
+  EXPECT_EQ(nul.focusMoves, std::vector<int>{IDC_OUTPUT_FOLDER});
+  EXPECT_TRUE(dir.Entries().empty());
 }
 
 // Information dots moved onto the reference dots make an image the pen may

@@ -78,6 +78,7 @@ TEST(FullDisk, CsvWriteFailsAndKeepsTheOldFile) {
   dialog.answers.push_back(FileDialogResult{disk.Dir() / "list.csv", false});
   OnMakeCsv(dialog, session);
   EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_ERR_CSV_OUTPUT});
+  EXPECT_EQ(dialog.messages[0].detail, disk.Dir() / "list.csv" + "\n" + std::strerror(ENOSPC));
   EXPECT_EQ(session.soundRoot, "/old/root");
   EXPECT_EQ(disk.Entries(), (std::vector<std::string>{"D23130042", "list.csv"}));
   EXPECT_EQ(ReadFileBytes(disk.Dir() / "list.csv"), kOldBytes);
@@ -109,6 +110,8 @@ TEST(UnwritableFolder, ImageSettingsAndCsvFailAndChangeNothing) {
     dialog.answers.push_back(FileDialogResult{folder + "/list.csv", false});
     OnMakeCsv(dialog, session);
     EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_ERR_CSV_OUTPUT}) << folder;
+    const int reason = folder == folders[0] ? ENOTDIR : EROFS;
+    EXPECT_EQ(dialog.messages[0].detail, folder + "/list.csv\n" + std::strerror(reason));
   }
   EXPECT_EQ(dir.Entries(), std::vector<std::string>{"file.txt"});
   EXPECT_EQ(ReadFileBytes(dir / "file.txt"), kOldBytes);

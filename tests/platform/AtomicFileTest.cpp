@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <filesystem>
@@ -58,6 +59,9 @@ TEST_P(AtomicFileTest, FailuresLeaveNothingAndKeepTheOldFile) {
   int error = 0;
   EXPECT_EQ(WriteFileAtomically(dir / "gone/x.bmp", "x", {}, &error), WriteOutcome::kOpenFailed);
   EXPECT_EQ(error, ENOENT);
+  // The system would take the path to end at the NUL, and write "x".
+  EXPECT_EQ(WriteFileAtomically(dir / std::string("x\0/y.bmp", 8), "x", {}, &error), WriteOutcome::kOpenFailed);
+  EXPECT_EQ(error, EINVAL);
 
   const std::string path = dir / "x.bmp";
   WriteFileBytes(path, "old bytes");
@@ -164,6 +168,36 @@ TEST_P(AtomicFileTest, ReplacesFilesAtTheLongestPaths) {
 INSTANTIATE_TEST_SUITE_P(NewFile, AtomicFileTest, ::testing::Values(false, true),
                          [](const auto& param) { return param.param ? "Named" : "Unnamed"; });
 
+// A child process that opens `path` and writes `bytes` to it, then waits
+// until it is killed; its id, once it has written (or failed to).
+struct KilledWriter {
+  pid_t pid = -1;
+  bool wrote = false;
+};
+KilledWriter KillWhileWriting(const std::string& path, const std::string& bytes) {
+  KilledWriter writer;
+  int written[2];
+  if (::pipe(written) != 0) return writer;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    AtomicFile file;
+    const char done = file.Open(path) && file.Write(bytes) ? 'y' : 'n';
+    (void)!::write(written[1], &done, 1);
+    ::pause();
+    ::_exit(0);
+  }
+  ::close(written[1]);
+  char done = 0;
+  const bool told = child > 0 && ::read(written[0], &done, 1) == 1;
+  ::close(written[0]);
+  if (child <= 0) return writer;
+  ::kill(child, SIGKILL);
+  int status = 0;
+  if (::waitpid(child, &status, 0) == child && WIFSIGNALED(status)) writer.pid = child;
+  writer.wrote = told && done == 'y';
+  return writer;
+}
+
 // A process killed while it writes leaves no file, new or old, behind: the
 // new file has no name until it is complete.
 TEST(AtomicFileKill, KilledWriterLeavesNoDebris) {
@@ -171,34 +205,43 @@ TEST(AtomicFileKill, KilledWriterLeavesNoDebris) {
     TempDir dir;
     const std::string path = dir / "DS106.bmp";
     if (hasOldFile) WriteFileBytes(path, "old bytes");
-    int written[2];
-    ASSERT_EQ(::pipe(written), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      // Half of a large image, then the parent is told and the write waits.
-      AtomicFile file;
-      const std::string block(8 << 20, 'p');
-      const bool ok = file.Open(path) && file.Write(block);
-      const char done = ok ? 'y' : 'n';
-      (void)!::write(written[1], &done, 1);
-      ::pause();
-      ::_exit(0);
-    }
-    ::close(written[1]);
-    char done = 0;
-    ASSERT_EQ(::read(written[0], &done, 1), 1);
-    ::close(written[0]);
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(done, 'y');
+    // Half of a large image.
+    const KilledWriter writer = KillWhileWriting(path, std::string(8 << 20, 'p'));
+    ASSERT_GT(writer.pid, 0);
+    EXPECT_TRUE(writer.wrote);
     EXPECT_EQ(dir.Entries(), hasOldFile ? std::vector<std::string>{"DS106.bmp"} : std::vector<std::string>{});
     if (hasOldFile) {
       EXPECT_EQ(ReadFileBytes(path), "old bytes");
     }
   }
+}
+
+// A writer killed while its new file has a name leaves that file, named for
+// the target and the writer's process; the next write into the folder by
+// another process removes it, and leaves the files of live writers and
+// every other file alone.
+TEST(AtomicFileKill, TheNextWriteRemovesTheTemporaryOfAKilledWriter) {
+  TempDir dir;
+  AtomicFile::RefuseUnnamedFilesForTesting(true);
+  const KilledWriter writer = KillWhileWriting(dir / "DS106.bmp", "half of it");
+  AtomicFile::RefuseUnnamedFilesForTesting(false);
+  ASSERT_GT(writer.pid, 0);
+  ASSERT_TRUE(writer.wrote);
+  const std::vector<std::string> left = dir.Entries();
+  ASSERT_EQ(left.size(), 1u);
+  const std::string prefix = "DS106.bmp.dotsmith-" + std::to_string(writer.pid) + "-";
+  EXPECT_EQ(left[0].substr(0, prefix.size()), prefix);
+  EXPECT_EQ(left[0].size(), prefix.size() + 6);
+  // The first process stays while the system runs; the other names are not
+  // temporaries of ours.
+  const std::vector<std::string> others = {"DS107.bmp.dotsmith-1-Ab3xZ9", "notes.dotsmith-12-abc",
+                                           "notes.dotsmith-x1-abcdef"};
+  for (const std::string& name : others) WriteFileBytes(dir / name, "keep");
+  ASSERT_EQ(WriteFileAtomically(dir / "DS108.bmp", "new"), WriteOutcome::kOk);
+  std::vector<std::string> expected = others;
+  expected.push_back("DS108.bmp");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(dir.Entries(), expected);
 }
 
 }  // namespace

@@ -108,6 +108,7 @@ TEST(ImageFileTest, ReadsEveryFormatAndVariantWithItsResolution) {
       {"png transparent paper", true, "-transparent white -define png:color-type=6", "png:a.png", ImageFileType::kPng,
        0, 0},
       {"jpeg gray", false, "-density 300 -units PixelsPerInch -quality 95", "jpg:a.jpg", ImageFileType::kJpeg, 300, 40},
+      {"jpeg progressive", false, "-interlace JPEG -quality 95", "jpg:a.jpg", ImageFileType::kJpeg, 0, 40},
       {"jpeg colour", false, "-type TrueColor -quality 95 -density 118 -units PixelsPerCentimeter", "jpg:a.jpg",
        ImageFileType::kJpeg, 118 * 2.54, 40},
       {"tiff bilevel", true, "-density 1200 -units PixelsPerInch -type Bilevel -compress Group4", "tiff:a.tif",
@@ -115,6 +116,16 @@ TEST(ImageFileTest, ReadsEveryFormatAndVariantWithItsResolution) {
       {"tiff gray", false, "-density 600 -units PixelsPerInch -compress LZW -depth 8", "tiff:a.tif",
        ImageFileType::kTiff, 600, 0},
       {"tiff gray tiled", false, "-depth 8 -define tiff:tile-geometry=32x32", "tiff:a.tif", ImageFileType::kTiff, 0, 0},
+      {"tiff in one deflate strip", false, "-compress Zip -define tiff:rows-per-strip=24 -depth 8", "tiff:a.tif",
+       ImageFileType::kTiff, 0, 0},
+      {"tiff 4-bit", false, "-depth 4", "tiff:a.tif", ImageFileType::kTiff, 0, 255 / 15 / 2 + 1},
+      {"tiff white is zero", false, "-define tiff:photometric=min-is-white -depth 8", "tiff:a.tif",
+       ImageFileType::kTiff, 0, 0},
+      {"tiff palette", false, "-type Palette -depth 8", "tiff:a.tif", ImageFileType::kTiff, 0, 0},
+      {"tiff rgb 16-bit", false, "-type TrueColor -depth 16 -compress LZW", "tiff:a.tif", ImageFileType::kTiff, 0, 0},
+      {"tiff cmyk", false, "-colorspace CMYK -depth 8", "tiff:a.tif", ImageFileType::kTiff, 0, 1},
+      {"tiff jpeg", false, "-type TrueColor -compress JPEG -quality 95", "tiff:a.tif", ImageFileType::kTiff, 0, 40},
+      {"tiff transparent paper", true, "-transparent white -depth 8", "tiff:a.tif", ImageFileType::kTiff, 0, 0},
       {"tiff per centimetre", false, "-density 100 -units PixelsPerCentimeter", "tiff:a.tif", ImageFileType::kTiff, 254,
        0},
       {"bmp palette", false, "-density 600 -units PixelsPerInch -type Palette", "bmp3:a.bmp", ImageFileType::kBmp, 600,
@@ -139,6 +150,24 @@ TEST(ImageFileTest, ReadsEveryFormatAndVariantWithItsResolution) {
     ASSERT_EQ(page.height, kHeight);
     EXPECT_NEAR(page.dpi, c.dpi, 0.01);
     EXPECT_LE(MaxDifference(page, c.bilevel), c.tolerance);
+  }
+}
+
+// An interlaced PNG comes as seven reduced images; sizes that leave some of
+// them empty, or give them a ragged last row or column, show a pixel put in
+// the wrong place.
+TEST(ImageFileTest, ReadsInterlacedPngsOfEverySizeAsPlainOnes) {
+  for (const char* size : {"1x1", "2x3", "5x1", "37x23", "40x24"}) {
+    SCOPED_TRACE(size);
+    TempDir dir;
+    const std::string crop = std::string("-crop ") + size + "+1+1 +repage -define png:color-type=6 ";
+    const LoadedPages plain = LoadGrayPages(Convert(dir, false, crop, "png:plain.png"));
+    const LoadedPages interlaced = LoadGrayPages(Convert(dir, false, crop + "-interlace PNG", "png:adam7.png"));
+    ASSERT_EQ(plain.error, LoadError::kNone) << plain.detail;
+    ASSERT_EQ(interlaced.error, LoadError::kNone) << interlaced.detail;
+    EXPECT_NE(ReadFileBytes(dir / "plain.png"), ReadFileBytes(dir / "adam7.png"));
+    EXPECT_EQ(interlaced.pages[0].pixels, plain.pages[0].pixels);
+    EXPECT_EQ(plain.pages[0].pixels[0], Expected(1, 1, false));
   }
 }
 
@@ -343,6 +372,35 @@ TEST(ImageFileTest, ReadsEveryPageOfATiffOrOnlyTheFirst) {
   EXPECT_TRUE(limited.pages.empty());
 }
 
+// A little-endian TIFF of `pages` pages of one gray pixel each, all sharing
+// the one stored sample: the value 7.
+std::string TinyPagesTiff(int pages) {
+  std::string bytes("II*\0\x0c\0\0\0\x07\0\0\0", 12);
+  const auto put16 = [&bytes](std::uint32_t v) { bytes += {static_cast<char>(v & 255), static_cast<char>(v >> 8)}; };
+  const auto put32 = [&](std::uint32_t v) { put16(v & 0xffff), put16(v >> 16); };
+  const std::uint32_t tags[][2] = {{256, 1}, {257, 1}, {258, 8}, {259, 1}, {262, 1},
+                                   {273, 8}, {277, 1}, {278, 1}, {279, 1}};
+  for (int page = 0; page < pages; ++page) {
+    put16(std::size(tags));
+    for (const auto& [tag, value] : tags) put16(tag), put16(4), put32(1), put32(value);
+    put32(page + 1 == pages ? 0 : static_cast<std::uint32_t>(bytes.size() + 4));
+  }
+  return bytes;
+}
+
+TEST(ImageFileTest, ReadsAtMost4096PagesAndSaysSo) {
+  const LoadedPages most = LoadGrayPages(AsBytes(TinyPagesTiff(4096)));
+  ASSERT_EQ(most.error, LoadError::kNone) << most.detail;
+  EXPECT_EQ(most.pages.size(), 4096u);
+  EXPECT_TRUE(most.notices.empty());
+  const LoadedPages more = LoadGrayPages(AsBytes(TinyPagesTiff(4097)));
+  ASSERT_EQ(more.error, LoadError::kNone) << more.detail;
+  ASSERT_EQ(more.pages.size(), 4096u);
+  EXPECT_EQ(more.pages.back().At(0, 0), 7);
+  ASSERT_EQ(more.notices.size(), 1u);
+  EXPECT_EQ(more.notices[0], "the TIFF file has more than 4096 pages; only the first 4096 are read");
+}
+
 TEST(ImageFileTest, LoadsColourArtAsRedGreenBlue) {
   TempDir dir;
   const std::string path = dir / "art.png";
@@ -385,6 +443,19 @@ TEST(ImageFileTest, RefusesBadInputWithAClearReason) {
   const std::size_t frame = hugeJpeg.find("\xff\xc0");
   ASSERT_NE(frame, std::string::npos);
   hugeJpeg.replace(frame + 5, 4, "\xff\xdc\xff\xdc");
+  // A progressive file keeps every coefficient while its scans come in: one
+  // claiming 16000 x 16000 needs far more memory than its page leaves.
+  const std::string progressive = ReadFileBytes(Convert(dir, false, "-interlace JPEG", "jpg:p.jpg"));
+  std::string hugeProgressive = progressive;
+  const std::size_t progressiveFrame = hugeProgressive.find("\xff\xc2");
+  ASSERT_NE(progressiveFrame, std::string::npos);
+  hugeProgressive.replace(progressiveFrame + 5, 4, "\x3e\x80\x3e\x80");
+  // The last scan of the progressive file over and over: refused for its
+  // count of scans before any is decoded.
+  const std::size_t lastScan = progressive.rfind("\xff\xda");
+  std::string manyScans = progressive.substr(0, lastScan);
+  for (int i = 0; i < 100; ++i) manyScans += progressive.substr(lastScan, progressive.size() - 2 - lastScan);
+  manyScans += "\xff\xd9";
   // A text chunk after the header that claims 1.6 GB and holds a few bytes:
   // skipped without taking its memory, and then the file ends.
   const std::string hugeText =
@@ -406,6 +477,8 @@ TEST(ImageFileTest, RefusesBadInputWithAClearReason) {
       {"bmp claiming 100000 x 100000", hugeBmp, LoadError::kTooLarge, "100000 x 100000"},
       {"jpeg claiming 65500 x 65500", hugeJpeg, LoadError::kTooLarge, "65500 x 65500"},
       {"png with a text chunk of 1.6 GB", hugeText, LoadError::kDamaged, "cut short"},
+      {"progressive jpeg beyond the decoder's memory", hugeProgressive, LoadError::kTooLarge, "MB to decode"},
+      {"jpeg of 100 scans and more", manyScans, LoadError::kDamaged, "more than 100 scans"},
       {"png cut short", png.substr(0, png.size() / 2), LoadError::kDamaged, "cut short"},
       {"png damaged", png.substr(0, 40) + std::string(png.size() - 40, 'x'), LoadError::kDamaged, "PNG"},
       {"jpeg cut short", jpeg.substr(0, jpeg.size() / 2), LoadError::kDamaged, "cut short"},
