@@ -55,8 +55,7 @@ bool PdfHolds(const std::string& path, const PatternImage& image, std::int32_t r
           resolution, [&](PageDocument& document) { DrawImagePage(document, image); }, bytes)) {
     return false;
   }
-  const iovec block{bytes.data(), bytes.size()};
-  return FileHolds(path, std::span<const iovec>(&block, 1));
+  return FileHolds(path, bytes);
 }
 
 constexpr std::array kFormats = {

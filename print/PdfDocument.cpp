@@ -84,8 +84,7 @@ class PdfPageDocument final : public PageDocument {
       return WriteOutcome::kOk;
     }
     ReplaceCheck check;
-    const iovec whole{bytes.data(), bytes.size()};
-    if (IsRegularFile(path_) && !FileHolds(path_, std::span(&whole, 1))) check.differing.push_back(path_);
+    if (IsRegularFile(path_) && !FileHolds(path_, bytes)) check.differing.push_back(path_);
     if (!Decide(check).write) return WriteOutcome::kWriteFailed;
     AtomicFile file;
     WriteOutcome outcome = WriteOutcome::kOpenFailed;
