@@ -89,6 +89,13 @@ std::optional<ImageRefusal> CheckDotOffsets(std::int32_t keyDotOffset, std::int3
   return std::nullopt;
 }
 
+void NoticeMissingFont(DialogServices& dialog, Session& session, const CodeNumberFont* font) {
+  if (font != nullptr && !font->Available() && !session.fontNoticeShown) {
+    session.fontNoticeShown = true;
+    dialog.ShowMessage(IDS_WARN_NO_FONT, MessageStyle::kWarning);
+  }
+}
+
 void NoticeUnreadableInfoDots(DialogServices& dialog, Session& session, const PatternSettings& settings) {
   // Such a code is still made as asked; a batch says so once.
   const std::int64_t readable = ReadableInfoDotOffset(settings);
@@ -183,10 +190,7 @@ CreateImageResult OnCreateImage(DialogServices& dialog, Session& session) {
   ShowPlannedCode(dialog, session, plan);
 
   const CodeNumberFont* font = FontOfPlan(plan, session);
-  if (font != nullptr && !font->Available() && !session.fontNoticeShown) {
-    session.fontNoticeShown = true;
-    dialog.ShowMessage(IDS_WARN_NO_FONT, MessageStyle::kWarning);
-  }
+  NoticeMissingFont(dialog, session, font);
 
   PatternImage image;
   try {

@@ -60,6 +60,10 @@ std::optional<ImageRefusal> CheckDotOffsets(std::int32_t keyDotOffset, std::int3
 // dots lie so far out that they reach the reference dots (once a batch).
 void NoticeUnreadableInfoDots(DialogServices& dialog, Session& session, const PatternSettings& settings);
 
+// Shows, once a session, that the code number is drawn without its font
+// when `font` (if any) has none.
+void NoticeMissingFont(DialogServices& dialog, Session& session, const CodeNumberFont* font);
+
 // The code of `digits`: the checksum digit is computed into the last cell
 // when `calculateChecksum` is on, and taken as it stands otherwise.
 CellValues CompleteCode(CellDigits& digits, bool calculateChecksum);

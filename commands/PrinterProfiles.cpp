@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "commands/Settings.h"
+#include "platform/AsciiText.h"
 #include "render/PatternRenderer.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
@@ -26,11 +27,7 @@ std::int32_t& ValueOf(PrinterProfile& profile, std::size_t key) {
   }
 }
 
-std::string_view TrimBlanks(std::string_view text) {
-  const std::size_t begin = text.find_first_not_of(" \t");
-  if (begin == std::string_view::npos) return {};
-  return text.substr(begin, text.find_last_not_of(" \t") - begin + 1);
-}
+std::string_view TrimBlanks(std::string_view text) { return TrimmedOf(text, " \t"); }
 
 bool HoldsControlByte(std::string_view text) {
   for (const char ch : text) {

@@ -352,7 +352,7 @@ RegionReading VoteCells(CellSteps steps, const std::array<int, kCellCount>& open
   // tile, a misread one seldom does. Every cell must read alike wherever it
   // was read, and in at least half the places where it ought to be read;
   // under the code number or the frame it ought not.
-  const bool checksumOk = ComputeChecksum(cells) == ((cells[kChecksumCell] >> 1) & 3);
+  const bool checksumOk = ChecksumHolds(cells);
   bool unanimous = agreeTiles == static_cast<int>(tiles.size());
   for (int k = 0; k < kCellCount; ++k)
     if (2 * totals[static_cast<std::size_t>(k)] < open[static_cast<std::size_t>(k)]) unanimous = false;
