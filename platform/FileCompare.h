@@ -16,6 +16,9 @@ bool FileHolds(const std::string& path, std::span<const ByteBlock> blocks);
 // The same for one block.
 bool FileHolds(const std::string& path, std::string_view bytes);
 
+// Whether the regular files at `a` and `b` hold the same bytes. False when
+// either cannot be read.
+bool FilesHoldSameBytes(const std::string& a, const std::string& b);
 // Whether `path` names a regular file (a symbolic link is followed).
 bool IsRegularFile(const std::string& path);
 

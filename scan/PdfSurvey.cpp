@@ -58,9 +58,17 @@ class PageWalk {
     PoDoFo::EPdfContentsType type;
     const char* keyword = nullptr;
     PoDoFo::PdfVariant operand;
+    // An inline image's size, from the keys between BI and ID.
+    bool inline_ = false;
+    std::int64_t inlineWidth = 0, inlineHeight = 0;
     while (survey_.error == LoadError::kNone && tokens.ReadNext(type, keyword, operand)) {
       if (type == PoDoFo::ePdfContentsType_Variant) {
         if (operand.IsNumber() || operand.IsReal()) {
+          if (inline_ && (lastName == PoDoFo::PdfName("W") || lastName == PoDoFo::PdfName("Width"))) {
+            inlineWidth = operand.GetNumber();
+          } else if (inline_ && (lastName == PoDoFo::PdfName("H") || lastName == PoDoFo::PdfName("Height"))) {
+            inlineHeight = operand.GetNumber();
+          }
           numbers.push_back(operand.GetReal());
           if (numbers.size() > 6) numbers.erase(numbers.begin());
         } else if (operand.IsName()) {
@@ -85,6 +93,12 @@ class PageWalk {
         ctm = Times({numbers[0], numbers[1], numbers[2], numbers[3], numbers[4], numbers[5]}, ctm);
       } else if (op == "Do") {
         Draw(lastName, resources, ctm, depth);
+      } else if (op == "BI") {
+        inline_ = true;
+        inlineWidth = inlineHeight = 0;
+      } else if (op == "ID" && inline_) {
+        inline_ = false;
+        Placed(inlineWidth, inlineHeight, ctm);
       }
       numbers.clear();
     }
@@ -163,8 +177,12 @@ class PageWalk {
   }
 
   void Image(const PoDoFo::PdfObject& image, const Matrix& ctm) {
-    const std::int64_t width = image.GetIndirectKeyAsLong(PoDoFo::PdfName("Width"), 0);
-    const std::int64_t height = image.GetIndirectKeyAsLong(PoDoFo::PdfName("Height"), 0);
+    Placed(image.GetIndirectKeyAsLong(PoDoFo::PdfName("Width"), 0),
+           image.GetIndirectKeyAsLong(PoDoFo::PdfName("Height"), 0), ctm);
+  }
+
+  // An image of `width` x `height` pixels placed by `ctm`.
+  void Placed(std::int64_t width, std::int64_t height, const Matrix& ctm) {
     ++survey_.placements;
     const std::string size = std::to_string(width) + " x " + std::to_string(height) + " pixels";
     if (width <= 0 || height <= 0) {
