@@ -15,17 +15,16 @@ namespace {
 
 constexpr std::string_view kSectionPrefix = "PRINTER:";
 
-// The four keys in the order they are checked and written.
-constexpr const char* kProfileKeys[] = {kResolutionKey, kDotSizeKey, kKeyDotOffsetKey, kInfoDotOffsetKey};
-
-std::int32_t& ValueOf(PrinterProfile& profile, std::size_t key) {
-  switch (key) {
-    case 0: return profile.resolution;
-    case 1: return profile.dotSize;
-    case 2: return profile.keyDotOffset;
-    default: return profile.infoDotOffset;
-  }
-}
+// The four keys in the order they are checked and written, each with the
+// field it holds.
+struct ProfileKey {
+  const char* name;
+  std::int32_t PrinterProfile::*member;
+};
+constexpr ProfileKey kProfileKeys[] = {{kResolutionKey, &PrinterProfile::resolution},
+                                       {kDotSizeKey, &PrinterProfile::dotSize},
+                                       {kKeyDotOffsetKey, &PrinterProfile::keyDotOffset},
+                                       {kInfoDotOffsetKey, &PrinterProfile::infoDotOffset}};
 
 std::string_view TrimBlanks(std::string_view text) { return TrimmedOf(text, " \t"); }
 
@@ -79,8 +78,8 @@ std::vector<std::string> PrinterProfileNames(const IniProfile& settings) {
 std::optional<ProfileRefusal> CheckPrinterProfile(std::string_view name, const PrinterProfile& profile) {
   const std::optional<std::size_t> key = FirstUnusableKey(profile);
   if (!key) return std::nullopt;
-  PrinterProfile values = profile;
-  return ProfileRefusal{IDS_ERR_PROFILE_VALUE, Detail(name, kProfileKeys[*key], std::to_string(ValueOf(values, *key)))};
+  const ProfileKey& unusable = kProfileKeys[*key];
+  return ProfileRefusal{IDS_ERR_PROFILE_VALUE, Detail(name, unusable.name, std::to_string(profile.*unusable.member))};
 }
 
 ProfileLookup FindPrinterProfile(const IniProfile& settings, std::string_view name) {
@@ -94,15 +93,15 @@ ProfileLookup FindPrinterProfile(const IniProfile& settings, std::string_view na
   // sections, and is then refused for its value; the refusal shows the text.
   constexpr std::string_view kMissing = "\n";
   PrinterProfile profile;
-  for (std::size_t key = 0; key < std::size(kProfileKeys); ++key) {
-    if (settings.ReadString(section, kProfileKeys[key], kMissing) == kMissing) {
-      return {std::nullopt, {IDS_ERR_PROFILE_VALUE, Detail(name, kProfileKeys[key], std::nullopt)}};
+  for (const ProfileKey& key : kProfileKeys) {
+    if (settings.ReadString(section, key.name, kMissing) == kMissing) {
+      return {std::nullopt, {IDS_ERR_PROFILE_VALUE, Detail(name, key.name, std::nullopt)}};
     }
-    ValueOf(profile, key) = settings.ReadInt(section, kProfileKeys[key], 0);
+    profile.*key.member = settings.ReadInt(section, key.name, 0);
   }
   if (const auto key = FirstUnusableKey(profile)) {
     // The value as the file spells it, not as it was read.
-    const char* keyName = kProfileKeys[*key];
+    const char* keyName = kProfileKeys[*key].name;
     return {std::nullopt, {IDS_ERR_PROFILE_VALUE, Detail(name, keyName, settings.ReadString(section, keyName, ""))}};
   }
   return {profile, {}};
@@ -138,10 +137,8 @@ std::optional<ProfileRefusal> StorePrinterProfile(IniProfile& settings, std::str
   for (const std::string& listed : PrinterProfileNames(settings)) {
     if (SameIniName(listed, name)) section = PrinterProfileSection(listed);
   }
-  PrinterProfile values = profile;
-  for (std::size_t key = 0; key < std::size(kProfileKeys); ++key) {
-    settings.WriteString(section, kProfileKeys[key], std::to_string(ValueOf(values, key)));
-  }
+  for (const ProfileKey& key : kProfileKeys)
+    settings.WriteString(section, key.name, std::to_string(profile.*key.member));
   return std::nullopt;
 }
 
