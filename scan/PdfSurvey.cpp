@@ -257,8 +257,12 @@ PageSurvey PdfSurveyor::Page(std::int32_t index) const {
   PageSurvey survey;
   if (parsed_ == nullptr) return survey;
   try {
-    PoDoFo::PdfPage* page = parsed_->document.GetPage(index);
-    if (page == nullptr) return survey;
+    PoDoFo::PdfPage* page = index < document_.pageCount ? parsed_->document.GetPage(index) : nullptr;
+    if (page == nullptr) {
+      survey.error = LoadError::kDamaged;
+      survey.problem = "the page cannot be listed to check its images";
+      return survey;
+    }
     PoDoFo::PdfContentsTokenizer tokens(page);
     PageWalk(survey).Walk(tokens, page->GetResources(), kIdentity, 0);
   } catch (const PoDoFo::PdfError&) {
