@@ -80,10 +80,10 @@ CellValues CompleteCode(CellDigits& digits, bool calculateChecksum) {
 
 std::optional<ImageRefusal> CheckDotOffsets(std::int32_t keyDotOffset, std::int32_t infoDotOffset,
                                             const TileGeometry& geometry) {
-  if (keyDotOffset < 1 || keyDotOffset > geometry.halfPitch) {
+  if (!KeyDotOffsetFits(keyDotOffset, geometry.halfPitch)) {
     return ImageRefusal{IDS_ERR_KEYDOT_RANGE, IDC_KEYDOT_OFFSET, KeyDotRangeDetail(geometry)};
   }
-  if (infoDotOffset < 1) {
+  if (!InfoDotOffsetFits(infoDotOffset)) {
     return ImageRefusal{IDS_ERR_INFODOT_RANGE, IDC_INFODOT_OFFSET, FormatString(IDS_RANGE_FROM_DETAIL, {"1"})};
   }
   return std::nullopt;

@@ -51,6 +51,13 @@ using DataCellDigits = std::array<std::int32_t, kChecksumCell>;
 std::optional<ImageRefusal> ReadCellDigits(DialogServices& dialog, bool calculateChecksum, CellDigits& digits,
                                            const DataCellDigits* cells = nullptr);
 
+// The offsets image creation accepts: the key dot 1 to H pixels off its grid
+// point, the information dot at least 1 pixel off its cell centre.
+constexpr bool KeyDotOffsetFits(std::int64_t offset, std::int64_t halfPitch) {
+  return offset >= 1 && offset <= halfPitch;
+}
+constexpr bool InfoDotOffsetFits(std::int64_t offset) { return offset >= 1; }
+
 // Checks the key-dot and information-dot offsets as image creation does, for
 // tiles of `geometry`; the refusal's detail names the range really allowed.
 std::optional<ImageRefusal> CheckDotOffsets(std::int32_t keyDotOffset, std::int32_t infoDotOffset,

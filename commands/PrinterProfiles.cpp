@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 
+#include "commands/CreateImage.h"
 #include "commands/Settings.h"
 #include "platform/AsciiText.h"
 #include "render/PatternRenderer.h"
@@ -49,8 +50,8 @@ std::optional<std::size_t> FirstUnusableKey(const PrinterProfile& profile) {
   const bool usable[] = {
       halfPitch >= 1,
       profile.dotSize == 1 || profile.dotSize == 2,
-      profile.keyDotOffset >= 1 && profile.keyDotOffset <= halfPitch,
-      profile.infoDotOffset >= 1,
+      KeyDotOffsetFits(profile.keyDotOffset, halfPitch),
+      InfoDotOffsetFits(profile.infoDotOffset),
   };
   for (std::size_t key = 0; key < std::size(usable); ++key) {
     if (!usable[key]) return key;
