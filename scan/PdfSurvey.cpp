@@ -18,6 +18,10 @@ namespace {
 // a page beyond it takes too long to render whatever it shows. (The page's own
 // content is walked once, in time linear in its size.)
 constexpr std::int64_t kMaxFormOperators = 1'000'000;
+// What drawing a form costs the renderer beyond its operators (its state,
+// clip and group are set up and taken down each time), in operators: a page
+// of many small forms drawn many times takes long to render whatever each holds.
+constexpr std::int64_t kFormDrawOperators = 100;
 // Forms nested deeper than this are taken for a file made to exhaust its reader.
 constexpr int kMaxFormDepth = 24;
 
@@ -128,6 +132,11 @@ class PageWalk {
       if (depth >= kMaxFormDepth) {
         survey_.error = LoadError::kTooSlow;
         survey_.problem = "its forms are nested more than " + std::to_string(kMaxFormDepth) + " deep";
+        return;
+      }
+      operators_ += kFormDrawOperators;
+      if (operators_ > kMaxFormOperators) {
+        TooManyOperators();
         return;
       }
       Matrix matrix = kIdentity;
