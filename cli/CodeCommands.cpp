@@ -77,7 +77,7 @@ Subcommand AddDecodeCommand(CLI::App& app, CliContext& context) {
             }
             const DecodedAudioNumber audio = DecodeAudioNumber(parsed.values);
             const int expected = ComputeChecksum(parsed.values);
-            const int found = parsed.values[kChecksumCell] / 2;
+            const int found = HeldChecksum(parsed.values);
             std::ostream& out = context.out;
             out << "folder: " << audio.folderNumber << '\n';
             out << "file: " << audio.fileNumber << '\n';

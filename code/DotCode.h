@@ -44,6 +44,12 @@ constexpr std::int32_t CellValue(int cell, std::int32_t digit) {
 // Values outside 0-7 are reduced to their digit's low two bits.
 int ComputeChecksum(const CellValues& values);
 
+// The digit 0-3 that the checksum cell holds.
+constexpr int HeldChecksum(const CellValues& values) { return (values[kChecksumCell] / 2) & 3; }
+
+// Whether the checksum cell holds the checksum of cells 0-14.
+inline bool ChecksumHolds(const CellValues& values) { return ComputeChecksum(values) == HeldChecksum(values); }
+
 // The 19-character code string "dddd-dddd-dddd-dddd" of the cell values,
 // column by column. Values outside 0-7 are shown by their low three bits.
 std::string FormatCodeString(const CellValues& values);

@@ -80,13 +80,20 @@ CellValues CompleteCode(CellDigits& digits, bool calculateChecksum) {
 
 std::optional<ImageRefusal> CheckDotOffsets(std::int32_t keyDotOffset, std::int32_t infoDotOffset,
                                             const TileGeometry& geometry) {
-  if (keyDotOffset < 1 || keyDotOffset > geometry.halfPitch) {
+  if (!KeyDotOffsetFits(keyDotOffset, geometry.halfPitch)) {
     return ImageRefusal{IDS_ERR_KEYDOT_RANGE, IDC_KEYDOT_OFFSET, KeyDotRangeDetail(geometry)};
   }
-  if (infoDotOffset < 1) {
+  if (!InfoDotOffsetFits(infoDotOffset)) {
     return ImageRefusal{IDS_ERR_INFODOT_RANGE, IDC_INFODOT_OFFSET, FormatString(IDS_RANGE_FROM_DETAIL, {"1"})};
   }
   return std::nullopt;
+}
+
+void NoticeMissingFont(DialogServices& dialog, Session& session, const CodeNumberFont* font) {
+  if (font != nullptr && !font->Available() && !session.fontNoticeShown) {
+    session.fontNoticeShown = true;
+    dialog.ShowMessage(IDS_WARN_NO_FONT, MessageStyle::kWarning);
+  }
 }
 
 void NoticeUnreadableInfoDots(DialogServices& dialog, Session& session, const PatternSettings& settings) {
@@ -189,10 +196,7 @@ CreateImageResult OnCreateImage(DialogServices& dialog, Session& session) {
   ShowPlannedCode(dialog, session, plan);
 
   const CodeNumberFont* font = FontOfPlan(plan, session);
-  if (font != nullptr && !font->Available() && !session.fontNoticeShown) {
-    session.fontNoticeShown = true;
-    dialog.ShowMessage(IDS_WARN_NO_FONT, MessageStyle::kWarning);
-  }
+  NoticeMissingFont(dialog, session, font);
 
   PatternImage image;
   try {

@@ -51,6 +51,13 @@ using DataCellDigits = std::array<std::int32_t, kChecksumCell>;
 std::optional<ImageRefusal> ReadCellDigits(DialogServices& dialog, bool calculateChecksum, CellDigits& digits,
                                            const DataCellDigits* cells = nullptr);
 
+// The offsets image creation accepts: the key dot 1 to H pixels off its grid
+// point, the information dot at least 1 pixel off its cell centre.
+constexpr bool KeyDotOffsetFits(std::int64_t offset, std::int64_t halfPitch) {
+  return offset >= 1 && offset <= halfPitch;
+}
+constexpr bool InfoDotOffsetFits(std::int64_t offset) { return offset >= 1; }
+
 // Checks the key-dot and information-dot offsets as image creation does, for
 // tiles of `geometry`; the refusal's detail names the range really allowed.
 std::optional<ImageRefusal> CheckDotOffsets(std::int32_t keyDotOffset, std::int32_t infoDotOffset,
@@ -59,6 +66,10 @@ std::optional<ImageRefusal> CheckDotOffsets(std::int32_t keyDotOffset, std::int3
 // Shows the notice that the pen may not read the code when the information
 // dots lie so far out that they reach the reference dots (once a batch).
 void NoticeUnreadableInfoDots(DialogServices& dialog, Session& session, const PatternSettings& settings);
+
+// Shows, once a session, that the code number is drawn without its font
+// when `font` (if any) has none.
+void NoticeMissingFont(DialogServices& dialog, Session& session, const CodeNumberFont* font);
 
 // The code of `digits`: the checksum digit is computed into the last cell
 // when `calculateChecksum` is on, and taken as it stands otherwise.

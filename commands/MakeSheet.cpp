@@ -18,6 +18,7 @@
 #include "commands/PageOutput.h"
 #include "commands/Progress.h"
 #include "commands/ReadImage.h"
+#include "platform/AsciiText.h"
 #include "platform/IniProfile.h"
 #include "platform/Paths.h"
 #include "print/LabelFont.h"
@@ -63,12 +64,6 @@ std::nullopt_t Refused(DialogServices& dialog, int stringId, int controlId, std:
   return std::nullopt;
 }
 
-std::string_view TrimmedSpaces(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
 std::string AudioLabelOf(const CellValues& values) {
   const DecodedAudioNumber audio = DecodeAudioNumber(values);
   return FormatAudioFileText(audio.folderNumber, audio.fileNumber, kPathSeparator);
@@ -82,8 +77,8 @@ bool ReadCodeList(DialogServices& dialog, std::vector<SheetPatch>& patches, bool
   std::size_t start = 0;
   while (true) {
     const std::size_t comma = list.find(',', start);
-    const std::string_view text = TrimmedSpaces(
-        std::string_view(list).substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    const std::string_view text = TrimmedOf(
+        std::string_view(list).substr(start, comma == std::string::npos ? std::string::npos : comma - start), " ");
     const ParsedCodeString parsed = ParseCodeString(text);
     // A code whose checksum cell holds another value than its checksum, of
     // either parity, is a code with a wrong checksum: the pen would not read it.
@@ -93,7 +88,7 @@ bool ReadCodeList(DialogServices& dialog, std::vector<SheetPatch>& patches, bool
       return false;
     }
     const int expected = ComputeChecksum(parsed.values);
-    const int found = parsed.values[kChecksumCell] / 2;
+    const int found = HeldChecksum(parsed.values);
     if (checksumCell || expected != found) {
       Refused(dialog, IDS_ERR_SHEET_CHECKSUM, IDC_SHEET_CODES,
               std::string(text) + ": checksum expected " + std::to_string(expected) +
@@ -272,10 +267,7 @@ MakeSheetResult WriteSheet(DialogServices& dialog, Session& session, const Sheet
   const CodeNumberFont* numberFont = nullptr;
   if (settings.drawCodeNumber) {
     numberFont = session.font != nullptr ? session.font : &CodeNumberFont::Shared();
-    if (!numberFont->Available() && !session.fontNoticeShown) {
-      session.fontNoticeShown = true;
-      dialog.ShowMessage(IDS_WARN_NO_FONT, MessageStyle::kWarning);
-    }
+    NoticeMissingFont(dialog, session, numberFont);
   }
 
   const SheetLayout& layout = plan.layout;

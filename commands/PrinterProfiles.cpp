@@ -4,7 +4,9 @@
 #include <functional>
 #include <optional>
 
+#include "commands/CreateImage.h"
 #include "commands/Settings.h"
+#include "platform/AsciiText.h"
 #include "render/PatternRenderer.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
@@ -14,23 +16,18 @@ namespace {
 
 constexpr std::string_view kSectionPrefix = "PRINTER:";
 
-// The four keys in the order they are checked and written.
-constexpr const char* kProfileKeys[] = {kResolutionKey, kDotSizeKey, kKeyDotOffsetKey, kInfoDotOffsetKey};
+// The four keys in the order they are checked and written, each with the
+// field it holds.
+struct ProfileKey {
+  const char* name;
+  std::int32_t PrinterProfile::*member;
+};
+constexpr ProfileKey kProfileKeys[] = {{kResolutionKey, &PrinterProfile::resolution},
+                                       {kDotSizeKey, &PrinterProfile::dotSize},
+                                       {kKeyDotOffsetKey, &PrinterProfile::keyDotOffset},
+                                       {kInfoDotOffsetKey, &PrinterProfile::infoDotOffset}};
 
-std::int32_t& ValueOf(PrinterProfile& profile, std::size_t key) {
-  switch (key) {
-    case 0: return profile.resolution;
-    case 1: return profile.dotSize;
-    case 2: return profile.keyDotOffset;
-    default: return profile.infoDotOffset;
-  }
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-  const std::size_t begin = text.find_first_not_of(" \t");
-  if (begin == std::string_view::npos) return {};
-  return text.substr(begin, text.find_last_not_of(" \t") - begin + 1);
-}
+std::string_view TrimBlanks(std::string_view text) { return TrimmedOf(text, " \t"); }
 
 bool HoldsControlByte(std::string_view text) {
   for (const char ch : text) {
@@ -53,8 +50,8 @@ std::optional<std::size_t> FirstUnusableKey(const PrinterProfile& profile) {
   const bool usable[] = {
       halfPitch >= 1,
       profile.dotSize == 1 || profile.dotSize == 2,
-      profile.keyDotOffset >= 1 && profile.keyDotOffset <= halfPitch,
-      profile.infoDotOffset >= 1,
+      KeyDotOffsetFits(profile.keyDotOffset, halfPitch),
+      InfoDotOffsetFits(profile.infoDotOffset),
   };
   for (std::size_t key = 0; key < std::size(usable); ++key) {
     if (!usable[key]) return key;
@@ -82,8 +79,8 @@ std::vector<std::string> PrinterProfileNames(const IniProfile& settings) {
 std::optional<ProfileRefusal> CheckPrinterProfile(std::string_view name, const PrinterProfile& profile) {
   const std::optional<std::size_t> key = FirstUnusableKey(profile);
   if (!key) return std::nullopt;
-  PrinterProfile values = profile;
-  return ProfileRefusal{IDS_ERR_PROFILE_VALUE, Detail(name, kProfileKeys[*key], std::to_string(ValueOf(values, *key)))};
+  const ProfileKey& unusable = kProfileKeys[*key];
+  return ProfileRefusal{IDS_ERR_PROFILE_VALUE, Detail(name, unusable.name, std::to_string(profile.*unusable.member))};
 }
 
 ProfileLookup FindPrinterProfile(const IniProfile& settings, std::string_view name) {
@@ -97,15 +94,15 @@ ProfileLookup FindPrinterProfile(const IniProfile& settings, std::string_view na
   // sections, and is then refused for its value; the refusal shows the text.
   constexpr std::string_view kMissing = "\n";
   PrinterProfile profile;
-  for (std::size_t key = 0; key < std::size(kProfileKeys); ++key) {
-    if (settings.ReadString(section, kProfileKeys[key], kMissing) == kMissing) {
-      return {std::nullopt, {IDS_ERR_PROFILE_VALUE, Detail(name, kProfileKeys[key], std::nullopt)}};
+  for (const ProfileKey& key : kProfileKeys) {
+    if (settings.ReadString(section, key.name, kMissing) == kMissing) {
+      return {std::nullopt, {IDS_ERR_PROFILE_VALUE, Detail(name, key.name, std::nullopt)}};
     }
-    ValueOf(profile, key) = settings.ReadInt(section, kProfileKeys[key], 0);
+    profile.*key.member = settings.ReadInt(section, key.name, 0);
   }
   if (const auto key = FirstUnusableKey(profile)) {
     // The value as the file spells it, not as it was read.
-    const char* keyName = kProfileKeys[*key];
+    const char* keyName = kProfileKeys[*key].name;
     return {std::nullopt, {IDS_ERR_PROFILE_VALUE, Detail(name, keyName, settings.ReadString(section, keyName, ""))}};
   }
   return {profile, {}};
@@ -141,10 +138,8 @@ std::optional<ProfileRefusal> StorePrinterProfile(IniProfile& settings, std::str
   for (const std::string& listed : PrinterProfileNames(settings)) {
     if (SameIniName(listed, name)) section = PrinterProfileSection(listed);
   }
-  PrinterProfile values = profile;
-  for (std::size_t key = 0; key < std::size(kProfileKeys); ++key) {
-    settings.WriteString(section, kProfileKeys[key], std::to_string(ValueOf(values, key)));
-  }
+  for (const ProfileKey& key : kProfileKeys)
+    settings.WriteString(section, key.name, std::to_string(profile.*key.member));
   return std::nullopt;
 }
 

@@ -28,7 +28,7 @@ int MessageOfFailure(ReadFailure failure) {
 
 std::string ChecksumText(const CellValues& cells) {
   const int expected = ComputeChecksum(cells);
-  const int found = cells[kChecksumCell] / 2;
+  const int found = HeldChecksum(cells);
   return expected == found ? "ok" : "expected " + std::to_string(expected) + ", found " + std::to_string(found);
 }
 

@@ -181,8 +181,7 @@ bool SyncSoundRoot(DialogServices& dialog, const SyncRequest& request) {
     WriteOptions options;
     options.durable = true;
     const bool written = data && WriteFileAtomically(copy.target, *data, options) == WriteOutcome::kOk;
-    const iovec block{const_cast<char*>(data ? data->data() : nullptr), data ? data->size() : 0};
-    if (!written || !FileHolds(copy.target, {&block, 1})) {
+    if (!written || !FileHolds(copy.target, *data)) {
       ReportCounts(dialog, copied, plan.unchanged, deleted, bytes);
       dialog.ShowMessage(written ? IDS_ERR_SYNC_READ_BACK : IDS_ERR_SYNC_WRITE, MessageStyle::kError,
                          copy.source + " -> " + copy.target);

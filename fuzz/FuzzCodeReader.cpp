@@ -19,7 +19,7 @@ void CheckOutcome(const ReadOutcome& o) {
       const std::int32_t v = c.cells[static_cast<std::size_t>(cell)];
       Check(v >= 0 && v <= 7 && (v & 1) == kCellParity[static_cast<std::size_t>(cell)], "cell value of its parity");
     }
-    Check(c.checksumOk == (ComputeChecksum(c.cells) == c.cells[kChecksumCell] / 2), "checksum flag");
+    Check(c.checksumOk == ChecksumHolds(c.cells), "checksum flag");
     Check(c.tiles >= 1, "a code is read from a tile at least");
   }
 }

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -198,15 +199,19 @@ bool AtomicFile::Open(const std::string& target, const WriteOptions& options) {
 }
 
 bool AtomicFile::Write(std::string_view bytes) {
-  const iovec block{const_cast<char*>(bytes.data()), bytes.size()};
-  return WriteGathered(std::span<const iovec>(&block, 1));
+  const ByteBlock block = BlockOf(bytes);
+  return WriteGathered(std::span(&block, 1));
 }
 
-bool AtomicFile::WriteGathered(std::span<const iovec> blocks) {
+bool AtomicFile::WriteGathered(std::span<const ByteBlock> blocks) {
   if (fd_ < 0 || failed_) return Fail(error_ != 0 ? error_ : EBADF);
-  std::vector<iovec> pending(blocks.begin(), blocks.end());
+  std::vector<iovec> pending;
+  pending.reserve(blocks.size());
   long long total = 0;
-  for (const iovec& block : pending) total += static_cast<long long>(block.iov_len);
+  for (const ByteBlock& block : blocks) {
+    pending.push_back({const_cast<void*>(block.data), block.size});  // writev only reads them
+    total += static_cast<long long>(block.size);
+  }
   // While the test seam counts bytes, no room is reserved: the seam stands
   // for the full disk, and a test of a huge image should not take its room.
   if (total >= kReserveBytes && g_failAfter.load() < 0) {

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <sys/uio.h>
-
 #include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "platform/ByteBlock.h"
 
 // Writes a file whole or not at all. The bytes go to a new file without a
 // name in the target's folder, which gets its name only once every write has
@@ -56,7 +56,7 @@ class AtomicFile {
   // Appends the blocks in order with as few system calls as possible. A large
   // write first reserves its room on the disk, so that the file system can
   // lay the file out in one piece and a full disk shows before any byte.
-  bool WriteGathered(std::span<const iovec> blocks);
+  bool WriteGathered(std::span<const ByteBlock> blocks);
   // Gives the new file the target's name.
   WriteOutcome Commit();
 

@@ -33,14 +33,14 @@ bool ReadFully(int fd, char* data, std::size_t size) {
 
 }  // namespace
 
-bool FileHolds(const std::string& path, std::span<const iovec> blocks) {
+bool FileHolds(const std::string& path, std::span<const ByteBlock> blocks) {
   // Non-blocking, so that a FIFO in the file's place cannot hold the caller.
   const FileCloser file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
   if (file.fd < 0) return false;
   struct stat info {};
   if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return false;
   std::size_t expected = 0;
-  for (const iovec& block : blocks) expected += block.iov_len;
+  for (const ByteBlock& block : blocks) expected += block.size;
   if (static_cast<std::size_t>(info.st_size) != expected) return false;
 
   // The file is read in large chunks, each compared with the blocks it spans.
@@ -53,17 +53,17 @@ bool FileHolds(const std::string& path, std::span<const iovec> blocks) {
     if (!ReadFully(file.fd, buffer.data(), part)) return false;
     for (std::size_t at = 0; at < part;) {
       // Empty blocks hold nothing to compare (and may point nowhere).
-      if (blocks[block].iov_len == 0) {
+      if (blocks[block].size == 0) {
         ++block;
         continue;
       }
-      const std::size_t span = std::min(part - at, blocks[block].iov_len - inBlock);
-      if (std::memcmp(buffer.data() + at, static_cast<const char*>(blocks[block].iov_base) + inBlock, span) != 0) {
+      const std::size_t span = std::min(part - at, blocks[block].size - inBlock);
+      if (std::memcmp(buffer.data() + at, static_cast<const char*>(blocks[block].data) + inBlock, span) != 0) {
         return false;
       }
       at += span;
       inBlock += span;
-      if (inBlock == blocks[block].iov_len) {
+      if (inBlock == blocks[block].size) {
         ++block;
         inBlock = 0;
       }
@@ -73,6 +73,11 @@ bool FileHolds(const std::string& path, std::span<const iovec> blocks) {
   // Nothing may follow, should the file have grown since it was measured.
   char extra;
   return ::read(file.fd, &extra, 1) == 0;
+}
+
+bool FileHolds(const std::string& path, std::string_view bytes) {
+  const ByteBlock block = BlockOf(bytes);
+  return FileHolds(path, std::span(&block, 1));
 }
 
 bool IsRegularFile(const std::string& path) {

@@ -1,17 +1,20 @@
 #pragma once
 
-#include <sys/uio.h>
-
 #include <cstddef>
 #include <span>
 #include <string>
+#include <string_view>
+
+#include "platform/ByteBlock.h"
 
 namespace dotsmith {
 
 // Whether the file at `path` (a symbolic link is followed) holds exactly the
 // bytes of `blocks`, in order, and nothing more. False when it differs, is no
 // regular file or cannot be read.
-bool FileHolds(const std::string& path, std::span<const iovec> blocks);
+bool FileHolds(const std::string& path, std::span<const ByteBlock> blocks);
+// The same for one block.
+bool FileHolds(const std::string& path, std::string_view bytes);
 
 // Whether the regular files at `a` and `b` hold the same bytes. False when
 // either cannot be read.

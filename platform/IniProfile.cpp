@@ -8,19 +8,21 @@
 #include <unordered_set>
 
 #include "code/Numbers.h"
+#include "platform/AsciiText.h"
 #include "platform/BufferCut.h"
 
 namespace dotsmith {
 namespace {
 
-bool IsBlank(char ch) { return ch == ' ' || ch == '\t' || ch == '\v' || ch == '\f' || ch == '\r'; }
+constexpr std::string_view kBlanks = " \t\v\f\r";
 
-char AsciiLower(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; }
+bool IsBlank(char ch) { return kBlanks.find(ch) != std::string_view::npos; }
 
 // The range [begin, end) of `text` without blanks at either end.
 void Trim(std::string_view text, std::size_t& begin, std::size_t& end) {
-  while (begin < end && IsBlank(text[begin])) ++begin;
-  while (end > begin && IsBlank(text[end - 1])) --end;
+  const std::string_view kept = TrimmedOf(text.substr(begin, end - begin), kBlanks);
+  begin = static_cast<std::size_t>(kept.data() - text.data());
+  end = begin + kept.size();
 }
 
 // A UTF-8 byte-order mark that a file may begin with; it belongs to no line.
@@ -85,13 +87,7 @@ class FileDescriptor {
 
 }  // namespace
 
-bool SameIniName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  }
-  return true;
-}
+bool SameIniName(std::string_view a, std::string_view b) { return SameIgnoringCase(a, b); }
 
 struct IniProfile::Lookup {
   bool sectionFound = false;

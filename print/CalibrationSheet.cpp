@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "platform/AsciiText.h"
 #include "print/TiledPattern.h"
 #include "render/PatternRenderer.h"
 
@@ -10,8 +11,6 @@ namespace {
 
 // Labels are set 2 mm high: two lines fit under the smallest patch's gap.
 constexpr std::int64_t kTextMicrometres = 2000;
-
-char AsciiUpper(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; }
 
 // Reads `letter` followed by a decimal number of one to four digits from the
 // front of `text`.

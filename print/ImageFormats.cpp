@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/AsciiText.h"
 #include "platform/FileCompare.h"
 #include "print/PageFormats.h"
 #include "print/PdfDocument.h"
@@ -55,8 +56,7 @@ bool PdfHolds(const std::string& path, const PatternImage& image, std::int32_t r
           resolution, [&](PageDocument& document) { DrawImagePage(document, image); }, bytes)) {
     return false;
   }
-  const iovec block{bytes.data(), bytes.size()};
-  return FileHolds(path, std::span<const iovec>(&block, 1));
+  return FileHolds(path, bytes);
 }
 
 constexpr std::array kFormats = {
@@ -64,12 +64,6 @@ constexpr std::array kFormats = {
     ImageFormat{"png", ".png", 1, PngMaxSide, WritePng, PngFileHolds},
     ImageFormat{"pdf", ".pdf", 1, PdfMaxSide, WritePdfImageFile, PdfHolds},
 };
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-  });
-}
 
 }  // namespace
 

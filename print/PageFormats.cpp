@@ -10,8 +10,8 @@
 namespace dotsmith {
 namespace {
 
-std::unique_ptr<PageDocument> CreatePdf(const std::string& path, std::int32_t resolution, const LabelFont*) {
-  return CreatePdfDocument(path, resolution);
+std::unique_ptr<PageDocument> CreatePdf(const std::string& path, std::int32_t resolution, const LabelFont* labelFont) {
+  return CreatePdfDocument(path, resolution, labelFont);
 }
 
 constexpr std::array kFormats = {

@@ -30,9 +30,13 @@ const LoadedPdfModule& PdfModule() {
 
 class PdfPageDocument final : public PageDocument {
  public:
-  // A document written to `path`, or kept in `*bytes` when that is given.
-  PdfPageDocument(std::string path, std::int32_t resolution, std::string* bytes = nullptr)
+  // A document written to `path`, or kept in `*bytes` when that is given;
+  // text is set in `labelFont`'s face when it is given.
+  PdfPageDocument(std::string path, std::int32_t resolution, std::string* bytes = nullptr,
+                  const LabelFont* labelFont = nullptr)
       : path_(std::move(path)), bytes_(bytes) {
+    if (labelFont != nullptr)
+      labelFont_ = MatchedFont{labelFont->Path(), labelFont->FaceIndex(), labelFont->FamilyName()};
     // Without its module, or the memory for a writer, the document fails
     // with that reason rather than with none, which would read as a failed open.
     const LoadedPdfModule& module = PdfModule();
@@ -84,8 +88,7 @@ class PdfPageDocument final : public PageDocument {
       return WriteOutcome::kOk;
     }
     ReplaceCheck check;
-    const iovec whole{bytes.data(), bytes.size()};
-    if (IsRegularFile(path_) && !FileHolds(path_, std::span(&whole, 1))) check.differing.push_back(path_);
+    if (IsRegularFile(path_) && !FileHolds(path_, bytes)) check.differing.push_back(path_);
     if (!Decide(check).write) return WriteOutcome::kWriteFailed;
     AtomicFile file;
     WriteOutcome outcome = WriteOutcome::kOpenFailed;
@@ -112,8 +115,9 @@ class PdfPageDocument final : public PageDocument {
 
 }  // namespace
 
-std::unique_ptr<PageDocument> CreatePdfDocument(const std::string& path, std::int32_t resolution) {
-  return std::make_unique<PdfPageDocument>(path, resolution);
+std::unique_ptr<PageDocument> CreatePdfDocument(const std::string& path, std::int32_t resolution,
+                                                const LabelFont* labelFont) {
+  return std::make_unique<PdfPageDocument>(path, resolution, nullptr, labelFont);
 }
 
 bool PdfDocumentBytes(std::int32_t resolution, const std::function<void(PageDocument&)>& draw, std::string& bytes) {

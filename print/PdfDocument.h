@@ -24,8 +24,10 @@ namespace dotsmith {
 // no memory, a call before BeginPage) makes Finish() return kWriteFailed and
 // write nothing; a file that cannot be created gives kOpenFailed. The whole
 // document is held in memory until Finish(): pages of dot patterns compress
-// to a small fraction of their pixels.
-std::unique_ptr<PageDocument> CreatePdfDocument(const std::string& path, std::int32_t resolution);
+// to a small fraction of their pixels. Text is set in the face of
+// `labelFont` when one is given, else in the label font matched on first use.
+std::unique_ptr<PageDocument> CreatePdfDocument(const std::string& path, std::int32_t resolution,
+                                                const LabelFont* labelFont = nullptr);
 
 // The bytes of the document that `draw` draws, exactly as Finish() would
 // write them to a file: the same pages always give the same bytes. False,

@@ -31,7 +31,6 @@ class PageRaster {
 
   std::int64_t Width() const { return width_; }
   std::int64_t Height() const { return static_cast<std::int64_t>(ids_.size()); }
-  std::size_t Stride() const { return stride_; }
   const std::uint8_t* Row(std::int64_t y) const { return rows_[ids_[static_cast<std::size_t>(y)]].data(); }
   std::size_t RowIdOf(std::int64_t y) const { return ids_[static_cast<std::size_t>(y)]; }
 

@@ -2,22 +2,12 @@
 
 #include <cctype>
 
+#include "platform/AsciiText.h"
+
 namespace dotsmith {
 namespace {
 
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
-}
+std::string_view Trimmed(std::string_view text) { return TrimmedOf(text, " "); }
 
 }  // namespace
 
@@ -67,7 +57,7 @@ std::string NamedPaperList() {
 std::optional<PaperSize> ParsePaper(std::string_view text) {
   text = Trimmed(text);
   for (const NamedPaper& paper : NamedPapers()) {
-    if (EqualsIgnoringCase(text, paper.name)) return paper.size;
+    if (SameIgnoringCase(text, paper.name)) return paper.size;
   }
   const std::size_t cross = text.find_first_of("xX");
   if (cross == std::string_view::npos) return std::nullopt;

@@ -3,8 +3,6 @@
 #include "platform/FileCompare.h"
 #include "render/BitPacking.h"
 
-#include <sys/uio.h>
-
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -153,12 +151,12 @@ class BitmapBytes {
     if (storage_.size() <= kSpareStorageLimit) SpareStorage() = std::move(storage_);
   }
 
-  std::span<const iovec> Blocks() const { return blocks_; }
+  std::span<const ByteBlock> Blocks() const { return blocks_; }
 
  private:
   std::array<std::uint8_t, kBitmapHeaderSize> header_;
   std::vector<std::uint8_t> storage_;
-  std::vector<iovec> blocks_;
+  std::vector<ByteBlock> blocks_;
 };
 
 }  // namespace

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
 #include "platform/AtomicFile.h"
+#include "platform/UserFolders.h"
+#include "platform/WholeFile.h"
 
 namespace dotsmith {
 namespace {
@@ -16,11 +16,10 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kCacheHeader = "dotsmith font matches 1";
+// Far more than any set of fonts fills; a larger file is not the cache.
+constexpr std::size_t kCacheLimit = std::size_t{1} << 20;
 
-std::string Variable(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
+std::string Variable(const char* name) { return EnvironmentValue(name); }
 
 // A file's time and size, or "-" when it is not there.
 std::string Stamp(const fs::path& path) {
@@ -124,7 +123,7 @@ std::optional<MatchedFont> RememberedFontMatch(std::string_view family, const st
   const std::string state = FontConfigurationState();
   std::vector<std::string> kept;
   {
-    std::ifstream in(cachePath);
+    std::istringstream in(ReadWholeFile(cachePath, kCacheLimit).value_or(std::string()));
     std::string line;
     if (std::getline(in, line) && line == kCacheHeader) {
       while (std::getline(in, line)) {

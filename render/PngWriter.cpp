@@ -7,7 +7,6 @@
 #include <zlib.h>
 
 #include <csetjmp>
-#include <span>
 #include <vector>
 
 namespace dotsmith {
@@ -129,8 +128,7 @@ WriteOutcome WritePngFile(const std::string& path, const PatternImage& image, st
 bool PngFileHolds(const std::string& path, const PatternImage& image, std::int32_t resolution) {
   std::string bytes;
   if (!EncodePngFile(image, resolution, bytes)) return false;
-  const iovec block{bytes.data(), bytes.size()};
-  return FileHolds(path, std::span<const iovec>(&block, 1));
+  return FileHolds(path, bytes);
 }
 
 }  // namespace dotsmith

@@ -354,7 +354,7 @@ RegionReading VoteCells(CellSteps steps, const std::array<int, kCellCount>& open
   // under the code number or the frame it ought not. And the tiles must be
   // many: in a small view a misread that a layout repeats in every tile
   // reads alike too.
-  const bool checksumOk = ComputeChecksum(cells) == ((cells[kChecksumCell] >> 1) & 3);
+  const bool checksumOk = ChecksumHolds(cells);
   bool unanimous = agreeTiles == static_cast<int>(tiles.size()) && agreeTiles >= kMinTilesForWrongChecksum;
   for (int k = 0; k < kCellCount; ++k)
     if (2 * totals[static_cast<std::size_t>(k)] < open[static_cast<std::size_t>(k)]) unanimous = false;

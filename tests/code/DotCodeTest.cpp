@@ -19,6 +19,15 @@ TEST(DotCode, InitialDigitsGiveTheirChecksumAndCodeString) {
   const CellValues values = BuildCellValues(kInitialDigits, 0);
   EXPECT_EQ(ComputeChecksum(values), 1);
   EXPECT_EQ(FormatCodeString(BuildCellValues(kInitialDigits, 1)), "4165-1616-0361-7252");
+  // The checksum holds only when cell 15 holds that digit, of either parity.
+  for (int held = 0; held < 4; ++held) {
+    CellValues cells = BuildCellValues(kInitialDigits, held);
+    EXPECT_EQ(HeldChecksum(cells), held);
+    EXPECT_EQ(ChecksumHolds(cells), held == 1) << held;
+    cells[kChecksumCell] ^= 1;
+    EXPECT_EQ(HeldChecksum(cells), held);
+    EXPECT_EQ(ChecksumHolds(cells), held == 1) << held;
+  }
 }
 
 TEST(DotCode, ChecksumAndCodeStringTable) {

@@ -172,6 +172,19 @@ TEST_F(PrinterProfilesTest, ARefusedSaveLeavesTheFileAsItWas) {
   EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_ERR_PROFILE_SAVE});
   EXPECT_TRUE(std::filesystem::is_empty(folderSession.settingsPath));
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"Dotsmith.ini", "folder.ini"}));
+  // A file that could be written but is too large to be read back is not
+  // replaced by the profile alone: it keeps its size and its bytes.
+  Session largeSession;
+  largeSession.settingsPath = folder / "large.ini";
+  WriteFileBytes(largeSession.settingsPath, file);
+  std::filesystem::resize_file(largeSession.settingsPath, kMaxProfileFileSize + 1);  // sparse: no disk taken
+  dialog.messages.clear();
+  EXPECT_FALSE(SavePrinterProfile(dialog, largeSession, "Laser", kLaser));
+  EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_ERR_PROFILE_SAVE});
+  EXPECT_EQ(std::filesystem::file_size(largeSession.settingsPath), kMaxProfileFileSize + 1);
+  const std::string kept = ReadFileBytes(largeSession.settingsPath);
+  EXPECT_EQ(kept.substr(0, file.size()), file);
+  EXPECT_EQ(kept.find_first_not_of('\0', file.size()), std::string::npos);
 }
 
 }  // namespace

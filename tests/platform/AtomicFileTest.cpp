@@ -55,6 +55,27 @@ TEST_P(AtomicFileTest, WritesNewFilesAndReplacesOldOnesWhole) {
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"rel.csv", "x.bmp"}));
 }
 
+// Blocks are written in order, empty ones (which may point nowhere) skipped;
+// more blocks than one system call takes, and more bytes than a write
+// reserves room for, still make exactly their bytes.
+TEST_P(AtomicFileTest, GatheredBlocksMakeTheFileInOrder) {
+  std::vector<std::string> rows;
+  for (int i = 0; i < 1500; ++i) rows.push_back(std::string(1000, static_cast<char>('a' + i % 26)) + std::to_string(i));
+  std::vector<ByteBlock> blocks = {{nullptr, 0}};
+  std::string whole;
+  for (const std::string& row : rows) {
+    blocks.push_back(BlockOf(row));
+    whole += row;
+  }
+  blocks.push_back({nullptr, 0});
+  AtomicFile file;
+  ASSERT_TRUE(file.Open(dir / "x.bmp"));
+  EXPECT_TRUE(file.WriteGathered(blocks));
+  EXPECT_TRUE(file.Write("tail"));
+  EXPECT_EQ(file.Commit(), WriteOutcome::kOk);
+  EXPECT_EQ(ReadFileBytes(dir / "x.bmp"), whole + "tail");
+}
+
 TEST_P(AtomicFileTest, FailuresLeaveNothingAndKeepTheOldFile) {
   int error = 0;
   EXPECT_EQ(WriteFileAtomically(dir / "gone/x.bmp", "x", {}, &error), WriteOutcome::kOpenFailed);

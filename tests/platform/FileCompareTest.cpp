@@ -19,7 +19,7 @@ TEST(FileCompare, FileHoldsExactlyTheBlocks) {
   TempDir dir;
   std::string head = "BM header";
   std::string row(70000, 'r');  // longer than one read
-  const iovec blocks[] = {{head.data(), head.size()}, {nullptr, 0}, {row.data(), row.size()}};
+  const ByteBlock blocks[] = {BlockOf(head), {nullptr, 0}, BlockOf(row)};
   const std::string whole = head + row;
   struct Case {
     const char* name;

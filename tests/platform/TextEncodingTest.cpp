@@ -1,5 +1,7 @@
 #include "platform/TextEncoding.h"
 
+#include "platform/AsciiText.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -42,6 +44,26 @@ TEST(TextEncodingTest, KeepsUtf8AndReadsEverythingElseAsCp932) {
     EXPECT_TRUE(IsUtf8(text));
     EXPECT_EQ(text.find("\xEF\xBF\xBD"), std::string::npos);
   }
+}
+
+// Names match and are cut the same whatever the locale: only A-Z fold, and
+// only the blanks asked for are cut.
+TEST(AsciiTextTest, CaseAndBlanks) {
+  EXPECT_TRUE(SameIgnoringCase("PRINTER:Office", "printer:OFFICE"));
+  EXPECT_TRUE(SameIgnoringCase("", ""));
+  EXPECT_FALSE(SameIgnoringCase("A4", "A4 "));
+  EXPECT_FALSE(SameIgnoringCase("\xC3\x84", "\xC3\xA4"));  // no letter beyond ASCII folds
+  EXPECT_FALSE(SameIgnoringCase("[", "{"));
+  struct Case {
+    std::string_view text;
+    std::string_view blanks;
+    std::string_view kept;
+  };
+  const Case cases[] = {
+      {"  a b  ", " ", "a b"}, {"\t a \t", " ", "\t a \t"}, {"\t a \t", " \t", "a"}, {"   ", " ", ""}, {"", " ", ""},
+      {"x", " ", "x"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TrimmedOf(c.text, c.blanks), c.kept) << c.text;
 }
 
 }  // namespace

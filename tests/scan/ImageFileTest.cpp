@@ -503,5 +503,43 @@ TEST(ImageFileTest, RefusesBadInputWithAClearReason) {
   EXPECT_EQ(LoadGrayPages("/dev/zero").error, LoadError::kOpen);
 }
 
+// A file cut at each boundary of its headers is damaged, never read in part:
+// the signature, the end of each header, inside the palette that the
+// header promises, the data offset.
+TEST(ImageFileTest, AFileCutAtAnyHeaderBoundaryIsDamaged) {
+  TempDir dir;
+  const std::string bmp = ReadFileBytes(OwnBitmap(dir, 600));
+  const std::string palette = ReadFileBytes(Convert(dir, false, "-type Palette -colors 4", "bmp3:p.bmp"));
+  const std::string png = ReadFileBytes(Convert(dir, false, "", "png:a.png"));
+  const std::string jpeg = ReadFileBytes(Convert(dir, false, "", "jpg:a.jpg"));
+  const std::string tiff = ReadFileBytes(Convert(dir, false, "", "tiff:a.tif"));
+  std::uint32_t offset = 0;  // where the pixels start, after the palette
+  ASSERT_GT(palette.size(), 14u);
+  std::memcpy(&offset, palette.data() + 10, 4);
+  const std::size_t dataOffset = offset;
+  ASSERT_GT(dataOffset, 58u);
+  struct Cut {
+    const char* name;
+    const std::string& bytes;
+    std::vector<std::size_t> at;
+  };
+  const Cut cuts[] = {
+      {"bmp", bmp, {2, 14, 54, bmp.size() - 1}},
+      {"bmp with a palette", palette, {14, 54, 58, dataOffset - 1, dataOffset, palette.size() - 1}},
+      {"png", png, {8, 16, 33, png.size() - 12}},
+      {"jpeg", jpeg, {3, 4, 20}},
+      {"tiff", tiff, {4, 8, 16}},
+  };
+  for (const Cut& cut : cuts) {
+    for (const std::size_t at : cut.at) {
+      SCOPED_TRACE(std::string(cut.name) + " cut at " + std::to_string(at));
+      const std::string bytes = cut.bytes.substr(0, at);
+      const LoadedPages loaded = LoadGrayPages(AsBytes(bytes));
+      EXPECT_EQ(loaded.error, LoadError::kDamaged) << loaded.detail;
+      EXPECT_TRUE(loaded.pages.empty());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace dotsmith

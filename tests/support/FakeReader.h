@@ -38,7 +38,7 @@ class FakeReader : public PageReader {
 
 // A reading of these cells from `tiles` tiles, centred at (x, y).
 inline CodeReading Reading(const CellValues& cells, int tiles, double x = 0, double y = 0) {
-  return {cells, ComputeChecksum(cells) == cells[kChecksumCell] / 2, tiles, x, y};
+  return {cells, ChecksumHolds(cells), tiles, x, y};
 }
 
 inline ReadOutcome Found(std::vector<CodeReading> codes) { return {std::move(codes), ReadFailure::kNone, {}}; }
