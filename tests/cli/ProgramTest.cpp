@@ -1,0 +1,79 @@
+// The installed shape of the program: dotsmith-cli run as its own process,
+// as a user's script runs it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "tests/support/TempDir.h"
+
+namespace dotsmith {
+namespace {
+
+using testing::ReadFileBytes;
+using testing::TempDir;
+using testing::WriteFileBytes;
+
+struct ProgramRun {
+  int status;
+  std::string err;
+};
+
+// Runs `program` with `arguments` (a shell word list) in `folder` under the
+// environment `variables`, standard output discarded.
+ProgramRun RunProgram(const TempDir& folder, const std::string& variables, const std::string& program,
+                      const std::string& arguments) {
+  const std::string err = folder / "stderr.txt";
+  const std::string command = "cd '" + folder.Path().string() + "' && " + variables + " '" + program + "' " +
+                              arguments + " >/dev/null 2>'" + err + "'";
+  const int status = std::system(command.c_str());
+  const std::string text = ReadFileBytes(err);
+  std::filesystem::remove(err);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
+}
+
+// The readers of JPEG, TIFF and PDF files are modules: a run that writes a
+// bitmap starts without them and without the libraries they need.
+TEST(ProgramTest, ABitmapRunLoadsNoReaderNorItsLibraries) {
+  TempDir folder;
+  const ProgramRun run = RunProgram(folder, "LD_DEBUG=files", DOTSMITH_CLI, "create");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(std::filesystem::exists(folder / "DS106.bmp"));
+  ASSERT_NE(run.err.find("libc.so"), std::string::npos) << "the loader reported no files:\n" << run.err;
+  for (const char* library : {"libjpeg", "libtiff", "libpoppler", "libcairo", "dotsmith-jpeg-read",
+                              "dotsmith-tiff-read", "dotsmith-pdf-read", "dotsmith-pdf."}) {
+    EXPECT_EQ(run.err.find(library), std::string::npos) << library << " was loaded:\n" << run.err;
+  }
+}
+
+// A program whose modules are not beside it still starts, and reading a file
+// of a format whose module is missing says so and fails.
+TEST(ProgramTest, AMissingReaderModuleIsAClearFailureOfThatFormatOnly) {
+  TempDir folder;
+  std::filesystem::create_directory(folder / "bin");
+  const std::string lone = folder / "bin/dotsmith-cli";
+  std::filesystem::copy_file(DOTSMITH_CLI, lone);
+  const struct {
+    const char* file;
+    const char* start;
+    const char* message;
+  } cases[] = {
+      {"a.jpg", "\xFF\xD8\xFF\xE0 JFIF", "JPEG files cannot be read here: "},
+      {"a.tif", "II*\x08 TIFF", "TIFF files cannot be read here: "},
+      {"a.pdf", "%PDF-1.4\n", "PDF files cannot be read here: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    WriteFileBytes(folder / c.file, c.start);
+    const ProgramRun run = RunProgram(folder, "", lone, std::string("verify ") + c.file);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+  const ProgramRun create = RunProgram(folder, "", lone, "create");
+  EXPECT_EQ(create.status, 0) << create.err;
+  EXPECT_TRUE(std::filesystem::exists(folder / "DS106.bmp"));
+}
+
+}  // namespace
+}  // namespace dotsmith
