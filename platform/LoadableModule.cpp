@@ -34,4 +34,10 @@ void* LoadProgramModuleSymbol(const std::string& fileName, const char* symbol, s
   return LoadModuleSymbol(paths, symbol, failure);
 }
 
+std::string LibraryFileOf(const void* address) {
+  Dl_info info{};
+  if (::dladdr(address, &info) == 0 || info.dli_fname == nullptr) return {};
+  return info.dli_fname;
+}
+
 }  // namespace dotsmith

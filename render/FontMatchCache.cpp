@@ -56,9 +56,14 @@ bool Storable(const std::string& text) { return text.find_first_of("\t\n\r") == 
 
 }  // namespace
 
-std::string FontMatchCachePath() {
+std::string FontCacheFolder() {
   const std::string cache = Home("XDG_CACHE_HOME", ".cache");
-  return cache.empty() ? std::string() : cache + "/dotsmith/font-match";
+  return cache.empty() ? std::string() : cache + "/dotsmith";
+}
+
+std::string FontMatchCachePath() {
+  const std::string folder = FontCacheFolder();
+  return folder.empty() ? std::string() : folder + "/font-match";
 }
 
 std::string FontConfigurationState() {

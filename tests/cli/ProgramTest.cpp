@@ -47,6 +47,27 @@ TEST(ProgramTest, ABitmapRunLoadsNoReaderNorItsLibraries) {
   }
 }
 
+// The program carries its own copy of the C++ runtime; its modules use the
+// system's. Both meet in one process when a module is loaded: each module
+// reads (or writes) a page through the program as it is installed.
+TEST(ProgramTest, EveryModuleWorksInsideTheProgram) {
+  TempDir folder;
+  ASSERT_EQ(RunProgram(folder, "", DOTSMITH_CLI, "create --format pdf").status, 0);
+  ASSERT_EQ(RunProgram(folder, "", DOTSMITH_CLI, "create").status, 0);
+  // Our header's colour count, which ImageMagick takes for a palette, cleared.
+  std::string bytes = ReadFileBytes(folder / "DS106.bmp");
+  bytes.replace(46, 8, std::string(8, '\0'));
+  WriteFileBytes(folder / "plain.bmp", bytes);
+  const std::string convert = "cd '" + folder.Path().string() + "' && convert plain.bmp ";
+  ASSERT_EQ(std::system((convert + "-quality 90 DS106.jpg").c_str()), 0);
+  ASSERT_EQ(std::system((convert + "-compress Group4 -type Bilevel DS106.tif").c_str()), 0);
+  for (const char* file : {"DS106.pdf", "DS106.jpg", "DS106.tif"}) {
+    SCOPED_TRACE(file);
+    const ProgramRun run = RunProgram(folder, "", DOTSMITH_CLI, std::string("verify ") + file);
+    EXPECT_EQ(run.status, 0) << run.err;
+  }
+}
+
 // A program whose modules are not beside it still starts, and reading a file
 // of a format whose module is missing says so and fails.
 TEST(ProgramTest, AMissingReaderModuleIsAClearFailureOfThatFormatOnly) {
