@@ -57,13 +57,15 @@ bool ParseGlyph(std::string_view line, GlyphSet& set) {
     if (pixels != 0) return false;
   } else {
     if (pixels == 0 || hex.size() != HexDigitsFor(pixels)) return false;
-    for (const char c : hex) {
-      if (HexValue(c) < 0) return false;
+    glyph.black.resize(HexDigitsFor(pixels) * 4);
+    for (std::size_t digit = 0; digit < hex.size(); ++digit) {
+      const int value = HexValue(hex[digit]);
+      if (value < 0) return false;
+      for (std::size_t bit = 0; bit < 4; ++bit) {
+        glyph.black[4 * digit + bit] = static_cast<std::uint8_t>((value >> (3 - bit)) & 1);
+      }
     }
     glyph.black.resize(pixels);
-    for (std::size_t i = 0; i < pixels; ++i) {
-      glyph.black[i] = static_cast<std::uint8_t>((HexValue(hex[i / 4]) >> (3 - i % 4)) & 1);
-    }
   }
   set.glyphs[static_cast<std::size_t>(code)] = std::move(glyph);
   return true;
