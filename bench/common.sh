@@ -17,9 +17,9 @@ export XDG_CACHE_HOME="$work/cache"
 # and add a shell's start to the reference.
 magick_convert() { if [ -x /usr/bin/convert ]; then echo /usr/bin/convert; else command -v convert; fi; }
 
-# hyperfine_mean CSV ROW: the mean time in seconds of command ROW (1, 2, ...)
-# of hyperfine's --export-csv file.
-hyperfine_mean() { awk -F, -v row="$2" 'NR == row + 1 { print $2 }' "$1"; }
+# hyperfine_times CSV ROW: the mean and the median time in seconds of command
+# ROW (1, 2, ...) of hyperfine's --export-csv file, as "MEAN MEDIAN".
+hyperfine_times() { awk -F, -v row="$2" 'NR == row + 1 { print $2, $4 }' "$1"; }
 
 # paired_runs ROUNDS PREPARE_A COMMAND_A PREPARE_B COMMAND_B
 # Times two commands as a user's script runs them: each spawned by this shell
@@ -67,11 +67,11 @@ paired_runs() {
 
 # report NAME_A NAME_B TARGET HYPERFINE_A HYPERFINE_B PAIRED
 # Prints both ways' ratios of A to B against the target: hyperfine's means
-# (seconds) and paired_runs' line.
+# and medians (hyperfine_times' lines) and paired_runs' line.
 report() {
   awk -v na="$1" -v nb="$2" -v target="$3" -v ha="$4" -v hb="$5" -v paired="$6" 'BEGIN {
-    split(paired, p, " ")
-    printf "  hyperfine (means):    %s %.1f ms, %s %.1f ms: ratio %.2f (target <= %s)\n", na, ha * 1000, nb, hb * 1000, ha / hb, target
-    printf "  paired runs (medians): %s %.1f ms, %s %.1f ms: ratio %.2f, rounds %.2f-%.2f (target <= %s)\n", na, p[1], nb, p[2], p[3], p[4], p[5], target
+    split(ha, a, " "); split(hb, b, " "); split(paired, p, " ")
+    printf "  hyperfine:   %s %.1f ms, %s %.1f ms (means): ratio %.2f; medians %.2f (target <= %s)\n", na, a[1] * 1000, nb, b[1] * 1000, a[1] / b[1], a[2] / b[2], target
+    printf "  paired runs: %s %.1f ms, %s %.1f ms (medians): ratio %.2f, rounds %.2f-%.2f (target <= %s)\n", na, p[1], nb, p[2], p[3], p[4], p[5], target
   }'
 }

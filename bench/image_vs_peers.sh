@@ -25,7 +25,7 @@ hyperfine -N -w 3 -r "$rounds" --prepare 'rm -f DS106.bmp' --prepare 'rm -f blan
   "$small" "$blank" >/dev/null
 paired=$(paired_runs "$rounds" 'rm -f DS106.bmp' "$small" 'rm -f blank.bmp' "$blank")
 echo "default image (640 x 640 with the code number) against convert writing a blank BMP3:"
-report dotsmith-cli convert 0.35 "$(hyperfine_mean small.csv 1)" "$(hyperfine_mean small.csv 2)" "$paired"
+report dotsmith-cli convert 0.35 "$(hyperfine_times small.csv 1)" "$(hyperfine_times small.csv 2)" "$paired"
 rm -f DS106.bmp blank.bmp
 
 big="$cli create --resolution 1200 --count 100 --no-frame --no-number"
@@ -42,7 +42,7 @@ rm -f DS106.bmp
 dd_kib=$(peak_kib $dd_cmd)
 rm -f dd.out
 echo "large image (9600 x 9600, $bytes bytes) against dd writing as many bytes:"
-report dotsmith-cli dd 0.75 "$(hyperfine_mean big.csv 1)" "$(hyperfine_mean big.csv 2)" "$paired"
+report dotsmith-cli dd 0.75 "$(hyperfine_times big.csv 1)" "$(hyperfine_times big.csv 2)" "$paired"
 awk -v b="$bytes" -v ok="$ours_kib" -v dk="$dd_kib" 'BEGIN {
   printf "  peak memory: dotsmith-cli %d KiB (%.3f x the file; target <= 0.05), dd %d KiB\n", ok, ok * 1024 / b, dk
 }'
