@@ -7,6 +7,7 @@
 #include "app/QtText.h"
 
 #include "commands/Calibrate.h"
+#include "commands/PageOutput.h"
 #include "print/CalibrationSheet.h"
 #include "render/PatternRenderer.h"
 #include "res/ResourceIds.h"
@@ -36,7 +37,7 @@ void CCalibrationDlg::ShowMeasures() {
 }
 
 void CCalibrationDlg::OnMakeSheet() {
-  const std::optional<FileDialogResult> chosen = RunFileDialog({true, "pdf", "PDFファイル", "*.pdf", ""});
+  const std::optional<FileDialogResult> chosen = RunFileDialog(PageFileRequest());
   if (!chosen) return;
   CalibrationOptions options;
   options.outputPath = chosen->path;

@@ -1,6 +1,7 @@
 #include "app/CSheetDlg.h"
 
 #include "commands/MakeSheet.h"
+#include "commands/PageOutput.h"
 #include "res/ResourceIds.h"
 
 namespace dotsmith {
@@ -35,12 +36,8 @@ bool CSheetDlg::IsEnabled(int id) { return Holds(id) ? TemplateDialog::IsEnabled
 void CSheetDlg::SetFocus(int id) { Holds(id) ? TemplateDialog::SetFocus(id) : main_.SetFocus(id); }
 
 void CSheetDlg::OnBrowse() {
-  FileDialogRequest request;
-  request.save = true;
-  request.defaultExtension = "pdf";
-  request.filterDescription = "PDFファイル";
-  request.filterPattern = "*.pdf";
-  if (const std::optional<FileDialogResult> answer = RunFileDialog(request)) WriteText(IDC_SHEET_OUTPUT, answer->path);
+  if (const std::optional<FileDialogResult> answer = RunFileDialog(PageFileRequest()))
+    WriteText(IDC_SHEET_OUTPUT, answer->path);
 }
 
 }  // namespace dotsmith

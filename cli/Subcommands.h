@@ -30,5 +30,6 @@ Subcommand AddPlayCommand(CLI::App& app, CliContext& context);
 Subcommand AddSheetCommand(CLI::App& app, CliContext& context);
 Subcommand AddCalibrateCommand(CLI::App& app, CliContext& context);
 Subcommand AddVerifyCommand(CLI::App& app, CliContext& context);
+Subcommand AddImportCommand(CLI::App& app, CliContext& context);
 
 }  // namespace dotsmith

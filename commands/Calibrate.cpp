@@ -2,11 +2,9 @@
 
 #include "commands/CreateImage.h"
 #include "commands/PageOutput.h"
-#include "platform/IniProfile.h"
 #include "print/CalibrationSheet.h"
 #include "print/LabelFont.h"
-#include "print/PdfDocument.h"
-#include "print/PngPages.h"
+#include "print/PageFormats.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
 
@@ -17,11 +15,6 @@ CalibrationResult Refuse(DialogServices& dialog, int stringId, int focus = 0) {
   dialog.ShowMessage(stringId, MessageStyle::kError);
   if (focus != 0) dialog.SetFocus(focus);
   return CalibrationResult::kRefused;
-}
-
-bool EndsIn(const std::string& path, std::string_view extension) {
-  return path.size() > extension.size() &&
-         SameIniName(std::string_view(path).substr(path.size() - extension.size()), extension);
 }
 
 int MessageOf(SheetLayoutError error) {
@@ -59,21 +52,14 @@ CalibrationResult OnMakeCalibrationSheet(DialogServices& dialog, const Calibrati
   const CellValues code = CompleteCode(digits, calculateChecksum);
 
   const std::string& output = options.outputPath;
-  const bool png = EndsIn(output, ".png");
-  if (!png && !EndsIn(output, ".pdf")) return Refuse(dialog, IDS_ERR_SHEET_FORMAT);
+  const PageFormat* format = PageFormatOfPath(output);
+  if (format == nullptr) return Refuse(dialog, IDS_ERR_SHEET_FORMAT);
   const CalibrationSheetPlanResult planned =
       PlanCalibrationSheet({options.paper, options.margin, options.side, options.gap, resolution});
   if (planned.error != SheetLayoutError::kNone) return Refuse(dialog, MessageOf(planned.error));
   const CalibrationSheetPlan& plan = planned.plan;
-  // A PNG sheet is one file a page, named after the output.
-  std::vector<std::string> files = {output};
-  if (png) {
-    files.clear();
-    for (std::int64_t page = 1; page <= plan.PageCount(); ++page) files.push_back(PagePngPath(output, page));
-  }
-  for (const std::string& file : files) {
-    if (file.size() > kMaxPathBytes) return Refuse(dialog, IDS_ERR_OUTPUT_PATH_TOO_LONG);
-  }
+  const std::vector<std::string> files = format->Files(output, plan.PageCount());
+  if (!OutputPathsFit(files)) return Refuse(dialog, IDS_ERR_OUTPUT_PATH_TOO_LONG);
   // PNG pages draw their labels in this face; a PDF embeds it.
   const LabelFont* font = SharedLabelFont();
   if (font == nullptr) return Refuse(dialog, IDS_ERR_SHEET_NO_FONT);
@@ -82,9 +68,7 @@ CalibrationResult OnMakeCalibrationSheet(DialogServices& dialog, const Calibrati
     dialog.Report(ReportItem::kCalibrationPatch, PatchReport(plan, i));
   }
   for (const std::string& file : files) dialog.Report(ReportItem::kOutputPath, file);
-  const auto open = [&]() -> std::unique_ptr<PageDocument> {
-    return png ? CreatePngPages(output, resolution, font) : CreatePdfDocument(output, resolution);
-  };
+  const auto open = [&] { return format->create(output, resolution, font); };
   const bool written = WritePages(dialog, open, [&](PageDocument& document) {
     DrawCalibrationSheet(document, plan, code, LoadString(IDS_CALIBRATION_HOW_TO), *font);
   });

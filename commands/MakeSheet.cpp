@@ -1,11 +1,12 @@
 #include "commands/MakeSheet.h"
 
 #include <algorithm>
-#include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 #include <vector>
 
+#include "audio/AudioTags.h"
 #include "code/AudioNumber.h"
 #include "code/DotCode.h"
 #include "commands/AudioFileRequest.h"
@@ -13,12 +14,11 @@
 #include "commands/LongPath.h"
 #include "commands/MakeCsv.h"
 #include "commands/NameList.h"
+#include "commands/PageOutput.h"
 #include "commands/ReadImage.h"
 #include "platform/IniProfile.h"
 #include "platform/Paths.h"
 #include "print/LabelFont.h"
-#include "print/PdfDocument.h"
-#include "print/PngPages.h"
 #include "print/SheetLayout.h"
 #include "render/BitmapWriter.h"
 #include "render/CodeNumberText.h"
@@ -31,32 +31,14 @@ namespace {
 // Labels are set 2 mm high, smaller where a line would be wider than its patch.
 constexpr std::int64_t kLabelTextMicrometres = 2000;
 
-enum class OutputFormat { kPdf, kPng };
-
-struct Patch {
-  std::string codeString;
-  CellValues values{};
-  std::vector<std::string> label;  // its lines, top first
-};
-
-// The label text size in pixels and the room a label of `lines` lines takes.
-struct LabelMetrics {
-  std::int32_t size = 0;
-  std::int64_t lineHeight = 0;
-  std::int64_t height = 0;
-  std::int64_t Baseline(std::int64_t patchBottom, std::size_t line) const {
-    return patchBottom + size / 2 + size + static_cast<std::int64_t>(line) * lineHeight;
-  }
-};
-
-LabelMetrics MeasureLabels(const std::vector<Patch>& patches, const LabelFont* font, std::int32_t resolution,
+LabelMetrics MeasureLabels(const std::vector<SheetPatch>& patches, const LabelFont* font, std::int32_t resolution,
                            std::int64_t patchSide) {
   LabelMetrics m;
   std::size_t lines = 0;
-  for (const Patch& patch : patches) lines = std::max(lines, patch.label.size());
+  for (const SheetPatch& patch : patches) lines = std::max(lines, patch.label.size());
   if (lines == 0 || font == nullptr) return m;
   std::int64_t size = std::max<std::int64_t>(PixelsOfLength(kLabelTextMicrometres, resolution), 1);
-  for (const Patch& patch : patches) {
+  for (const SheetPatch& patch : patches) {
     for (const std::string& line : patch.label) {
       const std::int64_t width = font->Width(line, static_cast<std::int32_t>(size));
       if (width > patchSide) size = std::max<std::int64_t>(size * patchSide / width, 1);
@@ -69,14 +51,11 @@ LabelMetrics MeasureLabels(const std::vector<Patch>& patches, const LabelFont* f
   return m;
 }
 
-bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix) {
-  return text.size() >= suffix.size() && SameIniName(text.substr(text.size() - suffix.size()), suffix);
-}
-
-MakeSheetResult Refuse(DialogServices& dialog, int stringId, int controlId, std::string_view detail = {}) {
+// Shows a refusal with its focus; no plan.
+std::nullopt_t Refused(DialogServices& dialog, int stringId, int controlId, std::string_view detail = {}) {
   dialog.ShowMessage(stringId, MessageStyle::kOk, detail);
   if (controlId != 0) dialog.SetFocus(controlId);
-  return MakeSheetResult::kRefused;
+  return std::nullopt;
 }
 
 std::string_view TrimmedSpaces(std::string_view text) {
@@ -92,7 +71,8 @@ std::string AudioLabelOf(const CellValues& values) {
 
 // The codes of a comma-separated list of code strings; false once the
 // message naming the first text that is no code string has been shown.
-bool ReadCodeList(DialogServices& dialog, std::vector<Patch>& patches, bool audioLabels) {
+bool ReadCodeList(DialogServices& dialog, std::vector<SheetPatch>& patches, bool audioLabels) {
+  // A code string names no file, so a title label falls back to the audio file it names.
   const std::string list = dialog.ReadText(IDC_SHEET_CODES);
   std::size_t start = 0;
   while (true) {
@@ -101,10 +81,10 @@ bool ReadCodeList(DialogServices& dialog, std::vector<Patch>& patches, bool audi
         std::string_view(list).substr(start, comma == std::string::npos ? std::string::npos : comma - start));
     const ParsedCodeString parsed = ParseCodeString(text);
     if (parsed.error != CodeStringError::kNone) {
-      Refuse(dialog, IDS_ERR_SHEET_CODE, IDC_SHEET_CODES, text.empty() ? "\"\"" : text);
+      Refused(dialog, IDS_ERR_SHEET_CODE, IDC_SHEET_CODES, text.empty() ? "\"\"" : text);
       return false;
     }
-    Patch patch{std::string(text), parsed.values, {}};
+    SheetPatch patch{std::string(text), parsed.values, {}};
     if (audioLabels) patch.label.push_back(AudioLabelOf(parsed.values));
     patches.push_back(std::move(patch));
     if (comma == std::string::npos) return true;
@@ -115,48 +95,51 @@ bool ReadCodeList(DialogServices& dialog, std::vector<Patch>& patches, bool audi
 // The codes of every audio file of the folder, as the CSV list lists them.
 // Files whose numbers no code can carry are skipped and named in a notice;
 // false once a message has ended the command.
-bool ReadAudioFolder(DialogServices& dialog, std::vector<Patch>& patches, bool audioLabels) {
+bool ReadAudioFolder(DialogServices& dialog, std::vector<SheetPatch>& patches, bool audioLabels, bool titleLabels) {
   std::string folder = dialog.ReadText(IDC_SHEET_AUDIO_FOLDER);
   while (folder.size() > 1 && folder.back() == kPathSeparator) folder.pop_back();
   if (RefusedForLength(dialog, JoinPath(folder, kAudioFilePattern), MessageStyle::kOk)) return false;
   const std::optional<std::vector<AudioFileCode>> files = ListAudioFileCodes(folder, SplitAtLastSeparator(folder).name);
   if (!files) {
-    Refuse(dialog, IDS_ERR_SHEET_NO_AUDIO, IDC_SHEET_AUDIO_FOLDER, folder);
+    Refused(dialog, IDS_ERR_SHEET_NO_AUDIO, IDC_SHEET_AUDIO_FOLDER, folder);
     return false;
   }
   std::vector<std::string> skipped;
+  std::vector<std::string> brokenTags;
   for (const AudioFileCode& file : *files) {
     if (!file.encoded.fileNumberFits) {
       skipped.push_back(file.fileName);
       continue;
     }
-    Patch patch;
+    SheetPatch patch;
     patch.values = CellValuesOfEncoded(file.encoded);
     patch.codeString = FormatCodeString(patch.values);
     if (audioLabels) patch.label.push_back(file.fileName);
+    if (titleLabels) {
+      // A file without a title, or whose tag cannot be read, is labelled
+      // with its name; a broken tag is named in a notice.
+      const TitleRead title = ReadTitle(JoinPath(folder, file.fileName));
+      if (title.broken) brokenTags.push_back(file.fileName);
+      patch.label.push_back(title.title.empty() ? file.fileName : title.title);
+    }
     patches.push_back(std::move(patch));
   }
+  if (!brokenTags.empty()) dialog.ShowMessage(IDS_WARN_TITLE_UNREADABLE, MessageStyle::kWarning, ListNames(brokenTags));
   if (!skipped.empty()) {
     dialog.ShowMessage(IDS_SHEET_SKIPPED, patches.empty() ? MessageStyle::kOk : MessageStyle::kWarning,
                        ListNames(skipped));
     if (patches.empty()) return false;
   }
   if (patches.empty()) {
-    Refuse(dialog, IDS_ERR_SHEET_NO_AUDIO, IDC_SHEET_AUDIO_FOLDER, folder);
+    Refused(dialog, IDS_ERR_SHEET_NO_AUDIO, IDC_SHEET_AUDIO_FOLDER, folder);
     return false;
   }
   return true;
 }
 
-std::string PatchLine(const Patch& patch, const PatchPlace& place, std::int64_t side) {
+std::string PatchLine(const SheetPatch& patch, const PatchPlace& place, std::int64_t side) {
   return patch.codeString + " page " + std::to_string(place.page) + " at " + std::to_string(place.x) + "," +
          std::to_string(place.y) + " size " + std::to_string(side);
-}
-
-std::unique_ptr<PageDocument> CreateDocument(OutputFormat format, const std::string& path, std::int32_t resolution,
-                                             const LabelFont* font) {
-  if (format == OutputFormat::kPdf) return CreatePdfDocument(path, resolution);
-  return CreatePngPages(path, resolution, font);
 }
 
 }  // namespace
@@ -168,88 +151,89 @@ void FillSheetDefaults(DialogServices& dialog) {
   dialog.WriteText(IDC_SHEET_GAP, "5");
   dialog.SetCheck(IDC_SHEET_FROM_FOLDER, 1);
   dialog.SetCheck(IDC_SHEET_FROM_CODES, 0);
-  dialog.SetCheck(IDC_SHEET_LABEL_AUDIO, 1);
+  dialog.SetCheck(IDC_SHEET_LABEL_TITLE, 1);
+  dialog.SetCheck(IDC_SHEET_LABEL_AUDIO, 0);
   dialog.SetCheck(IDC_SHEET_LABEL_CODE, 0);
   dialog.SetCheck(IDC_SHEET_LABEL_NONE, 0);
   dialog.SetCheck(IDC_SHEET_FRAME, 0);
   dialog.SetCheck(IDC_SHEET_NUMBER, 0);
 }
 
-MakeSheetResult OnMakeSheet(DialogServices& dialog, Session& session) {
+std::optional<SheetPlan> PlanSheet(DialogServices& dialog, Session& session) {
+  SheetPlan plan;
   // The layout fields, checked as image creation checks them.
-  const std::int32_t resolution = dialog.ReadInt(IDC_RESOLUTION);
+  plan.resolution = dialog.ReadInt(IDC_RESOLUTION);
   const std::int32_t keyDotOffset = dialog.ReadInt(IDC_KEYDOT_OFFSET);
   const std::int32_t infoDotOffset = dialog.ReadInt(IDC_INFODOT_OFFSET);
-  const TileGeometry geometry = TileGeometryOf(resolution);
+  const TileGeometry geometry = TileGeometryOf(plan.resolution);
   if (const std::optional<ImageRefusal> refusal = CheckDotOffsets(keyDotOffset, infoDotOffset, geometry)) {
-    return Refuse(dialog, refusal->stringId, refusal->focus, refusal->detail);
+    return Refused(dialog, refusal->stringId, refusal->focus, refusal->detail);
   }
 
-  const std::string output = dialog.ReadText(IDC_SHEET_OUTPUT);
-  OutputFormat format;
-  if (EndsWithIgnoringCase(output, ".pdf")) {
-    format = OutputFormat::kPdf;
-  } else if (EndsWithIgnoringCase(output, ".png")) {
-    format = OutputFormat::kPng;
-  } else {
-    return Refuse(dialog, IDS_ERR_SHEET_FORMAT, IDC_SHEET_OUTPUT, output);
-  }
+  plan.output = dialog.ReadText(IDC_SHEET_OUTPUT);
+  plan.format = PageFormatOfPath(plan.output);
+  if (plan.format == nullptr) return Refused(dialog, IDS_ERR_SHEET_FORMAT, IDC_SHEET_OUTPUT, plan.output);
 
   const std::optional<PaperSize> paper = ParsePaper(dialog.ReadText(IDC_SHEET_PAPER));
-  if (!paper) return Refuse(dialog, IDS_ERR_SHEET_PAPER, IDC_SHEET_PAPER, dialog.ReadText(IDC_SHEET_PAPER));
+  if (!paper) return Refused(dialog, IDS_ERR_SHEET_PAPER, IDC_SHEET_PAPER, dialog.ReadText(IDC_SHEET_PAPER));
   std::int64_t lengths[3] = {};
   const int lengthFields[3] = {IDC_SHEET_MARGIN, IDC_SHEET_SIDE, IDC_SHEET_GAP};
   for (int i = 0; i < 3; ++i) {
     const std::string text = dialog.ReadText(lengthFields[i]);
     const std::optional<std::int64_t> length = ParseMillimetres(text);
-    if (!length) return Refuse(dialog, IDS_ERR_SHEET_LENGTH, lengthFields[i], text);
+    if (!length) return Refused(dialog, IDS_ERR_SHEET_LENGTH, lengthFields[i], text);
     lengths[i] = *length;
   }
 
   const bool fromCodes = dialog.IsChecked(IDC_SHEET_FROM_CODES);
   const bool codeLabels = dialog.IsChecked(IDC_SHEET_LABEL_CODE);
   const bool audioLabels = !codeLabels && dialog.IsChecked(IDC_SHEET_LABEL_AUDIO);
-  std::vector<Patch> patches;
-  if (!(fromCodes ? ReadCodeList(dialog, patches, audioLabels) : ReadAudioFolder(dialog, patches, audioLabels))) {
-    return MakeSheetResult::kRefused;
+  const bool titleLabels =
+      !codeLabels && !audioLabels && !dialog.IsChecked(IDC_SHEET_LABEL_NONE) && dialog.IsChecked(IDC_SHEET_LABEL_TITLE);
+  std::vector<SheetPatch>& patches = plan.patches;
+  if (!(fromCodes ? ReadCodeList(dialog, patches, audioLabels || titleLabels)
+                  : ReadAudioFolder(dialog, patches, audioLabels, titleLabels))) {
+    return std::nullopt;
   }
-  if (codeLabels || audioLabels) {
-    for (Patch& patch : patches) patch.label.push_back(patch.codeString);
+  if (codeLabels || audioLabels || titleLabels) {
+    for (SheetPatch& patch : patches) patch.label.push_back(patch.codeString);
   }
 
-  const std::int64_t patchSide = PatchSideOf(lengths[1], resolution, geometry.tileSide);
-  if (patchSide == 0) return Refuse(dialog, IDS_ERR_SHEET_SIDE, IDC_SHEET_SIDE);
-  if (patchSide > kMaxBitmapSide) return Refuse(dialog, IDS_ERR_IMAGE_TOO_LARGE, IDC_SHEET_SIDE);
-  const LabelFont* labelFont = codeLabels || audioLabels ? SharedLabelFont() : nullptr;
-  if ((codeLabels || audioLabels) && labelFont == nullptr) return Refuse(dialog, IDS_ERR_SHEET_NO_FONT, 0);
-  const LabelMetrics label = MeasureLabels(patches, labelFont, resolution, patchSide);
+  const std::int64_t patchSide = PatchSideOf(lengths[1], plan.resolution, geometry.tileSide);
+  if (patchSide == 0) return Refused(dialog, IDS_ERR_SHEET_SIDE, IDC_SHEET_SIDE);
+  // The patch is drawn as one pattern image, which the page's format must hold.
+  const std::int64_t maxSide = std::min<std::int64_t>(FindImageFormat(plan.format->name)->maxSide(plan.resolution),
+                                                      std::numeric_limits<std::int32_t>::max());
+  if (patchSide > maxSide) return Refused(dialog, IDS_ERR_IMAGE_TOO_LARGE, IDC_SHEET_SIDE);
+  if (codeLabels || audioLabels || titleLabels) {
+    plan.labelFont = session.labelFont != nullptr ? session.labelFont() : SharedLabelFont();
+    if (plan.labelFont == nullptr) return Refused(dialog, IDS_ERR_SHEET_NO_FONT, 0);
+  }
+  plan.label = MeasureLabels(patches, plan.labelFont, plan.resolution, patchSide);
   const SheetLayoutResult laid =
-      LayOutSheet({*paper, lengths[0], lengths[1], lengths[2], resolution, geometry.tileSide, label.height});
+      LayOutSheet({*paper, lengths[0], lengths[1], lengths[2], plan.resolution, geometry.tileSide, plan.label.height});
   switch (laid.error) {
     case SheetLayoutError::kNone: break;
-    case SheetLayoutError::kSideBelowTile: return Refuse(dialog, IDS_ERR_SHEET_SIDE, IDC_SHEET_SIDE);
-    case SheetLayoutError::kNoRoom: return Refuse(dialog, IDS_ERR_SHEET_NO_ROOM, IDC_SHEET_MARGIN);
-    case SheetLayoutError::kPageTooLarge: return Refuse(dialog, IDS_ERR_SHEET_PAGE_TOO_LARGE, IDC_SHEET_PAPER);
+    case SheetLayoutError::kSideBelowTile: return Refused(dialog, IDS_ERR_SHEET_SIDE, IDC_SHEET_SIDE);
+    case SheetLayoutError::kNoRoom: return Refused(dialog, IDS_ERR_SHEET_NO_ROOM, IDC_SHEET_MARGIN);
+    case SheetLayoutError::kPageTooLarge: return Refused(dialog, IDS_ERR_SHEET_PAGE_TOO_LARGE, IDC_SHEET_PAPER);
   }
-  const SheetLayout& layout = laid.layout;
-  const auto patchCount = static_cast<std::int64_t>(patches.size());
-  std::vector<std::string> files;
-  if (format == OutputFormat::kPdf) {
-    files.push_back(output);
-  } else {
-    for (std::int64_t page = 1; page <= layout.PageCount(patchCount); ++page)
-      files.push_back(PagePngPath(output, page));
-  }
-  for (const std::string& file : files) {
-    if (RefusedForLength(dialog, file, MessageStyle::kOk)) return MakeSheetResult::kRefused;
-  }
+  plan.layout = laid.layout;
+  plan.files = plan.format->Files(plan.output, plan.layout.PageCount(static_cast<std::int64_t>(patches.size())));
+  if (!OutputPathsFit(plan.files)) return Refused(dialog, IDS_ERR_OUTPUT_PATH_TOO_LONG, IDC_SHEET_OUTPUT);
 
-  PatternSettings settings = PatternSettingsFor(geometry, static_cast<std::int32_t>(patchSide / geometry.tileSide));
+  PatternSettings& settings = plan.settings;
+  settings = PatternSettingsFor(geometry, static_cast<std::int32_t>(patchSide / geometry.tileSide));
   settings.keyDotOffset = keyDotOffset;
   settings.infoDotOffset = infoDotOffset;
   settings.dotSize = dialog.IsChecked(IDC_DOT_2X2) ? 2 : 1;
   settings.drawFrame = dialog.IsChecked(IDC_SHEET_FRAME);
   settings.drawCodeNumber = dialog.IsChecked(IDC_SHEET_NUMBER);
+  return plan;
+}
+
+MakeSheetResult WriteSheet(DialogServices& dialog, Session& session, const SheetPlan& plan) {
+  PatternSettings settings = plan.settings;
   NoticeUnreadableInfoDots(dialog, session, settings);
   const CodeNumberFont* numberFont = nullptr;
   if (settings.drawCodeNumber) {
@@ -260,44 +244,45 @@ MakeSheetResult OnMakeSheet(DialogServices& dialog, Session& session) {
     }
   }
 
+  const SheetLayout& layout = plan.layout;
   std::vector<WrittenCode> written;
-  try {
-    const std::unique_ptr<PageDocument> document = CreateDocument(format, output, resolution, labelFont);
-    for (std::int64_t i = 0; i < patchCount; ++i) {
-      const Patch& patch = patches[static_cast<std::size_t>(i)];
-      const PatchPlace place = layout.Place(i);
-      if (i % layout.PatchesPerPage() == 0) document->BeginPage(layout.pageWidth, layout.pageHeight);
+  const auto open = [&] { return plan.format->create(plan.output, plan.resolution, plan.labelFont); };
+  const bool wrote = WriteDocument(dialog, open, MessageStyle::kOk, [&](PageDocument& document) {
+    for (std::size_t i = 0; i < plan.patches.size(); ++i) {
+      const SheetPatch& patch = plan.patches[i];
+      const PatchPlace place = layout.Place(static_cast<std::int64_t>(i));
+      if (static_cast<std::int64_t>(i) % layout.PatchesPerPage() == 0) {
+        document.BeginPage(layout.pageWidth, layout.pageHeight);
+      }
       settings.cellValues = patch.values;
       settings.codeString = patch.codeString;
       const PatternImage image = RenderPattern(settings, numberFont);
-      document->DrawBilevel(place.x, place.y,
-                            {image.Side(), image.Side(), [&image](std::int32_t y) { return image.Row(y); }});
+      document.DrawBilevel(place.x, place.y,
+                           {image.Side(), image.Side(), [&image](std::int32_t y) { return image.Row(y); }});
+      document.NoteCode(place.x, place.y, image.Side(), image.Side(), image.Code());
       for (std::size_t line = 0; line < patch.label.size(); ++line) {
-        document->DrawText(place.x, label.Baseline(place.y + layout.patchSide, line), label.size, patch.label[line]);
+        document.DrawText(place.x, plan.label.Baseline(place.y + layout.patchSide, line), plan.label.size,
+                          patch.label[line]);
       }
       dialog.Report(ReportItem::kSheetPatch, PatchLine(patch, place, layout.patchSide));
       written.push_back({patch.values, static_cast<int>(place.page)});
     }
-    if (document->Finish() != WriteOutcome::kOk) {
-      // The message speaks of opening; the system's reason, when there is
-      // one, says what really went wrong.
-      const int error = document->ErrorNumber();
-      dialog.ShowMessage(IDS_ERR_OPEN_OUTPUT, MessageStyle::kOk,
-                         error != 0 ? output + "\n" + std::strerror(error) : output);
-      return MakeSheetResult::kNotWritten;
-    }
-  } catch (const std::bad_alloc&) {
-    dialog.ShowMessage(IDS_ERR_IMAGE_MEMORY, MessageStyle::kOk);
-    return MakeSheetResult::kNotWritten;
-  }
-  for (const std::string& file : files) dialog.Report(ReportItem::kOutputPath, file);
+  });
+  if (!wrote) return MakeSheetResult::kNotWritten;
+  for (const std::string& file : plan.files) dialog.Report(ReportItem::kOutputPath, file);
   // A sheet whose codes do not all read back takes the message that says so
   // in place of the success message; its files stay.
-  if (session.verifyAfterWrite && !VerifyWrittenSheet(dialog, session, files, written)) {
+  if (session.verifyAfterWrite && !VerifyWrittenSheet(dialog, session, plan.files, written)) {
     return MakeSheetResult::kWritten;
   }
   dialog.ShowMessage(IDS_SHEET_DONE, MessageStyle::kSuccess);
   return MakeSheetResult::kWritten;
+}
+
+MakeSheetResult OnMakeSheet(DialogServices& dialog, Session& session) {
+  const std::optional<SheetPlan> plan = PlanSheet(dialog, session);
+  if (!plan) return MakeSheetResult::kRefused;
+  return WriteSheet(dialog, session, *plan);
 }
 
 }  // namespace dotsmith

@@ -9,6 +9,7 @@
 namespace dotsmith {
 
 class CodeNumberFont;
+class LabelFont;
 class PageReader;
 
 // Process-wide state that the commands share, owned by the main dialog (or the
@@ -25,6 +26,8 @@ struct Session {
   bool batchMode = false;
   // The font of the code number; nullptr means the process-wide one.
   const CodeNumberFont* font = nullptr;
+  // Finds the label font of sheets; nullptr means the process-wide one.
+  const LabelFont* (*labelFont)() = nullptr;
   // Set once the missing-font notice has been shown, so it is shown once a run.
   bool fontNoticeShown = false;
   // Whether image creation reads each image back once written and reports a

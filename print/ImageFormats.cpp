@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstring>
 
 #include "platform/FileCompare.h"
+#include "print/PageFormats.h"
 #include "print/PdfDocument.h"
 #include "render/BitmapWriter.h"
 #include "render/PngWriter.h"
@@ -17,8 +19,24 @@ std::int64_t PngMaxSide(std::int32_t) { return kMaxPngSide; }
 // Readers need not show a page side beyond 14400 points, 200 inches.
 std::int64_t PdfMaxSide(std::int32_t resolution) { return std::int64_t{200} * std::max(resolution, 0); }
 
-WriteOutcome WriteBitmap(const std::string& path, const PatternImage& image, std::int32_t resolution, int* error) {
-  return WriteBitmapFile(path, image, resolution, GrayBitmapColours(), error);
+// The system's reason for error number `error`, when asked for and known.
+void GiveReason(int error, std::string* reason) {
+  if (reason != nullptr) *reason = error != 0 ? std::strerror(error) : "";
+}
+
+WriteOutcome WriteBitmap(const std::string& path, const PatternImage& image, std::int32_t resolution,
+                         std::string* reason) {
+  int error = 0;
+  const WriteOutcome outcome = WriteBitmapFile(path, image, resolution, GrayBitmapColours(), &error);
+  GiveReason(error, reason);
+  return outcome;
+}
+WriteOutcome WritePng(const std::string& path, const PatternImage& image, std::int32_t resolution,
+                      std::string* reason) {
+  int error = 0;
+  const WriteOutcome outcome = WritePngFile(path, image, resolution, &error);
+  GiveReason(error, reason);
+  return outcome;
 }
 bool BitmapHolds(const std::string& path, const PatternImage& image, std::int32_t resolution) {
   return BitmapFileHolds(path, image, resolution);
@@ -28,6 +46,7 @@ bool BitmapHolds(const std::string& path, const PatternImage& image, std::int32_
 void DrawImagePage(PageDocument& document, const PatternImage& image) {
   document.BeginPage(image.Side(), image.Side());
   document.DrawBilevel(0, 0, BilevelPicture{image.Side(), image.Side(), [&](std::int32_t y) { return image.Row(y); }});
+  if (!image.Code().empty()) document.NoteCode(0, 0, image.Side(), image.Side(), image.Code());
 }
 
 bool PdfHolds(const std::string& path, const PatternImage& image, std::int32_t resolution) {
@@ -42,7 +61,7 @@ bool PdfHolds(const std::string& path, const PatternImage& image, std::int32_t r
 
 constexpr std::array kFormats = {
     ImageFormat{"bmp", ".bmp", 0, BitmapMaxSide, WriteBitmap, BitmapHolds},
-    ImageFormat{"png", ".png", 1, PngMaxSide, WritePngFile, PngFileHolds},
+    ImageFormat{"png", ".png", 1, PngMaxSide, WritePng, PngFileHolds},
     ImageFormat{"pdf", ".pdf", 1, PdfMaxSide, WritePdfImageFile, PdfHolds},
 };
 
@@ -66,11 +85,11 @@ const ImageFormat* FindImageFormat(std::string_view name) {
 }
 
 WriteOutcome WritePdfImageFile(const std::string& path, const PatternImage& image, std::int32_t resolution,
-                               int* error) {
-  const std::unique_ptr<PageDocument> document = CreatePdfDocument(path, resolution);
+                               std::string* reason) {
+  const std::unique_ptr<PageDocument> document = PdfPageFormat().create(path, resolution, nullptr);
   DrawImagePage(*document, image);
   const WriteOutcome outcome = document->Finish();
-  if (error != nullptr) *error = document->ErrorNumber();
+  if (reason != nullptr) *reason = outcome == WriteOutcome::kOk ? "" : document->FailureReason();
   return outcome;
 }
 

@@ -18,9 +18,11 @@ struct ImageFormat {
   std::int64_t minSide;        // the smallest image side the format holds
   // The largest image side the format holds at a resolution.
   std::int64_t (*maxSide)(std::int32_t resolution);
-  // Writes the image whole or not at all (see WriteBitmapFile); `error`
-  // receives the system's error number of a failure, 0 when it has none.
-  WriteOutcome (*write)(const std::string& path, const PatternImage& image, std::int32_t resolution, int* error);
+  // Writes the image whole or not at all (see WriteBitmapFile); `reason`
+  // receives why a write failed (the system's reason, or the PDF library's or
+  // module loader's), empty when none is known.
+  WriteOutcome (*write)(const std::string& path, const PatternImage& image, std::int32_t resolution,
+                        std::string* reason);
   // Whether a file holds exactly what `write` would write: every format
   // writes the same bytes for the same image.
   bool (*holds)(const std::string& path, const PatternImage& image, std::int32_t resolution);
@@ -33,8 +35,8 @@ const ImageFormat& DefaultImageFormat();
 const ImageFormat* FindImageFormat(std::string_view name);
 
 // The image as one PDF page of its physical size (side / R inches square),
-// the pixels on printer dots in black ink alone.
+// the pixels on printer dots in gray 0.
 WriteOutcome WritePdfImageFile(const std::string& path, const PatternImage& image, std::int32_t resolution,
-                               int* error = nullptr);
+                               std::string* reason = nullptr);
 
 }  // namespace dotsmith

@@ -11,10 +11,12 @@
 
 // Pages written as one PDF file: each page has the physical size of its pixels
 // at the resolution R (pixels x 72 / R points), bilevel pictures become 1-bit
-// images in black ink alone placed on whole printer pixels, text is set in an
-// embedded subset of the label font, and the document asks viewers not to
-// scale it when printing. A document records no time, and its identifier is
-// a digest of what was drawn, so the same pages always give the same bytes.
+// images in gray 0 (DeviceGray) placed on whole printer pixels, text is set in
+// gray 0 in an embedded subset of the label font, and the document asks
+// viewers not to scale it when printing. Colour art alone is ink (DeviceCMYK
+// with no black). A document records no time, and its identifier is a digest
+// of what was drawn, so the same pages always give the same bytes. Its
+// information dictionary names R as decimal text under `DotsmithResolution`.
 namespace dotsmith {
 
 // A document that Finish() writes to `path`, beside it first and renamed over

@@ -24,9 +24,14 @@ class PdfPageWriter {
                         const std::string& fontFile, const std::string& family) = 0;
   virtual void DrawCmy(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height,
                        const CmyPicture& picture) = 0;
+  // Records the list of codes the document holds (code/CodePlaces.h) in its
+  // information dictionary as "DotsmithCodes"; none is recorded without it.
+  virtual void RecordCodes(const std::string& list) = 0;
   // Ends the document and hands over its bytes; false, with nothing handed
   // over, when any step failed.
   virtual bool Finish(std::string& bytes) = 0;
+  // What spoilt the document, in the library's words; empty while none failed.
+  virtual std::string Failure() const = 0;
 };
 
 // The module's one entry point: a new writer of pages at `resolution`, owned

@@ -147,14 +147,17 @@ class PoDoFoPageWriter final : public PdfPageWriter {
       if (picture.width <= 0 || picture.height <= 0) return;
       PoDoFo::PdfImage image(&document_);
       PoDoFo::PdfArray palette;
-      palette.push_back(PoDoFo::PdfName("DeviceCMYK"));
+      // Entry 0 is gray 0, entry 1 bare paper. Black in gray reaches a gray or
+      // RGB driver as 0 and a CMYK one as black ink alone; black given as ink
+      // would reach the first kind as a dark gray, which it halftones.
+      palette.push_back(PoDoFo::PdfName("DeviceGray"));
       palette.push_back(static_cast<PoDoFo::pdf_int64>(1));
-      // Entry 0 is full black ink and nothing else, entry 1 bare paper.
-      static constexpr char kInks[8] = {0, 0, 0, static_cast<char>(0xFF), 0, 0, 0, 0};
-      palette.push_back(PoDoFo::PdfString(kInks, sizeof kInks, true));
+      static constexpr char kGrays[2] = {0, static_cast<char>(0xFF)};
+      palette.push_back(PoDoFo::PdfString(kGrays, sizeof kGrays, true));
       image.SetImageColorSpace(PoDoFo::ePdfColorSpace_Indexed, &palette);
       // Paper pixels are masked out by their palette entry and leave the page
-      // as it was, so dots laid over art keep the art between them.
+      // as it was, so dots laid over art keep the art between them; a dot is
+      // painted over the art and so knocks its colour out.
       PoDoFo::PdfArray paper;
       paper.push_back(static_cast<PoDoFo::pdf_int64>(1));
       paper.push_back(static_cast<PoDoFo::pdf_int64>(1));
@@ -183,7 +186,7 @@ class PoDoFoPageWriter final : public PdfPageWriter {
       PoDoFo::PdfFont* font = Font(fontFile, family);
       font->SetFontSize(static_cast<float>(size));
       painter_.SetFont(font);
-      painter_.SetColor(PoDoFo::PdfColor(0.0, 0.0, 0.0, 1.0));
+      painter_.SetColor(PoDoFo::PdfColor(0.0));  // gray 0, as the pictures' black
       const std::string utf8(text);
       RecordNumbers(x, y, size, utf8.size());
       RecordBytes(utf8.data(), utf8.size());
@@ -212,6 +215,8 @@ class PoDoFoPageWriter final : public PdfPageWriter {
     });
   }
 
+  void RecordCodes(const std::string& list) override { codes_ = list; }
+
   bool Finish(std::string& bytes) override {
     Guard([&] {
       RequirePage();
@@ -223,11 +228,18 @@ class PoDoFoPageWriter final : public PdfPageWriter {
       char digest[17];
       std::snprintf(digest, sizeof digest, "%08lx%08lx", contentCrc_, contentAdler_);
       document_.GetInfo()->SetCustomKey(PoDoFo::PdfName("ContentDigest"), PoDoFo::PdfString(digest));
+      // The resolution every page was drawn at, for printing the file at it.
+      document_.GetInfo()->SetCustomKey(PoDoFo::PdfName("DotsmithResolution"),
+                                        PoDoFo::PdfString(std::to_string(resolution_)));
+      if (!codes_.empty())
+        document_.GetInfo()->SetCustomKey(PoDoFo::PdfName("DotsmithCodes"), PoDoFo::PdfString(codes_));
       document_.Write(&device_);
       bytes.assign(buffer_.GetBuffer(), device_.GetLength());
     });
     return !failed_;
   }
+
+  std::string Failure() const override { return failure_; }
 
  private:
   // Runs one drawing step unless an earlier one failed; a library error or a
@@ -237,8 +249,20 @@ class PoDoFoPageWriter final : public PdfPageWriter {
     if (failed_) return;
     try {
       step();
+    } catch (const PoDoFo::PdfError& error) {
+      Fail(std::string("PDF library: ") + error.what());
+    } catch (const std::exception& error) {
+      Fail(error.what());
     } catch (...) {
-      failed_ = true;
+      Fail("PDF library failed");
+    }
+  }
+
+  void Fail(std::string failure) {
+    failed_ = true;
+    try {
+      failure_ = std::move(failure);
+    } catch (...) {
     }
   }
 
@@ -282,10 +306,12 @@ class PoDoFoPageWriter final : public PdfPageWriter {
   PoDoFo::PdfPage* page_ = nullptr;
   PoDoFo::PdfFont* font_ = nullptr;
   std::string fontFile_;
+  std::string codes_;
   std::int64_t pageHeight_ = 0;
   uLong contentCrc_ = crc32(0, nullptr, 0);
   uLong contentAdler_ = adler32(0, nullptr, 0);
   bool failed_ = false;
+  std::string failure_;
 };
 
 }  // namespace

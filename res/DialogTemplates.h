@@ -67,4 +67,8 @@ const DialogTemplate& SheetTemplate();
 // read, save it as a printer profile and apply it.
 const DialogTemplate& CalibrationTemplate();
 
+// Every dialog template above, for the texts that translations replace: a new
+// template is listed here too.
+std::span<const DialogTemplate* const> DialogTemplates();
+
 }  // namespace dotsmith

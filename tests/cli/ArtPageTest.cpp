@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <tiffio.h>
 
 #include <filesystem>
 
@@ -17,59 +16,12 @@ using testing::Bilevel;
 using testing::Cli;
 using testing::CliRun;
 using testing::Crop;
+using testing::Plate;
 using testing::Quoted;
 using testing::ReadBitmap;
 using testing::RunTool;
 using testing::WriteFileBytes;
 using ArtPageTest = testing::InFreshFolder;
-
-// Ink coverage of one separation plate, 0 none to 255 full, row by row.
-struct Plate {
-  std::int32_t width = 0;
-  std::int32_t height = 0;
-  std::vector<std::uint8_t> ink;
-  std::uint8_t At(std::int32_t x, std::int32_t y) const {
-    return ink[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
-  }
-};
-
-Plate ReadPlate(const std::string& path) {
-  Plate plate;
-  TIFF* tiff = TIFFOpen(path.c_str(), "r");
-  if (tiff == nullptr) return plate;
-  std::uint32_t width = 0, height = 0;
-  std::uint16_t photometric = 0;
-  TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
-  TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
-  TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(TIFFScanlineSize(tiff)));
-  for (std::uint32_t y = 0; y < height; ++y) {
-    if (TIFFReadScanline(tiff, row.data(), y) < 0) break;
-    for (std::uint32_t x = 0; x < width; ++x) {
-      plate.ink.push_back(photometric == PHOTOMETRIC_MINISWHITE ? row[x] : static_cast<std::uint8_t>(255 - row[x]));
-    }
-    ++plate.height;
-  }
-  TIFFClose(tiff);
-  plate.width = static_cast<std::int32_t>(width);
-  return plate;
-}
-
-struct Plates {
-  Plate cyan, magenta, yellow, black;
-};
-
-// The four plates of page 1 as ghostscript's separation device prints them.
-Plates Separations(const std::string& pdf, std::int32_t resolution) {
-  RunTool("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=tiffsep -r" + std::to_string(resolution) +
-          " -sOutputFile=sep.tif " + Quoted(pdf));
-  Plates plates{ReadPlate("sep(Cyan).tif"), ReadPlate("sep(Magenta).tif"), ReadPlate("sep(Yellow).tif"),
-                ReadPlate("sep(Black).tif")};
-  for (const char* plate : {"", "(Cyan)", "(Magenta)", "(Yellow)", "(Black)"}) {
-    std::filesystem::remove(std::string("sep") + plate + ".tif");
-  }
-  return plates;
-}
 
 TEST_F(ArtPageTest, TheBlackPlateIsExactlyTheCodeAndTheArtLiesOnTheColourPlatesOnly) {
   struct Case {
@@ -153,22 +105,23 @@ TEST_F(ArtPageTest, TheBlackPlateIsExactlyTheCodeAndTheArtLiesOnTheColourPlatesO
     const Bilevel drawn = ReadBitmap(std::filesystem::directory_iterator("expected")->path().string());
     const Bilevel expected = Crop(drawn, 0, 0, c.pageWidth, c.pageHeight);
 
-    const Plates plates = Separations(page, c.resolution);
+    const testing::Separation plates = testing::Separations(page, c.resolution);
     ASSERT_EQ(plates.black.width, c.pageWidth);
     ASSERT_EQ(plates.black.height, c.pageHeight);
-    Bilevel black{c.pageWidth, c.pageHeight, {}};
-    for (std::uint8_t ink : plates.black.ink) black.black.push_back(ink >= 128 ? 1 : 0);
-    EXPECT_TRUE(black == expected);
-    // Between the dots the colour plates carry the art; under a dot only black.
+    // Full black ink on every dot and none elsewhere.
+    EXPECT_TRUE(testing::FullInk(plates.black) == expected);
+    // Between the dots the colour plates carry the art (within the colour
+    // conversion's rounding); under a dot they carry no ink at all.
     int wrong = 0;
     for (std::int32_t y = 0; y < c.pageHeight; ++y) {
       for (std::int32_t x = 0; x < c.pageWidth; ++x) {
         const bool dot = expected.IsBlack(x, y);
-        const auto near = [&](const Plate& plate, std::uint8_t ink) {
-          return std::abs(int{plate.At(x, y)} - int{dot ? std::uint8_t{0} : ink}) <= 3;
+        const auto right = [&](const Plate& plate, std::uint8_t ink) {
+          return dot ? plate.At(x, y) == 0 : std::abs(int{plate.At(x, y)} - int{ink}) <= 3;
         };
-        if (!near(plates.cyan, c.cyan) || !near(plates.magenta, c.magenta) || !near(plates.yellow, c.yellow)) ++wrong;
-        if (!dot && plates.black.At(x, y) != 0) ++wrong;
+        if (!right(plates.cyan, c.cyan) || !right(plates.magenta, c.magenta) || !right(plates.yellow, c.yellow)) {
+          ++wrong;
+        }
       }
     }
     EXPECT_EQ(wrong, 0);

@@ -33,16 +33,18 @@ ProgramRun RunProgram(const TempDir& folder, const std::string& variables, const
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
 }
 
-// The readers of JPEG, TIFF and PDF files are modules: a run that writes a
-// bitmap starts without them and without the libraries they need.
+// The readers of JPEG, TIFF and PDF files, the PDF writer and the audio
+// functions are modules: a run that writes a bitmap starts without them and
+// without the libraries they need.
 TEST(ProgramTest, ABitmapRunLoadsNoReaderNorItsLibraries) {
   TempDir folder;
   const ProgramRun run = RunProgram(folder, "LD_DEBUG=files", DOTSMITH_CLI, "create");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(std::filesystem::exists(folder / "DS106.bmp"));
   ASSERT_NE(run.err.find("libc.so"), std::string::npos) << "the loader reported no files:\n" << run.err;
-  for (const char* library : {"libjpeg", "libtiff", "libpoppler", "libcairo", "dotsmith-jpeg-read",
-                              "dotsmith-tiff-read", "dotsmith-pdf-read", "dotsmith-pdf."}) {
+  for (const char* library :
+       {"libjpeg", "libtiff", "libpoppler", "libcairo", "libavcodec", "libtag", "libebur128", "dotsmith-jpeg-read",
+        "dotsmith-tiff-read", "dotsmith-pdf-read", "dotsmith-pdf.", "dotsmith-audio"}) {
     EXPECT_EQ(run.err.find(library), std::string::npos) << library << " was loaded:\n" << run.err;
   }
 }
@@ -66,6 +68,13 @@ TEST(ProgramTest, EveryModuleWorksInsideTheProgram) {
     const ProgramRun run = RunProgram(folder, "", DOTSMITH_CLI, std::string("verify ") + file);
     EXPECT_EQ(run.status, 0) << run.err;
   }
+  // A recording imported, evened out in loudness and titled.
+  ASSERT_EQ(
+      std::system(("cd '" + folder.Path().string() + "' && sox -n -r 44100 -c 1 tone.wav synth 1 sine 440").c_str()),
+      0);
+  const ProgramRun imported = RunProgram(folder, "", DOTSMITH_CLI, "import . --folder 5 --normalize tone.wav");
+  EXPECT_EQ(imported.status, 0) << imported.err;
+  EXPECT_TRUE(std::filesystem::exists(folder / "D2313005/DS000.MP3"));
 }
 
 // A program whose modules are not beside it still starts, and reading a file

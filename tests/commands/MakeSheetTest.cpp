@@ -49,6 +49,23 @@ TEST(MakeSheet, EachBadFieldIsRefusedWithItsMessageAndFocusAndNothingIsWritten) 
        IDC_SHEET_SIDE},
       {"no room", [](FakeDialog& d) { d.WriteText(IDC_SHEET_PAPER, "20x20"); }, IDS_ERR_SHEET_NO_ROOM,
        IDC_SHEET_MARGIN},
+      // 5000 mm at 6000 dpi: 1,181,100 pixels, more than a PNG side holds.
+      {"patch too large for its format",
+       [](FakeDialog& d) {
+         d.WriteText(IDC_RESOLUTION, "6000");
+         d.WriteText(IDC_SHEET_PAPER, "5080x5080");
+         d.WriteText(IDC_SHEET_SIDE, "5000");
+       },
+       IDS_ERR_IMAGE_TOO_LARGE, IDC_SHEET_SIDE},
+      // 5000 mm square at 1200 dpi: 236,220 pixels a side, beyond the pixels a page may have.
+      {"page too large",
+       [](FakeDialog& d) {
+         d.WriteText(IDC_RESOLUTION, "1200");
+         d.WriteText(IDC_SHEET_PAPER, "5000x5000");
+       },
+       IDS_ERR_SHEET_PAGE_TOO_LARGE, IDC_SHEET_PAPER},
+      {"output path too long", [](FakeDialog& d) { d.WriteText(IDC_SHEET_OUTPUT, std::string(5000, 'x') + ".pdf"); },
+       IDS_ERR_OUTPUT_PATH_TOO_LONG, IDC_SHEET_OUTPUT},
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -60,6 +77,45 @@ TEST(MakeSheet, EachBadFieldIsRefusedWithItsMessageAndFocusAndNothingIsWritten) 
     EXPECT_EQ(dialog.Focus(), c.focus) << c.what;
     EXPECT_TRUE(dialog.reports.empty()) << c.what;
     EXPECT_TRUE(dir.Entries().empty()) << c.what;
+  }
+}
+
+TEST(MakeSheet, LabelsWithoutTheirFontAreRefusedAndASheetWithoutLabelsNeedsNoFont) {
+  for (const bool labels : {true, false}) {
+    TempDir dir;
+    SheetDialog dialog(dir);
+    dialog.SetCheck(IDC_SHEET_LABEL_AUDIO, labels ? 1 : 0);
+    dialog.SetCheck(IDC_SHEET_LABEL_NONE, labels ? 0 : 1);
+    Session session;
+    session.labelFont = [] { return static_cast<const LabelFont*>(nullptr); };
+    if (labels) {
+      EXPECT_EQ(OnMakeSheet(dialog, session), MakeSheetResult::kRefused);
+      EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_ERR_SHEET_NO_FONT});
+      EXPECT_TRUE(dir.Entries().empty());
+    } else {
+      EXPECT_EQ(OnMakeSheet(dialog, session), MakeSheetResult::kWritten);
+      EXPECT_EQ(dir.Entries(), std::vector<std::string>{"sheet-1.png"});
+    }
+  }
+}
+
+// The side limit of a bitmap file does not bind a sheet: a PDF or PNG sheet
+// of a patch wider than a bitmap can be is planned (600 mm at 1200 dpi is
+// 28,346 pixels, a bitmap holds 26,754), and nothing is written by planning.
+TEST(MakeSheet, APatchWiderThanABitmapIsPlannedForPdfAndPng) {
+  for (const char* name : {"sheet.pdf", "sheet.png"}) {
+    TempDir dir;
+    SheetDialog dialog(dir);
+    dialog.WriteText(IDC_SHEET_OUTPUT, dir / name);
+    dialog.WriteText(IDC_RESOLUTION, "1200");
+    dialog.WriteText(IDC_SHEET_PAPER, "700x700");
+    dialog.WriteText(IDC_SHEET_SIDE, "600");
+    Session session;
+    const std::optional<SheetPlan> plan = PlanSheet(dialog, session);
+    ASSERT_TRUE(plan) << name << " " << (dialog.messages.empty() ? 0 : dialog.messages[0].id);
+    EXPECT_EQ(plan->layout.patchSide, 28346 / 96 * 96) << name;
+    EXPECT_EQ(plan->files.size(), 1u);
+    EXPECT_TRUE(dir.Entries().empty()) << name;
   }
 }
 

@@ -59,7 +59,7 @@ class SheetWindowTest : public QObject {
     QCOMPARE(ToQString(window->ReadText(IDC_SHEET_SIDE)), QStringLiteral("15"));
     QCOMPARE(ToQString(window->ReadText(IDC_SHEET_GAP)), QStringLiteral("5"));
     QCOMPARE(window->GetCheck(IDC_SHEET_FROM_FOLDER), 1);
-    QCOMPARE(window->GetCheck(IDC_SHEET_LABEL_AUDIO), 1);
+    QCOMPARE(window->GetCheck(IDC_SHEET_LABEL_TITLE), 1);
     QCOMPARE(window->GetCheck(IDC_SHEET_FRAME), 0);
     QCOMPARE(window->GetCheck(IDC_SHEET_NUMBER), 0);
     // The main dialog's fields read through the window.
@@ -101,11 +101,13 @@ class SheetWindowTest : public QObject {
     QVERIFY(window->isVisible());
   }
 
-  void browseAsksForThePdfFileToWrite() {
+  void browseAsksForThePdfOrPngFileToWrite() {
     CSheetDlg* window = OpenSheetWindow();
     QVERIFY(window);
     SetFileDialogAnswerer([&](const FileDialogRequest& request) -> std::optional<FileDialogResult> {
-      if (!request.save || request.filterPattern != "*.pdf") return std::nullopt;
+      if (!request.save || request.filterPattern != "*.pdf *.png" || request.defaultExtension != "pdf") {
+        return std::nullopt;
+      }
       return FileDialogResult{test_->dir / "cards.pdf", false};
     });
     Click(*window, IDC_SHEET_BROWSE);

@@ -50,7 +50,7 @@ const std::vector<Layout>& Layouts() {
   return layouts;
 }
 
-TEST_F(CreateFormatTest, PdfRastersAtItsResolutionToTheBitmapsPixelsInBlackInkAlone) {
+TEST_F(CreateFormatTest, PdfRastersAtItsResolutionToTheBitmapsPixelsInGrayZeroAndBlackInkAlone) {
   for (const Layout& layout : Layouts()) {
     SCOPED_TRACE(layout.name);
     ASSERT_EQ(Create("bmp", layout.options).status, 0);
@@ -62,7 +62,13 @@ TEST_F(CreateFormatTest, PdfRastersAtItsResolutionToTheBitmapsPixelsInBlackInkAl
     const Bilevel bitmap = testing::BitmapPixels(dir / "DS106.bmp");
     ASSERT_EQ(bitmap.width, layout.side);
     EXPECT_TRUE(testing::GhostscriptRaster(pdf, layout.resolution) == bitmap);
-    EXPECT_EQ(testing::InkedPlates(pdf, layout.resolution), (testing::Plates{false, false, false, true}));
+    // On an ink device the black plate is the bitmap in full ink, and no
+    // other plate carries any.
+    const testing::Separation plates = testing::Separations(pdf, layout.resolution);
+    EXPECT_TRUE(testing::FullInk(plates.black) == bitmap);
+    for (const testing::Plate* plate : {&plates.cyan, &plates.magenta, &plates.yellow}) {
+      EXPECT_EQ(testing::InkOf(*plate), testing::Ink::kNone);
+    }
     EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"DS106.bmp", "DS106.pdf"}));
     std::filesystem::remove(pdf);
   }

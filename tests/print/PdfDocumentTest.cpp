@@ -96,6 +96,9 @@ TEST(PdfDocumentTest, PagesHaveThePhysicalSizeOfTheirPixelsAndAskNotToBeScaled) 
   std::string bytes = testing::ReadFileBytes(path);
   std::erase_if(bytes, [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; });
   EXPECT_NE(bytes.find("/ViewerPreferences<</PrintScaling/None"), std::string::npos);
+  // The document information names the resolution, for printing at it.
+  const std::string custom = testing::Squeezed(RunTool("pdfinfo -custom " + Quoted(path)).output);
+  EXPECT_NE(custom.find("\nDotsmithResolution:500\n"), std::string::npos) << custom;
 }
 
 TEST(PdfDocumentTest, DotsAndTextAreInBlackInkAloneAndTheFontIsAnEmbeddedSubset) {
@@ -109,7 +112,7 @@ TEST(PdfDocumentTest, DotsAndTextAreInBlackInkAloneAndTheFontIsAnEmbeddedSubset)
   document->DrawText(60, 60, 40, "DS007.MP3 音声ファイル 4165-1616-0361-7252");
   ASSERT_EQ(document->Finish(), WriteOutcome::kOk);
 
-  EXPECT_EQ(InkedPlates(path, 600), (testing::Plates{false, false, false, true}));
+  EXPECT_EQ(InkedPlates(path, 600), testing::kBlackInkAlone);
 
   const testing::ToolRun fonts = RunTool("pdffonts " + Quoted(path));
   ASSERT_EQ(fonts.status, 0) << fonts.output;
@@ -130,7 +133,8 @@ TEST(PdfDocumentTest, ColourArtLiesOnTheColourPlatesOnly) {
   document->BeginPage(100, 100);
   document->DrawCmy(0, 0, 100, 100, CmyPicture{2, 2, art});
   ASSERT_EQ(document->Finish(), WriteOutcome::kOk);
-  EXPECT_EQ(InkedPlates(path, 300), (testing::Plates{true, true, true, false}));
+  using testing::Ink;
+  EXPECT_EQ(InkedPlates(path, 300), (testing::Plates{Ink::kFull, Ink::kFull, Ink::kFull, Ink::kNone}));
 }
 
 // The same pages always give the same bytes, in a file or in memory, so an
@@ -188,11 +192,14 @@ TEST(PdfDocumentTest, AFailedDocumentWritesNothingAndKeepsAnOldFile) {
     document->DrawText(0, 0, 10, "x");
     document->BeginPage(10, 10);
     EXPECT_EQ(document->Finish(), WriteOutcome::kWriteFailed);
+    // The step that failed says why, for the message's detail line.
+    EXPECT_EQ(document->FailureReason(), "no page");
   }
   {
     auto document = CreatePdfDocument(path, 500);
     document->BeginPage(0, 10);
     EXPECT_EQ(document->Finish(), WriteOutcome::kWriteFailed);
+    EXPECT_EQ(document->FailureReason(), "empty page");
   }
   {
     auto document = CreatePdfDocument(dir / "missing/new.pdf", 500);
@@ -213,6 +220,8 @@ TEST(PdfDocumentTest, WithoutItsModuleADocumentFailsSayingWhy) {
     document->BeginPage(10, 10);
     EXPECT_EQ(document->Finish(), WriteOutcome::kWriteFailed);
     EXPECT_EQ(document->ErrorNumber(), ELIBACC);
+    // The loader's own words name the module that did not load.
+    EXPECT_NE(document->FailureReason().find("dotsmith-pdf.so"), std::string::npos) << document->FailureReason();
     testing::WriteFileBytes(std::string(target) + ".ran", "");
     return;
   }

@@ -123,8 +123,10 @@ inline PngContent ReadPng(const std::string& path) {
 }
 
 // Page `page` (1 first) of `pdf` as ghostscript rasterises it in gray at
-// `resolution` dots per inch, thresholded at half: the bilevel devices dither
-// the gray that black ink becomes, the gray device does not.
+// `resolution` dots per inch, 1 where the gray is exactly 0. Nothing is
+// thresholded: a page with any pixel that is neither 0 nor 255 (black given
+// as ink reaches the gray device as a dark gray, which a bilevel driver would
+// halftone) gives an empty raster, as a failed run does.
 inline Bilevel GhostscriptRaster(const std::string& pdf, std::int32_t resolution, int page = 1) {
   const std::string pgm = pdf + ".pgm";
   const std::string pages = " -dFirstPage=" + std::to_string(page) + " -dLastPage=" + std::to_string(page);
@@ -145,50 +147,106 @@ inline Bilevel GhostscriptRaster(const std::string& pdf, std::int32_t resolution
   in.close();
   std::filesystem::remove(pgm);
   if (!read) return {};
-  for (char g : gray) raster.black.push_back(static_cast<std::uint8_t>(g) < 128 ? 1 : 0);
+  for (char g : gray) {
+    const auto value = static_cast<std::uint8_t>(g);
+    if (value != 0 && value != 255) return {};
+    raster.black.push_back(value == 0 ? 1 : 0);
+  }
   return raster;
 }
 
-// Whether any pixel of the separation TIFF at `path` carries ink.
-inline bool PlateHasInk(const std::string& path) {
+// Ink coverage of one separation plate, 0 none to 255 full, row by row.
+struct Plate {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::vector<std::uint8_t> ink;
+  std::uint8_t At(std::int32_t x, std::int32_t y) const {
+    return ink[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+  }
+};
+
+// The separation TIFF at `path`; empty when it cannot be read as 8-bit samples.
+inline Plate ReadPlate(const std::string& path) {
+  Plate plate;
   TIFF* tiff = TIFFOpen(path.c_str(), "r");
-  if (tiff == nullptr) return true;  // a missing plate is no proof of a clean one
+  if (tiff == nullptr) return plate;
   std::uint32_t width = 0, height = 0;
   std::uint16_t bits = 0, photometric = 0;
   TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
   TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
   TIFFGetField(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
   TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
-  // Bare paper is white: 0 where 0 means white (ink coverage), else 255.
-  const std::uint8_t paper = photometric == PHOTOMETRIC_MINISWHITE ? 0 : 255;
   std::vector<std::uint8_t> row(static_cast<std::size_t>(TIFFScanlineSize(tiff)));
-  bool inked = bits != 8;
-  for (std::uint32_t y = 0; y < height && !inked; ++y) {
-    if (TIFFReadScanline(tiff, row.data(), y) < 0) inked = true;
-    for (std::uint32_t x = 0; x < width && !inked; ++x) inked = row[x] != paper;
+  for (std::uint32_t y = 0; bits == 8 && y < height; ++y) {
+    if (TIFFReadScanline(tiff, row.data(), y) < 0) break;
+    for (std::uint32_t x = 0; x < width; ++x) {
+      // Coverage where 0 means white (MinIsWhite), else its complement.
+      plate.ink.push_back(photometric == PHOTOMETRIC_MINISWHITE ? row[x] : static_cast<std::uint8_t>(255 - row[x]));
+    }
+    ++plate.height;
   }
   TIFFClose(tiff);
-  return inked;
+  plate.width = static_cast<std::int32_t>(width);
+  if (plate.height != static_cast<std::int32_t>(height)) return {};
+  return plate;
 }
 
-// Which of the cyan, magenta, yellow and black plates of page 1 carry ink, as
-// ghostscript's separation device prints them.
-struct Plates {
-  bool cyan = true, magenta = true, yellow = true, black = true;  // all inked: what a failed run shows
-  bool operator==(const Plates&) const = default;
+// The cyan, magenta, yellow and black plates of page 1 as ghostscript's
+// separation device prints them; empty plates when it fails.
+struct Separation {
+  Plate cyan, magenta, yellow, black;
 };
-inline Plates InkedPlates(const std::string& pdf, std::int32_t resolution) {
+inline Separation Separations(const std::string& pdf, std::int32_t resolution) {
   const std::string base = pdf + ".sep";
   const ToolRun run =
       RunTool("gs -q -dSAFER -dBATCH -dNOPAUSE -dFirstPage=1 -dLastPage=1 -sDEVICE=tiffsep -r" +
               std::to_string(resolution) + " -sOutputFile=" + Quoted(base + ".tif") + " " + Quoted(pdf));
-  if (run.status != 0) return {};
-  Plates plates{PlateHasInk(base + "(Cyan).tif"), PlateHasInk(base + "(Magenta).tif"),
-                PlateHasInk(base + "(Yellow).tif"), PlateHasInk(base + "(Black).tif")};
+  Separation plates;
+  if (run.status == 0) {
+    plates = {ReadPlate(base + "(Cyan).tif"), ReadPlate(base + "(Magenta).tif"), ReadPlate(base + "(Yellow).tif"),
+              ReadPlate(base + "(Black).tif")};
+  }
   for (const char* plate : {"", "(Cyan)", "(Magenta)", "(Yellow)", "(Black)"}) {
     std::filesystem::remove(base + plate + ".tif");
   }
   return plates;
 }
+
+// A plate as a bilevel raster, 1 where it carries full ink; empty when any
+// pixel carries some ink but not all of it.
+inline Bilevel FullInk(const Plate& plate) {
+  Bilevel raster{plate.width, plate.height, {}};
+  for (std::uint8_t ink : plate.ink) {
+    if (ink != 0 && ink != 255) return {};
+    raster.black.push_back(ink == 255 ? 1 : 0);
+  }
+  return raster;
+}
+
+// What a plate carries: nothing, only full ink where it has any, or partial ink
+// somewhere (which an unreadable plate is taken to be: no proof of a clean one).
+enum class Ink { kNone, kFull, kPartial };
+inline Ink InkOf(const Plate& plate) {
+  if (plate.width <= 0 || plate.height <= 0) return Ink::kPartial;
+  bool any = false;
+  for (std::uint8_t ink : plate.ink) {
+    if (ink != 0 && ink != 255) return Ink::kPartial;
+    any = any || ink == 255;
+  }
+  return any ? Ink::kFull : Ink::kNone;
+}
+
+struct Plates {
+  Ink cyan = Ink::kPartial, magenta = Ink::kPartial, yellow = Ink::kPartial, black = Ink::kPartial;
+  bool operator==(const Plates&) const = default;
+};
+// What each plate of page 1 carries; a code page is {kNone, kNone, kNone, kFull}.
+inline Plates InkedPlates(const std::string& pdf, std::int32_t resolution) {
+  const Separation plates = Separations(pdf, resolution);
+  return {InkOf(plates.cyan), InkOf(plates.magenta), InkOf(plates.yellow), InkOf(plates.black)};
+}
+
+// The code pages' plates: black ink alone, full wherever there is any.
+inline constexpr Plates kBlackInkAlone{Ink::kNone, Ink::kNone, Ink::kNone, Ink::kFull};
 
 }  // namespace dotsmith::testing
