@@ -1,9 +1,5 @@
 #include "render/CodeNumberText.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_TRUETYPE_TABLES_H
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -11,6 +7,7 @@
 #include <optional>
 
 #include "platform/FileStamp.h"
+#include "platform/FontLibraries.h"
 #include "platform/LoadableModule.h"
 #include "render/FontMatch.h"
 #include "render/FontMatchCache.h"
@@ -37,8 +34,8 @@ struct CellMetrics {
 
 std::optional<CellMetrics> CellMetricsOf(FT_Face face) {
   CellMetrics m;
-  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-  const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
+  const auto* os2 = static_cast<const TT_OS2*>(FreeTypeLibrary::Get()->Get_Sfnt_Table(face, FT_SFNT_OS2));
+  const auto* hhea = static_cast<const TT_HoriHeader*>(FreeTypeLibrary::Get()->Get_Sfnt_Table(face, FT_SFNT_HHEA));
   if (os2 != nullptr && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) {
     m.ascentUnits = os2->usWinAscent;
     m.descentUnits = os2->usWinDescent;
@@ -107,13 +104,28 @@ std::optional<SizedFace> OpenSizedFace(const std::string& path, int faceIndex) {
   request.type = FT_SIZE_REQUEST_TYPE_SCALES;
   request.width = scale;
   request.height = scale;
-  if (FT_Request_Size(opened->face.get(), &request) != 0) return std::nullopt;
+  if (FreeTypeLibrary::Get()->Request_Size(opened->face.get(), &request) != 0) return std::nullopt;
   return SizedFace{std::move(*opened), *metrics};
 }
 
 // The characters a code number is made of, rendered together whenever the
 // face is opened, so that later runs find them all remembered.
 constexpr std::string_view kCodeNumberCharacters = "0123456789-";
+
+// The text library that renders, as its file and the file's stamp: the
+// glyphs stored with it are used only while that file is unchanged, which is
+// checked without loading the library.
+std::string Renderer() {
+  const FreeTypeLibrary* freetype = FreeTypeLibrary::Get();
+  if (freetype == nullptr) return {};
+  const std::string file = LibraryFileOf(reinterpret_cast<const void*>(freetype->Init_FreeType));
+  return file.empty() ? std::string() : file + '\t' + FileStamp(file);
+}
+
+bool RendererUnchanged(const std::string& renderer) {
+  const std::size_t tab = renderer.find('\t');
+  return tab != std::string::npos && tab > 0 && FileStamp(renderer.substr(0, tab)) == renderer.substr(tab + 1);
+}
 
 // A font whose glyphs are rendered once each, by FreeType or taken from the
 // glyph cache. The face is opened only when a glyph is wanted that the cache
@@ -130,6 +142,7 @@ class GlyphFont final : public CodeNumberFont {
         faceOpened_(true) {
     set_.ascent = face.metrics.ascent;
     set_.descent = face.metrics.descent;
+    set_.renderer = Renderer();
   }
   // A font over the glyphs remembered for face `faceIndex` of the file at
   // `path`, which is opened only for a glyph they lack.
@@ -211,7 +224,10 @@ class GlyphFont final : public CodeNumberFont {
     if (!cached) {
       if (!faceOpened_) {
         faceOpened_ = true;
-        if (std::optional<SizedFace> opened = OpenSizedFace(path_, faceIndex_)) face_ = std::move(opened->face);
+        if (std::optional<SizedFace> opened = OpenSizedFace(path_, faceIndex_)) {
+          face_ = std::move(opened->face);
+          set_.renderer = Renderer();
+        }
       }
       for (const char d : kCodeNumberCharacters) Render(static_cast<unsigned char>(d));
       Render(c);
@@ -224,9 +240,10 @@ class GlyphFont final : public CodeNumberFont {
     if (cached) return;
     FT_Face face = face_.face.get();
     if (face != nullptr) {
-      const FT_UInt index = FT_Get_Char_Index(face, c);
-      if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_MONO) == 0 &&
-          FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) == 0) {
+      const FreeTypeLibrary& freetype = *FreeTypeLibrary::Get();
+      const FT_UInt index = freetype.Get_Char_Index(face, c);
+      if (freetype.Load_Glyph(face, index, FT_LOAD_TARGET_MONO) == 0 &&
+          freetype.Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) == 0) {
         cached = GlyphOf(face->glyph);
         rendered_ = true;
         return;
@@ -248,22 +265,21 @@ class GlyphFont final : public CodeNumberFont {
   mutable std::mutex mutex_;
 };
 
-// What the glyphs of face `faceIndex` of the file at `path` depend on: the
-// file, the text library that renders them and the cell height; empty when
-// the file is not there.
+// What the glyphs of face `faceIndex` of the file at `path` depend on besides
+// the text library: the file and the cell height; empty when the file is not
+// there.
 std::string GlyphKey(const std::string& path, int faceIndex) {
   const std::string fontStamp = FileStamp(path);
   if (fontStamp == "-") return {};
-  const std::string library = LibraryFileOf(reinterpret_cast<const void*>(&FT_Init_FreeType));
-  return path + '\t' + std::to_string(faceIndex) + '\t' + fontStamp + '\t' + library + '\t' + FileStamp(library) +
-         '\t' + std::to_string(kCodeNumberCellHeight);
+  return path + '\t' + std::to_string(faceIndex) + '\t' + fontStamp + '\t' + std::to_string(kCodeNumberCellHeight);
 }
 
 std::unique_ptr<CodeNumberFont> LoadFace(const std::string& path, int faceIndex, std::string family,
                                          const std::string& cachePath) {
   const std::string key = cachePath.empty() ? std::string() : GlyphKey(path, faceIndex);
   if (!key.empty() && !family.empty()) {
-    if (std::optional<GlyphSet> remembered = ReadGlyphCache(cachePath, key)) {
+    std::optional<GlyphSet> remembered = ReadGlyphCache(cachePath, key);
+    if (remembered && RendererUnchanged(remembered->renderer)) {
       return std::make_unique<GlyphFont>(path, faceIndex, std::move(*remembered), std::move(family), cachePath, key);
     }
   }

@@ -12,7 +12,7 @@
 namespace dotsmith {
 namespace {
 
-constexpr std::string_view kHeader = "dotsmith code number glyphs 1";
+constexpr std::string_view kHeader = "dotsmith code number glyphs 2";
 // Larger than any glyph of a 58-pixel cell; a bigger one marks a garbled file.
 constexpr std::int32_t kMaxGlyphSide = 1024;
 constexpr char kHexDigits[] = "0123456789abcdef";
@@ -84,6 +84,7 @@ std::optional<GlyphSet> ReadGlyphCache(const std::string& cachePath, const std::
   std::string line;
   if (!std::getline(in, line) || line != kHeader || !std::getline(in, line) || line != key) return std::nullopt;
   GlyphSet set;
+  if (!std::getline(in, set.renderer)) return std::nullopt;
   std::int32_t cell[2];
   if (!std::getline(in, line) || !ParseIntegers(line, cell) || cell[0] < 0 || cell[1] < 0) return std::nullopt;
   set.ascent = cell[0];
@@ -96,8 +97,9 @@ std::optional<GlyphSet> ReadGlyphCache(const std::string& cachePath, const std::
 }
 
 void WriteGlyphCache(const std::string& cachePath, const std::string& key, const GlyphSet& set) {
-  if (cachePath.empty() || key.find_first_of("\n\r") != std::string::npos) return;
-  std::string text = std::string(kHeader) + '\n' + key + '\n';
+  const auto oneLine = [](const std::string& text) { return text.find_first_of("\n\r") == std::string::npos; };
+  if (cachePath.empty() || !oneLine(key) || !oneLine(set.renderer)) return;
+  std::string text = std::string(kHeader) + '\n' + key + '\n' + set.renderer + '\n';
   text += std::to_string(set.ascent) + ' ' + std::to_string(set.descent) + '\n';
   for (std::size_t code = 0; code < set.glyphs.size(); ++code) {
     const std::optional<Glyph>& glyph = set.glyphs[code];

@@ -10,7 +10,7 @@
 // and rendering the dozen glyphs of a code number costs a third of a small
 // image's time, and the result depends only on the font file, the text
 // library and the cell height; so the glyphs are kept in a small file whose
-// key names all three.
+// key names the font file and the cell height, and which names the library.
 namespace dotsmith {
 
 // One rendered glyph: its black pixels relative to the pen position on the
@@ -29,6 +29,9 @@ struct Glyph {
 // A face's cell in whole pixels and the glyphs rendered so far, by character
 // code.
 struct GlyphSet {
+  // The text library that rendered them, as its caller describes it on one
+  // line (its file and stamp), so that a new version can be noticed.
+  std::string renderer;
   std::int32_t ascent = 0;
   std::int32_t descent = 0;
   std::array<std::optional<Glyph>, 256> glyphs;
@@ -38,11 +41,12 @@ struct GlyphSet {
 std::string GlyphCachePath();
 
 // The set stored at `cachePath` under `key`; nothing when the file is
-// missing, unreadable, garbled or holds another key.
+// missing, unreadable, garbled or holds another key. Whether its renderer is
+// still the one in use is the caller's to check.
 std::optional<GlyphSet> ReadGlyphCache(const std::string& cachePath, const std::string& key);
 
 // Stores `glyphs` at `cachePath` under `key`, in place of what was there. A
-// key with a line break, or a file that cannot be written, stores
+// key or renderer with a line break, or a file that cannot be written, stores
 // nothing: the next run renders afresh.
 void WriteGlyphCache(const std::string& cachePath, const std::string& key, const GlyphSet& glyphs);
 

@@ -34,17 +34,23 @@ ProgramRun RunProgram(const TempDir& folder, const std::string& variables, const
 }
 
 // The readers of JPEG, TIFF and PDF files, the PDF writer and the audio
-// functions are modules: a run that writes a bitmap starts without them and
-// without the libraries they need.
+// functions are modules, and the font libraries are loaded when first
+// called: a run that writes a bitmap starts without them and without the
+// libraries they need.
 TEST(ProgramTest, ABitmapRunLoadsNoReaderNorItsLibraries) {
   TempDir folder;
-  const ProgramRun run = RunProgram(folder, "LD_DEBUG=files", DOTSMITH_CLI, "create");
+  // The first run remembers the font match and the glyphs; the next needs
+  // neither the font configuration nor the text library.
+  const std::string cache = "XDG_CACHE_HOME='" + (folder / "cache") + "'";
+  ASSERT_EQ(RunProgram(folder, cache, DOTSMITH_CLI, "create").status, 0);
+  std::filesystem::remove(folder / "DS106.bmp");
+  const ProgramRun run = RunProgram(folder, cache + " LD_DEBUG=files", DOTSMITH_CLI, "create");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(std::filesystem::exists(folder / "DS106.bmp"));
   ASSERT_NE(run.err.find("libc.so"), std::string::npos) << "the loader reported no files:\n" << run.err;
-  for (const char* library :
-       {"libjpeg", "libtiff", "libpoppler", "libcairo", "libavcodec", "libtag", "libebur128", "dotsmith-jpeg-read",
-        "dotsmith-tiff-read", "dotsmith-pdf-read", "dotsmith-pdf.", "dotsmith-audio"}) {
+  for (const char* library : {"libfreetype", "libfontconfig", "libjpeg", "libtiff", "libpoppler", "libcairo",
+                              "libavcodec", "libtag", "libebur128", "dotsmith-jpeg-read", "dotsmith-tiff-read",
+                              "dotsmith-pdf-read", "dotsmith-pdf.", "dotsmith-audio"}) {
     EXPECT_EQ(run.err.find(library), std::string::npos) << library << " was loaded:\n" << run.err;
   }
 }

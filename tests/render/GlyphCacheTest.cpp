@@ -56,7 +56,7 @@ TEST(GlyphCache, RememberedGlyphsDrawWhatTheFaceDrawsAndMissingOnesAreAdded) {
     for (std::string line; std::getline(in, line);) all.push_back(line);
     return all;
   }();
-  ASSERT_EQ(lines.size(), 3u + 11u) << stored;  // header, key, cell, "-" and ten digits
+  ASSERT_EQ(lines.size(), 4u + 11u) << stored;  // header, key, renderer, cell, "-" and ten digits
 
   // The next draws from them, and adds the glyphs of other characters.
   ExpectDrawsAsTheFace(*LoadRememberedCodeNumberFont(match, cache));
@@ -76,6 +76,14 @@ TEST(GlyphCache, RememberedGlyphsDrawWhatTheFaceDrawsAndMissingOnesAreAdded) {
   const auto swapped = LoadRememberedCodeNumberFont(match, cache);
   const auto fresh = LoadCodeNumberFont(kCodeNumberFamily);
   EXPECT_EQ(swapped->Render("0").black, fresh->Render("1").black);
+
+  // Once the text library's file is no longer the one that rendered them,
+  // the glyphs are rendered afresh.
+  std::string otherRenderer = marked;
+  const std::size_t rendererEnd = otherRenderer.find('\n', otherRenderer.find('\n', otherRenderer.find('\n') + 1) + 1);
+  otherRenderer.insert(rendererEnd, "0");
+  WriteFileBytes(cache, otherRenderer);
+  EXPECT_EQ(LoadRememberedCodeNumberFont(match, cache)->Render("0").black, fresh->Render("0").black);
 }
 
 TEST(GlyphCache, AStaleGarbledOrUnwritableCacheOnlyCostsAFreshRendering) {
@@ -88,7 +96,8 @@ TEST(GlyphCache, AStaleGarbledOrUnwritableCacheOnlyCostsAFreshRendering) {
   const std::size_t keyEnd = stored.find('\n', stored.find('\n') + 1);
   const std::string key = stored.substr(stored.find('\n') + 1, keyEnd - stored.find('\n') - 1);
   ASSERT_TRUE(ReadGlyphCache(cache, key));
-  const std::size_t firstGlyph = stored.find('\n', keyEnd + 1) + 1;
+  const std::size_t cellStart = stored.find('\n', keyEnd + 1) + 1;
+  const std::size_t firstGlyph = stored.find('\n', cellStart) + 1;
 
   const struct {
     const char* name;
@@ -102,7 +111,8 @@ TEST(GlyphCache, AStaleGarbledOrUnwritableCacheOnlyCostsAFreshRendering) {
       {"a character twice", stored + stored.substr(firstGlyph)},
       {"a glyph without pixels that claims a size", stored + "32 0 0 3 3 5 -\n"},
       {"a huge glyph", stored + "33 0 0 100000 1 5 00\n"},
-      {"no cell", stored.substr(0, keyEnd + 1)},
+      {"no renderer", stored.substr(0, keyEnd + 1)},
+      {"no cell", stored.substr(0, cellStart)},
       {"binary junk", std::string("\0\xff\n\n\t", 5)},
   };
   for (const auto& c : cases) {
