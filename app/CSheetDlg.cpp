@@ -10,7 +10,7 @@ CSheetDlg::CSheetDlg(DialogServices& mainDialog, Session& session, QWidget* pare
     : TemplateDialog(SheetTemplate(), parent), main_(mainDialog), session_(session) {
   setWindowIcon(Icon());
   FillSheetDefaults(*this);
-  OnClick(IDOK, [this] { OnMakeSheet(*this, session_); });
+  OnClick(IDOK, [this] { RunCommand([this] { OnMakeSheet(*this, session_); }); });
   OnClick(IDCANCEL, [this] { reject(); });
   OnClick(IDC_SHEET_BROWSE, [this] { OnBrowse(); });
 }

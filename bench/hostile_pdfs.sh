@@ -69,6 +69,9 @@ codes=4165-1616-0361-7252,0527-3614-4361-7052
 "$cli" sheet own-a4.pdf --codes "$codes" --resolution 600 >/dev/null
 "$cli" sheet own-wide.pdf --codes "$codes" --paper 680x100 --resolution 1200 >/dev/null
 "$cli" sheet own-a3-1200.pdf --codes "$codes" --paper 297x420 --resolution 1200 >/dev/null
+# One image of 9600 x 9600 pixels, beyond what the renderer draws unsmoothed (8192 a side).
+"$cli" create --format pdf --resolution 1200 --count 100 --name-by-code >/dev/null
+mv 4165-1616-0361-7252.pdf own-9600.pdf
 
 # Seconds and peak KiB of one verify --all (wait4 reports the largest of the
 # process and the children it waited for).
@@ -77,7 +80,7 @@ measure() { /usr/bin/time -f '%e %M' -o time.txt "$cli" verify --all "$1" >/dev/
 
 read -r _ reference _ < <(measure own-a4.pdf)
 printf '%-18s %6s %8s %7s %9s\n' file exit seconds ratio "peak MiB"
-for file in own-a4.pdf own-wide.pdf own-a3-1200.pdf image-20000.pdf image-30000.pdf placed-1000.pdf \
+for file in own-a4.pdf own-wide.pdf own-a3-1200.pdf own-9600.pdf image-20000.pdf image-30000.pdf placed-1000.pdf \
   placed-3000.pdf placed-10000.pdf images-300.pdf forms-20.pdf forms-28.pdf; do
   read -r status seconds kib < <(measure "$file")
   awk -v f="$file" -v x="$status" -v s="$seconds" -v r="$reference" -v k="$kib" \

@@ -17,6 +17,7 @@ Subcommand AddCreateCommand(CLI::App& app, CliContext& context) {
     std::optional<std::string> format;
     std::optional<std::string> art;
     bool verify = false;
+    bool overwrite = false;
   };
   auto values = std::make_shared<Values>();
   CLI::App* command = app.add_subcommand("create", "Create one dot-code image, as the \"画像作成\" button does");
@@ -31,8 +32,10 @@ Subcommand AddCreateCommand(CLI::App& app, CliContext& context) {
       ->check(CLI::IsMember(formatNames));
   command->add_option("--art", values->art,
                       "With --format pdf: print the code over this picture (PNG, JPEG or TIFF), on a page of its size");
+  AddOverwriteOption(*command, values->overwrite);
   return {command, [values, &context]() {
-            CliDialog dialog(context.out, context.err);
+            CliDialog dialog(context.out, context.err, context.progressOnTerminal);
+            dialog.AnswerYes(values->overwrite);
             Session session;
             if (!ApplyFieldOptions(values->layout, values->audio, dialog, session)) return dialog.ExitStatus();
             if (values->format) session.imageFormat = FindImageFormat(*values->format);

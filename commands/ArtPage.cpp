@@ -6,12 +6,14 @@
 
 #include "commands/CreateImage.h"
 #include "commands/PageOutput.h"
+#include "commands/Progress.h"
 #include "commands/ReadImage.h"
 #include "print/ImageFormats.h"
 #include "print/PageFormats.h"
 #include "print/SheetLayout.h"
 #include "print/TiledPattern.h"
 #include "res/ResourceIds.h"
+#include "res/StringTable.h"
 #include "scan/ImageFile.h"
 
 namespace dotsmith {
@@ -49,7 +51,11 @@ ArtPageResult OnCreateArtPage(DialogServices& dialog, Session& session, const st
   }
   const ImagePlan& plan = std::get<ImagePlan>(planned);
 
+  // Decoding a large photograph and drawing the page take seconds.
+  ProgressScope progress(dialog, LoadString(IDS_PROGRESS_ART));
+  progress.Advance(0, 3);
   LoadedColorImage loaded = LoadColorImage(artPath, kMaxArtPixels);
+  if (!progress.Advance(1, 3)) return ArtPageResult::kNotWritten;
   if (loaded.error != LoadError::kNone) {
     return Refuse(dialog, MessageOf(loaded.error), loaded.detail.empty() ? artPath : artPath + ": " + loaded.detail);
   }
@@ -77,15 +83,15 @@ ArtPageResult OnCreateArtPage(DialogServices& dialog, Session& session, const st
   }
 
   ShowPlannedCode(dialog, session, plan);
-  dialog.Report(ReportItem::kOutputPath, plan.path);
   // The inks of each pixel, in place of its colour.
   for (std::uint8_t& sample : image.rgb) sample = static_cast<std::uint8_t>(255 - sample);
   const auto open = [&] { return PdfPageFormat().create(plan.path, plan.resolution, nullptr); };
   const bool written = WritePages(
-      dialog, open,
+      dialog, {plan.path}, open,
       [&](PageDocument& document) {
         const TiledPattern code(RenderTile(plan.settings), plan.settings.tileSide, static_cast<std::int32_t>(pageWidth),
                                 static_cast<std::int32_t>(pageHeight));
+        if (!progress.Advance(2, 3)) return;
         document.BeginPage(pageWidth, pageHeight);
         document.DrawCmy(0, 0, pageWidth, pageHeight, CmyPicture{image.width, image.height, image.rgb.data()});
         document.DrawBilevel(0, 0, code.Picture());

@@ -16,6 +16,7 @@ enum class ControlKind {
   kRadioButton,  // an auto radio button
   kCheckBox,     // an auto check box
   kIcon,         // shows the application icon
+  kListBox,      // a list of texts, one chosen at a time
 };
 
 // Style bits of a control.
@@ -66,6 +67,8 @@ const DialogTemplate& SheetTemplate();
 // The calibration window: make the calibration sheet, name the variant that
 // read, save it as a printer profile and apply it.
 const DialogTemplate& CalibrationTemplate();
+// The list of every printer profile, to apply, rename or delete one.
+const DialogTemplate& ProfileListTemplate();
 
 // Every dialog template above, for the texts that translations replace: a new
 // template is listed here too.

@@ -34,6 +34,9 @@ constexpr int kTileSide = 16384;
 constexpr int kTilePixels = 1 << 24;
 constexpr int kLeastTileRows = 256;
 
+// The most image pixels of a page that its recording keeps decoded at once.
+constexpr std::int64_t kMostRecordedImagePixels = std::int64_t{1} << 27;
+
 // A page read in bands has at most this many times the pixel limit.
 constexpr double kMaxBandedFactor = 4;
 
@@ -93,14 +96,29 @@ struct ContextDestroy {
 
 // Renders `page` into `out` tile by tile, so that cairo's four bytes a pixel
 // are held for one tile only and no tile is wider than cairo draws (32767);
-// false when cairo cannot get its memory.
-// `firstRow` is the page row that becomes row 0 of `out`.
-bool RenderPage(PopplerPage* page, double resolution, int channels, std::int32_t firstRow, Page& out) {
+// `firstRow` is the page row that becomes row 0 of `out`. A page of more than
+// one tile is drawn once into a recording, which each tile replays, when its
+// images (`imagePixels`, decoded at four bytes a pixel and all kept by the
+// recording) fit kMostRecordedImagePixels; otherwise each tile draws the page
+// anew, decoding each image once a tile but holding one at a time. False when
+// cairo cannot get its memory.
+bool RenderPage(PopplerPage* page, double resolution, int channels, std::int32_t firstRow, std::int64_t imagePixels,
+                Page& out) {
   const int tileWidth = std::min(out.width, kTileSide);
   const int tileRows = std::min(out.height, std::max(kLeastTileRows, kTilePixels / tileWidth));
   const std::unique_ptr<cairo_surface_t, SurfaceDestroy> surface(
       cairo_image_surface_create(CAIRO_FORMAT_RGB24, tileWidth, tileRows));
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return false;
+  std::unique_ptr<cairo_surface_t, SurfaceDestroy> recording;
+  if ((tileWidth < out.width || tileRows < out.height) && imagePixels <= kMostRecordedImagePixels) {
+    recording.reset(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr));
+    const std::unique_ptr<cairo_t, ContextDestroy> cr(cairo_create(recording.get()));
+    cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_NONE);
+    cairo_translate(cr.get(), 0, -static_cast<double>(firstRow));
+    cairo_scale(cr.get(), resolution / 72.0, resolution / 72.0);
+    poppler_page_render_for_printing(page, cr.get());
+    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return false;
+  }
   const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface.get()));
   const std::size_t width = static_cast<std::size_t>(out.width);
   for (int top = 0; top < out.height; top += tileRows) {
@@ -110,9 +128,16 @@ bool RenderPage(PopplerPage* page, double resolution, int channels, std::int32_t
         cairo_set_source_rgb(cr.get(), 1, 1, 1);
         cairo_paint(cr.get());
         cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_NONE);
-        cairo_translate(cr.get(), -left, -(static_cast<double>(top) + firstRow));
-        cairo_scale(cr.get(), resolution / 72.0, resolution / 72.0);
-        poppler_page_render_for_printing(page, cr.get());
+        if (recording) {
+          // Whole-pixel offsets: the replay copies the recorded pixels unchanged.
+          cairo_set_source_surface(cr.get(), recording.get(), -left, -top);
+          cairo_pattern_set_filter(cairo_get_source(cr.get()), CAIRO_FILTER_NEAREST);
+          cairo_paint(cr.get());
+        } else {
+          cairo_translate(cr.get(), -left, -(static_cast<double>(top) + firstRow));
+          cairo_scale(cr.get(), resolution / 72.0, resolution / 72.0);
+          poppler_page_render_for_printing(page, cr.get());
+        }
         if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return false;
       }
       cairo_surface_flush(surface.get());
@@ -237,7 +262,7 @@ Result DecodePdfPages(Bytes bytes, const Request& request) {
     out.dpi = resolution;
     out.samples.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height) *
                        static_cast<std::size_t>(request.channels));
-    if (!RenderPage(page.get(), resolution, request.channels, firstRow, out)) {
+    if (!RenderPage(page.get(), resolution, request.channels, firstRow, pageSurvey.imagePixels, out)) {
       return Failure(LoadError::kNoMemory, name + " cannot be rendered");
     }
   }

@@ -351,6 +351,82 @@
         <source>音声の変換に失敗しました</source>
         <translation>the audio could not be converted</translation>
     </message>
+    <message id="string.420">
+        <source>フォルダーの音声ファイルの画像を作成しています</source>
+        <translation>Making the images of the folder&apos;s audio files</translation>
+    </message>
+    <message id="string.421">
+        <source>シートを作成しています</source>
+        <translation>Making the sheet</translation>
+    </message>
+    <message id="string.422">
+        <source>調整シートを作成しています</source>
+        <translation>Making the calibration sheet</translation>
+    </message>
+    <message id="string.423">
+        <source>アートに重ねて作成しています</source>
+        <translation>Making the page over the art</translation>
+    </message>
+    <message id="string.424">
+        <source>画像からドットコードを読み取っています</source>
+        <translation>Reading the dot code from the image</translation>
+    </message>
+    <message id="string.425">
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message id="string.426">
+        <source>設定ファイルを読み込めませんでした。このファイルは上書きしません</source>
+        <translation>The settings file could not be read. It will not be overwritten</translation>
+    </message>
+    <message id="string.427">
+        <source>次のフォルダーには音声フォルダー (D*) がないため、見出しだけのCSVファイルを出力しました</source>
+        <translation>The following folder holds no audio folder (D*), so the CSV file holds the header alone</translation>
+    </message>
+    <message id="string.428">
+        <source>次のドットコードはチェックサムが正しくありません</source>
+        <translation>The checksum of the following dot code is wrong</translation>
+    </message>
+    <message id="string.429">
+        <source>音声フォルダーを指定してください</source>
+        <translation>Specify the audio folder</translation>
+    </message>
+    <message id="string.430">
+        <source>次のファイルはすでにあり、内容が異なります。置き換えますか?</source>
+        <translation>The following files exist and hold other content. Replace them?</translation>
+    </message>
+    <message id="string.431">
+        <source>次のファイルはDotsmithが作成したファイルではないため、置き換えませんでした</source>
+        <translation>The following files were not written by Dotsmith, so they were not replaced</translation>
+    </message>
+    <message id="string.432">
+        <source>次のページは以前の出力の残りですが、Dotsmithが作成したファイルではないため残しました</source>
+        <translation>The following pages are left from an earlier output but were not written by Dotsmith, so they were kept</translation>
+    </message>
+    <message id="string.433">
+        <source>その他...</source>
+        <translation>More...</translation>
+    </message>
+    <message id="string.434">
+        <source>プリンタ設定の名前を変更しました</source>
+        <translation>The printer profile was renamed</translation>
+    </message>
+    <message id="string.435">
+        <source>次のプリンタ設定を削除しますか?</source>
+        <translation>Delete the following printer profile?</translation>
+    </message>
+    <message id="string.436">
+        <source>プリンタ設定を削除しました</source>
+        <translation>The printer profile was deleted</translation>
+    </message>
+    <message id="string.437">
+        <source>同じ名前のプリンタ設定がすでにあります</source>
+        <translation>A printer profile of the same name already exists</translation>
+    </message>
+    <message id="string.438">
+        <source>フォルダーを開く</source>
+        <translation>Open Folder</translation>
+    </message>
     <message id="string.480">
         <source>閉じる(&amp;C)</source>
         <translation>&amp;Close</translation>
@@ -455,7 +531,7 @@
         <source>ドット</source>
         <translation>dots</translation>
     </message>
-    <message id="dialog.102.at.7.123">
+    <message id="dialog.102.at.7.126">
         <source>情報ドットオフセット</source>
         <translation>Info dot offset</translation>
     </message>
@@ -477,7 +553,7 @@
         <source>解像度</source>
         <translation>Resolution</translation>
     </message>
-    <message id="dialog.102.at.139.159">
+    <message id="dialog.102.at.139.157">
         <source>ドットコード</source>
         <translation>Dot code</translation>
     </message>
@@ -630,6 +706,30 @@ The μm values are the sizes of dot, key dot and information dot.</translation>
         <translation>Save and apply</translation>
     </message>
     <message id="dialog.150.2">
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
+    <message id="dialog.190">
+        <source>プリンタ設定</source>
+        <translation>Printer Profiles</translation>
+    </message>
+    <message id="dialog.190.1501">
+        <source>適用</source>
+        <translation>Apply</translation>
+    </message>
+    <message id="dialog.190.1504">
+        <source>削除</source>
+        <translation>Delete</translation>
+    </message>
+    <message id="dialog.190.at.7.115">
+        <source>新しい名前</source>
+        <translation>New name</translation>
+    </message>
+    <message id="dialog.190.1503">
+        <source>名前の変更</source>
+        <translation>Rename</translation>
+    </message>
+    <message id="dialog.190.2">
         <source>閉じる</source>
         <translation>Close</translation>
     </message>

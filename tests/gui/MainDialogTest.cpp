@@ -123,7 +123,7 @@ class MainDialogTest : public QObject {
     QCOMPARE(messages.size(), created);
     QCOMPARE(messages.front().text, ToQString(LoadString(IDS_OUTPUT_DONE)));
     QCOMPARE(messages.front().caption, QStringLiteral("Dotsmith"));
-    QCOMPARE(messages.front().icon, QMessageBox::NoIcon);
+    QCOMPARE(messages.front().icon, QMessageBox::Information);
     const CellValues values = BuildCellValues(kInitialDigits, kInitialDigits[kChecksumCell]);
     QCOMPARE(ToQString(dialog_->ReadText(IDC_DOT_CODE)), ToQString(FormatCodeString(values)));
   }
@@ -455,8 +455,8 @@ class MainDialogTest : public QObject {
   void messagesCarryTheNameAndTheIconOfTheirStyle_data() {
     QTest::addColumn<int>("style");
     QTest::addColumn<int>("icon");
-    QTest::newRow("ok") << int(MessageStyle::kOk) << int(QMessageBox::NoIcon);
-    QTest::newRow("success") << int(MessageStyle::kSuccess) << int(QMessageBox::NoIcon);
+    QTest::newRow("ok") << int(MessageStyle::kOk) << int(QMessageBox::Critical);
+    QTest::newRow("success") << int(MessageStyle::kSuccess) << int(QMessageBox::Information);
     QTest::newRow("error") << int(MessageStyle::kError) << int(QMessageBox::Critical);
     QTest::newRow("warning") << int(MessageStyle::kWarning) << int(QMessageBox::Warning);
   }
@@ -469,6 +469,29 @@ class MainDialogTest : public QObject {
     QCOMPARE(messages[0].caption, QStringLiteral("Dotsmith"));
     QCOMPARE(messages[0].text, QStringLiteral("音声ファイルの再生に失敗しました\n/music/DS001.MP3"));
     QTEST(int(messages[0].icon), "icon");
+    // The box made for it shows that icon and breaks its lines only where
+    // the text does.
+    const std::unique_ptr<QMessageBox> box = MessagePresenter::MakeBox(dialog_.get(), messages[0]);
+    QTEST(int(box->icon()), "icon");
+    auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    QVERIFY(label);
+    QVERIFY(!label->wordWrap());
+  }
+
+  void aSettingsFileThatCannotBeReadIsNamedAndLeftAlone() {
+    std::filesystem::create_directory(SettingsPath());
+    Open();
+    QList<PresentedMessage> messages;
+    QTRY_VERIFY(!(messages += MessagePresenter::TakeRecorded()).isEmpty());
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].text, ToQString(std::string(LoadString(IDS_ERR_SETTINGS_UNREADABLE)) + "\n" + SettingsPath()));
+    QCOMPARE(messages[0].icon, QMessageBox::Warning);
+    // The dialog shows the defaults; closing it says nothing more and writes nothing.
+    QCOMPARE(ToQString(dialog_->ReadText(IDC_RESOLUTION)), QStringLiteral("500"));
+    dialog_->close();
+    QVERIFY(MessagePresenter::TakeRecorded().isEmpty());
+    QVERIFY(std::filesystem::is_directory(SettingsPath()));
+    QVERIFY(std::filesystem::is_empty(SettingsPath()));
   }
 
   void fileButtonsAskThroughTheFileDialog_data() {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <new>
 #include <string>
 #include <vector>
@@ -56,12 +57,11 @@ TEST(LimitedProcessTest, EndsAChildThatBreaksALimitAndSaysWhich) {
       {10, 0, 1});
   EXPECT_EQ(wait.outcome.end, ProcessEnd::kOverTime);
   EXPECT_EQ(wait.outcome.status, SIGKILL);
-  const ChildRun crash = RunChild([](int) {
-    std::raise(SIGSEGV);
-    return 0;
-  });
+  // An abort, as a library gives on a failed allocation (the address
+  // sanitizer would turn a crash into an exit status of its own).
+  const ChildRun crash = RunChild([](int) -> int { std::abort(); });
   EXPECT_EQ(crash.outcome.end, ProcessEnd::kSignalled);
-  EXPECT_EQ(crash.outcome.status, SIGSEGV);
+  EXPECT_EQ(crash.outcome.status, SIGABRT);
   // A receiver that refuses ends the child.
   const ChildRun flood = RunChild([](int fd) {
     const std::string chunk(1 << 16, 'y');

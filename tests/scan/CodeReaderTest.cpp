@@ -398,29 +398,71 @@ TEST(CodeReader, AsksForAFinerScanOfDotsSmallerThanItsPixels) {
   EXPECT_EQ(o.codes[0].cells, cells);
 }
 
-// Information dots five printer pixels off a cell centre of eight run
-// together with the grid dots beside them, whose centres then lie off their
-// grid points by more than the key dot's one printer pixel: the phase of
-// such dots must not be taken for the tile origin's, one grid point off
-// diagonally, which keeps every cell's parity and read another code.
+// Information dots far off their cell centres run together with the grid
+// dots beside them, whose centres then lie off their grid points, or whose
+// points look empty; every tile repeats the code, so this happens at one
+// phase of the lattice throughout. That phase must not be taken for the
+// tile origins': it placed the tiles one grid point off diagonally, which
+// keeps every cell's parity, and read another code whose checksum held.
+// Each capture must read right or be refused.
 TEST(CodeReader, TakesNoGridDotRunTogetherWithAnInformationDotForTheKeyDot) {
-  const CellValues cells = ParseCodeString("4703-5670-0701-1636").values;
-  const Layout l{846, 2, 1, 5, 4};
-  testing::ScanSettings s;
-  s.pageDpi = 1200;
-  s.angle = 73.068072;
-  s.scaleError = 0.0208980242;
-  s.shiftX = 0.0922827965;
-  s.shiftY = 0.850800725;
-  s.gain = 0.727817645;
-  s.blur = 0.871231083;
-  s.noise = 0.000926713692;
-  s.lighting = 0.163912648;
-  s.jpegQuality = 87;
-  s.seed = 466194658;
-  const ReadOutcome o = ReadCode(testing::ScanOf(Draw(l, cells), 846, s));
-  ASSERT_EQ(o.codes.size(), 1u) << Describe(o);
-  EXPECT_EQ(o.codes[0].cells, cells);
+  const struct {
+    const char* code;
+    Layout layout;
+    double pageDpi, angle, scaleError, shiftX, shiftY, gain, blur, noise, lighting;
+    int jpeg;
+    std::uint32_t seed;
+    bool reads;  // the reading the capture gives today
+  } captures[] = {
+      {"4703-5670-0701-1636",
+       {846, 2, 1, 5, 4},
+       1200,
+       73.068072,
+       0.0208980242,
+       0.0922827965,
+       0.850800725,
+       0.727817645,
+       0.871231083,
+       0.000926713692,
+       0.163912648,
+       87,
+       466194658,
+       true},
+      {"2527-5054-2343-5216",
+       {1088, 2, 1, 7, 8},
+       600,
+       345.161066,
+       0.0131845396,
+       0.470865641,
+       0.915401806,
+       0.639167099,
+       0.444692835,
+       0.0216252021,
+       0.134492438,
+       88,
+       3238053698u,
+       false},
+  };
+  for (const auto& c : captures) {
+    const CellValues cells = ParseCodeString(c.code).values;
+    testing::ScanSettings s;
+    s.pageDpi = c.pageDpi;
+    s.angle = c.angle;
+    s.scaleError = c.scaleError;
+    s.shiftX = c.shiftX;
+    s.shiftY = c.shiftY;
+    s.gain = c.gain;
+    s.blur = c.blur;
+    s.noise = c.noise;
+    s.lighting = c.lighting;
+    s.jpegQuality = c.jpeg;
+    s.seed = c.seed;
+    const ReadOutcome o = ReadCode(testing::ScanOf(Draw(c.layout, cells), c.layout.resolution, s));
+    EXPECT_EQ(o.codes.size(), c.reads ? 1u : 0u) << c.code << ": " << Describe(o);
+    if (!o.codes.empty()) {
+      EXPECT_EQ(FormatCodeString(o.codes[0].cells), c.code);
+    }
+  }
 }
 
 // A patch of 4 x 4 tiles at 600 dpi, each tile drawn with its own code;
@@ -508,7 +550,31 @@ TEST(CodeReader, RefusesPagesWithoutACode) {
   GrayImage grid = Blank(400, 255);
   for (std::size_t y = 0; y < 400; y += 12)
     for (std::size_t x = 0; x < 400; x += 12) grid.pixels[y * 400 + x] = grid.pixels[y * 400 + x + 1] = 0;
-  for (const GrayImage* page : {&noise, &scattered, &grid}) {
+  // A halftone screen at 45 degrees whose dots grow across the page, random
+  // squares, and lines of letter-sized strokes.
+  GrayImage halftone = Blank(400, 255);
+  for (std::int32_t y = 0; y < 400; ++y)
+    for (std::int32_t x = 0; x < 400; ++x) {
+      const double u = (x + y) / 8.0, v = (x - y) / 8.0;
+      const double du = u - std::round(u), dv = v - std::round(v);
+      if (du * du + dv * dv < 0.02 + 0.15 * x / 400.0) halftone.pixels[static_cast<std::size_t>(y * 400 + x)] = 0;
+    }
+  GrayImage squares = Blank(400, 255);
+  for (int n = 0; n < 300; ++n) {
+    const std::size_t side = 2 + random() % 6, x0 = random() % (400 - side), y0 = random() % (400 - side);
+    for (std::size_t y = y0; y < y0 + side; ++y)
+      for (std::size_t x = x0; x < x0 + side; ++x) squares.pixels[y * 400 + x] = 0;
+  }
+  GrayImage text = Blank(400, 255);
+  for (std::size_t line = 0; line < 12; ++line)
+    for (std::size_t letter = 0; letter < 40; ++letter) {
+      const std::size_t x0 = 8 + letter * 9 + random() % 3, y0 = 10 + line * 32, tall = 8 + random() % 10;
+      for (std::size_t y = y0; y < y0 + tall; ++y)
+        for (std::size_t x = x0; x < x0 + 2; ++x) text.pixels[y * 400 + x] = 0;
+      if (random() % 2)
+        for (std::size_t x = x0; x < x0 + 6; ++x) text.pixels[(y0 + tall / 2) * 400 + x] = 0;
+    }
+  for (const GrayImage* page : {&noise, &scattered, &grid, &halftone, &squares, &text}) {
     const ReadOutcome o = ReadCode(*page);
     EXPECT_TRUE(o.codes.empty()) << Describe(o);
     EXPECT_NE(o.failure, ReadFailure::kNone);
@@ -653,6 +719,128 @@ TEST(CodeReader, TakesAVoteJustWithinEachRuleAndRefusesOneJustOutside) {
   }
 }
 
+// The kinds of capture the reader must cope with, each a random draw of a
+// print (any layout of 300 to 1200 dpi) and of how it was captured.
+enum class Capture { kOfficeLaser, kInkjet, kPhone, kBlur125, kBlur150, kTilt20, kBarrel20 };
+constexpr const char* kCaptureNames[] = {"office laser print, 600 dpi scan",
+                                         "inkjet on plain paper, 1200 dpi scan",
+                                         "phone photo",
+                                         "scan blur 1.25 px",
+                                         "scan blur 1.5 px",
+                                         "tilt 20 %",
+                                         "barrel 0.2"};
+
+struct CaptureCase {
+  Layout layout;
+  testing::ScanSettings scan;
+  CellValues cells{};
+  std::string name;
+};
+
+CaptureCase DrawCapture(Capture kind, std::mt19937& random) {
+  const auto uniform = [&random](double lo, double hi) {
+    return lo + (hi - lo) * static_cast<double>(random()) / 4294967296.0;
+  };
+  const std::int32_t prints[] = {300, 360, 400, 500, 600, 720, 800, 1000, 1200};
+  CaptureCase c;
+  Layout& l = c.layout;
+  l.resolution = prints[random() % 9];
+  const std::int32_t h = HalfPitch(l.resolution);
+  l.dotSize = 1 + static_cast<std::int32_t>(random() % 2);
+  l.keyDot = 1 + static_cast<std::int32_t>(random() % static_cast<unsigned>(h));
+  l.infoDot = 1 + static_cast<std::int32_t>(random() % static_cast<unsigned>(std::max(1, h - l.dotSize)));
+  c.cells = RandomCode(random);
+  testing::ScanSettings& s = c.scan;
+  s.angle = uniform(0, 360);
+  s.scaleError = uniform(-0.03, 0.03);
+  s.shiftX = uniform(0, 1);
+  s.shiftY = uniform(0, 1);
+  s.lighting = uniform(0, 0.3);
+  s.pageDpi = random() % 2 ? 600 : 1200;
+  s.blur = uniform(0.4, 0.8);
+  s.noise = uniform(0.01, 0.03);
+  switch (kind) {
+    case Capture::kOfficeLaser:
+      s.pageDpi = 600;
+      s.gain = uniform(0.2, 0.6);
+      s.specks = uniform(0, 0.05);
+      s.holes = uniform(0, 0.05);
+      s.blur = uniform(0.6, 1.0);
+      s.noise = uniform(0.02, 0.05);
+      s.jpegQuality = static_cast<int>(uniform(75, 95));
+      break;
+    case Capture::kInkjet:
+      s.pageDpi = 1200;
+      s.spread = uniform(0.5, 0.9);
+      s.feather = uniform(0.2, 0.6);
+      s.texture = uniform(0, 0.03);
+      break;
+    case Capture::kBlur125:
+    case Capture::kBlur150: s.blur = kind == Capture::kBlur125 ? 1.25 : 1.5; break;
+    case Capture::kPhone:
+    case Capture::kTilt20:
+    case Capture::kBarrel20: {
+      // No stated resolution; 10 to 20 pixels per pitch; a view of 1.5 to
+      // 4 tiles for a phone, more for the slant and the lens alone.
+      s.statesDpi = false;
+      s.pageDpi = 50 * uniform(10, 20);
+      const double tiles = kind == Capture::kPhone ? uniform(1.5, 4) : uniform(4, 6);
+      l.count = static_cast<std::int32_t>(std::ceil(tiles)) + 2;
+      s.cropX = s.cropY = tiles / l.count;
+      const double tilt = kind == Capture::kTilt20 ? 0.2 : uniform(0.05, 0.2);
+      const double towards = uniform(0, 2 * 3.14159265358979);
+      s.tiltX = tilt * std::cos(towards);
+      s.tiltY = tilt * std::sin(towards);
+      s.barrel = kind == Capture::kBarrel20 ? 0.2 : kind == Capture::kPhone ? uniform(0, 0.15) : 0;
+      if (kind == Capture::kPhone) {
+        s.vignette = uniform(0, 0.3);
+        s.motion = uniform(0, 2);
+        s.motionAngle = uniform(0, 180);
+        s.blur = uniform(0.5, 1.0);
+        s.gamma = 2.2;
+        s.jpegQuality = static_cast<int>(uniform(70, 90));
+      }
+      break;
+    }
+  }
+  if (!s.statesDpi && s.cropX < 1) {
+    s.shiftX = uniform(0, 4 * HalfPitch(l.resolution));
+    s.shiftY = uniform(0, 4 * HalfPitch(l.resolution));
+  } else {
+    l.count = std::max(3, static_cast<std::int32_t>(420 / (0.08 * s.pageDpi)));
+  }
+  s.seed = static_cast<std::uint32_t>(random());
+  char name[160];
+  std::snprintf(name, sizeof name, "%s: %s at %d px/in", kCaptureNames[static_cast<int>(kind)],
+                LayoutName(l.resolution, l.dotSize, l.keyDot, l.infoDot).c_str(), static_cast<int>(s.pageDpi));
+  c.name = name;
+  return c;
+}
+
+Tally ReadCaptures(Capture kind, int count, std::mt19937& random) {
+  Tally tally;
+  for (int n = 0; n < count; ++n) {
+    const CaptureCase c = DrawCapture(kind, random);
+    const GrayImage page = testing::ScanOf(Draw(c.layout, c.cells), c.layout.resolution, c.scan);
+    KeepIfAsked(page, c.name);
+    tally.Add(ReadCode(page), c.cells, c.name);
+  }
+  return tally;
+}
+
+// A few captures of every kind, from a fixed draw: none may read wrong, and
+// each kind reads at least as often as it did when the table was made.
+TEST(CodeReader, ReadsCapturesOfEveryKindAndNeverWrongly) {
+  const int floors[] = {1, 3, 1, 2, 1, 1, 0};  // of 4
+  for (int kind = 0; kind < 7; ++kind) {
+    std::mt19937 random(static_cast<std::uint32_t>(500 + kind));
+    const Tally t = ReadCaptures(static_cast<Capture>(kind), 4, random);
+    std::fprintf(stderr, "%s: %d of %d read\n", kCaptureNames[kind], t.read, t.total);
+    EXPECT_EQ(t.wrong, 0) << kCaptureNames[kind];
+    EXPECT_GE(t.read, floors[kind]) << kCaptureNames[kind];
+  }
+}
+
 // The draw of a hand-run sweep: DOTSMITH_SWEEP cases (or a default), from
 // DOTSMITH_SEED (or 1).
 struct SweepDraw {
@@ -666,6 +854,20 @@ struct SweepDraw {
   }
   double Uniform(double lo, double hi) { return lo + (hi - lo) * static_cast<double>(random()) / 4294967296.0; }
 };
+
+// Every kind of capture, run by hand: DOTSMITH_SWEEP=N of each (DOTSMITH_KIND
+// for one kind only, by its number), DOTSMITH_SEED for another draw.
+TEST(CodeReaderSweep, DISABLED_Captures) {
+  SweepDraw draw(100);
+  const char* only = std::getenv("DOTSMITH_KIND");
+  for (int kind = 0; kind < 7; ++kind) {
+    if (only != nullptr && std::atoi(only) != kind) continue;
+    const Tally t = ReadCaptures(static_cast<Capture>(kind), draw.cases, draw.random);
+    std::fprintf(stderr, "| %s | %d of %d read (%.0f %%) | %d wrong |\n", kCaptureNames[kind], t.read, t.total,
+                 100 * t.Rate(), t.wrong);
+    EXPECT_EQ(t.wrong, 0);
+  }
+}
 
 // A larger random sweep, run by hand: DOTSMITH_SWEEP=N cases of each kind,
 // DOTSMITH_SEED for another draw of them.
