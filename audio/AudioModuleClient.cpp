@@ -66,7 +66,7 @@ struct LoudnessMeter::State {
 
 LoudnessMeter::LoudnessMeter(int channels, bool truePeak)
     : state_(std::make_unique<State>()), channels_(channels), truePeak_(truePeak) {
-  if (state_->functions != nullptr) state_->meter = state_->functions->newMeter(channels, truePeak);
+  if (state_->functions != nullptr) state_->meter = state_->functions->newMeter(channels_, truePeak_);
 }
 
 LoudnessMeter::~LoudnessMeter() {
