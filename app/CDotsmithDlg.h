@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/CImportDlg.h"
 #include "app/CSheetDlg.h"
 #include "app/TemplateDialog.h"
 #include "commands/Session.h"
@@ -43,6 +44,8 @@ class CDotsmithDlg : public TemplateDialog {
   // Asks for a picture and writes the code over it as a PDF page into the
   // output folder.
   void OnArtPage();
+  // Copies the sound root to the first removable drive.
+  void OnSyncToPen();
   void OnCalcChecksum();
   // The close path: save the settings, release the player, end the dialog.
   void OnCancel();
@@ -50,6 +53,7 @@ class CDotsmithDlg : public TemplateDialog {
   void ShowImageFormat();
   // The sheet window once the window menu has opened it, else nullptr.
   CSheetDlg* SheetWindow() { return sheet_.get(); }
+  CImportDlg* ImportWindow() { return import_.get(); }
 
   // QDialog: accepting never ends this dialog; rejecting runs the close path.
   void accept() override {}
@@ -58,6 +62,8 @@ class CDotsmithDlg : public TemplateDialog {
  protected:
   void showEvent(QShowEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  // A field's context menu holds its own entries and, below them, the window menu's.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   // An image file dropped onto the dialog is read into its fields.
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -72,6 +78,7 @@ class CDotsmithDlg : public TemplateDialog {
   QAction* verifyEntry_ = nullptr;       // the read-back switch, owned by the menu
   bool initialized_ = false;
   std::unique_ptr<CSheetDlg> sheet_;
+  std::unique_ptr<CImportDlg> import_;
 };
 
 }  // namespace dotsmith

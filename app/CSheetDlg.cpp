@@ -1,5 +1,7 @@
 #include "app/CSheetDlg.h"
 
+#include "app/FileDialog.h"
+
 #include "commands/MakeSheet.h"
 #include "commands/PageOutput.h"
 #include "res/ResourceIds.h"
@@ -13,6 +15,7 @@ CSheetDlg::CSheetDlg(DialogServices& mainDialog, Session& session, QWidget* pare
   OnClick(IDOK, [this] { RunCommand([this] { OnMakeSheet(*this, session_); }); });
   OnClick(IDCANCEL, [this] { reject(); });
   OnClick(IDC_SHEET_BROWSE, [this] { OnBrowse(); });
+  OnClick(IDC_SHEET_AUDIO_BROWSE, [this] { BrowseFolder(*this, IDC_SHEET_AUDIO_FOLDER); });
 }
 
 std::string CSheetDlg::ReadText(int id) { return Holds(id) ? TemplateDialog::ReadText(id) : main_.ReadText(id); }

@@ -3,12 +3,15 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QString>
+#include <QTableWidget>
 #include <algorithm>
 
 #include "app/DialogFont.h"
@@ -43,6 +46,20 @@ QWidget* CreateControl(QWidget& parent, const DialogTemplate& dialog, const Cont
     case ControlKind::kGroupBox: return new QGroupBox(text, &parent);
     case ControlKind::kRadioButton: return new QRadioButton(text, &parent);
     case ControlKind::kCheckBox: return new QCheckBox(text, &parent);
+    case ControlKind::kTable: {
+      const QStringList columns = text.split(u'\t');
+      auto* table = new QTableWidget(0, static_cast<int>(columns.size()), &parent);
+      table->setHorizontalHeaderLabels(columns);
+      table->horizontalHeader()->setStretchLastSection(true);
+      table->verticalHeader()->hide();
+      return table;
+    }
+    case ControlKind::kProgress: {
+      auto* bar = new QProgressBar(&parent);
+      bar->setRange(0, 1);
+      bar->setValue(0);
+      return bar;
+    }
     case ControlKind::kIcon: {
       auto* label = new QLabel(&parent);
       label->setPixmap(icon.pixmap(pixelSize));
@@ -63,6 +80,7 @@ Qt::FocusPolicy FocusPolicyOf(const ControlTemplate& control) {
   switch (control.kind) {
     case ControlKind::kLabel:
     case ControlKind::kGroupBox:
+    case ControlKind::kProgress:
     case ControlKind::kIcon: return Qt::NoFocus;
     default: return control.Has(kTabStop) ? Qt::StrongFocus : Qt::ClickFocus;
   }

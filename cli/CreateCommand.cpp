@@ -16,6 +16,8 @@ Subcommand AddCreateCommand(CLI::App& app, CliContext& context) {
     std::optional<std::string> audio;
     std::optional<std::string> format;
     std::optional<std::string> art;
+    std::optional<std::string> paper;
+    bool fit = false;
     bool verify = false;
     bool overwrite = false;
   };
@@ -33,6 +35,10 @@ Subcommand AddCreateCommand(CLI::App& app, CliContext& context) {
   command->add_option("--art", values->art,
                       "With --format pdf: print the code over this picture (PNG, JPEG or TIFF), on a page of its size");
   AddOverwriteOption(*command, values->overwrite);
+  command->add_option("--paper", values->paper,
+                      "With --art: the page's paper, " + NamedPaperList() + " or WxH in millimetres; the art centred");
+  command->add_flag("--fit", values->fit,
+                    "With --art: scale the art to the paper (A4 without --paper), its aspect kept, centred");
   return {command, [values, &context]() {
             CliDialog dialog(context.out, context.err, context.progressOnTerminal);
             dialog.AnswerYes(values->overwrite);
@@ -42,10 +48,19 @@ Subcommand AddCreateCommand(CLI::App& app, CliContext& context) {
             if (values->art && session.imageFormat->name != "pdf") {
               throw UsageError{"--art makes a PDF page: give --format pdf"};
             }
+            if ((values->paper || values->fit) && !values->art) throw UsageError{"--paper and --fit go with --art"};
+            ArtPageOptions artOptions;
+            artOptions.fit = values->fit;
+            if (values->paper) {
+              artOptions.paper = ParsePaper(*values->paper);
+              if (!artOptions.paper) {
+                throw UsageError{"--paper takes " + NamedPaperList() + ", or WxH in millimetres, e.g. 100x148"};
+              }
+            }
             if (values->verify) session.verifyAfterWrite = true;
             dialog.StartPrinting();
             if (values->art) {
-              OnCreateArtPage(dialog, session, *values->art);
+              OnCreateArtPage(dialog, session, *values->art, artOptions);
             } else {
               OnCreateImage(dialog, session);
             }

@@ -33,5 +33,6 @@ Subcommand AddSheetCommand(CLI::App& app, CliContext& context);
 Subcommand AddCalibrateCommand(CLI::App& app, CliContext& context);
 Subcommand AddVerifyCommand(CLI::App& app, CliContext& context);
 Subcommand AddImportCommand(CLI::App& app, CliContext& context);
+Subcommand AddSyncCommand(CLI::App& app, CliContext& context);
 
 }  // namespace dotsmith

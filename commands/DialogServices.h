@@ -26,6 +26,10 @@ struct FileDialogRequest {
   std::string filterPattern;      // "*.mp3"; matched without regard to letter case
   // Caption of the extra check box below the standard controls; none if empty.
   std::string optionCaption;
+  // A folder is chosen, not a file (the filter fields are not used then),
+  // starting at `start` (the current folder when empty).
+  bool folder = false;
+  std::string start = {};
   bool operator==(const FileDialogRequest&) const = default;
 };
 
@@ -50,6 +54,12 @@ enum class ReportItem {
   kDuration,
   kLoudness,
   kDotCode,
+  // The counts of a copy to the pen: files copied, unchanged and deleted,
+  // and the bytes written.
+  kCopied,
+  kUnchanged,
+  kDeleted,
+  kBytes,
 };
 
 // Reads a number as a dialog edit's text is read: leading white space, an

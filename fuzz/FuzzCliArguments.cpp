@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     start = end + 1;
   }
   for (const std::string& arg : args) {
-    if (arg == "create" || arg == "select" || arg == "csv" || arg == "play") return 0;
+    if (arg == "create" || arg == "select" || arg == "csv" || arg == "play" || arg == "import" || arg == "sync")
+      return 0;
   }
   std::vector<const char*> argv;
   for (const std::string& arg : args) argv.push_back(arg.c_str());

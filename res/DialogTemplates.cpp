@@ -27,7 +27,8 @@ constexpr ControlKind kCheck = ControlKind::kCheckBox;
 constexpr std::array kMainControls = {
     ControlTemplate{IDOK, kButton, "画像作成", 182, 216, 50, 14, kTabStop | kDefaultButton},
     ControlTemplate{IDCANCEL, kButton, "閉じる", 245, 216, 50, 14, kTabStop},
-    ControlTemplate{IDC_OUTPUT_FOLDER, kEdit, "", 53, 14, 127, 13, kEditStyles},
+    ControlTemplate{IDC_OUTPUT_FOLDER, kEdit, "", 53, 14, 86, 13, kEditStyles},
+    ControlTemplate{IDC_OUTPUT_BROWSE, kButton, "参照...", 142, 13, 48, 14, kTabStop},
     ControlTemplate{IDC_RESOLUTION, kEdit, "", 220, 17, 23, 14, kEditStyles},
     ControlTemplate{IDC_CODE_COUNT, kEdit, "", 72, 38, 23, 14, kEditStyles},
     ControlTemplate{IDC_DOT_1X1, kRadio, "1×1", 26, 69, 29, 10, kGroup},
@@ -95,7 +96,8 @@ constexpr std::array kSheetControls = {
     ControlTemplate{IDC_SHEET_OUTPUT, kEdit, "", 55, 7, 140, 13, kEditStyles},
     ControlTemplate{IDC_SHEET_BROWSE, kButton, "参照...", 199, 6, 44, 14, kTabStop},
     ControlTemplate{IDC_SHEET_FROM_FOLDER, kRadio, "音声フォルダー", 7, 27, 60, 10, kGroup | kTabStop},
-    ControlTemplate{IDC_SHEET_AUDIO_FOLDER, kEdit, "", 70, 25, 173, 13, kEditStyles},
+    ControlTemplate{IDC_SHEET_AUDIO_FOLDER, kEdit, "", 70, 25, 125, 13, kEditStyles},
+    ControlTemplate{IDC_SHEET_AUDIO_BROWSE, kButton, "参照...", 199, 24, 44, 14, kTabStop},
     ControlTemplate{IDC_SHEET_FROM_CODES, kRadio, "コード文字列", 7, 45, 60, 10, kNoStyle},
     ControlTemplate{IDC_SHEET_CODES, kEdit, "", 70, 43, 173, 13, kEditStyles},
     ControlTemplate{kNoControlId, kLabel, "用紙", 7, 66, 20, 8, kGroup},
@@ -119,6 +121,22 @@ constexpr std::array kSheetControls = {
     ControlTemplate{IDC_SHEET_NUMBER, kCheck, "コード番号描画", 70, 134, 70, 12, kTabStop},
     ControlTemplate{IDOK, kButton, "シート作成", 137, 154, 50, 14, kTabStop | kDefaultButton},
     ControlTemplate{IDCANCEL, kButton, "閉じる", 193, 154, 50, 14, kTabStop},
+};
+
+constexpr std::array kImportControls = {
+    ControlTemplate{kNoControlId, kLabel, "音声フォルダーの親", 7, 9, 62, 8, kNoStyle},
+    ControlTemplate{IDC_IMPORT_SOUND_ROOT, kEdit, "", 72, 7, 201, 13, kEditStyles},
+    ControlTemplate{kNoControlId, kLabel, "フォルダー番号", 7, 27, 62, 8, kNoStyle},
+    ControlTemplate{IDC_IMPORT_FOLDER, kEdit, "", 72, 25, 50, 13, kEditStyles},
+    ControlTemplate{IDC_IMPORT_FREE, kLabel, "", 128, 27, 100, 8, kNoStyle},
+    ControlTemplate{IDC_IMPORT_FILES, ControlKind::kTable, "ファイル\tタイトル", 7, 44, 266, 90, kTabStop | kBorder},
+    ControlTemplate{IDC_IMPORT_ADD, kButton, "ファイル追加...", 7, 138, 64, 14, kTabStop},
+    ControlTemplate{IDC_IMPORT_CLEAR, kButton, "クリア", 75, 138, 40, 14, kTabStop},
+    ControlTemplate{IDC_IMPORT_NORMALIZE, kCheck, "音量をそろえる", 125, 139, 100, 12, kTabStop},
+    ControlTemplate{IDC_IMPORT_PROGRESS, ControlKind::kProgress, "", 7, 159, 202, 12, kNoStyle},
+    ControlTemplate{IDC_IMPORT_STOP, kButton, "中止", 213, 158, 60, 14, kTabStop | kDisabled},
+    ControlTemplate{IDOK, kButton, "取り込み", 159, 180, 55, 14, kTabStop | kDefaultButton},
+    ControlTemplate{IDCANCEL, kButton, "閉じる", 218, 180, 55, 14, kTabStop},
 };
 
 constexpr std::array kCalibrationControls = {
@@ -158,6 +176,7 @@ constexpr DialogTemplate kMainDialog{
 constexpr DialogTemplate kAboutBox{IDD_ABOUTBOX, "バージョン情報 Norvix", 170,           62,
                                    kDialogFont,  kDialogPointSize,        kAboutControls};
 constexpr DialogTemplate kSheet{IDD_SHEET, "シート作成", 250, 175, kDialogFont, kDialogPointSize, kSheetControls};
+constexpr DialogTemplate kImport{IDD_IMPORT, "音声取り込み", 280, 201, kDialogFont, kDialogPointSize, kImportControls};
 // A child panel laid below the file dialog's own controls.
 constexpr DialogTemplate kFileOption{IDD_FILE_OPTION, "", 444, 29, "MS Shell Dlg", 8, kFileOptionControls};
 
@@ -173,11 +192,13 @@ const DialogTemplate& MainDialogTemplate() { return kMainDialog; }
 const DialogTemplate& AboutBoxTemplate() { return kAboutBox; }
 const DialogTemplate& FileOptionTemplate() { return kFileOption; }
 const DialogTemplate& SheetTemplate() { return kSheet; }
+const DialogTemplate& ImportTemplate() { return kImport; }
 const DialogTemplate& CalibrationTemplate() { return kCalibration; }
 const DialogTemplate& ProfileListTemplate() { return kProfileList; }
 
 std::span<const DialogTemplate* const> DialogTemplates() {
-  static constexpr std::array kAll = {&kMainDialog, &kAboutBox, &kFileOption, &kSheet, &kCalibration, &kProfileList};
+  static constexpr std::array kAll = {&kMainDialog,  &kAboutBox,    &kFileOption, &kSheet,
+                                      &kCalibration, &kProfileList, &kImport};
   return kAll;
 }
 

@@ -16,6 +16,8 @@ enum class ControlKind {
   kRadioButton,  // an auto radio button
   kCheckBox,     // an auto check box
   kIcon,         // shows the application icon
+  kTable,        // rows of tab-separated columns; its text names the columns the same way
+  kProgress,     // a progress bar; its text is "done/total"
   kListBox,      // a list of texts, one chosen at a time
 };
 
@@ -69,6 +71,10 @@ const DialogTemplate& SheetTemplate();
 const DialogTemplate& CalibrationTemplate();
 // The list of every printer profile, to apply, rename or delete one.
 const DialogTemplate& ProfileListTemplate();
+
+// The import window: recordings and their titles, the audio folder, the
+// loudness switch, and the progress of an import with its stop button.
+const DialogTemplate& ImportTemplate();
 
 // Every dialog template above, for the texts that translations replace: a new
 // template is listed here too.

@@ -1,9 +1,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRawFont>
 #include <QTimer>
@@ -326,39 +328,23 @@ class MainDialogTest : public QObject {
     Open();
     // Disabled controls (the checksum cell, the play button) are skipped too;
     // the cells go down each column.
-    const QList<int> expected = {IDOK,
-                                 IDCANCEL,
-                                 1000,
-                                 1004,
-                                 1003,
-                                 1001,
-                                 1002,
-                                 1026,
-                                 1027,
-                                 1006,
-                                 1010,
-                                 1014,
-                                 1018,
-                                 1007,
-                                 1011,
-                                 1015,
-                                 1019,
-                                 1008,
-                                 1012,
-                                 1016,
-                                 1020,
-                                 1009,
-                                 1013,
-                                 1017,
-                                 1029,
-                                 1025,
-                                 1030,
-                                 1032,
-                                 IDC_SELECT_FILE,
-                                 IDC_MAKE_CSV,
-                                 1005,
-                                 1031,
-                                 IDOK};
+    const QList<int> expected = {IDOK,         IDCANCEL,
+                                 1000,         IDC_OUTPUT_BROWSE,
+                                 1004,         1003,
+                                 1001,         1002,
+                                 1026,         1027,
+                                 1006,         1010,
+                                 1014,         1018,
+                                 1007,         1011,
+                                 1015,         1019,
+                                 1008,         1012,
+                                 1016,         1020,
+                                 1009,         1013,
+                                 1017,         1029,
+                                 1025,         1030,
+                                 1032,         IDC_SELECT_FILE,
+                                 IDC_MAKE_CSV, 1005,
+                                 1031,         IDOK};
     QList<int> walked = {FocusedControl()};
     while (walked.size() < expected.size()) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -476,6 +462,25 @@ class MainDialogTest : public QObject {
     auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
     QVERIFY(label);
     QVERIFY(!label->wordWrap());
+  }
+
+  // A field's context menu keeps its own entries and offers the window menu's below them.
+  void theWindowMenuOpensFromAFieldsContextMenuToo() {
+    Open();
+    QStringList entries;
+    QTimer::singleShot(0, [&] {
+      QMenu* menu = nullptr;
+      QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
+      for (QAction* action : menu->actions()) entries << action->text();
+      menu->close();
+    });
+    auto* field = Get<QLineEdit>(IDC_OUTPUT_FOLDER);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), field->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(field, &event);
+    QVERIFY2(entries.contains(ToQString(LoadString(IDS_READ_IMAGE_MENU))), qPrintable(entries.join(',')));
+    QVERIFY(entries.contains(ToQString(LoadString(IDS_SHEET_MENU))));
+    // The field's own entries come first.
+    QVERIFY(entries.size() > dialog_->SystemMenu().actions().size());
   }
 
   void aSettingsFileThatCannotBeReadIsNamedAndLeftAlone() {

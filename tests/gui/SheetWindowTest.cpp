@@ -158,6 +158,31 @@ class SheetWindowTest : public QObject {
     QVERIFY(std::filesystem::exists(test_->dir / "cards-2.png"));
   }
 
+  // The browse buttons of the main dialog's output folder and the sheet
+  // window's audio folder ask for a folder, starting at the one typed.
+  void folderButtonsAskForAFolder() {
+    CSheetDlg* window = OpenSheetWindow();
+    QVERIFY(window);
+    std::vector<FileDialogRequest> asked;
+    SetFileDialogAnswerer([&](const FileDialogRequest& request) -> std::optional<FileDialogResult> {
+      asked.push_back(request);
+      return FileDialogResult{test_->dir / "chosen", false};
+    });
+    Type(*window, IDC_SHEET_AUDIO_FOLDER, QStringLiteral("/start/here"));
+    Click(*window, IDC_SHEET_AUDIO_BROWSE);
+    QCOMPARE(ToQString(window->ReadText(IDC_SHEET_AUDIO_FOLDER)), ToQString(test_->dir / "chosen"));
+    QTest::mouseClick(dialog_->Controls().Find(IDC_OUTPUT_BROWSE), Qt::LeftButton);
+    QCOMPARE(ToQString(dialog_->ReadText(IDC_OUTPUT_FOLDER)), ToQString(test_->dir / "chosen"));
+    QCOMPARE(asked.size(), std::size_t{2});
+    QVERIFY(asked[0].folder && asked[1].folder);
+    QCOMPARE(ToQString(asked[0].start), QStringLiteral("/start/here"));
+    QCOMPARE(ToQString(asked[1].start), QStringLiteral("."));
+    // Cancelled, the field stays as it is.
+    SetFileDialogAnswerer([](const FileDialogRequest&) { return std::optional<FileDialogResult>(); });
+    Click(*window, IDC_SHEET_AUDIO_BROWSE);
+    QCOMPARE(ToQString(window->ReadText(IDC_SHEET_AUDIO_FOLDER)), ToQString(test_->dir / "chosen"));
+  }
+
   void browseAsksForThePdfOrPngFileToWrite() {
     CSheetDlg* window = OpenSheetWindow();
     QVERIFY(window);
