@@ -16,7 +16,6 @@ extern "C" {
 namespace dotsmith {
 namespace {
 
-constexpr std::array<int, 14> kBitRates = {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
 constexpr int kIoBufferBytes = 1 << 16;
 
 // The file as the muxer writes it: a byte string with a write position, which
@@ -46,8 +45,6 @@ struct OutputFreer {
 };
 
 }  // namespace
-
-bool IsMp3BitRate(int kbps) { return std::find(kBitRates.begin(), kBitRates.end(), kbps) != kBitRates.end(); }
 
 struct Mp3Encoder::State {
   MemoryFile file;

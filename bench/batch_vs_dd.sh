@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Times a batch of 128 default images (audio file selection with the option
 # ticked, over a folder of 128 audio files) against two references measured in
-# the same run: dd writing the same number of bytes in writes of one image
-# each (target <= 1.5x), and a bare C loop (bench/write_loop.c) writing 128
-# files of one image's size the way the batch does, each a temporary file
-# written once and renamed over its name (target <= 1.1x).
-# Usage: bench/batch_vs_dd.sh [BUILD_DIR]   (default: build)
+# the same run, each way (hyperfine, and paired runs spawned by this script as
+# a user's script would; bench/common.sh), into a fresh empty folder every
+# run: a bare C loop (bench/write_loop.c) writing 128 files of one image's
+# size the way a careful writer does, each a temporary file written once and
+# renamed over its name (target <= 0.9), and dd writing the same number of
+# bytes in writes of one image each into one file (target <= 1.5).
+# Usage: bench/batch_vs_dd.sh [BUILD_DIR] [ROUNDS]   (defaults: build, 20)
 set -euo pipefail
 BUILD_DIR="${1:-build}"
+rounds="${2:-20}"
 source "$(dirname "$0")/common.sh" dd
 loop="$root/$BUILD_DIR/bin/write_loop"
 [ -x "$loop" ] || { echo "no $loop: build first" >&2; exit 1; }
@@ -21,18 +24,16 @@ count=$(find out -name 'DS*.bmp' | wc -l)
 [ "$count" -eq 128 ] || { echo "the batch wrote $count images, not 128" >&2; exit 1; }
 size=$(stat -c %s out/DS000.bmp)
 cp out/DS000.bmp image.bmp
+loop_cmd="$loop image.bmp loop 128"
 dd_cmd="dd if=/dev/zero of=dd.out bs=$size count=128 status=none"
-loop_cmd="$loop image.bmp out 128"
+fresh_out='rm -rf out && mkdir out'
+fresh_loop='rm -rf loop && mkdir loop'
 
-hyperfine -N -w 2 -r 15 --prepare 'rm -rf out dd.out' --export-csv times.csv \
-  "bash -c 'mkdir out && exec $batch'" "bash -c 'mkdir out && exec $dd_cmd'" \
-  "bash -c 'mkdir out && exec $loop_cmd'" >/dev/null
-# Columns: command, mean, stddev, median, user, system, min, max. The machine
-# may be shared, so the ratio of the fastest runs is printed beside the mean's.
-awk -F, -v s="$size" 'NR == 2 { ours = $2; oursMin = $7 } NR == 3 { dd = $2; ddMin = $7 }
-  NR == 4 { loop = $2; loopMin = $7 } END {
-  printf "batch of 128 images of %d bytes: dotsmith-cli %.1f ms, dd %.1f ms, write loop %.1f ms\n",
-    s, ours * 1000, dd * 1000, loop * 1000
-  printf "  against dd: ratio %.2f, fastest runs %.2f (target <= 1.5)\n", ours / dd, oursMin / ddMin
-  printf "  against the write loop: ratio %.2f, fastest runs %.2f (target <= 1.1)\n", ours / loop, oursMin / loopMin
-}' times.csv
+hyperfine -N -w 2 -r "$rounds" --export-csv times.csv --prepare "bash -c '$fresh_out'" "$batch" \
+  --prepare "bash -c '$fresh_loop'" "$loop_cmd" --prepare 'rm -f dd.out' "$dd_cmd" >/dev/null
+against_loop=$(paired_runs "$rounds" "$fresh_out" "$batch" "$fresh_loop" "$loop_cmd")
+against_dd=$(paired_runs "$rounds" "$fresh_out" "$batch" 'rm -f dd.out' "$dd_cmd")
+echo "batch of 128 images of $size bytes against the write loop writing 128 such files:"
+report dotsmith-cli write_loop 0.9 "$(hyperfine_times times.csv 1)" "$(hyperfine_times times.csv 2)" "$against_loop"
+echo "the same against dd writing as many bytes into one file:"
+report dotsmith-cli dd 1.5 "$(hyperfine_times times.csv 1)" "$(hyperfine_times times.csv 3)" "$against_dd"

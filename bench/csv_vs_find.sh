@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Times the CSV code list over a generated sound root of 1000 audio folders of
 # 128 files each against find listing the same files, measured in the same
-# run. Both write their list into a file beside the tree. Target: <= 2x.
-# Usage: bench/csv_vs_find.sh [BUILD_DIR]   (default: build)
+# run each way (hyperfine, and paired runs spawned by this script as a user's
+# script would; bench/common.sh). Both write their list into a file beside
+# the tree. Target: <= 1.0.
+# Usage: bench/csv_vs_find.sh [BUILD_DIR] [ROUNDS]   (defaults: build, 20)
 set -euo pipefail
 BUILD_DIR="${1:-build}"
+rounds="${2:-20}"
 source "$(dirname "$0")/common.sh" find
 
 tree="$work/sounds"
@@ -14,12 +17,11 @@ for folder in $(seq 1 1000); do
   (cd "$tree/D231300$folder" && touch DS{000..127}.MP3)
 done
 
-hyperfine -N -w 3 -r 20 --export-csv "$work/times.csv" \
-  "$cli csv $tree/list.csv" \
-  "find $tree -iname DS*.MP3 -fprint $work/find.out" >/dev/null
+csv="$cli csv $tree/list.csv"
+find_cmd="find $tree -iname DS*.MP3 -fprint $work/find.out"
+hyperfine -N -w 3 -r "$rounds" --export-csv "$work/times.csv" "$csv" "$find_cmd" >/dev/null
 lines=$(($(wc -l <"$tree/list.csv") - 1))
 [ "$lines" -eq 128000 ] || { echo "the list holds $lines lines, not 128000" >&2; exit 1; }
-awk -F, 'NR == 2 { ours = $2 } NR == 3 { theirs = $2 } END {
-  printf "CSV list of 1000 x 128 audio files: dotsmith-cli %.1f ms, find %.1f ms: ratio %.2f (target <= 2)\n",
-    ours * 1000, theirs * 1000, ours / theirs
-}' "$work/times.csv"
+paired=$(paired_runs "$rounds" : "$csv" : "$find_cmd")
+echo "CSV list of 1000 x 128 audio files against find:"
+report dotsmith-cli find 1.0 "$(hyperfine_times "$work/times.csv" 1)" "$(hyperfine_times "$work/times.csv" 2)" "$paired"

@@ -29,22 +29,32 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   app.formatter(std::make_shared<HelpFormatter>());
   app.require_subcommand(1);
   CliContext context{out, err, errIsTerminal};
-  const std::vector<Subcommand> subcommands = {
-      AddCreateCommand(app, context),    AddEncodeCommand(app, context), AddDecodeCommand(app, context),
-      AddSelectCommand(app, context),    AddCsvCommand(app, context),    AddPlayCommand(app, context),
-      AddCalibrateCommand(app, context), AddSheetCommand(app, context),  AddVerifyCommand(app, context),
-      AddImportCommand(app, context),    AddSyncCommand(app, context),
+  // A run names its subcommand first; only that one is built, since building
+  // the options of every subcommand would take a good part of a small image's
+  // time. Help, the version and faults in the first argument build them all.
+  using AddCommand = Subcommand (*)(CLI::App&, CliContext&);
+  static constexpr struct {
+    std::string_view name;
+    AddCommand add;
+  } kCommands[] = {
+      {"create", AddCreateCommand},       {"encode", AddEncodeCommand}, {"decode", AddDecodeCommand},
+      {"select", AddSelectCommand},       {"csv", AddCsvCommand},       {"play", AddPlayCommand},
+      {"calibrate", AddCalibrateCommand}, {"sheet", AddSheetCommand},   {"verify", AddVerifyCommand},
+      {"import", AddImportCommand},       {"sync", AddSyncCommand},
   };
   std::string names;
-  for (const Subcommand& subcommand : subcommands) {
-    names += (names.empty() ? "" : "|") + subcommand.command->get_name();
-  }
+  for (const auto& command : kCommands) names += (names.empty() ? "" : "|") + std::string(command.name);
   const std::string usage = "Usage: dotsmith-cli {" + names + "} [OPTIONS]; see dotsmith-cli --help\n";
-  const bool known = argc > 1 && std::any_of(subcommands.begin(), subcommands.end(),
-                                             [&](const Subcommand& c) { return c.command->get_name() == argv[1]; });
-  if (argc > 1 && argv[1][0] != '-' && !known) {
-    err << "dotsmith-cli: unknown subcommand '" << argv[1] << "'\n" << usage;
+  const std::string_view first = argc > 1 ? argv[1] : "";
+  const auto named = std::find_if(std::begin(kCommands), std::end(kCommands),
+                                  [&](const auto& command) { return command.name == first; });
+  if (argc > 1 && !first.starts_with('-') && named == std::end(kCommands)) {
+    err << "dotsmith-cli: unknown subcommand '" << first << "'\n" << usage;
     return 2;
+  }
+  std::vector<Subcommand> subcommands;
+  for (const auto& command : kCommands) {
+    if (named == std::end(kCommands) || &command == named) subcommands.push_back(command.add(app, context));
   }
   try {
     app.parse(argc, argv);

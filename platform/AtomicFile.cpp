@@ -217,11 +217,8 @@ bool AtomicFile::WriteGathered(std::span<const ByteBlock> blocks) {
   if (total >= kReserveBytes && g_failAfter.load() < 0) {
     // A file system that cannot reserve room is written without; only a
     // full disk or a file too large for it ends the write here.
-    const off_t at = ::lseek(fd_, 0, SEEK_CUR);
-    if (at >= 0) {
-      const int reserved = ::fallocate(fd_, 0, at, static_cast<off_t>(total));
-      if (reserved != 0 && (errno == ENOSPC || errno == EFBIG)) return Fail(errno);
-    }
+    const int reserved = ::fallocate(fd_, 0, static_cast<off_t>(written_), static_cast<off_t>(total));
+    if (reserved != 0 && (errno == ENOSPC || errno == EFBIG)) return Fail(errno);
   }
   std::size_t first = 0;
   while (first < pending.size()) {
@@ -250,6 +247,7 @@ bool AtomicFile::WriteGathered(std::span<const ByteBlock> blocks) {
       if (errno == EINTR) continue;
       return Fail(errno);
     }
+    written_ += static_cast<unsigned long long>(written);
     // Step over what was written; a short write resumes inside a block.
     auto left = static_cast<std::size_t>(written);
     while (first < pending.size() && left >= pending[first].iov_len) {

@@ -78,6 +78,7 @@ class AtomicFile {
   bool LinkUnderTemporaryName();
 
   int fd_ = -1;
+  unsigned long long written_ = 0;  // bytes written so far: where the next write starts
   bool failed_ = false;
   int error_ = 0;
   WriteOptions options_;

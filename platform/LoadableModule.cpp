@@ -27,4 +27,10 @@ void* LoadProgramModuleSymbol(const std::string& fileName, const char* symbol, s
   return LoadModuleSymbol(ProgramFilePaths(DOTSMITH_MODULE_DIR_FROM_BINDIR, "lib", fileName), symbol, failure);
 }
 
+std::string LibraryFileOf(const void* address) {
+  Dl_info info{};
+  if (::dladdr(address, &info) == 0 || info.dli_fname == nullptr) return {};
+  return info.dli_fname;
+}
+
 }  // namespace dotsmith

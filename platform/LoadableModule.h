@@ -20,4 +20,8 @@ void* LoadModuleSymbol(const std::vector<std::string>& paths, const char* symbol
 // to exist.
 void* LoadProgramModuleSymbol(const std::string& fileName, const char* symbol, std::string& failure);
 
+// The file of the loaded library or program that holds `address`, as it was
+// loaded; empty when none does.
+std::string LibraryFileOf(const void* address);
+
 }  // namespace dotsmith

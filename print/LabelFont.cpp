@@ -1,8 +1,5 @@
 #include "print/LabelFont.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <algorithm>
 #include <climits>
 #include <mutex>
@@ -76,7 +73,7 @@ class FreeTypeLabelFont final : public LabelFont {
     if (!SetSize(size)) return 0;
     std::int64_t width = 0;  // 1/64 pixel
     for (const char32_t point : CodePointsOf(text)) {
-      if (FT_Load_Char(face_.get(), point, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0) {
+      if (FreeTypeLibrary::Get()->Load_Char(face_.get(), point, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) == 0) {
         width += face_->glyph->advance.x;
       }
     }
@@ -96,7 +93,9 @@ class FreeTypeLabelFont final : public LabelFont {
     if (!SetSize(size)) return {};
     std::int64_t pen = 0;
     for (const char32_t point : CodePointsOf(text)) {
-      if (FT_Load_Char(face_.get(), point, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0) continue;
+      if (FreeTypeLibrary::Get()->Load_Char(face_.get(), point,
+                                            FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0)
+        continue;
       const FT_GlyphSlot slot = face_->glyph;
       const FT_Bitmap& bitmap = slot->bitmap;
       if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO && bitmap.buffer != nullptr && bitmap.width > 0 && bitmap.rows > 0) {
@@ -138,7 +137,7 @@ class FreeTypeLabelFont final : public LabelFont {
   bool SetSize(std::int32_t size) const {
     if (size <= 0) return false;
     if (size == size_) return true;
-    if (FT_Set_Pixel_Sizes(face_.get(), 0, static_cast<FT_UInt>(size)) != 0) return false;
+    if (FreeTypeLibrary::Get()->Set_Pixel_Sizes(face_.get(), 0, static_cast<FT_UInt>(size)) != 0) return false;
     size_ = size;
     return true;
   }

@@ -60,10 +60,18 @@ const BitmapColours& GrayBitmapColours() {
 
 namespace {
 
+// A block of memory for stored rows, left uninitialised: every row that is
+// written out is stored in full first, so zeroing it would only cost time
+// (and, for a large image, touch megabytes twice).
+struct RowStorage {
+  std::unique_ptr<std::uint8_t[]> bytes;
+  std::size_t size = 0;
+};
+
 // The block of stored rows kept from one bitmap for the next, up to this size.
 constexpr std::size_t kSpareStorageLimit = std::size_t{16} << 20;
-std::vector<std::uint8_t>& SpareStorage() {
-  thread_local std::vector<std::uint8_t> spare;
+RowStorage& SpareStorage() {
+  thread_local RowStorage spare;
   return spare;
 }
 
@@ -130,10 +138,13 @@ class BitmapBytes {
     // would be mapped and zeroed by the system for every image.
     const std::size_t rows = image.DistinctRows();
     storage_ = std::move(SpareStorage());
-    if (storage_.size() < rows * stride) storage_.resize(rows * stride);
+    if (storage_.size < rows * stride) {
+      storage_.bytes = std::make_unique_for_overwrite<std::uint8_t[]>(rows * stride);
+      storage_.size = rows * stride;
+    }
     std::vector<bool> stored(rows, false);
     const auto storedRow = [&](std::size_t id) {
-      std::uint8_t* out = storage_.data() + id * stride;
+      std::uint8_t* out = storage_.bytes.get() + id * stride;
       if (!stored[id]) {
         stored[id] = true;
         converter.Convert(image.RowData(id), side, out);
@@ -148,14 +159,14 @@ class BitmapBytes {
   BitmapBytes(const BitmapBytes&) = delete;
   BitmapBytes& operator=(const BitmapBytes&) = delete;
   ~BitmapBytes() {
-    if (storage_.size() <= kSpareStorageLimit) SpareStorage() = std::move(storage_);
+    if (storage_.size <= kSpareStorageLimit) SpareStorage() = std::move(storage_);
   }
 
   std::span<const ByteBlock> Blocks() const { return blocks_; }
 
  private:
   std::array<std::uint8_t, kBitmapHeaderSize> header_;
-  std::vector<std::uint8_t> storage_;
+  RowStorage storage_;
   std::vector<ByteBlock> blocks_;
 };
 

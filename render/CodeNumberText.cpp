@@ -1,18 +1,18 @@
 #include "render/CodeNumberText.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_TRUETYPE_TABLES_H
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <mutex>
 #include <optional>
 
+#include "platform/FileStamp.h"
+#include "platform/FontLibraries.h"
+#include "platform/LoadableModule.h"
 #include "render/FontMatch.h"
 #include "render/FontMatchCache.h"
 #include "render/FreeTypeHandles.h"
+#include "render/GlyphCache.h"
 
 namespace dotsmith {
 namespace {
@@ -34,8 +34,8 @@ struct CellMetrics {
 
 std::optional<CellMetrics> CellMetricsOf(FT_Face face) {
   CellMetrics m;
-  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-  const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
+  const auto* os2 = static_cast<const TT_OS2*>(FreeTypeLibrary::Get()->Get_Sfnt_Table(face, FT_SFNT_OS2));
+  const auto* hhea = static_cast<const TT_HoriHeader*>(FreeTypeLibrary::Get()->Get_Sfnt_Table(face, FT_SFNT_HHEA));
   if (os2 != nullptr && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) {
     m.ascentUnits = os2->usWinAscent;
     m.descentUnits = os2->usWinDescent;
@@ -53,17 +53,6 @@ std::optional<CellMetrics> CellMetricsOf(FT_Face face) {
   return m;
 }
 
-// One rendered glyph: its black pixels relative to the pen position on the
-// baseline, and its advance in whole pixels.
-struct Glyph {
-  std::int32_t left = 0;
-  std::int32_t top = 0;
-  std::int32_t width = 0;
-  std::int32_t height = 0;
-  std::int32_t advance = 0;
-  std::vector<std::uint8_t> black;
-};
-
 Glyph GlyphOf(const FT_GlyphSlot slot) {
   Glyph g;
   g.advance = static_cast<std::int32_t>((slot->advance.x + 32) >> 6);
@@ -76,7 +65,11 @@ Glyph GlyphOf(const FT_GlyphSlot slot) {
   g.black.assign(static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height), 0);
   UnpackGlyphBitmap(bitmap, g.black.data());
   // An empty outline (the space) still renders a blank pixel; keep no pixels.
-  if (std::find(g.black.begin(), g.black.end(), 1) == g.black.end()) g.black.clear();
+  if (std::find(g.black.begin(), g.black.end(), 1) == g.black.end()) {
+    Glyph blank;
+    blank.advance = g.advance;
+    return blank;
+  }
   return g;
 }
 
@@ -87,18 +80,88 @@ class NoFont final : public CodeNumberFont {
   TextMask Render(std::string_view) const override { return {}; }
 };
 
-class FreeTypeFont final : public CodeNumberFont {
+// A face sized so that its cell is kCodeNumberCellHeight pixels high.
+struct SizedFace {
+  OpenedFace face;
+  CellMetrics metrics;
+};
+
+std::optional<SizedFace> OpenSizedFace(const std::string& path, int faceIndex) {
+  std::optional<OpenedFace> opened = OpenScalableFace(path, faceIndex);
+  if (!opened) return std::nullopt;
+  const std::optional<CellMetrics> metrics = CellMetricsOf(opened->face.get());
+  if (!metrics) return std::nullopt;
+
+  // Scale font units so that the cell (ascent plus descent) is exactly
+  // kCodeNumberCellHeight pixels; the scale is given directly, in 16.16 fixed
+  // point, for results in 1/64 pixel. A TrueType face whose header asks for
+  // whole-pixel ems (nearly all do) has its glyphs hinted at the rounded em
+  // (52 for a 58-pixel cell of Liberation Serif); the cell and the baseline
+  // come from the exact scale all the same.
+  const std::int64_t cell = metrics->ascentUnits + metrics->descentUnits;
+  const auto scale = static_cast<FT_Long>(RoundedQuotient(std::int64_t{kCodeNumberCellHeight} * 64 * 65536, cell));
+  FT_Size_RequestRec request{};
+  request.type = FT_SIZE_REQUEST_TYPE_SCALES;
+  request.width = scale;
+  request.height = scale;
+  if (FreeTypeLibrary::Get()->Request_Size(opened->face.get(), &request) != 0) return std::nullopt;
+  return SizedFace{std::move(*opened), *metrics};
+}
+
+// The characters a code number is made of, rendered together whenever the
+// face is opened, so that later runs find them all remembered.
+constexpr std::string_view kCodeNumberCharacters = "0123456789-";
+
+// The text library that renders, as its file and the file's stamp: the
+// glyphs stored with it are used only while that file is unchanged, which is
+// checked without loading the library.
+std::string Renderer() {
+  const FreeTypeLibrary* freetype = FreeTypeLibrary::Get();
+  if (freetype == nullptr) return {};
+  const std::string file = LibraryFileOf(reinterpret_cast<const void*>(freetype->Init_FreeType));
+  return file.empty() ? std::string() : file + '\t' + FileStamp(file);
+}
+
+bool RendererUnchanged(const std::string& renderer) {
+  const std::size_t tab = renderer.find('\t');
+  return tab != std::string::npos && tab > 0 && FileStamp(renderer.substr(0, tab)) == renderer.substr(tab + 1);
+}
+
+// A font whose glyphs are rendered once each, by FreeType or taken from the
+// glyph cache. The face is opened only when a glyph is wanted that the cache
+// lacks; glyphs rendered then are stored in the cache for later runs.
+class GlyphFont final : public CodeNumberFont {
  public:
-  FreeTypeFont(LibraryPtr library, FacePtr face, const CellMetrics& metrics, std::string family)
-      : library_(std::move(library)), face_(std::move(face)), metrics_(metrics), family_(std::move(family)) {}
+  // A font over an opened face, whose glyphs are stored under `key`.
+  GlyphFont(SizedFace face, std::string family, std::string cachePath, std::string key)
+      : faceIndex_(0),
+        family_(std::move(family)),
+        cachePath_(std::move(cachePath)),
+        key_(std::move(key)),
+        face_(std::move(face.face)),
+        faceOpened_(true) {
+    set_.ascent = face.metrics.ascent;
+    set_.descent = face.metrics.descent;
+    set_.renderer = Renderer();
+  }
+  // A font over the glyphs remembered for face `faceIndex` of the file at
+  // `path`, which is opened only for a glyph they lack.
+  GlyphFont(std::string path, int faceIndex, GlyphSet remembered, std::string family, std::string cachePath,
+            std::string key)
+      : path_(std::move(path)),
+        faceIndex_(faceIndex),
+        family_(std::move(family)),
+        cachePath_(std::move(cachePath)),
+        key_(std::move(key)),
+        set_(std::move(remembered)) {}
 
   bool Available() const override { return true; }
   std::string FamilyName() const override { return family_; }
 
   TextMask Render(std::string_view text) const override {
     TextMask mask;
-    mask.baseline = metrics_.ascent;
-    mask.cellHeight = metrics_.ascent + metrics_.descent;
+    mask.baseline = set_.ascent;
+    mask.cellHeight = set_.ascent + set_.descent;
 
     struct Placed {
       const Glyph* glyph;
@@ -125,6 +188,10 @@ class FreeTypeFont final : public CodeNumberFont {
         // Each glyph moves the pen by its own advance: the text is not kerned.
         pen += g.advance;
       }
+      if (rendered_) {
+        WriteGlyphCache(cachePath_, key_, set_);
+        rendered_ = false;
+      }
     }
     mask.advance = static_cast<std::int32_t>(pen);
     if (placed.empty()) return mask;
@@ -148,75 +215,106 @@ class FreeTypeFont final : public CodeNumberFont {
   }
 
  private:
-  // Renders the glyph of a character on first use. The text is narrow; each
-  // byte is taken as its own character code. Called with mutex_ held.
+  // The glyph of a character: remembered, else rendered now (with the rest
+  // of the code number's characters when the face is opened for it). The
+  // text is narrow; each byte is taken as its own character code. Called
+  // with mutex_ held.
   const Glyph& GlyphFor(unsigned char c) const {
-    std::optional<Glyph>& cached = glyphs_[c];
+    std::optional<Glyph>& cached = set_.glyphs[c];
     if (!cached) {
-      const FT_UInt index = FT_Get_Char_Index(face_.get(), c);
-      if (FT_Load_Glyph(face_.get(), index, FT_LOAD_TARGET_MONO) == 0 &&
-          FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_MONO) == 0) {
-        cached = GlyphOf(face_->glyph);
-      } else {
-        cached = Glyph{};
+      if (!faceOpened_) {
+        faceOpened_ = true;
+        if (std::optional<SizedFace> opened = OpenSizedFace(path_, faceIndex_)) {
+          face_ = std::move(opened->face);
+          set_.renderer = Renderer();
+        }
       }
+      for (const char d : kCodeNumberCharacters) Render(static_cast<unsigned char>(d));
+      Render(c);
     }
     return *cached;
   }
 
-  LibraryPtr library_;  // declared first: the face must go before its library
-  FacePtr face_;
-  CellMetrics metrics_;
+  void Render(unsigned char c) const {
+    std::optional<Glyph>& cached = set_.glyphs[c];
+    if (cached) return;
+    FT_Face face = face_.face.get();
+    if (face != nullptr) {
+      const FreeTypeLibrary& freetype = *FreeTypeLibrary::Get();
+      const FT_UInt index = freetype.Get_Char_Index(face, c);
+      if (freetype.Load_Glyph(face, index, FT_LOAD_TARGET_MONO) == 0 &&
+          freetype.Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) == 0) {
+        cached = GlyphOf(face->glyph);
+        rendered_ = true;
+        return;
+      }
+    }
+    // A glyph that cannot be rendered is drawn as nothing, and not remembered.
+    cached = Glyph{};
+  }
+
+  std::string path_;
+  int faceIndex_;
   std::string family_;
+  std::string cachePath_;
+  std::string key_;
+  mutable OpenedFace face_;
+  mutable bool faceOpened_ = false;
+  mutable GlyphSet set_;
+  mutable bool rendered_ = false;  // glyphs not yet stored in the cache
   mutable std::mutex mutex_;
-  mutable std::array<std::optional<Glyph>, 256> glyphs_;
 };
 
-std::unique_ptr<CodeNumberFont> LoadFace(const std::string& path, int faceIndex, std::string family) {
-  std::optional<OpenedFace> opened = OpenScalableFace(path, faceIndex);
-  if (!opened) return std::make_unique<NoFont>();
-  LibraryPtr library = std::move(opened->library);
-  FacePtr face = std::move(opened->face);
-  const std::optional<CellMetrics> metrics = CellMetricsOf(face.get());
-  if (!metrics) return std::make_unique<NoFont>();
-
-  // Scale font units so that the cell (ascent plus descent) is exactly
-  // kCodeNumberCellHeight pixels; the scale is given directly, in 16.16 fixed
-  // point, for results in 1/64 pixel. A TrueType face whose header asks for
-  // whole-pixel ems (nearly all do) has its glyphs hinted at the rounded em
-  // (52 for a 58-pixel cell of Liberation Serif); the cell and the baseline
-  // come from the exact scale all the same.
-  const std::int64_t cell = metrics->ascentUnits + metrics->descentUnits;
-  const auto scale = static_cast<FT_Long>(RoundedQuotient(std::int64_t{kCodeNumberCellHeight} * 64 * 65536, cell));
-  FT_Size_RequestRec request{};
-  request.type = FT_SIZE_REQUEST_TYPE_SCALES;
-  request.width = scale;
-  request.height = scale;
-  if (FT_Request_Size(face.get(), &request) != 0) return std::make_unique<NoFont>();
-
-  if (family.empty() && face->family_name != nullptr) family = face->family_name;
-  return std::make_unique<FreeTypeFont>(std::move(library), std::move(face), *metrics, std::move(family));
+// What the glyphs of face `faceIndex` of the file at `path` depend on besides
+// the text library: the file and the cell height; empty when the file is not
+// there.
+std::string GlyphKey(const std::string& path, int faceIndex) {
+  const std::string fontStamp = FileStamp(path);
+  if (fontStamp == "-") return {};
+  return path + '\t' + std::to_string(faceIndex) + '\t' + fontStamp + '\t' + std::to_string(kCodeNumberCellHeight);
 }
 
-std::unique_ptr<CodeNumberFont> LoadMatchedFont(std::optional<MatchedFont> match) {
+std::unique_ptr<CodeNumberFont> LoadFace(const std::string& path, int faceIndex, std::string family,
+                                         const std::string& cachePath) {
+  const std::string key = cachePath.empty() ? std::string() : GlyphKey(path, faceIndex);
+  if (!key.empty() && !family.empty()) {
+    std::optional<GlyphSet> remembered = ReadGlyphCache(cachePath, key);
+    if (remembered && RendererUnchanged(remembered->renderer)) {
+      return std::make_unique<GlyphFont>(path, faceIndex, std::move(*remembered), std::move(family), cachePath, key);
+    }
+  }
+  std::optional<SizedFace> opened = OpenSizedFace(path, faceIndex);
+  if (!opened) return std::make_unique<NoFont>();
+  if (family.empty() && opened->face.face->family_name != nullptr) family = opened->face.face->family_name;
+  return std::make_unique<GlyphFont>(std::move(*opened), std::move(family), key.empty() ? std::string() : cachePath,
+                                     key);
+}
+
+std::unique_ptr<CodeNumberFont> LoadMatchedFont(std::optional<MatchedFont> match, const std::string& cachePath) {
   if (!match) return std::make_unique<NoFont>();
-  return LoadFace(match->path, match->faceIndex, std::move(match->family));
+  return LoadFace(match->path, match->faceIndex, std::move(match->family), cachePath);
 }
 
 }  // namespace
 
 std::unique_ptr<CodeNumberFont> LoadCodeNumberFont(std::string_view family) {
-  return LoadMatchedFont(MatchFontFile(family));
+  return LoadMatchedFont(MatchFontFile(family), {});
 }
 
 std::unique_ptr<CodeNumberFont> LoadCodeNumberFontFile(const std::string& path, int faceIndex) {
-  return LoadFace(path, faceIndex, {});
+  return LoadFace(path, faceIndex, {}, {});
+}
+
+std::unique_ptr<CodeNumberFont> LoadRememberedCodeNumberFont(std::optional<MatchedFont> match,
+                                                             const std::string& glyphCachePath) {
+  return LoadMatchedFont(std::move(match), glyphCachePath);
 }
 
 const CodeNumberFont& CodeNumberFont::Shared() {
-  // The match is remembered across runs: finding it costs as much as the rest
-  // of a small image.
-  static const std::unique_ptr<CodeNumberFont> font = LoadMatchedFont(RememberedFontMatch(kCodeNumberFamily));
+  // The match is remembered across runs, and so are the glyphs: finding the
+  // one and rendering the others cost as much as the rest of a small image.
+  static const std::unique_ptr<CodeNumberFont> font =
+      LoadRememberedCodeNumberFont(RememberedFontMatch(kCodeNumberFamily), GlyphCachePath());
   return *font;
 }
 

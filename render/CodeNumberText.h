@@ -2,9 +2,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "render/FontMatch.h"
 
 // The code number drawn into an image: the code string in the serif face
 // "Times New Roman" (or the face the system matches for it), at a character
@@ -56,5 +59,14 @@ std::unique_ptr<CodeNumberFont> LoadCodeNumberFont(std::string_view family);
 // The face `faceIndex` of the font file at `path`, sized the same way. Never
 // null; Available() is false when the file cannot be loaded as a scalable face.
 std::unique_ptr<CodeNumberFont> LoadCodeNumberFontFile(const std::string& path, int faceIndex = 0);
+
+// The face of `match` sized the same way, its glyphs taken from the glyph
+// cache at `glyphCachePath` (render/GlyphCache.h) while the cache holds them
+// for this file and text library; the face is opened only for a glyph the
+// cache lacks, and glyphs rendered then are stored there. Never null;
+// Available() is false without a match. CodeNumberFont::Shared() is this
+// with the remembered match and GlyphCachePath().
+std::unique_ptr<CodeNumberFont> LoadRememberedCodeNumberFont(std::optional<MatchedFont> match,
+                                                             const std::string& glyphCachePath);
 
 }  // namespace dotsmith

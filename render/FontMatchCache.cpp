@@ -1,12 +1,12 @@
 #include "render/FontMatchCache.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <sstream>
 #include <vector>
 
 #include "platform/AtomicFile.h"
+#include "platform/FileStamp.h"
 #include "platform/UserFolders.h"
 #include "platform/WholeFile.h"
 
@@ -20,35 +20,6 @@ constexpr std::string_view kCacheHeader = "dotsmith font matches 1";
 constexpr std::size_t kCacheLimit = std::size_t{1} << 20;
 
 std::string Variable(const char* name) { return EnvironmentValue(name); }
-
-// A file's time and size, or "-" when it is not there.
-std::string Stamp(const fs::path& path) {
-  std::error_code error;
-  const auto status = fs::status(path, error);
-  if (error || !fs::exists(status)) return "-";
-  const auto time = fs::last_write_time(path, error);
-  if (error) return "-";
-  const std::uintmax_t size = fs::is_regular_file(status) ? fs::file_size(path, error) : 0;
-  std::ostringstream stamp;
-  stamp << time.time_since_epoch().count() << '/' << (error ? 0 : size);
-  return stamp.str();
-}
-
-// A folder's own stamp and those of the entries directly inside it, in
-// name order, so that a file changed in place (not only one added or
-// removed) shows.
-std::string FolderStamp(const fs::path& folder) {
-  std::ostringstream stamp;
-  stamp << Stamp(folder);
-  std::error_code error;
-  std::vector<fs::path> entries;
-  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    entries.push_back(it->path());
-  }
-  std::sort(entries.begin(), entries.end());
-  for (const fs::path& entry : entries) stamp << ' ' << entry.filename().string() << '=' << Stamp(entry);
-  return stamp.str();
-}
 
 std::string Home(const char* variable, const char* fallback) {
   const std::string set = Variable(variable);
@@ -84,16 +55,21 @@ bool Storable(const std::string& text) { return text.find_first_of("\t\n\r") == 
 
 }  // namespace
 
-std::string FontMatchCachePath() {
+std::string FontCacheFolder() {
   const std::string cache = Home("XDG_CACHE_HOME", ".cache");
-  return cache.empty() ? std::string() : cache + "/dotsmith/font-match";
+  return cache.empty() ? std::string() : cache + "/dotsmith";
+}
+
+std::string FontMatchCachePath() {
+  const std::string folder = FontCacheFolder();
+  return folder.empty() ? std::string() : folder + "/font-match";
 }
 
 std::string FontConfigurationState() {
-  std::ostringstream state;
+  std::string state;
   for (const char* name : {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "HOME", "XDG_CONFIG_HOME",
                            "XDG_CACHE_HOME", "XDG_DATA_HOME", "LANG", "LC_ALL", "LC_CTYPE"}) {
-    state << name << '=' << Variable(name) << ';';
+    state += std::string(name) + '=' + Variable(name) + ';';
   }
   const std::string config = Home("XDG_CONFIG_HOME", ".config");
   const std::string cache = Home("XDG_CACHE_HOME", ".cache");
@@ -109,10 +85,10 @@ std::string FontConfigurationState() {
                                             cache + "/fontconfig",
                                             data + "/fonts",
                                             home + "/.fonts"};
-  for (const std::string& folder : folders) state << FolderStamp(folder) << ';';
+  for (const std::string& folder : folders) state += FolderStamp(folder) + ';';
   // The line holds the state as a short, fixed-size digest (FNV-1a).
   std::uint64_t hash = 14695981039346656037ull;
-  for (unsigned char c : state.str()) hash = (hash ^ c) * 1099511628211ull;
+  for (unsigned char c : state) hash = (hash ^ c) * 1099511628211ull;
   std::ostringstream digest;
   digest << std::hex << hash;
   return digest.str();
@@ -133,7 +109,7 @@ std::optional<MatchedFont> RememberedFontMatch(std::string_view family, const st
           kept.push_back(line);
           continue;
         }
-        if (entry->state == state && entry->fontStamp == Stamp(entry->font.path)) return entry->font;
+        if (entry->state == state && entry->fontStamp == FileStamp(entry->font.path)) return entry->font;
       }
     }
   }
@@ -144,7 +120,7 @@ std::optional<MatchedFont> RememberedFontMatch(std::string_view family, const st
   text << kCacheHeader << '\n';
   for (const std::string& line : kept) text << line << '\n';
   text << name << '\t' << state << '\t' << match->path << '\t' << match->faceIndex << '\t' << match->family << '\t'
-       << Stamp(match->path) << '\n';
+       << FileStamp(match->path) << '\n';
   std::error_code ignored;
   fs::create_directories(fs::path(cachePath).parent_path(), ignored);
   WriteFileAtomically(cachePath, text.str());  // a cache that cannot be written costs the next run a fresh match

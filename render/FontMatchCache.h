@@ -13,8 +13,11 @@
 // checked against the font file's time and size before it is used.
 namespace dotsmith {
 
-// $XDG_CACHE_HOME/dotsmith/font-match, else $HOME/.cache/dotsmith/font-match;
-// empty when neither variable is set.
+// $XDG_CACHE_HOME/dotsmith, else $HOME/.cache/dotsmith: where the program
+// keeps what it remembers of the fonts; empty when neither variable is set.
+std::string FontCacheFolder();
+
+// FontCacheFolder()/font-match; empty when that folder is.
 std::string FontMatchCachePath();
 
 // The state of the font configuration that a match depends on: the variables

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
+#include "platform/FontLibraries.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,14 +10,16 @@
 #include <type_traits>
 
 // Owning handles of a FreeType library and of a face; a face must be released
-// before the library it was made with.
+// before the library it was made with. FreeType's functions are called
+// through platform/FontLibraries.h, so that it is loaded only when a face is
+// opened; a handle exists only once it was.
 namespace dotsmith {
 
 struct FreeTypeLibraryDeleter {
-  void operator()(FT_Library library) const { FT_Done_FreeType(library); }
+  void operator()(FT_Library library) const { FreeTypeLibrary::Get()->Done_FreeType(library); }
 };
 struct FreeTypeFaceDeleter {
-  void operator()(FT_Face face) const { FT_Done_Face(face); }
+  void operator()(FT_Face face) const { FreeTypeLibrary::Get()->Done_Face(face); }
 };
 using LibraryPtr = std::unique_ptr<std::remove_pointer_t<FT_Library>, FreeTypeLibraryDeleter>;
 using FacePtr = std::unique_ptr<std::remove_pointer_t<FT_Face>, FreeTypeFaceDeleter>;
@@ -30,13 +31,16 @@ struct OpenedFace {
 };
 
 // Face `faceIndex` of the font file at `path` in a library of its own; none
-// when the file cannot be opened or holds no scalable face there.
+// when FreeType cannot be loaded, or the file cannot be opened or holds no
+// scalable face there.
 inline std::optional<OpenedFace> OpenScalableFace(const std::string& path, int faceIndex) {
+  const FreeTypeLibrary* freetype = FreeTypeLibrary::Get();
+  if (freetype == nullptr) return std::nullopt;
   FT_Library rawLibrary = nullptr;
-  if (FT_Init_FreeType(&rawLibrary) != 0) return std::nullopt;
+  if (freetype->Init_FreeType(&rawLibrary) != 0) return std::nullopt;
   OpenedFace opened{LibraryPtr(rawLibrary), nullptr};
   FT_Face rawFace = nullptr;
-  if (FT_New_Face(opened.library.get(), path.c_str(), faceIndex, &rawFace) != 0) return std::nullopt;
+  if (freetype->New_Face(opened.library.get(), path.c_str(), faceIndex, &rawFace) != 0) return std::nullopt;
   opened.face.reset(rawFace);
   if (!FT_IS_SCALABLE(opened.face.get())) return std::nullopt;
   return opened;

@@ -1,0 +1,115 @@
+// The installed shape of the program: dotsmith-cli run as its own process,
+// as a user's script runs it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "tests/support/TempDir.h"
+
+namespace dotsmith {
+namespace {
+
+using testing::ReadFileBytes;
+using testing::TempDir;
+using testing::WriteFileBytes;
+
+struct ProgramRun {
+  int status;
+  std::string err;
+};
+
+// Runs `program` with `arguments` (a shell word list) in `folder` under the
+// environment `variables`, standard output discarded.
+ProgramRun RunProgram(const TempDir& folder, const std::string& variables, const std::string& program,
+                      const std::string& arguments) {
+  const std::string err = folder / "stderr.txt";
+  const std::string command = "cd '" + folder.Path().string() + "' && " + variables + " '" + program + "' " +
+                              arguments + " >/dev/null 2>'" + err + "'";
+  const int status = std::system(command.c_str());
+  const std::string text = ReadFileBytes(err);
+  std::filesystem::remove(err);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
+}
+
+// The readers of JPEG, TIFF and PDF files, the PDF writer and the audio
+// functions are modules, and the font libraries are loaded when first
+// called: a run that writes a bitmap starts without them and without the
+// libraries they need.
+TEST(ProgramTest, ABitmapRunLoadsNoReaderNorItsLibraries) {
+  TempDir folder;
+  // The first run remembers the font match and the glyphs; the next needs
+  // neither the font configuration nor the text library.
+  const std::string cache = "XDG_CACHE_HOME='" + (folder / "cache") + "'";
+  ASSERT_EQ(RunProgram(folder, cache, DOTSMITH_CLI, "create").status, 0);
+  std::filesystem::remove(folder / "DS106.bmp");
+  const ProgramRun run = RunProgram(folder, cache + " LD_DEBUG=files", DOTSMITH_CLI, "create");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(std::filesystem::exists(folder / "DS106.bmp"));
+  ASSERT_NE(run.err.find("libc.so"), std::string::npos) << "the loader reported no files:\n" << run.err;
+  for (const char* library : {"libfreetype", "libfontconfig", "libjpeg", "libtiff", "libpoppler", "libcairo",
+                              "libavcodec", "libtag", "libgio", "libebur128", "dotsmith-jpeg-read",
+                              "dotsmith-tiff-read", "dotsmith-pdf-read", "dotsmith-pdf.", "dotsmith-audio"}) {
+    EXPECT_EQ(run.err.find(library), std::string::npos) << library << " was loaded:\n" << run.err;
+  }
+}
+
+// The program carries its own copy of the C++ runtime; its modules use the
+// system's. Both meet in one process when a module is loaded: each module
+// reads (or writes) a page through the program as it is installed.
+TEST(ProgramTest, EveryModuleWorksInsideTheProgram) {
+  TempDir folder;
+  ASSERT_EQ(RunProgram(folder, "", DOTSMITH_CLI, "create --format pdf").status, 0);
+  ASSERT_EQ(RunProgram(folder, "", DOTSMITH_CLI, "create").status, 0);
+  // Our header's colour count, which ImageMagick takes for a palette, cleared.
+  std::string bytes = ReadFileBytes(folder / "DS106.bmp");
+  bytes.replace(46, 8, std::string(8, '\0'));
+  WriteFileBytes(folder / "plain.bmp", bytes);
+  const std::string convert = "cd '" + folder.Path().string() + "' && convert plain.bmp ";
+  ASSERT_EQ(std::system((convert + "-quality 90 DS106.jpg").c_str()), 0);
+  ASSERT_EQ(std::system((convert + "-compress Group4 -type Bilevel DS106.tif").c_str()), 0);
+  for (const char* file : {"DS106.pdf", "DS106.jpg", "DS106.tif"}) {
+    SCOPED_TRACE(file);
+    const ProgramRun run = RunProgram(folder, "", DOTSMITH_CLI, std::string("verify ") + file);
+    EXPECT_EQ(run.status, 0) << run.err;
+  }
+  // A recording imported, evened out in loudness and titled.
+  ASSERT_EQ(
+      std::system(("cd '" + folder.Path().string() + "' && sox -n -r 44100 -c 1 tone.wav synth 1 sine 440").c_str()),
+      0);
+  const ProgramRun imported = RunProgram(folder, "", DOTSMITH_CLI, "import . --folder 5 --normalize tone.wav");
+  EXPECT_EQ(imported.status, 0) << imported.err;
+  EXPECT_TRUE(std::filesystem::exists(folder / "D2313005/DS000.MP3"));
+}
+
+// A program whose modules are not beside it still starts, and reading a file
+// of a format whose module is missing says so and fails.
+TEST(ProgramTest, AMissingReaderModuleIsAClearFailureOfThatFormatOnly) {
+  TempDir folder;
+  std::filesystem::create_directory(folder / "bin");
+  const std::string lone = folder / "bin/dotsmith-cli";
+  std::filesystem::copy_file(DOTSMITH_CLI, lone);
+  const struct {
+    const char* file;
+    const char* start;
+    const char* message;
+  } cases[] = {
+      {"a.jpg", "\xFF\xD8\xFF\xE0 JFIF", "JPEG files cannot be read here: "},
+      {"a.tif", "II*\x08 TIFF", "TIFF files cannot be read here: "},
+      {"a.pdf", "%PDF-1.4\n", "PDF files cannot be read here: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    WriteFileBytes(folder / c.file, c.start);
+    const ProgramRun run = RunProgram(folder, "", lone, std::string("verify ") + c.file);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+  const ProgramRun create = RunProgram(folder, "", lone, "create");
+  EXPECT_EQ(create.status, 0) << create.err;
+  EXPECT_TRUE(std::filesystem::exists(folder / "DS106.bmp"));
+}
+
+}  // namespace
+}  // namespace dotsmith
