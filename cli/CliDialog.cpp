@@ -73,6 +73,7 @@ void CliDialog::Report(ReportItem item, std::string_view value) {
     case ReportItem::kOutputPath: PrintField("output", value); break;
     case ReportItem::kSheetPatch: PrintField("code", value); break;
     case ReportItem::kCalibrationPatch: PrintField("variant", value); break;
+    case ReportItem::kPrintLine: out_ << value << '\n'; break;
   }
 }
 

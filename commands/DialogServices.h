@@ -42,6 +42,9 @@ enum class ReportItem {
   kCalibrationPatch,
   // A patch of a sheet: "CODE_STRING page P at X,Y size S".
   kSheetPatch,
+  // A line about printing, "name: value": a chosen job option, a printer's
+  // offer, or the number of the job sent.
+  kPrintLine,
 };
 
 // Reads a number as a dialog edit's text is read: leading white space, an

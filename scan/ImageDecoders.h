@@ -40,6 +40,7 @@ Result DecodePng(Bytes bytes, const Request& request);
 Result DecodeJpeg(Bytes bytes, const Request& request);
 Result DecodeTiff(Bytes bytes, const Request& request);
 Result DecodePdf(Bytes bytes, const Request& request);
+PdfLayout DescribePdf(Bytes bytes);
 
 Result Failure(LoadError error, std::string detail);
 

@@ -165,6 +165,19 @@ LoadedColorImage LoadColorImage(const std::string& path, std::int64_t maxPixels)
   return LoadColorImage(file.bytes, maxPixels);
 }
 
+PdfLayout LoadPdfLayout(const std::string& path) {
+  PdfLayout layout;
+  FileBytes file = ReadWholeFile(path);
+  if (file.error != LoadError::kNone) {
+    layout.error = file.error;
+    layout.detail = std::move(file.detail);
+    return layout;
+  }
+  layout.type = SniffImageFileType(file.bytes);
+  if (layout.type != ImageFileType::kPdf) return layout;
+  return decode::DescribePdf(file.bytes);
+}
+
 double DpiOfPixelsPerMetre(double pixelsPerMetre) {
   const double dpi = pixelsPerMetre * 0.0254;
   // Truncating whole dots per inch to pixels per metre loses less than 0.0254 dpi.

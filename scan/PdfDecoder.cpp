@@ -7,6 +7,7 @@
 // where the images lie; a page without an image is rendered at
 // kDefaultPdfResolution. Each page's note says which way its R was found.
 #include <cairo.h>
+#include <poppler/cpp/poppler-document.h>
 #include <poppler/glib/poppler.h>
 
 #include <algorithm>
@@ -212,8 +213,100 @@ Result DecodePdfPages(Bytes bytes, const Request& request) {
   return result;
 }
 
+// Whether a rendered picture holds only black and white, fully opaque or
+// fully clear: a bilevel picture is drawn that way whatever colour space it
+// names, art is not.
+bool IsBilevel(cairo_surface_t* surface) {
+  cairo_surface_flush(surface);
+  const cairo_format_t format = cairo_image_surface_get_format(surface);
+  if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) return format == CAIRO_FORMAT_A1;
+  const int width = cairo_image_surface_get_width(surface);
+  const int height = cairo_image_surface_get_height(surface);
+  const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface));
+  const std::uint8_t* data = cairo_image_surface_get_data(surface);
+  for (int y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + stride * static_cast<std::size_t>(y));
+    for (int x = 0; x < width; ++x) {
+      std::uint32_t pixel = row[x];
+      if (format == CAIRO_FORMAT_RGB24) pixel |= 0xFF000000u;
+      if (pixel != 0xFF000000u && pixel != 0xFFFFFFFFu && pixel != 0) return false;
+    }
+  }
+  return true;
+}
+
+void DescribePdfPages(Bytes bytes, PdfLayout& layout) {
+  GBytes* data = g_bytes_new_static(bytes.data(), bytes.size());
+  GError* error = nullptr;
+  std::unique_ptr<PopplerDocument, GObjectUnref> document(poppler_document_new_from_bytes(data, nullptr, &error));
+  g_bytes_unref(data);
+  if (!document) {
+    if (error != nullptr) g_error_free(error);
+    layout.error = LoadError::kDamaged;
+    layout.detail = "the PDF file is damaged, cut short or protected by a password";
+    return;
+  }
+  // The resolution the writer recorded, in the document information.
+  const std::unique_ptr<poppler::document> info(poppler::document::load_from_raw_data(
+      reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size())));
+  if (info) {
+    const poppler::byte_array text = info->info_key("DotsmithResolution").to_utf8();
+    const std::string digits(text.begin(), text.end());
+    if (!digits.empty() && digits.size() <= 6 && digits.find_first_not_of("0123456789") == std::string::npos) {
+      layout.recordedResolution = std::stoi(digits);
+    }
+  }
+  const int pageCount = poppler_document_get_n_pages(document.get());
+  for (int i = 0; i < pageCount; ++i) {
+    std::unique_ptr<PopplerPage, GObjectUnref> page(poppler_document_get_page(document.get(), i));
+    if (!page) {
+      layout.error = LoadError::kDamaged;
+      layout.detail = "PDF page " + std::to_string(i + 1) + " cannot be read";
+      layout.pages.clear();
+      return;
+    }
+    PdfPageLayout& out = layout.pages.emplace_back();
+    poppler_page_get_size(page.get(), &out.width, &out.height);
+    std::string how;
+    out.resolution = ImageResolution(page.get(), how);
+    GList* mappings = poppler_page_get_image_mapping(page.get());
+    for (GList* item = mappings; item != nullptr; item = item->next) {
+      const auto* mapping = static_cast<const PopplerImageMapping*>(item->data);
+      cairo_surface_t* surface = poppler_page_get_image(page.get(), mapping->image_id);
+      if (surface == nullptr) continue;
+      PdfPicture picture;
+      picture.left = std::min(mapping->area.x1, mapping->area.x2);
+      picture.right = std::max(mapping->area.x1, mapping->area.x2);
+      picture.top = std::min(mapping->area.y1, mapping->area.y2);
+      picture.bottom = std::max(mapping->area.y1, mapping->area.y2);
+      picture.width = cairo_image_surface_get_width(surface);
+      picture.height = cairo_image_surface_get_height(surface);
+      picture.bilevel = IsBilevel(surface);
+      cairo_surface_destroy(surface);
+      out.pictures.push_back(picture);
+    }
+    poppler_page_free_image_mapping(mappings);
+  }
+  if (layout.pages.empty()) {
+    layout.error = LoadError::kDamaged;
+    layout.detail = "the PDF file has no page";
+  }
+}
+
 }  // namespace
 }  // namespace dotsmith::decode
+
+extern "C" __attribute__((visibility("default"))) void dotsmith_describe_pdf(const std::uint8_t* data, std::size_t size,
+                                                                             dotsmith::PdfLayout* layout) {
+  using namespace dotsmith::decode;
+  try {
+    DescribePdfPages(Bytes(data, size), *layout);
+  } catch (...) {
+    layout->pages.clear();
+    layout->error = dotsmith::LoadError::kNoMemory;
+    layout->detail = "the PDF file cannot be read: not enough memory";
+  }
+}
 
 extern "C" __attribute__((visibility("default"))) void dotsmith_decode_pdf(const std::uint8_t* data, std::size_t size,
                                                                            const dotsmith::decode::Request* request,

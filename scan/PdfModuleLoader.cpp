@@ -16,4 +16,21 @@ Result DecodePdf(Bytes bytes, const Request& request) {
   return result;
 }
 
+PdfLayout DescribePdf(Bytes bytes) {
+  static std::string failure;
+  static const DescribePdfFunction describe = [] {
+    return reinterpret_cast<DescribePdfFunction>(
+        LoadProgramModuleSymbol("dotsmith-pdf-read.so", kDescribePdfSymbol, failure));
+  }();
+  PdfLayout layout;
+  layout.type = ImageFileType::kPdf;
+  if (describe == nullptr) {
+    layout.error = LoadError::kUnsupported;
+    layout.detail = "PDF files cannot be read here: " + failure;
+    return layout;
+  }
+  describe(bytes.data(), bytes.size(), &layout);
+  return layout;
+}
+
 }  // namespace dotsmith::decode
