@@ -364,6 +364,8 @@ std::variant<PrintPlan, PrintRefusal> PlanPrint(const std::string& file, const s
   plan.options.emplace_back("media", paper->media);
   plan.options.emplace_back("print-scaling", "none");
   plan.options.emplace_back("fit-to-page", "false");
+  // A landscape page on portrait paper would be turned: the dots stay as drawn.
+  plan.options.emplace_back("pdfAutoRotate", "false");
   plan.options.emplace_back("copies", std::to_string(copies));
 
   plan.lines.push_back("printer: " + plan.printer);

@@ -101,19 +101,19 @@ std::optional<std::pair<int, int>> NamedResolution(const char* name) {
 
 void ReadPpdResolutions(ppd_file_t* ppd, PrinterDescription& printer) {
   // The Resolution option's choices say what they set in their code, else in
-  // their names; an output mode may set a resolution of its own.
-  for (const char* name : {"Resolution", "OutputMode"}) {
-    ppd_option_t* option = ppdFindOption(ppd, name);
-    if (option == nullptr) continue;
+  // their names; any other option whose choices set a resolution in their
+  // code (an output mode, a print quality) decides it as much.
+  for (ppd_option_t* option = ppdFirstOption(ppd); option != nullptr; option = ppdNextOption(ppd)) {
+    const bool named = std::strcmp(option->keyword, "Resolution") == 0;
     for (int i = 0; i < option->num_choices; ++i) {
       const ppd_choice_t& choice = option->choices[i];
       std::optional<std::pair<int, int>> dpi = HwResolutionOf(choice.code);
-      if (!dpi && std::strcmp(name, "Resolution") == 0) dpi = NamedResolution(choice.choice);
+      if (!dpi && named) dpi = NamedResolution(choice.choice);
       if (!dpi) continue;
       printer.resolutions.push_back({dpi->first,
                                      dpi->second,
                                      IsDraft(choice.text) || IsDraft(choice.choice),
-                                     {name, choice.choice, choice.text}});
+                                     {option->keyword, choice.choice, choice.text}});
     }
   }
   if (printer.resolutions.empty()) {
