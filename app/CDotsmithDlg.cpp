@@ -9,6 +9,7 @@
 
 #include "app/CAboutDlg.h"
 #include "app/CCalibrationDlg.h"
+#include "app/CPrintDlg.h"
 #include "app/QtText.h"
 #include "code/DotCode.h"
 #include "commands/ArtPage.h"
@@ -99,6 +100,7 @@ void CDotsmithDlg::RebuildSystemMenu() {
   systemMenu_.addSeparator();
   systemMenu_.addAction(ToQString(LoadString(IDS_SHEET_MENU)), this, [this] { OnSysCommand(IDM_SHEET); });
   systemMenu_.addAction(ToQString(LoadString(IDS_ART_PAGE)), this, [this] { OnSysCommand(IDM_ART_PAGE); });
+  systemMenu_.addAction(ToQString(LoadString(IDS_PRINT_MENU)), this, [this] { OnSysCommand(IDM_PRINT_LAST); });
   systemMenu_.addAction(ToQString(LoadString(IDS_PRINTER_ADJUST)), this, [this] { OnSysCommand(IDM_PRINTER_ADJUST); });
   // The saved printer profiles, as many as there are commands for.
   IniProfile settings;
@@ -137,6 +139,8 @@ void CDotsmithDlg::OnSysCommand(unsigned commandId) {
     sheet_->activateWindow();
   } else if (command == IDM_ART_PAGE) {
     OnArtPage();
+  } else if (command == IDM_PRINT_LAST) {
+    OnPrintLast();
   } else if (command == IDM_PRINTER_ADJUST) {
     CCalibrationDlg calibration(*this, session_, this);
     calibration.exec();
@@ -167,6 +171,19 @@ void CDotsmithDlg::OnArtPage() {
   const std::optional<FileDialogResult> art =
       RunFileDialog({false, "png", "画像ファイル", "*.png *.jpg *.jpeg *.tif *.tiff", ""});
   if (art) OnCreateArtPage(*this, session_, art->path);
+}
+
+void CDotsmithDlg::Report(ReportItem item, std::string_view value) {
+  if (item == ReportItem::kOutputPath) lastOutput_ = value;
+}
+
+void CDotsmithDlg::OnPrintLast() {
+  if (lastOutput_.empty()) {
+    ShowMessage(IDS_ERR_PRINT_NOTHING_MADE, MessageStyle::kOk);
+    return;
+  }
+  CPrintDlg print(lastOutput_, this);
+  print.exec();
 }
 
 void CDotsmithDlg::dragEnterEvent(QDragEnterEvent* event) {

@@ -1,5 +1,6 @@
 #include "app/CSheetDlg.h"
 
+#include "app/CPrintDlg.h"
 #include "commands/MakeSheet.h"
 #include "commands/PageOutput.h"
 #include "res/ResourceIds.h"
@@ -10,7 +11,18 @@ CSheetDlg::CSheetDlg(DialogServices& mainDialog, Session& session, QWidget* pare
     : TemplateDialog(SheetTemplate(), parent), main_(mainDialog), session_(session) {
   setWindowIcon(Icon());
   FillSheetDefaults(*this);
-  OnClick(IDOK, [this] { OnMakeSheet(*this, session_); });
+  OnClick(IDOK, [this] {
+    // Only a PDF sheet prints exactly; PNG pages are offered no printing.
+    const std::string output = ReadText(IDC_SHEET_OUTPUT);
+    if (OnMakeSheet(*this, session_) != MakeSheetResult::kWritten) return;
+    const bool pdf = PageFormatOfPath(output) == &PdfPageFormat();
+    sheetPath_ = pdf ? output : std::string();
+    Enable(IDC_SHEET_PRINT, pdf);
+  });
+  OnClick(IDC_SHEET_PRINT, [this] {
+    CPrintDlg print(sheetPath_, this);
+    print.exec();
+  });
   OnClick(IDCANCEL, [this] { reject(); });
   OnClick(IDC_SHEET_BROWSE, [this] { OnBrowse(); });
 }

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 
@@ -51,6 +52,7 @@ std::string TemplateDialog::ReadText(int id) {
   QWidget* control = controls_.Find(id);
   if (auto* edit = qobject_cast<QLineEdit*>(control)) return edit->text().toStdString();
   if (auto* button = qobject_cast<QAbstractButton*>(control)) return button->text().toStdString();
+  if (auto* label = qobject_cast<QLabel*>(control)) return label->text().toStdString();
   return {};
 }
 
@@ -62,6 +64,9 @@ void TemplateDialog::WriteText(int id, std::string_view text) {
     edit->setCursorPosition(0);
   } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
     button->setText(ToQString(text));
+  } else if (auto* label = qobject_cast<QLabel*>(control)) {
+    // A label that shows what a command found, as a static text control does.
+    label->setText(ToQString(text));
   }
 }
 

@@ -116,6 +116,7 @@ constexpr std::array kSheetControls = {
     ControlTemplate{kNoControlId, kGroupBox, "ラベル", 7, 100, 236, 28, kGroup},
     ControlTemplate{IDC_SHEET_FRAME, kCheck, "外枠描画", 7, 134, 50, 12, kTabStop},
     ControlTemplate{IDC_SHEET_NUMBER, kCheck, "コード番号描画", 70, 134, 70, 12, kTabStop},
+    ControlTemplate{IDC_SHEET_PRINT, kButton, "印刷...", 81, 154, 50, 14, kTabStop | kDisabled},
     ControlTemplate{IDOK, kButton, "シート作成", 137, 154, 50, 14, kTabStop | kDefaultButton},
     ControlTemplate{IDCANCEL, kButton, "閉じる", 193, 154, 50, 14, kTabStop},
 };
@@ -141,6 +142,26 @@ constexpr std::array kCalibrationControls = {
     ControlTemplate{IDCANCEL, kButton, "閉じる", 193, 100, 50, 14, kTabStop},
 };
 
+// The print window: the file, the printer and the copies; what the printers
+// are and what the chosen one offers; the options the job will ask for, or
+// why it would not print exactly, before anything is sent.
+constexpr std::array kPrintControls = {
+    ControlTemplate{IDC_PRINT_FILE_LABEL, kLabel, "PDFファイル", 7, 9, 45, 8, kNoStyle},
+    ControlTemplate{IDC_PRINT_FILE, kEdit, "", 55, 7, 188, 13, kEditStyles},
+    ControlTemplate{IDC_PRINT_PRINTER_LABEL, kLabel, "プリンタ", 7, 27, 45, 8, kNoStyle},
+    ControlTemplate{IDC_PRINT_PRINTER, kEdit, "", 55, 25, 110, 13, kEditStyles},
+    ControlTemplate{IDC_PRINT_COPIES_LABEL, kLabel, "部数", 172, 27, 20, 8, kNoStyle},
+    ControlTemplate{IDC_PRINT_COPIES, kEdit, "", 195, 25, 48, 13, kEditStyles},
+    ControlTemplate{IDC_PRINT_PRINTERS, kLabel, "", 7, 44, 236, 18, kMultiLine},
+    ControlTemplate{kNoControlId, kGroupBox, "プリンタにできること", 7, 64, 236, 58, kGroup},
+    ControlTemplate{IDC_PRINT_OFFERS, kLabel, "", 13, 75, 224, 44, kMultiLine},
+    ControlTemplate{kNoControlId, kGroupBox, "印刷の設定", 7, 126, 236, 58, kGroup},
+    ControlTemplate{IDC_PRINT_OPTIONS, kLabel, "", 13, 137, 224, 44, kMultiLine},
+    ControlTemplate{IDC_PRINT_CHECK, kButton, "確認", 81, 190, 50, 14, kTabStop},
+    ControlTemplate{IDC_PRINT_SEND, kButton, "印刷", 137, 190, 50, 14, kTabStop | kDefaultButton},
+    ControlTemplate{IDCANCEL, kButton, "閉じる", 193, 190, 50, 14, kTabStop},
+};
+
 constexpr DialogTemplate kMainDialog{
     IDD_MAIN_DIALOG, "Kelpo用ドットコード作成プログラム", 303, 242, kDialogFont, kDialogPointSize, kMainControls};
 constexpr DialogTemplate kAboutBox{IDD_ABOUTBOX, "バージョン情報 Norvix", 170,           62,
@@ -152,6 +173,8 @@ constexpr DialogTemplate kFileOption{IDD_FILE_OPTION, "", 444, 29, "MS Shell Dlg
 constexpr DialogTemplate kCalibration{IDD_CALIBRATION,  "プリンタ調整",      250, 121, kDialogFont,
                                       kDialogPointSize, kCalibrationControls};
 
+constexpr DialogTemplate kPrint{IDD_PRINT, "印刷", 250, 211, kDialogFont, kDialogPointSize, kPrintControls};
+
 }  // namespace
 
 const DialogTemplate& MainDialogTemplate() { return kMainDialog; }
@@ -159,5 +182,6 @@ const DialogTemplate& AboutBoxTemplate() { return kAboutBox; }
 const DialogTemplate& FileOptionTemplate() { return kFileOption; }
 const DialogTemplate& SheetTemplate() { return kSheet; }
 const DialogTemplate& CalibrationTemplate() { return kCalibration; }
+const DialogTemplate& PrintTemplate() { return kPrint; }
 
 }  // namespace dotsmith

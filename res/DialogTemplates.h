@@ -66,5 +66,6 @@ const DialogTemplate& SheetTemplate();
 // The calibration window: make the calibration sheet, name the variant that
 // read, save it as a printer profile and apply it.
 const DialogTemplate& CalibrationTemplate();
+const DialogTemplate& PrintTemplate();
 
 }  // namespace dotsmith
