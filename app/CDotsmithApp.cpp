@@ -9,8 +9,12 @@
 #include "app/CDotsmithDlg.h"
 #include "app/DialogFont.h"
 #include "app/QtText.h"
+#include "platform/ExecutablePath.h"
+#include "platform/MessageLanguage.h"
 #include "res/InstallDirs.h"
 #include "res/StringTable.h"
+#include "res/TextKeys.h"
+#include "translations/Translation.h"
 
 namespace dotsmith {
 
@@ -21,9 +25,22 @@ CDotsmithApp::CDotsmithApp(int& argc, char** argv) : QApplication(argc, argv) {
   // with the same face.
   setFont(DialogFont(MainDialogTemplate()));
   setWindowIcon(ApplicationIcon());
-  // The translations installed with Qt, for the first of the user's languages
-  // that has one; without any, Qt's texts stay English.
-  if (qtTexts_.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+  // Our texts in English under a language other than Japanese; the template
+  // texts are looked up as the dialogs are built (LocalText), the string
+  // table's entries here, once.
+  const std::string locale = MessageLocale();
+  if (!UsesBuiltInTexts(locale) &&
+      LoadTranslation(ourTexts_, ProgramFilePaths(kTranslationsFromBindir, "translations", kEnglishTranslationFile))) {
+    installTranslator(&ourTexts_);
+    UseTranslatedStrings(TranslatedStrings([this](const std::string& key) -> std::optional<std::string> {
+      const std::optional<QString> text = TranslatedText(ourTexts_, key);
+      if (!text) return std::nullopt;
+      return text->toStdString();
+    }));
+  }
+  // The translations installed with Qt, for the user's language, chosen by
+  // the same locale rule; without any, Qt's texts stay English.
+  if (qtTexts_.load(QLocale(QString::fromStdString(locale)), QStringLiteral("qtbase"), QStringLiteral("_"),
                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     installTranslator(&qtTexts_);
   }

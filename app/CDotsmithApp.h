@@ -23,6 +23,8 @@ class CDotsmithApp : public QApplication {
  private:
   // Qt's own texts (file dialog, message-box buttons) in the user's language.
   QTranslator qtTexts_;
+  // Our texts in English, installed under any language but Japanese.
+  QTranslator ourTexts_;
 };
 
 }  // namespace dotsmith

@@ -77,7 +77,7 @@ void CDotsmithDlg::RebuildSystemMenu() {
   systemMenu_.clear();
   delete formatGroup_;
   formatEntries_.clear();
-  systemMenu_.addAction(QStringLiteral("閉じる(&C)"), this, [this] { OnSysCommand(kCloseCommand); });
+  systemMenu_.addAction(ToQString(LoadString(IDS_CLOSE_MENU)), this, [this] { OnSysCommand(kCloseCommand); });
   // Reading images back: into the fields, and after each image written.
   systemMenu_.addSeparator();
   systemMenu_.addAction(ToQString(LoadString(IDS_READ_IMAGE_MENU)), this, [this] { OnSysCommand(IDM_READ_IMAGE); });
@@ -169,7 +169,7 @@ void CDotsmithDlg::ShowImageFormat() {
 
 void CDotsmithDlg::OnArtPage() {
   const std::optional<FileDialogResult> art =
-      RunFileDialog({false, "png", "画像ファイル", "*.png *.jpg *.jpeg *.tif *.tiff", ""});
+      RunFileDialog({false, "png", std::string(LoadString(IDS_FILTER_IMAGE)), "*.png *.jpg *.jpeg *.tif *.tiff", ""});
   if (art) OnCreateArtPage(*this, session_, art->path);
 }
 

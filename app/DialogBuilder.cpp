@@ -12,12 +12,14 @@
 
 #include "app/DialogFont.h"
 #include "app/QtText.h"
+#include "res/TextKeys.h"
 
 namespace dotsmith {
 namespace {
 
-QWidget* CreateControl(QWidget& parent, const ControlTemplate& control, const QIcon& icon, QSize pixelSize) {
-  const QString text = ToQString(control.text);
+QWidget* CreateControl(QWidget& parent, const DialogTemplate& dialog, const ControlTemplate& control, const QIcon& icon,
+                       QSize pixelSize) {
+  const QString text = LocalText(ControlKey(dialog, control), control.text);
   switch (control.kind) {
     case ControlKind::kPushButton: {
       auto* button = new QPushButton(text, &parent);
@@ -74,7 +76,7 @@ bool GrowsToItsText(const ControlTemplate& control) {
 DialogControls BuildDialog(QWidget& parent, const DialogTemplate& dialog, const QIcon& icon) {
   const QFont font = DialogFont(dialog);
   parent.setFont(font);
-  if (!dialog.caption.empty()) parent.setWindowTitle(ToQString(dialog.caption));
+  if (!dialog.caption.empty()) parent.setWindowTitle(LocalText(CaptionKey(dialog), dialog.caption));
   const BaseUnits units = BaseUnitsOf(font);
   parent.setFixedSize(MapDialogSize(units, dialog.width, dialog.height));
 
@@ -86,7 +88,7 @@ DialogControls BuildDialog(QWidget& parent, const DialogTemplate& dialog, const 
   for (const ControlTemplate& control : dialog.controls) {
     if (control.Has(kGroup)) radioGroup = nullptr;
     QRect rect = MapDialogRect(units, control.x, control.y, control.width, control.height);
-    QWidget* widget = CreateControl(parent, control, icon, rect.size());
+    QWidget* widget = CreateControl(parent, dialog, control, icon, rect.size());
     // Our fallback font runs a little wider than the template's face: a
     // one-line text that would be cut widens its control instead.
     if (GrowsToItsText(control)) rect.setWidth(std::max(rect.width(), widget->sizeHint().width()));

@@ -30,10 +30,10 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   app.require_subcommand(1);
   CliContext context{out, err};
   const std::vector<Subcommand> subcommands = {
-      AddCreateCommand(app, context),    AddEncodeCommand(app, context),   AddDecodeCommand(app, context),
-      AddSelectCommand(app, context),    AddCsvCommand(app, context),      AddPlayCommand(app, context),
-      AddCalibrateCommand(app, context), AddSheetCommand(app, context),    AddVerifyCommand(app, context),
-      AddPrintCommand(app, context),     AddPrintersCommand(app, context),
+      AddCreateCommand(app, context),    AddEncodeCommand(app, context), AddDecodeCommand(app, context),
+      AddSelectCommand(app, context),    AddCsvCommand(app, context),    AddPlayCommand(app, context),
+      AddCalibrateCommand(app, context), AddSheetCommand(app, context),  AddVerifyCommand(app, context),
+      AddImportCommand(app, context),    AddPrintCommand(app, context),  AddPrintersCommand(app, context),
   };
   std::string names;
   for (const Subcommand& subcommand : subcommands) {

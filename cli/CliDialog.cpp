@@ -53,7 +53,7 @@ bool CliDialog::Ask(int stringId, std::string_view detail) {
   switch (stringId) {
     case IDS_ASK_REPLACE_IMAGES:
       ShowMessage(IDS_ERR_IMAGES_NOT_REPLACED, MessageStyle::kOk,
-                  std::string(detail) + "\n置き換えるには --overwrite を指定してください");
+                  std::string(detail) + "\n" + std::string(LoadString(IDS_OVERWRITE_HINT)));
       break;
     default: ShowMessage(stringId, MessageStyle::kOk, detail); break;
   }
@@ -73,6 +73,11 @@ void CliDialog::Report(ReportItem item, std::string_view value) {
     case ReportItem::kOutputPath: PrintField("output", value); break;
     case ReportItem::kSheetPatch: PrintField("code", value); break;
     case ReportItem::kCalibrationPatch: PrintField("variant", value); break;
+    case ReportItem::kImportedFile: PrintField("import", value); break;
+    case ReportItem::kTitle: PrintField("title", value); break;
+    case ReportItem::kDuration: PrintField("duration", value); break;
+    case ReportItem::kLoudness: PrintField("loudness", value); break;
+    case ReportItem::kDotCode: PrintField("dot code", value); break;
     case ReportItem::kPrintLine: out_ << value << '\n'; break;
   }
 }

@@ -36,9 +36,9 @@ Subcommand AddSheetCommand(CLI::App& app, CliContext& context) {
   command->add_option("--gap", values->gap, "Gap between patches in millimetres (default 5)");
   command
       ->add_option("--label", values->label,
-                   "Label under each patch: audio (file name and code), code or none "
-                   "(default audio for an audio folder, code otherwise)")
-      ->check(CLI::IsMember({"audio", "code", "none"}));
+                   "Label under each patch: title (the MP3's title, else its file name, and the code), "
+                   "audio (file name and code), code or none (default title for an audio folder, code otherwise)")
+      ->check(CLI::IsMember({"title", "audio", "code", "none"}));
   command->add_flag("--verify", values->verify,
                     "Read the sheet back once written; a code that does not read as written is an error");
   AddLayoutOptions(*command, values->layout);
@@ -69,7 +69,8 @@ Subcommand AddSheetCommand(CLI::App& app, CliContext& context) {
             if (values->margin) dialog.WriteText(IDC_SHEET_MARGIN, *values->margin);
             if (values->side) dialog.WriteText(IDC_SHEET_SIDE, *values->side);
             if (values->gap) dialog.WriteText(IDC_SHEET_GAP, *values->gap);
-            const std::string label = values->label.value_or(fromCodes ? "code" : "audio");
+            const std::string label = values->label.value_or(fromCodes ? "code" : "title");
+            dialog.SetCheck(IDC_SHEET_LABEL_TITLE, label == "title" ? 1 : 0);
             dialog.SetCheck(IDC_SHEET_LABEL_AUDIO, label == "audio" ? 1 : 0);
             dialog.SetCheck(IDC_SHEET_LABEL_CODE, label == "code" ? 1 : 0);
             dialog.SetCheck(IDC_SHEET_LABEL_NONE, label == "none" ? 1 : 0);

@@ -30,6 +30,7 @@ Subcommand AddPlayCommand(CLI::App& app, CliContext& context);
 Subcommand AddSheetCommand(CLI::App& app, CliContext& context);
 Subcommand AddCalibrateCommand(CLI::App& app, CliContext& context);
 Subcommand AddVerifyCommand(CLI::App& app, CliContext& context);
+Subcommand AddImportCommand(CLI::App& app, CliContext& context);
 Subcommand AddPrintCommand(CLI::App& app, CliContext& context);
 Subcommand AddPrintersCommand(CLI::App& app, CliContext& context);
 

@@ -1,5 +1,9 @@
 #include <iostream>
 
 #include "cli/Cli.h"
+#include "cli/CliLanguage.h"
 
-int main(int argc, char** argv) { return dotsmith::RunCli(argc, argv, std::cout, std::cerr); }
+int main(int argc, char** argv) {
+  dotsmith::UseUserLanguage();
+  return dotsmith::RunCli(argc, argv, std::cout, std::cerr);
+}

@@ -45,7 +45,8 @@ function(dotsmith_add_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   dotsmith_target_defaults(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  # Remembered font matches go to the build's folder, not the user's cache.
+  # Remembered font matches go to the build's folder, not the user's cache;
+  # the built-in texts are shown, whatever the machine's language.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES
-    ENVIRONMENT "XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache;${ARG_ENV}")
+    ENVIRONMENT "XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache;LC_ALL=C.UTF-8;${ARG_ENV}")
 endfunction()

@@ -3,6 +3,8 @@
 #include <string_view>
 
 #include "commands/DialogServices.h"
+#include "res/ResourceIds.h"
+#include "res/StringTable.h"
 
 namespace dotsmith {
 
@@ -14,7 +16,7 @@ inline constexpr std::string_view kAudioFilePattern = "DS*.MP3";
 inline FileDialogRequest AudioFileRequest() {
   FileDialogRequest request;
   request.defaultExtension = "mp3";
-  request.filterDescription = "MP3ファイル";
+  request.filterDescription = LoadString(IDS_FILTER_MP3);
   request.filterPattern = "*.mp3";
   return request;
 }

@@ -9,6 +9,7 @@
 #include "commands/ReadImage.h"
 #include "render/CodeNumberText.h"
 #include "res/ResourceIds.h"
+#include "res/StringTable.h"
 
 namespace dotsmith {
 namespace {
@@ -16,11 +17,11 @@ namespace {
 // The messages of the range checks name ranges other than the ones checked;
 // the detail line below them gives the real one.
 std::string RangeDetail(std::int64_t low, std::int64_t high) {
-  return "指定できる範囲: " + std::to_string(low) + "～" + std::to_string(high);
+  return FormatString(IDS_RANGE_DETAIL, {std::to_string(low), std::to_string(high)});
 }
 
 std::string KeyDotRangeDetail(const TileGeometry& geometry) {
-  if (geometry.halfPitch < 1) return "解像度が100 DPI未満のため、指定できる値はありません";
+  if (geometry.halfPitch < 1) return std::string(LoadString(IDS_KEYDOT_NO_RANGE));
   return RangeDetail(1, geometry.halfPitch);
 }
 
@@ -31,8 +32,8 @@ std::int64_t ReadableInfoDotOffset(const PatternSettings& settings) {
 }
 
 std::string UnreadableDetail(std::int64_t readable) {
-  if (readable < 1) return "この解像度とドットサイズでは、どの情報ドットオフセットでも重なります";
-  return "ペンが読み取れる範囲: 1～" + std::to_string(readable);
+  if (readable < 1) return std::string(LoadString(IDS_INFODOT_ALWAYS_OVERLAPS));
+  return FormatString(IDS_READABLE_RANGE_DETAIL, {std::to_string(readable)});
 }
 
 // Fails with `stringId` after the fields were updated; a batch stops.
@@ -80,7 +81,9 @@ std::optional<ImageRefusal> CheckDotOffsets(std::int32_t keyDotOffset, std::int3
   if (keyDotOffset < 1 || keyDotOffset > geometry.halfPitch) {
     return ImageRefusal{IDS_ERR_KEYDOT_RANGE, IDC_KEYDOT_OFFSET, KeyDotRangeDetail(geometry)};
   }
-  if (infoDotOffset < 1) return ImageRefusal{IDS_ERR_INFODOT_RANGE, IDC_INFODOT_OFFSET, "指定できる範囲: 1以上"};
+  if (infoDotOffset < 1) {
+    return ImageRefusal{IDS_ERR_INFODOT_RANGE, IDC_INFODOT_OFFSET, FormatString(IDS_RANGE_FROM_DETAIL, {"1"})};
+  }
   return std::nullopt;
 }
 

@@ -42,6 +42,13 @@ enum class ReportItem {
   kCalibrationPatch,
   // A patch of a sheet: "CODE_STRING page P at X,Y size S".
   kSheetPatch,
+  // A recording imported: "SOURCE -> D231300N/DSnnn.MP3", followed by its
+  // title, its length in seconds, its loudness and its dot code.
+  kImportedFile,
+  kTitle,
+  kDuration,
+  kLoudness,
+  kDotCode,
   // A line about printing, "name: value": a chosen job option, a printer's
   // offer, or the number of the job sent.
   kPrintLine,

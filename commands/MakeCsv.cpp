@@ -10,6 +10,7 @@
 #include "platform/DirectoryListing.h"
 #include "platform/Paths.h"
 #include "res/ResourceIds.h"
+#include "res/StringTable.h"
 
 namespace dotsmith {
 namespace {
@@ -85,7 +86,7 @@ void OnMakeCsv(DialogServices& dialog, Session& session) {
   FileDialogRequest request;
   request.save = true;
   request.defaultExtension = "csv";
-  request.filterDescription = "CSVファイル";
+  request.filterDescription = LoadString(IDS_FILTER_CSV);
   request.filterPattern = "*.csv";
   const std::optional<FileDialogResult> answer = dialog.RunFileDialog(request);
   if (!answer) return;

@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "audio/AudioTags.h"
 #include "code/AudioNumber.h"
 #include "code/DotCode.h"
 #include "commands/AudioFileRequest.h"
@@ -71,6 +72,7 @@ std::string AudioLabelOf(const CellValues& values) {
 // The codes of a comma-separated list of code strings; false once the
 // message naming the first text that is no code string has been shown.
 bool ReadCodeList(DialogServices& dialog, std::vector<SheetPatch>& patches, bool audioLabels) {
+  // A code string names no file, so a title label falls back to the audio file it names.
   const std::string list = dialog.ReadText(IDC_SHEET_CODES);
   std::size_t start = 0;
   while (true) {
@@ -93,7 +95,7 @@ bool ReadCodeList(DialogServices& dialog, std::vector<SheetPatch>& patches, bool
 // The codes of every audio file of the folder, as the CSV list lists them.
 // Files whose numbers no code can carry are skipped and named in a notice;
 // false once a message has ended the command.
-bool ReadAudioFolder(DialogServices& dialog, std::vector<SheetPatch>& patches, bool audioLabels) {
+bool ReadAudioFolder(DialogServices& dialog, std::vector<SheetPatch>& patches, bool audioLabels, bool titleLabels) {
   std::string folder = dialog.ReadText(IDC_SHEET_AUDIO_FOLDER);
   while (folder.size() > 1 && folder.back() == kPathSeparator) folder.pop_back();
   if (RefusedForLength(dialog, JoinPath(folder, kAudioFilePattern), MessageStyle::kOk)) return false;
@@ -103,6 +105,7 @@ bool ReadAudioFolder(DialogServices& dialog, std::vector<SheetPatch>& patches, b
     return false;
   }
   std::vector<std::string> skipped;
+  std::vector<std::string> brokenTags;
   for (const AudioFileCode& file : *files) {
     if (!file.encoded.fileNumberFits) {
       skipped.push_back(file.fileName);
@@ -112,8 +115,16 @@ bool ReadAudioFolder(DialogServices& dialog, std::vector<SheetPatch>& patches, b
     patch.values = CellValuesOfEncoded(file.encoded);
     patch.codeString = FormatCodeString(patch.values);
     if (audioLabels) patch.label.push_back(file.fileName);
+    if (titleLabels) {
+      // A file without a title, or whose tag cannot be read, is labelled
+      // with its name; a broken tag is named in a notice.
+      const TitleRead title = ReadTitle(JoinPath(folder, file.fileName));
+      if (title.broken) brokenTags.push_back(file.fileName);
+      patch.label.push_back(title.title.empty() ? file.fileName : title.title);
+    }
     patches.push_back(std::move(patch));
   }
+  if (!brokenTags.empty()) dialog.ShowMessage(IDS_WARN_TITLE_UNREADABLE, MessageStyle::kWarning, ListNames(brokenTags));
   if (!skipped.empty()) {
     dialog.ShowMessage(IDS_SHEET_SKIPPED, patches.empty() ? MessageStyle::kOk : MessageStyle::kWarning,
                        ListNames(skipped));
@@ -140,7 +151,8 @@ void FillSheetDefaults(DialogServices& dialog) {
   dialog.WriteText(IDC_SHEET_GAP, "5");
   dialog.SetCheck(IDC_SHEET_FROM_FOLDER, 1);
   dialog.SetCheck(IDC_SHEET_FROM_CODES, 0);
-  dialog.SetCheck(IDC_SHEET_LABEL_AUDIO, 1);
+  dialog.SetCheck(IDC_SHEET_LABEL_TITLE, 1);
+  dialog.SetCheck(IDC_SHEET_LABEL_AUDIO, 0);
   dialog.SetCheck(IDC_SHEET_LABEL_CODE, 0);
   dialog.SetCheck(IDC_SHEET_LABEL_NONE, 0);
   dialog.SetCheck(IDC_SHEET_FRAME, 0);
@@ -176,11 +188,14 @@ std::optional<SheetPlan> PlanSheet(DialogServices& dialog, Session& session) {
   const bool fromCodes = dialog.IsChecked(IDC_SHEET_FROM_CODES);
   const bool codeLabels = dialog.IsChecked(IDC_SHEET_LABEL_CODE);
   const bool audioLabels = !codeLabels && dialog.IsChecked(IDC_SHEET_LABEL_AUDIO);
+  const bool titleLabels =
+      !codeLabels && !audioLabels && !dialog.IsChecked(IDC_SHEET_LABEL_NONE) && dialog.IsChecked(IDC_SHEET_LABEL_TITLE);
   std::vector<SheetPatch>& patches = plan.patches;
-  if (!(fromCodes ? ReadCodeList(dialog, patches, audioLabels) : ReadAudioFolder(dialog, patches, audioLabels))) {
+  if (!(fromCodes ? ReadCodeList(dialog, patches, audioLabels || titleLabels)
+                  : ReadAudioFolder(dialog, patches, audioLabels, titleLabels))) {
     return std::nullopt;
   }
-  if (codeLabels || audioLabels) {
+  if (codeLabels || audioLabels || titleLabels) {
     for (SheetPatch& patch : patches) patch.label.push_back(patch.codeString);
   }
 
@@ -190,7 +205,7 @@ std::optional<SheetPlan> PlanSheet(DialogServices& dialog, Session& session) {
   const std::int64_t maxSide = std::min<std::int64_t>(FindImageFormat(plan.format->name)->maxSide(plan.resolution),
                                                       std::numeric_limits<std::int32_t>::max());
   if (patchSide > maxSide) return Refused(dialog, IDS_ERR_IMAGE_TOO_LARGE, IDC_SHEET_SIDE);
-  if (codeLabels || audioLabels) {
+  if (codeLabels || audioLabels || titleLabels) {
     plan.labelFont = session.labelFont != nullptr ? session.labelFont() : SharedLabelFont();
     if (plan.labelFont == nullptr) return Refused(dialog, IDS_ERR_SHEET_NO_FONT, 0);
   }

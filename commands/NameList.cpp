@@ -1,5 +1,8 @@
 #include "commands/NameList.h"
 
+#include "res/ResourceIds.h"
+#include "res/StringTable.h"
+
 namespace dotsmith {
 
 std::string ListNames(const std::vector<std::string>& names, std::size_t cap) {
@@ -9,7 +12,10 @@ std::string ListNames(const std::vector<std::string>& names, std::size_t cap) {
     if (i > 0) text += '\n';
     text += names[i];
   }
-  if (listed < names.size()) text += "\n… ほか " + std::to_string(names.size() - listed) + " 件";
+  if (listed < names.size()) {
+    text += '\n';
+    text += FormatString(IDS_MORE_NAMES, {std::to_string(names.size() - listed)});
+  }
   return text;
 }
 

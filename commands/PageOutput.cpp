@@ -7,6 +7,7 @@
 #include "print/PageFormats.h"
 
 #include "res/ResourceIds.h"
+#include "res/StringTable.h"
 
 namespace dotsmith {
 
@@ -40,11 +41,12 @@ FileDialogRequest PageFileRequest() {
   FileDialogRequest request;
   request.save = true;
   request.defaultExtension = std::string(PdfPageFormat().name);
+  std::string names;
   for (const PageFormat& format : PageFormats()) {
-    if (!request.filterDescription.empty()) request.filterDescription += "・";
-    for (const char c : format.name) request.filterDescription += static_cast<char>(c - 'a' + 'A');
+    if (!names.empty()) names += LoadString(IDS_FILTER_NAME_SEPARATOR);
+    for (const char c : format.name) names += static_cast<char>(c - 'a' + 'A');
   }
-  request.filterDescription += "ファイル";
+  request.filterDescription = FormatString(IDS_FILTER_FILES, {names});
   request.filterPattern = PageFormatsFilter();
   return request;
 }

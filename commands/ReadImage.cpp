@@ -8,6 +8,7 @@
 #include "commands/NameList.h"
 #include "platform/Paths.h"
 #include "res/ResourceIds.h"
+#include "res/StringTable.h"
 #include "scan/ImageFile.h"
 
 namespace dotsmith {
@@ -38,7 +39,7 @@ const PageCode* BestReading(const std::vector<PageCode>& codes) {
 
 FileDialogRequest ImageFileRequest() {
   FileDialogRequest request;
-  request.filterDescription = "画像ファイル";
+  request.filterDescription = LoadString(IDS_FILTER_IMAGE);
   request.filterPattern = "*.bmp *.png *.jpg *.jpeg *.tif *.tiff *.pdf";
   return request;
 }

@@ -15,11 +15,10 @@
 #include "platform/Paths.h"
 #include "platform/UserFolders.h"
 #include "res/ResourceIds.h"
+#include "res/StringTable.h"
 
 namespace dotsmith {
 namespace {
-
-constexpr std::string_view kOptionCaption = "フォルダーに含まれるすべての音声のドットコードを作成する";
 
 struct ChosenAudioFile {
   std::string soundRoot;   // the folder that holds the audio folder
@@ -147,7 +146,7 @@ bool SelectWholeFolder(DialogServices& dialog, Session& session, ChosenAudioFile
 
 void OnSelectFile(DialogServices& dialog, Session& session) {
   FileDialogRequest request = AudioFileRequest();
-  request.optionCaption = std::string(kOptionCaption);
+  request.optionCaption = LoadString(IDS_ALL_IN_FOLDER);
   const std::optional<FileDialogResult> answer = dialog.RunFileDialog(request);
   if (!answer) return;
 

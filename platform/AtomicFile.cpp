@@ -238,11 +238,18 @@ WriteOutcome AtomicFile::Commit() {
       errno = error;
       return failed();
     }
-    if (errno != EEXIST || !LinkUnderTemporaryName()) return failed();
+    if (errno != EEXIST || options_.keepExisting || !LinkUnderTemporaryName()) return failed();
   }
   const int closed = ::close(fd_);
   fd_ = -1;
   if (closed != 0) return failed();
+  if (options_.keepExisting) {
+    // A link, unlike a rename, refuses a name that is taken.
+    if (::link(temp_.c_str(), target_.c_str()) != 0) return failed();
+    ::unlink(temp_.c_str());
+    temp_.clear();
+    return WriteOutcome::kOk;
+  }
   if (::rename(temp_.c_str(), target_.c_str()) != 0) return failed();
   temp_.clear();
   return WriteOutcome::kOk;

@@ -33,6 +33,9 @@ struct WriteOptions {
   // An existing target's permission bits carry over to the new file; without
   // it, the new file gets 0666 less the umask, as a plain create does.
   bool keepMode = false;
+  // An existing target keeps its bytes: Commit then fails with EEXIST and
+  // leaves nothing behind, even when the target appeared while writing.
+  bool keepExisting = false;
 };
 
 class AtomicFile {

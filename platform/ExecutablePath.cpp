@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "platform/Paths.h"
+
 namespace dotsmith {
 
 std::string ExecutablePath() {
@@ -16,6 +18,14 @@ std::string ExecutablePath() {
     if (static_cast<std::size_t>(n) < buffer.size()) return std::string(buffer.data(), static_cast<std::size_t>(n));
   }
   return {};
+}
+
+std::vector<std::string> ProgramFilePaths(std::string_view installedFolder, std::string_view buildFolder,
+                                          std::string_view fileName) {
+  const std::string folder = SplitAtLastSeparator(ExecutablePath()).folder;
+  if (folder.empty()) return {};
+  return {JoinPath(JoinPath(folder, installedFolder), fileName),
+          JoinPath(JoinPath(JoinPath(folder, ".."), buildFolder), fileName)};
 }
 
 }  // namespace dotsmith

@@ -3,7 +3,6 @@
 #include <dlfcn.h>
 
 #include "platform/ExecutablePath.h"
-#include "platform/Paths.h"
 
 namespace dotsmith {
 
@@ -25,13 +24,7 @@ void* LoadModuleSymbol(const std::vector<std::string>& paths, const char* symbol
 }
 
 void* LoadProgramModuleSymbol(const std::string& fileName, const char* symbol, std::string& failure) {
-  const std::string folder = SplitAtLastSeparator(ExecutablePath()).folder;
-  std::vector<std::string> paths;
-  if (!folder.empty()) {
-    paths.push_back(JoinPath(JoinPath(folder, DOTSMITH_MODULE_DIR_FROM_BINDIR), fileName));
-    paths.push_back(JoinPath(JoinPath(JoinPath(folder, ".."), "lib"), fileName));
-  }
-  return LoadModuleSymbol(paths, symbol, failure);
+  return LoadModuleSymbol(ProgramFilePaths(DOTSMITH_MODULE_DIR_FROM_BINDIR, "lib", fileName), symbol, failure);
 }
 
 }  // namespace dotsmith

@@ -110,9 +110,10 @@ constexpr std::array kSheetControls = {
     ControlTemplate{kNoControlId, kLabel, "間隔", 130, 84, 20, 8, kNoStyle},
     ControlTemplate{IDC_SHEET_GAP, kEdit, "", 152, 82, 24, 13, kEditStyles},
     ControlTemplate{kNoControlId, kLabel, "mm", 178, 84, 12, 8, kNoStyle},
-    ControlTemplate{IDC_SHEET_LABEL_AUDIO, kRadio, "音声ファイル名とコード", 14, 112, 90, 10, kGroup | kTabStop},
-    ControlTemplate{IDC_SHEET_LABEL_CODE, kRadio, "コード", 110, 112, 45, 10, kNoStyle},
-    ControlTemplate{IDC_SHEET_LABEL_NONE, kRadio, "なし", 160, 112, 40, 10, kNoStyle},
+    ControlTemplate{IDC_SHEET_LABEL_TITLE, kRadio, "タイトルとコード", 14, 112, 66, 10, kGroup | kTabStop},
+    ControlTemplate{IDC_SHEET_LABEL_AUDIO, kRadio, "音声ファイル名とコード", 82, 112, 88, 10, kNoStyle},
+    ControlTemplate{IDC_SHEET_LABEL_CODE, kRadio, "コード", 172, 112, 36, 10, kNoStyle},
+    ControlTemplate{IDC_SHEET_LABEL_NONE, kRadio, "なし", 210, 112, 30, 10, kNoStyle},
     ControlTemplate{kNoControlId, kGroupBox, "ラベル", 7, 100, 236, 28, kGroup},
     ControlTemplate{IDC_SHEET_FRAME, kCheck, "外枠描画", 7, 134, 50, 12, kTabStop},
     ControlTemplate{IDC_SHEET_NUMBER, kCheck, "コード番号描画", 70, 134, 70, 12, kTabStop},
@@ -183,5 +184,10 @@ const DialogTemplate& FileOptionTemplate() { return kFileOption; }
 const DialogTemplate& SheetTemplate() { return kSheet; }
 const DialogTemplate& CalibrationTemplate() { return kCalibration; }
 const DialogTemplate& PrintTemplate() { return kPrint; }
+
+std::span<const DialogTemplate* const> DialogTemplates() {
+  static constexpr std::array kAll = {&kMainDialog, &kAboutBox, &kFileOption, &kSheet, &kCalibration, &kPrint};
+  return kAll;
+}
 
 }  // namespace dotsmith

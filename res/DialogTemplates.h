@@ -68,4 +68,8 @@ const DialogTemplate& SheetTemplate();
 const DialogTemplate& CalibrationTemplate();
 const DialogTemplate& PrintTemplate();
 
+// Every dialog template above, for the texts that translations replace: a new
+// template is listed here too.
+std::span<const DialogTemplate* const> DialogTemplates();
+
 }  // namespace dotsmith

@@ -87,6 +87,8 @@ inline constexpr int IDC_SHEET_LABEL_NONE = 1161;
 inline constexpr int IDC_SHEET_FRAME = 1162;
 inline constexpr int IDC_SHEET_NUMBER = 1163;
 inline constexpr int IDC_SHEET_BROWSE = 1164;
+// The sheet window's label choice of the MP3 file's title and the code.
+inline constexpr int IDC_SHEET_LABEL_TITLE = 1450;
 
 // String table.
 inline constexpr int IDS_ABOUTBOX = 101;
@@ -128,6 +130,31 @@ inline constexpr int IDS_ERR_SCAN_TOO_FINE = 164;
 inline constexpr int IDS_ERR_VERIFY_MISMATCH = 165;
 inline constexpr int IDS_READ_IMAGE_MENU = 166;
 inline constexpr int IDS_VERIFY_AFTER_WRITE_MENU = 167;
+// Importing recordings into an audio folder, and copying the sound root to
+// the pen.
+inline constexpr int IDS_IMPORT_DONE = 380;
+inline constexpr int IDS_ERR_IMPORT_UNREADABLE = 381;
+inline constexpr int IDS_ERR_IMPORT_NO_ROOM = 382;
+inline constexpr int IDS_ERR_IMPORT_WRITE = 383;
+inline constexpr int IDS_ERR_IMPORT_FOLDER = 384;
+inline constexpr int IDS_ERR_IMPORT_NO_INPUT = 385;
+inline constexpr int IDS_ERR_IMPORT_FOLDER_NUMBER = 386;
+inline constexpr int IDS_ERR_IMPORT_BITRATE = 387;
+inline constexpr int IDS_IMPORT_CANCELLED = 388;
+inline constexpr int IDS_IMPORT_MENU = 389;
+inline constexpr int IDS_SYNC_MENU = 390;
+inline constexpr int IDS_WARN_TITLE_UNREADABLE = 391;
+inline constexpr int IDS_ERR_IMPORT_SOUND_ROOT = 392;
+inline constexpr int IDS_IMPORT_ROOM_DETAIL = 393;
+// Why a recording could not be imported, one line each beside its name.
+inline constexpr int IDS_AUDIO_CANNOT_OPEN = 395;
+inline constexpr int IDS_AUDIO_NO_STREAM = 396;
+inline constexpr int IDS_AUDIO_DAMAGED = 397;
+inline constexpr int IDS_AUDIO_CUT_SHORT = 398;
+inline constexpr int IDS_AUDIO_SILENT = 399;
+inline constexpr int IDS_AUDIO_TOO_LONG = 400;
+inline constexpr int IDS_AUDIO_TOO_QUIET = 401;
+inline constexpr int IDS_AUDIO_FAILED = 402;
 // Printer profiles, the calibration sheet and codes over artwork.
 inline constexpr int IDS_ERR_PROFILE_UNKNOWN = 190;
 inline constexpr int IDS_ERR_PROFILE_VALUE = 191;
@@ -159,6 +186,24 @@ inline constexpr int IDS_ERR_LIST_FOLDER = 133;
 inline constexpr int IDS_BATCH_NO_AUDIO = 134;
 inline constexpr int IDS_CSV_FOLDERS_LEFT_OUT = 135;
 inline constexpr int IDS_WARN_INFODOT_UNREADABLE = 136;
+// The window menu's close entry, the file dialogs' filter names and option,
+// the detail lines of range checks and name lists, and the command-line tool's
+// hint on replacing images.
+inline constexpr int IDS_CLOSE_MENU = 480;
+inline constexpr int IDS_FILTER_MP3 = 481;
+inline constexpr int IDS_FILTER_IMAGE = 482;
+inline constexpr int IDS_FILTER_CSV = 483;
+inline constexpr int IDS_ALL_IN_FOLDER = 485;
+inline constexpr int IDS_RANGE_DETAIL = 486;
+inline constexpr int IDS_RANGE_FROM_DETAIL = 487;
+inline constexpr int IDS_KEYDOT_NO_RANGE = 488;
+inline constexpr int IDS_INFODOT_ALWAYS_OVERLAPS = 489;
+inline constexpr int IDS_READABLE_RANGE_DETAIL = 490;
+inline constexpr int IDS_MORE_NAMES = 491;
+inline constexpr int IDS_OVERWRITE_HINT = 492;
+// The filter name of files of several formats ("PDF・PNGファイル").
+inline constexpr int IDS_FILTER_FILES = 493;
+inline constexpr int IDS_FILTER_NAME_SEPARATOR = 494;
 
 // Printing through the print service.
 inline constexpr int IDS_ERR_PRINT_NOT_PDF = 340;

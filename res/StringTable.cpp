@@ -1,10 +1,21 @@
 #include "res/StringTable.h"
 
+#include <cstddef>
+#include <utility>
+
 #include "res/ResourceIds.h"
 
 namespace dotsmith {
+namespace {
 
-std::string_view LoadString(int id) {
+std::map<int, std::string>& TranslatedTexts() {
+  static std::map<int, std::string> texts;
+  return texts;
+}
+
+}  // namespace
+
+std::string_view LoadBuiltInString(int id) {
   switch (id) {
     case IDS_ABOUTBOX: return "バージョン情報 Dotsmith(&A)...";
     case IDS_ERR_OPEN_OUTPUT: return "出力ファイルのオープンに失敗しました";
@@ -72,6 +83,44 @@ std::string_view LoadString(int id) {
     case IDS_BATCH_NO_AUDIO: return "フォルダーに音声ファイル (DS*.MP3) がないため、画像を作成しませんでした";
     case IDS_CSV_FOLDERS_LEFT_OUT: return "次のフォルダーを読み取れなかったため、CSVファイルに含めませんでした";
     case IDS_WARN_INFODOT_UNREADABLE: return "情報ドットが基準ドットに重なるため、ペンで読み取れないおそれがあります";
+    case IDS_IMPORT_DONE: return "音声ファイルの取り込みに成功しました";
+    case IDS_ERR_IMPORT_UNREADABLE: return "次のファイルを音声として読み込めなかったため、何も取り込みませんでした";
+    case IDS_ERR_IMPORT_NO_ROOM: return "音声フォルダーの空き番号が足りないため、何も取り込みませんでした";
+    case IDS_ERR_IMPORT_WRITE: return "次の音声ファイルを書き込めませんでした";
+    case IDS_ERR_IMPORT_FOLDER: return "音声フォルダーを作成できませんでした";
+    case IDS_ERR_IMPORT_NO_INPUT: return "取り込む音声ファイルがありません";
+    case IDS_ERR_IMPORT_FOLDER_NUMBER: return "フォルダー番号は0～8388607の範囲で指定してください";
+    case IDS_ERR_IMPORT_BITRATE:
+      return "ビットレートは32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320 "
+             "kbpsのいずれかで指定してください";
+    case IDS_IMPORT_CANCELLED: return "取り込みを中止しました。書き込み済みのファイルは残しました";
+    case IDS_IMPORT_MENU: return "音声取り込み...";
+    case IDS_SYNC_MENU: return "ペンにコピー...";
+    case IDS_WARN_TITLE_UNREADABLE: return "次のファイルのタグを読み取れなかったため、ファイル名をタイトルにしました";
+    case IDS_ERR_IMPORT_SOUND_ROOT: return "音声フォルダーの親フォルダーが見つかりません";
+    case IDS_IMPORT_ROOM_DETAIL: return "%1: 空き番号 %2 件、取り込むファイル %3 件";
+    case IDS_AUDIO_CANNOT_OPEN: return "開けないか、音声の形式ではありません";
+    case IDS_AUDIO_NO_STREAM: return "音声が含まれていません";
+    case IDS_AUDIO_DAMAGED: return "音声が壊れています";
+    case IDS_AUDIO_CUT_SHORT: return "ファイルが途中で切れています";
+    case IDS_AUDIO_SILENT: return "始めから終わりまで無音です";
+    case IDS_AUDIO_TOO_LONG: return "30分より長い音声です";
+    case IDS_AUDIO_TOO_QUIET: return "音が小さすぎて音量をそろえられません";
+    case IDS_AUDIO_FAILED: return "音声の変換に失敗しました";
+    case IDS_CLOSE_MENU: return "閉じる(&C)";
+    case IDS_FILTER_MP3: return "MP3ファイル";
+    case IDS_FILTER_IMAGE: return "画像ファイル";
+    case IDS_FILTER_CSV: return "CSVファイル";
+    case IDS_ALL_IN_FOLDER: return "フォルダーに含まれるすべての音声のドットコードを作成する";
+    case IDS_RANGE_DETAIL: return "指定できる範囲: %1～%2";
+    case IDS_RANGE_FROM_DETAIL: return "指定できる範囲: %1以上";
+    case IDS_KEYDOT_NO_RANGE: return "解像度が100 DPI未満のため、指定できる値はありません";
+    case IDS_INFODOT_ALWAYS_OVERLAPS: return "この解像度とドットサイズでは、どの情報ドットオフセットでも重なります";
+    case IDS_READABLE_RANGE_DETAIL: return "ペンが読み取れる範囲: 1～%1";
+    case IDS_MORE_NAMES: return "… ほか %1 件";
+    case IDS_OVERWRITE_HINT: return "置き換えるには --overwrite を指定してください";
+    case IDS_FILTER_FILES: return "%1ファイル";
+    case IDS_FILTER_NAME_SEPARATOR: return "・";
     case IDS_ERR_PRINT_NOT_PDF:
       return "印刷できるのはPDFファイルだけです。PNGやBMPの画像は行がずれて印刷されるため、同じ内容のPDFを作って印刷し"
              "てください";
@@ -97,6 +146,30 @@ std::string_view LoadString(int id) {
     case IDS_ERR_PRINT_NOTHING_MADE: return "まだ画像を作成していません。PDF形式で画像を作成してから印刷してください";
     default: return {};
   }
+}
+
+std::string_view LoadString(int id) {
+  const std::map<int, std::string>& translated = TranslatedTexts();
+  if (const auto found = translated.find(id); found != translated.end()) return found->second;
+  return LoadBuiltInString(id);
+}
+
+void UseTranslatedStrings(std::map<int, std::string> texts) { TranslatedTexts() = std::move(texts); }
+
+std::string FormatString(int id, std::initializer_list<std::string_view> arguments) {
+  const std::string_view text = LoadString(id);
+  std::string formatted;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+    const auto index = static_cast<std::size_t>(next - '1');
+    if (text[i] == '%' && next >= '1' && next <= '9' && index < arguments.size()) {
+      formatted += arguments.begin()[index];
+      ++i;
+    } else {
+      formatted += text[i];
+    }
+  }
+  return formatted;
 }
 
 }  // namespace dotsmith

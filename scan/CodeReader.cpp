@@ -37,6 +37,24 @@ constexpr int kBlockSide = 8;                    // grid points per side of one 
 constexpr int kMinAgreeingTiles = 2;             // tile positions whose every cell agrees with the code
 constexpr double kMaxAngle = 25.0;               // degrees an information dot may stray from its direction
 constexpr std::size_t kMinSmallRegionNodes = 6;  // grid points of a region looked at only to explain a refusal
+// A cell centre lies at most half a printer pixel off the middle of its
+// square, and an information dot steps one printer pixel at least: the shift
+// learnt from the dots stays within this part of a step (a little over half,
+// for the noise of its measure), and within this part of a pitch.
+constexpr double kMaxShiftOfStep = 0.55;
+constexpr double kMaxShiftSearch = 0.1;
+// A tile is at most three printer pixels wider than four pitches, and a
+// pitch six printer pixels at least: the last column's and row's cells are
+// at most this part of their side wider than the others, and their centres
+// lie off by half that.
+constexpr double kMaxWideCellOffset = 0.15;
+// A reading whose sixteen directions all lie on one side is what a wrong
+// shift makes of any code: it is refused when the shift learnt has this part
+// of a step across that side.
+constexpr double kMaxOneSidedShiftOfStep = 0.2;
+// A spot of more than this many times a grid dot's area (and a pixel) is
+// two dots run together, or other ink.
+constexpr double kMaxPlainDotArea = 1.8;
 constexpr const char* kOneTileDetail =
     "the image holds one tile of the code at most; reading it needs at least two tiles each way";
 
@@ -189,6 +207,14 @@ class LatticeModel {
   Affine whole_;
 };
 
+// The median area of a region's grid dots, in page pixels.
+double MedianGridDotArea(const GridRegion& region, const std::vector<Spot>& spots) {
+  std::vector<std::int32_t> areas;
+  for (const GridNode& n : region.nodes) areas.push_back(spots[static_cast<std::size_t>(n.spot)].area);
+  std::nth_element(areas.begin(), areas.begin() + static_cast<std::ptrdiff_t>(areas.size() / 2), areas.end());
+  return areas[areas.size() / 2];
+}
+
 struct Orientation {
   int phaseI = 0, phaseJ = 0;  // lattice point of a tile origin, modulo 4
   int upI = 0, upJ = -1;       // the tile's up as a lattice step
@@ -233,6 +259,7 @@ Orientation FindOrientation(const GrayImage& page, const GridRegion& region, con
   // A grid point's own dot lies this close, in pitches: a little more than
   // the grid dots stray from the fitted lattice.
   const double ownDot = std::clamp(3 * model.TypicalResidual(), 0.035, 0.1);
+  const double maxPlainArea = kMaxPlainDotArea * MedianGridDotArea(region, spots) + 1;
   for (std::int32_t j = region.minJ - 1; j <= region.maxJ + 1; ++j) {
     for (std::int32_t i = region.minI - 1; i <= region.maxI + 1; ++i) {
       if (!Covered(region, i, j)) continue;
@@ -244,7 +271,7 @@ Orientation FindOrientation(const GrayImage& page, const GridRegion& region, con
       model.AxesAt(i, j, a, b);
       index.Within(p, 0.62 * pitch, near);
       double best = 1e9, bu = 0, bv = 0, loose = 1e9, lu = 0, lv = 0;
-      bool own = false;
+      bool own = false, plain = true;
       for (std::int64_t q : near) {
         double u = 0, v = 0;
         if (!Solve(a, b, SpotAt(spots, q) - p, u, v)) continue;
@@ -256,6 +283,7 @@ Orientation FindOrientation(const GrayImage& page, const GridRegion& region, con
           best = d;
           bu = u;
           bv = v;
+          plain = spots[static_cast<std::size_t>(q)].area <= maxPlainArea;
         }
         // A key dot joined to a neighbouring information dot lies off its
         // axis; it still tells the direction when nothing lies on it.
@@ -269,13 +297,18 @@ Orientation FindOrientation(const GrayImage& page, const GridRegion& region, con
         best = loose;
         bu = lu;
         bv = lv;
+        plain = false;
       }
       Phase& ph = phases[static_cast<std::size_t>((i & 3) + 4 * (j & 3))];
       ++ph.points;
       if (!own) ++ph.empty;
       if (best > 1e8) continue;
-      ph.u.push_back(bu);
-      ph.v.push_back(bv);
+      // A grid dot run together with an information dot has its centre
+      // between the two: it tells nothing of its grid point's shift.
+      if (plain) {
+        ph.u.push_back(bu);
+        ph.v.push_back(bv);
+      }
       if (!own) {
         ph.keyU.push_back(bu);
         ph.keyV.push_back(bv);
@@ -466,11 +499,8 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
   const int downI = -o.upI, downJ = -o.upJ;
   const int rightI = downJ, rightJ = -downI;
   const double pitch = model.Pitch();
-  std::vector<std::int32_t> areas;
-  for (const GridNode& n : region.nodes) areas.push_back(spots[static_cast<std::size_t>(n.spot)].area);
-  std::nth_element(areas.begin(), areas.begin() + static_cast<std::ptrdiff_t>(areas.size() / 2), areas.end());
-  const double medianArea = areas[areas.size() / 2];
-  const double maxArea = 1.8 * medianArea + 1;
+  const double medianArea = MedianGridDotArea(region, spots);
+  const double maxArea = kMaxPlainDotArea * medianArea + 1;
   // A speck with a fraction of a dot's ink (the ringing of JPEG blocks) is
   // no information dot, nor a rival to one.
   std::vector<double> masses;
@@ -483,8 +513,12 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
     int tile, cell;
     double u, v;
     Vec at;
+    double width, height;  // the cell's sides, in page pixels
   };
   std::vector<RawRead> raws;
+  // Per cell, the places where it lies among grid dots and under no other
+  // ink: where it ought to be read.
+  std::array<int, kCellCount> open{};
   std::vector<CellRead> reads;
   std::vector<std::int64_t> near;
   const auto firstTile = [](int lo, int phase) { return lo - 4 - ((((lo - 4 - phase) % 4) + 4) % 4); };
@@ -506,6 +540,7 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
         const Vec ey = 0.5 * ((p01 - p00) + (p11 - p10));
         index.Within(centre, 0.6 * pitch, near);
         double best = 1e9, second = 1e9, bu = 0, bv = 0;
+        bool foreign = false;  // ink that is no dot lies in the cell
         for (std::int64_t q : near) {
           double u = 0, v = 0;
           if (!Solve(ex, ey, SpotAt(spots, q) - centre, u, v)) continue;
@@ -534,6 +569,7 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
               }
             }
             if (std::sqrt(u * u + v * v) < 0.35) best = second = 0;
+            foreign = true;
             continue;
           }
           if (KeepTwoBest(u * u + v * v, best, second, std::less<>{})) {
@@ -541,8 +577,9 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
             bv = v;
           }
         }
+        if (int{m00} + m10 + m01 + m11 >= 3 && !foreign) ++open[static_cast<std::size_t>(k)];
         if (best > 1e8 || second < 0.35 * 0.35) continue;
-        raws.push_back({tile, k, bu, bv, centre});
+        raws.push_back({tile, k, bu, bv, centre, scan::Length(ex), scan::Length(ey)});
       }
     }
   }
@@ -579,12 +616,43 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
   std::array<double, 2> shiftU{}, shiftV{};
   const auto groupU = [](int cell) { return CellColumn(cell) == 3 ? 1 : 0; };
   const auto groupV = [](int cell) { return CellRow(cell) == 3 ? 1 : 0; };
+  // How much further off the wide cells' centres lie, in parts of their
+  // side: half their extra width, measured on the grid dots themselves.
+  const auto wideOffset = [&raws](bool alongU) {
+    std::array<std::vector<double>, 2> sides;
+    for (const RawRead& r : raws)
+      sides[alongU ? (CellColumn(r.cell) == 3) : (CellRow(r.cell) == 3)].push_back(alongU ? r.width : r.height);
+    if (sides[0].empty() || sides[1].empty()) return 0.0;
+    const auto middle = [](std::vector<double>& x) {
+      std::nth_element(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(x.size() / 2), x.end());
+      return x[x.size() / 2];
+    };
+    const double narrow = middle(sides[0]), wide = middle(sides[1]);
+    return std::clamp((wide - narrow) / (2 * wide), 0.0, kMaxWideCellOffset);
+  };
+  const double wideU = wideOffset(true), wideV = wideOffset(false);
+  const auto setShift = [&](double u, double v) {
+    shiftU = {u, u - wideU};
+    shiftV = {v, v - wideV};
+  };
   const auto shifted = [&](const RawRead& r, double& u, double& v) {
     u = r.u - shiftU[static_cast<std::size_t>(groupU(r.cell))];
     v = r.v - shiftV[static_cast<std::size_t>(groupV(r.cell))];
   };
+  // The typical step before any shift is learnt: the median distance of a
+  // dot from its cell centre, a diagonal counted along one axis.
+  std::vector<double> rawSizes;
+  for (const RawRead& r : raws) {
+    const double length = std::sqrt(r.u * r.u + r.v * r.v);
+    rawSizes.push_back(kCellParity[static_cast<std::size_t>(r.cell)] ? length / std::sqrt(2.0) : length);
+  }
+  const double rawStep = rawSizes.empty() ? 0 : median(rawSizes);
   // A first guess of the shift, common to all cells: the one under which
-  // most dots point clearly in an allowed direction.
+  // most dots point clearly in an allowed direction. It is looked for only
+  // as far as a layout can shift a centre: half a printer pixel, which is at
+  // most half a step. A larger shift makes every dot point to one side, and
+  // then most of them point clearly in one of the directions on that side.
+  const double reachOfShift = std::min(kMaxShiftSearch, kMaxShiftOfStep * rawStep);
   {
     const std::size_t stride = std::max<std::size_t>(1, raws.size() / 160);
     const double clear = std::cos(15 * 3.14159265358979 / 180);
@@ -599,7 +667,10 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
           int count = 0;
           for (std::size_t n = 0; n < raws.size(); n += stride) {
             double cosine = 0;
-            classify(raws[n].cell, raws[n].u - su, raws[n].v - sv, cosine);
+            double u = 0, v = 0;
+            setShift(su, sv);
+            shifted(raws[n], u, v);
+            classify(raws[n].cell, u, v, cosine);
             if (cosine >= clear) ++count;
           }
           if (count > bestCount || (count == bestCount && su * su + sv * sv < bestNorm)) {
@@ -609,17 +680,16 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
             bestV = sv;
           }
         }
-      shiftU = {bestU, bestU};
-      shiftV = {bestV, bestV};
+      setShift(bestU, bestV);
     };
-    search(0, 0, 0.02, 5);
-    search(shiftU[0], shiftV[0], 0.005, 2);
+    search(0, 0, reachOfShift / 5, 5);
+    search(shiftU[0], shiftV[0], reachOfShift / 20, 2);
   }
   double step = 0;
   for (int round = 0; round < 4 && !raws.empty(); ++round) {
     const double confident = std::cos((round == 0 ? 22 : 15) * 3.14159265358979 / 180);
     std::vector<double> steps;
-    std::array<std::vector<double>, 2> restU, restV;
+    std::vector<double> restU, restV;
     for (const RawRead& r : raws) {
       double cosine = 0, u = 0, v = 0;
       shifted(r, u, v);
@@ -636,14 +706,16 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
       const int value = classify(r.cell, u, v, cosine);
       if (value < 0 || cosine < confident) continue;
       const Direction d = kDirections[static_cast<std::size_t>(value)];
-      restU[static_cast<std::size_t>(groupU(r.cell))].push_back(r.u - step * d.dx);
-      restV[static_cast<std::size_t>(groupV(r.cell))].push_back(r.v - step * d.dy);
+      // What is left of each step is the common shift, the wide cells'
+      // own part taken off.
+      restU.push_back(r.u - step * d.dx + (groupU(r.cell) ? wideU : 0));
+      restV.push_back(r.v - step * d.dy + (groupV(r.cell) ? wideV : 0));
     }
-    for (auto* rest : {&restU, &restV}) {
-      auto& shift = rest == &restU ? shiftU : shiftV;
-      if ((*rest)[0].size() < 3 && (*rest)[1].size() < 3) continue;
-      for (std::size_t g = 0; g < 2; ++g) shift[g] = median((*rest)[(*rest)[g].size() >= 3 ? g : 1 - g]);
-    }
+    if (restU.size() < 3) continue;
+    // Bounded by what a layout can produce: half a printer pixel, and a step
+    // is one printer pixel at least.
+    const double bound = kMaxShiftOfStep * step;
+    setShift(std::clamp(median(restU), -bound, bound), std::clamp(median(restV), -bound, bound));
   }
   for (const RawRead& r : raws) {
     double cosine = 0, u = 0, v = 0;
@@ -680,7 +752,6 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
   std::nth_element(sorted.begin(), sorted.begin() + kCellCount / 2, sorted.end());
   const int minSupport = std::max(1, (sorted[kCellCount / 2] + 3) / 4);
   CellValues cells{};
-  bool unanimous = true;  // every cell read alike wherever it was read, and about as often as the others
   for (int k = 0; k < kCellCount; ++k) {
     const auto& v = votes[static_cast<std::size_t>(k)];
     int first = 0, second = 0, value = -1;
@@ -700,7 +771,24 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
       return result;
     }
     cells[static_cast<std::size_t>(k)] = value;
-    if (second > 0 || 2 * first < sorted[kCellCount / 2]) unanimous = false;
+  }
+  // Sixteen directions within three neighbouring ones (one side of a line
+  // through the centre) are what a shift of every centre to the other side
+  // reads of any code; they are taken only when the shift learnt does not
+  // lie across that side.
+  for (int side = 0; side < 8; ++side) {
+    const bool oneSided = std::all_of(cells.begin(), cells.end(), [side](std::int32_t value) {
+      const int turn = (value - side + 8) % 8;
+      return turn == 0 || turn == 1 || turn == 7;
+    });
+    if (!oneSided) continue;
+    const Direction d = kDirections[static_cast<std::size_t>(side)];
+    const double across = (shiftU[0] * d.dx + shiftV[0] * d.dy) / std::sqrt(double(d.dx * d.dx + d.dy * d.dy));
+    if (std::abs(across) > kMaxOneSidedShiftOfStep * typical) {
+      result.failure = ReadFailure::kUncertain;
+      result.detail = "the information dots all point to one side";
+      return result;
+    }
   }
   // A tile position agrees when every cell read there agrees.
   std::unordered_map<int, std::pair<int, bool>> tiles;  // readings, all agree
@@ -727,8 +815,13 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
   }
   // A checksum that does not hold is reported as read only when nothing
   // else is in doubt: a code made without a checksum reads alike in every
-  // tile, a misread one seldom does.
+  // tile, a misread one seldom does. Every cell must read alike wherever it
+  // was read, and in at least half the places where it ought to be read;
+  // under the code number or the frame it ought not.
   const bool checksumOk = ComputeChecksum(cells) == ((cells[kChecksumCell] >> 1) & 3);
+  bool unanimous = agreeTiles == static_cast<int>(tiles.size());
+  for (int k = 0; k < kCellCount; ++k)
+    if (2 * totals[static_cast<std::size_t>(k)] < open[static_cast<std::size_t>(k)]) unanimous = false;
   if (!checksumOk && !unanimous) {
     result.failure = ReadFailure::kUncertain;
     result.detail = "the checksum does not hold and some cells are in doubt";

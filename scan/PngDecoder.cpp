@@ -5,12 +5,27 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
 
 #include "scan/ImageDecoders.h"
 
 namespace dotsmith::decode {
 namespace {
+
+// No ancillary chunk (text, profile, unknown) is held with more than this,
+// whether stored or after inflating; far above any colour profile or comment
+// in real files. libpng only warns about a longer one and then asks for its
+// memory, so the same bound holds for every allocation of libpng's (its own
+// row buffers take at most 8 bytes a pixel of one row): an ancillary chunk
+// beyond it is skipped, and anything else beyond it is an error.
+constexpr png_alloc_size_t kMaxChunkBytes = png_alloc_size_t{8} << 20;
+// The most ancillary chunks kept from one file.
+constexpr png_uint_32 kMaxKeptChunks = 64;
+
+png_voidp Allocate(png_structp, png_alloc_size_t size) { return size > kMaxChunkBytes ? nullptr : std::malloc(size); }
+
+void Release(png_structp, png_voidp memory) { std::free(memory); }
 
 struct PngJob {
   png_structp png = nullptr;
@@ -49,11 +64,6 @@ bool DecodeInside(PngJob* job) {
   png_read_info(png, info);
   const png_uint_32 width = png_get_image_width(png, info);
   const png_uint_32 height = png_get_image_height(png, info);
-  if (const std::string problem = SizeProblem(width, height, 0, *job->request); !problem.empty()) {
-    job->result->error = LoadError::kTooLarge;
-    job->result->detail = problem;
-    return false;
-  }
   // Deflate packs at most 1032 bytes into one: data too short to hold the
   // rows it claims is refused before their memory is taken.
   constexpr std::uint64_t kDeflateMostRatio = 1032;
@@ -119,9 +129,29 @@ bool DecodeInside(PngJob* job) {
   return true;
 }
 
+// The size in the header, which libpng requires to be the first chunk, is
+// checked before libpng reads anything, so that a size beyond the limits is
+// reported as such (libpng's own limit would call the header invalid).
+std::string HeaderSizeProblem(Bytes bytes, const Request& request) {
+  constexpr std::size_t kHeaderEnd = 8 + 8 + 8;
+  if (bytes.size() < kHeaderEnd || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0) return {};
+  const auto get32 = [&](std::size_t at) {
+    return std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 | std::uint32_t{bytes[at + 2]} << 8 |
+           bytes[at + 3];
+  };
+  const std::uint32_t width = get32(16);
+  const std::uint32_t height = get32(20);
+  // Sizes PNG does not allow at all are libpng's to report.
+  if (width == 0 || height == 0 || width > PNG_UINT_31_MAX || height > PNG_UINT_31_MAX) return {};
+  return SizeProblem(width, height, 0, request);
+}
+
 }  // namespace
 
 Result DecodePng(Bytes bytes, const Request& request) {
+  if (std::string problem = HeaderSizeProblem(bytes, request); !problem.empty()) {
+    return Failure(LoadError::kTooLarge, std::move(problem));
+  }
   Result result;
   std::vector<png_bytep> rows;
   PngJob job;
@@ -129,7 +159,7 @@ Result DecodePng(Bytes bytes, const Request& request) {
   job.request = &request;
   job.result = &result;
   job.rows = &rows;
-  job.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job, OnError, OnWarning);
+  job.png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &job, OnError, OnWarning, nullptr, Allocate, Release);
   if (job.png == nullptr) return Failure(LoadError::kNoMemory, "libpng could not start");
   job.info = png_create_info_struct(job.png);
   if (job.info == nullptr) {
@@ -137,8 +167,17 @@ Result DecodePng(Bytes bytes, const Request& request) {
     return Failure(LoadError::kNoMemory, "libpng could not start");
   }
   png_set_read_fn(job.png, &job, ReadFromMemory);
-  // Sizes are checked by SizeProblem, with a message of their own.
-  png_set_user_limits(job.png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
+  // Sizes are checked by SizeProblem, with a message of their own, as soon as
+  // the header is read; libpng's own limits are the same ones and hold for
+  // whatever it reads before that.
+  png_set_user_limits(job.png, kMaxLoadSide, kMaxLoadSide);
+  png_set_chunk_malloc_max(job.png, kMaxChunkBytes);
+  png_set_chunk_cache_max(job.png, kMaxKeptChunks);
+  // Text, profiles, suggested palettes and the like are not used: they are
+  // passed over without being held.
+  static constexpr png_byte kUnused[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0eXIf\0pCAL\0sCAL\0hIST\0tIME";
+  png_set_keep_unknown_chunks(job.png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+  png_set_keep_unknown_chunks(job.png, PNG_HANDLE_CHUNK_NEVER, kUnused, static_cast<int>(sizeof kUnused / 5));
   bool ok = false;
   try {
     ok = DecodeInside(&job);

@@ -11,13 +11,20 @@ for package in "${wanted[@]}"; do
     missing+=("$package")
   fi
 done
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
 if ((${#missing[@]})); then
-  sudo=()
-  if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
   echo "Installing: ${missing[*]}"
   "${sudo[@]}" apt-get update -q
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q "${missing[@]}"
 fi
+
+# The language tests run the programs under these locales.
+for locale in ja_JP en_US; do
+  if ! locale -a | grep -qix "$locale.utf-\?8"; then
+    "${sudo[@]}" localedef -i "$locale" -c -f UTF-8 -A /usr/share/locale/locale.alias "$locale.UTF-8"
+  fi
+done
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DDOTSMITH_WERROR=ON
 cmake --build build --parallel

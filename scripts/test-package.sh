@@ -42,6 +42,7 @@ step "file list"
 expected=(
   ./usr/bin/dotsmith
   ./usr/bin/dotsmith-cli
+  "./usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/dotsmith/dotsmith-english.so"
   "./usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/dotsmith/dotsmith-pdf-read.so"
   "./usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/dotsmith/dotsmith-pdf.so"
   ./usr/share/applications/org.example.dotsmith.desktop
@@ -54,6 +55,7 @@ expected+=(
   ./usr/share/man/man1/dotsmith-cli.1.gz
   ./usr/share/man/man1/dotsmith.1.gz
   ./usr/share/metainfo/org.example.dotsmith.metainfo.xml
+  ./usr/share/qt6/translations/dotsmith_en.qm
 )
 printf '%s\n' "${expected[@]}" | sort >"$work/expected"
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort >"$work/files"
@@ -64,6 +66,15 @@ for size in 16 22 24 32 48 64 128 256; do
   identify -format '%w %h %m\n' "$tree/usr/share/icons/hicolor/${size}x${size}/apps/dotsmith.png" |
     grep -qx "$size $size PNG" || fail "the ${size}x${size} icon is not a PNG of that size"
 done
+
+step "licence"
+# Debian's machine-readable copyright file, and the metainfo, name the licence of LICENSE.
+copyright=$tree/usr/share/doc/dotsmith/copyright
+head -n 1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "the copyright file is not in the machine-readable format"
+grep -qx 'License: GPL-3+' "$copyright" || fail "the copyright file does not say GPL-3+"
+grep -q '<project_license>GPL-3.0-or-later</project_license>' "$tree/usr/share/metainfo/org.example.dotsmith.metainfo.xml" ||
+  fail "the metainfo does not say GPL-3.0-or-later"
 
 step "lintian"
 lintian --fail-on error,warning --info "$deb" 2>&1 | grep -v '^running with root privileges' || true
@@ -131,6 +142,9 @@ for run in build tree destdir; do
   # Reading it back needs the PDF reading module, found the same way.
   "$bin/dotsmith-cli" verify "$work/$run/DS106.pdf" >"$work/$run/verify" 2>&1 ||
     fail "$run: dotsmith-cli verify of its own PDF failed: $(cat "$work/$run/verify")"
+  # The English texts need the translation file and the module that reads it.
+  english=$(LC_ALL=en_US.UTF-8 "$bin/dotsmith-cli" create --keydot-offset 9 --output-folder "$work/$run" 2>&1 | head -n 1) || true
+  [ "$english" = "Give a key dot offset from 1 to 4" ] || fail "$run: no English under en_US.UTF-8: $english"
   "$bin/dotsmith" --screenshot "$work/$run/main-dialog.png" 2>"$work/$run/gui-stderr" || fail "$run: screenshot failed"
   [ -s "$work/$run/main-dialog.png" ] || fail "$run: no screenshot"
 done

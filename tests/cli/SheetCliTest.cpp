@@ -116,8 +116,8 @@ TEST_F(SheetCli, PdfSheetOfAnAudioFolderHoldsEveryCodeWhereItsLineSays) {
   constexpr std::int32_t kResolution = 600;
   const std::string pdf = dir / "sheet.pdf";
   // A 60 mm square page takes two rows of two patches: six codes need two pages.
-  const CliRun run =
-      Cli({"sheet", pdf, "--audio-folder", Folder(), "--resolution", "600", "--paper", "60x60", "--margin", "5"});
+  const CliRun run = Cli({"sheet", pdf, "--audio-folder", Folder(), "--resolution", "600", "--paper", "60x60",
+                          "--margin", "5", "--label", "audio"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(LastLine(run.out), LoadString(IDS_SHEET_DONE));
   EXPECT_EQ(OutputLines(run.out), std::vector<std::string>{pdf});
@@ -203,6 +203,29 @@ TEST_F(SheetCli, FrameAndCodeNumberOnlyWhenAskedFor) {
     // The frame blackens the patch's top-left corner.
     EXPECT_EQ(page.pixels.IsBlack(line.x, line.y), asked);
   }
+}
+
+TEST_F(SheetCli, TitleLabelsAreTheDefaultAndFallBackToTheFileName) {
+  // An imported recording carries its title; an MP3 without one and a file
+  // whose tag cannot be read are labelled with their names.
+  const std::string root = dir / "titled";
+  ASSERT_EQ(testing::RunTool("mkdir " + testing::Quoted(root) + " && cd " + testing::Quoted(root) +
+                             " && sox -n -r 44100 -c 1 りんご.wav synth 0.5 sine 440 vol -20dB"
+                             " && ffmpeg -v error -f lavfi -i sine=d=0.5 -c:a libmp3lame -id3v2_version 0 DS001.MP3")
+                .status,
+            0);
+  ASSERT_EQ(Cli({"import", root, "--folder", "1", root + "/りんご.wav"}).status, 0);
+  std::filesystem::rename(root + "/DS001.MP3", root + "/D2313001/DS001.MP3");
+  // An ID3v2 header whose size bytes are no synchsafe integer.
+  testing::WriteFileBytes(root + "/D2313001/DS002.MP3", std::string("ID3\x03\x00\x00\xff\xff\xff\xff", 10) + "junk");
+  const std::string pdf = dir / "titles.pdf";
+  const CliRun run = Cli({"sheet", pdf, "--audio-folder", root + "/D2313001"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, std::string(LoadString(IDS_WARN_TITLE_UNREADABLE)) + "\nDS002.MP3\n");
+  const std::string text = testing::RunTool("pdftotext " + testing::Quoted(pdf) + " -").output;
+  for (const char* label : {"りんご", "DS001.MP3", "DS002.MP3"})
+    EXPECT_NE(text.find(label), std::string::npos) << label;
+  EXPECT_EQ(text.find("DS000.MP3"), std::string::npos) << text;
 }
 
 TEST_F(SheetCli, AudioLabelsOfACodeListNameTheAudioFileOfEachCode) {

@@ -102,14 +102,18 @@ TEST_F(VerifyCommandTest, ReadsTheCodeBackThroughEveryFormat) {
   }
 }
 
+// Also when the code number covers much of a small patch of nine tiles.
 TEST_F(VerifyCommandTest, AWrongChecksumPrintsTheFieldsThenTheMessage) {
-  ASSERT_EQ(Cli({"create", "--no-checksum", "--cells", "2003-0311-3032-2302"}).status, 0);
-  const CliRun run = Cli({"verify", "DS106.bmp"});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out.substr(0, run.out.find("audio file")),
-            "dot code: 4165-1616-0361-7254\n"
-            "checksum: expected 1, found 2\n");
-  EXPECT_EQ(run.err, Message(IDS_ERR_READ_CHECKSUM) + "4165-1616-0361-7254: checksum expected 1, found 2\n");
+  for (const char* count : {"16", "3"}) {
+    ASSERT_EQ(Cli({"create", "--count", count, "--no-checksum", "--cells", "2003-0311-3032-2302"}).status, 0);
+    const CliRun run = Cli({"verify", "DS106.bmp"});
+    EXPECT_EQ(run.status, 1) << count;
+    EXPECT_EQ(run.out.substr(0, run.out.find("audio file")),
+              "dot code: 4165-1616-0361-7254\n"
+              "checksum: expected 1, found 2\n")
+        << count;
+    EXPECT_EQ(run.err, Message(IDS_ERR_READ_CHECKSUM) + "4165-1616-0361-7254: checksum expected 1, found 2\n") << count;
+  }
 }
 
 TEST_F(VerifyCommandTest, BadFilesAndBlankPagesExitWithAMessage) {

@@ -59,7 +59,7 @@ class SheetWindowTest : public QObject {
     QCOMPARE(ToQString(window->ReadText(IDC_SHEET_SIDE)), QStringLiteral("15"));
     QCOMPARE(ToQString(window->ReadText(IDC_SHEET_GAP)), QStringLiteral("5"));
     QCOMPARE(window->GetCheck(IDC_SHEET_FROM_FOLDER), 1);
-    QCOMPARE(window->GetCheck(IDC_SHEET_LABEL_AUDIO), 1);
+    QCOMPARE(window->GetCheck(IDC_SHEET_LABEL_TITLE), 1);
     QCOMPARE(window->GetCheck(IDC_SHEET_FRAME), 0);
     QCOMPARE(window->GetCheck(IDC_SHEET_NUMBER), 0);
     // The main dialog's fields read through the window.

@@ -130,6 +130,24 @@ TEST_P(AtomicFileTest, WritesThroughLinksToTheFileTheyName) {
 // The new file's temporary name is never longer than a path may be, so a
 // file at the longest path (and one a byte short of it) is replaced as well
 // as written.
+TEST_P(AtomicFileTest, KeepExistingNeverReplacesATargetEvenOneThatAppearsWhileWriting) {
+  WriteOptions keep;
+  keep.keepExisting = true;
+  EXPECT_EQ(WriteFileAtomically(dir / "new.MP3", "fresh", keep), WriteOutcome::kOk);
+  EXPECT_EQ(ReadFileBytes(dir / "new.MP3"), "fresh");
+
+  {
+    AtomicFile file;
+    ASSERT_TRUE(file.Open(dir / "late.MP3", keep));
+    ASSERT_TRUE(file.Write("mine"));
+    WriteFileBytes(dir / "late.MP3", "theirs");
+    EXPECT_EQ(file.Commit(), WriteOutcome::kWriteFailed);
+    EXPECT_EQ(file.ErrorNumber(), EEXIST);
+  }
+  EXPECT_EQ(ReadFileBytes(dir / "late.MP3"), "theirs");
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"late.MP3", "new.MP3"}));
+}
+
 TEST_P(AtomicFileTest, ReplacesFilesAtTheLongestPaths) {
   for (const std::size_t length : {std::size_t{PATH_MAX - 1}, std::size_t{PATH_MAX - 2}}) {
     const std::string folder = PathOfLength(dir.Path().string(), length - 10);

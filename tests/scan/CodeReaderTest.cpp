@@ -8,7 +8,9 @@
 #include <random>
 #include <string>
 
+#include "code/TileLayout.h"
 #include "render/CodeNumberText.h"
+#include "scan/ImageFile.h"
 #include "tests/scan/PrintAndScan.h"
 #include "tests/support/PatternFixtures.h"
 
@@ -396,6 +398,57 @@ TEST(CodeReader, AsksForAFinerScanOfDotsSmallerThanItsPixels) {
   EXPECT_EQ(o.codes[0].cells, cells);
 }
 
+// Information dots five printer pixels off a cell centre of eight run
+// together with the grid dots beside them, whose centres then lie off their
+// grid points by more than the key dot's one printer pixel: the phase of
+// such dots must not be taken for the tile origin's, one grid point off
+// diagonally, which keeps every cell's parity and read another code.
+TEST(CodeReader, TakesNoGridDotRunTogetherWithAnInformationDotForTheKeyDot) {
+  const CellValues cells = ParseCodeString("4703-5670-0701-1636").values;
+  const Layout l{846, 2, 1, 5, 4};
+  testing::ScanSettings s;
+  s.pageDpi = 1200;
+  s.angle = 73.068072;
+  s.scaleError = 0.0208980242;
+  s.shiftX = 0.0922827965;
+  s.shiftY = 0.850800725;
+  s.gain = 0.727817645;
+  s.blur = 0.871231083;
+  s.noise = 0.000926713692;
+  s.lighting = 0.163912648;
+  s.jpegQuality = 87;
+  s.seed = 466194658;
+  const ReadOutcome o = ReadCode(testing::ScanOf(Draw(l, cells), 846, s));
+  ASSERT_EQ(o.codes.size(), 1u) << Describe(o);
+  EXPECT_EQ(o.codes[0].cells, cells);
+}
+
+// A patch of 4 x 4 tiles at 600 dpi, each tile drawn with its own code;
+// `hidden` lists, per tile, the cells whose information dot is left out.
+GrayImage Patchwork(const std::array<CellValues, 16>& codes, const std::array<std::vector<int>, 16>& hidden = {}) {
+  Layout l;
+  l.count = 4;
+  GrayImage page = testing::PageOf(Draw(l, codes[0]), 600);
+  const TileLayout layout = TileLayoutOf(testing::PlainSettings(600, 4));
+  for (int t = 0; t < 16; ++t) {
+    const PatternImage tile = Draw(l, codes[static_cast<std::size_t>(t)]);
+    const std::int32_t x0 = (t % 4) * layout.tileSide, y0 = (t / 4) * layout.tileSide;
+    const auto set = [&page](std::int64_t x, std::int64_t y, std::uint8_t level) {
+      page.pixels[static_cast<std::size_t>(y * page.width + x)] = level;
+    };
+    for (std::int32_t y = y0; y < y0 + layout.tileSide; ++y)
+      for (std::int32_t x = x0; x < x0 + layout.tileSide; ++x) set(x, y, tile.IsBlack(x, y) ? 0 : 255);
+    for (int k : hidden[static_cast<std::size_t>(t)]) {
+      const TilePoint anchor =
+          InfoDotAnchor(layout, k, codes[static_cast<std::size_t>(t)][static_cast<std::size_t>(k)]);
+      const DotPixels dot = DotPixelsAt(layout, anchor);
+      for (int n = 0; n < dot.count; ++n)
+        set(x0 + dot.pixels[static_cast<std::size_t>(n)].x, y0 + dot.pixels[static_cast<std::size_t>(n)].y, 255);
+    }
+  }
+  return page;
+}
+
 TEST(CodeReader, ReportsAWrongChecksumAsItReadsIt) {
   std::mt19937 random(71);
   CellValues cells = RandomCode(random);
@@ -404,6 +457,28 @@ TEST(CodeReader, ReportsAWrongChecksumAsItReadsIt) {
   ASSERT_EQ(o.codes.size(), 1u) << Describe(o);
   EXPECT_EQ(o.codes[0].cells, cells);
   EXPECT_FALSE(o.codes[0].checksumOk);
+}
+
+// A wrong checksum is reported when every cell reads alike wherever it is
+// read, and in at least half the places where it ought to be: a cell seen in
+// 8 tiles of 16 is enough, in 7 it is in doubt.
+TEST(CodeReader, ReportsAWrongChecksumOnlyWhenEveryCellIsReadInHalfItsPlaces) {
+  CellValues cells = ParseCodeString("4165-1616-0361-7254").values;
+  for (const int seen : {8, 7}) {
+    std::array<CellValues, 16> codes;
+    codes.fill(cells);
+    std::array<std::vector<int>, 16> hidden;
+    for (int t = seen; t < 16; ++t) hidden[static_cast<std::size_t>(t)] = {9};
+    const ReadOutcome o = ReadCode(Patchwork(codes, hidden));
+    if (seen == 8) {
+      ASSERT_EQ(o.codes.size(), 1u) << Describe(o);
+      EXPECT_EQ(o.codes[0].cells, cells);
+      EXPECT_FALSE(o.codes[0].checksumOk);
+    } else {
+      EXPECT_TRUE(o.codes.empty()) << Describe(o);
+      EXPECT_EQ(o.detail, "the checksum does not hold and some cells are in doubt");
+    }
+  }
 }
 
 GrayImage Blank(std::int32_t side, std::uint8_t level) {
@@ -491,16 +566,114 @@ TEST(CodeReader, RefusesAPatchWhoseTilesDisagree) {
   EXPECT_EQ(o.failure, ReadFailure::kUncertain);
 }
 
+// Prints whose information dots step one printer pixel, a small part of the
+// page's pixel: a cell-centre shift learnt larger than the step itself made
+// every dot point to one side, and the vote read another code whose checksum
+// held. Each must read right or be refused.
+TEST(CodeReader, NeverReadsAOneSidedShiftAsAnotherCode) {
+  const struct {
+    const char* code;
+    std::int32_t keyDot, dotSize;
+    double gain;
+  } prints[] = {{"2545-1034-2563-1474", 8, 1, 0.75}, {"4325-5010-4125-3072", 10, 2, 0.25}};
+  for (const auto& p : prints) {
+    const CellValues cells = ParseCodeString(p.code).values;
+    int read = 0;
+    for (const double angle : {10, 80, 100, 170, 210, 280, 350})
+      for (const double noise : {0.0, 0.03}) {
+        Layout l{1200, p.dotSize, p.keyDot, 1, 5};
+        testing::ScanSettings s;
+        s.pageDpi = 600;
+        s.gain = p.gain;
+        s.angle = angle;
+        s.blur = 0.8;
+        s.noise = noise;
+        const ReadOutcome o = ReadCode(testing::ScanOf(Draw(l, cells), 1200, s));
+        if (o.codes.empty()) continue;
+        EXPECT_EQ(FormatCodeString(o.codes[0].cells), p.code) << angle << " deg, noise " << noise;
+        ++read;
+      }
+    EXPECT_GE(read, 7) << p.code;
+  }
+  // A phone photo of such a print, written as 4163-1274-6341-7676.
+  const LoadedPages photo = LoadGrayPages(std::string(DOTSMITH_FIXTURES) + "/reader/phone-R1200-K8-D1-S2-misread.jpg");
+  ASSERT_EQ(photo.pages.size(), 1u) << photo.detail;
+  const ReadOutcome o = ReadCode(photo.pages[0]);
+  if (!o.codes.empty()) {
+    EXPECT_EQ(FormatCodeString(o.codes[0].cells), "4163-1274-6341-7676");
+  }
+}
+
+// The rules that make a reading certain, each just met and just missed: a
+// cell's vote by three to one, a cell read in a quarter of the tiles the
+// others are read in, and two tiles whose every cell agrees.
+TEST(CodeReader, TakesAVoteJustWithinEachRuleAndRefusesOneJustOutside) {
+  std::mt19937 random(93);
+  const CellValues a = RandomCode(random);
+  CellValues b = a;
+  b[5] = (b[5] + 2) % 8;
+  const auto expectRead = [&a](const GrayImage& page, int tiles, const char* rule) {
+    const ReadOutcome o = ReadCode(page);
+    ASSERT_EQ(o.codes.size(), 1u) << rule << ": " << Describe(o);
+    EXPECT_EQ(o.codes[0].cells, a) << rule;
+    EXPECT_EQ(o.codes[0].tiles, tiles) << rule;
+  };
+  const auto expectRefused = [](const GrayImage& page, const std::string& detail, const char* rule) {
+    const ReadOutcome o = ReadCode(page);
+    EXPECT_TRUE(o.codes.empty()) << rule << ": " << Describe(o);
+    EXPECT_EQ(o.detail, detail) << rule;
+  };
+  // Cell 5 reads as in `a` in 12 tiles and otherwise in 4, then 11 to 5.
+  for (const int others : {4, 5}) {
+    std::array<CellValues, 16> codes;
+    codes.fill(a);
+    for (int t = 0; t < others; ++t) codes[static_cast<std::size_t>(3 * t)] = b;
+    if (others == 4) expectRead(Patchwork(codes), 12, "three to one");
+    if (others == 5) expectRefused(Patchwork(codes), "the readings of cell 5 disagree", "under three to one");
+  }
+  // Cell 9 is read in 4 tiles of 16, then in 3.
+  for (const int seen : {4, 3}) {
+    std::array<CellValues, 16> codes;
+    codes.fill(a);
+    std::array<std::vector<int>, 16> hidden;
+    for (int t = seen; t < 16; ++t) hidden[static_cast<std::size_t>(t)] = {9};
+    if (seen == 4) expectRead(Patchwork(codes, hidden), 16, "a quarter of the readings");
+    if (seen == 3) expectRefused(Patchwork(codes, hidden), "cell 9 could not be read", "under a quarter");
+  }
+  // Every tile but 2, then but 1, has one cell of its own read otherwise.
+  for (const int whole : {2, 1}) {
+    std::array<CellValues, 16> codes;
+    codes.fill(a);
+    for (int t = whole; t < 16; ++t) {
+      CellValues& c = codes[static_cast<std::size_t>(t)];
+      c[static_cast<std::size_t>(t - whole)] = (c[static_cast<std::size_t>(t - whole)] + 2) % 8;
+    }
+    if (whole == 2) expectRead(Patchwork(codes), 2, "two agreeing tiles");
+    if (whole == 1) expectRefused(Patchwork(codes), "too few tiles agree (1)", "one agreeing tile");
+  }
+}
+
+// The draw of a hand-run sweep: DOTSMITH_SWEEP cases (or a default), from
+// DOTSMITH_SEED (or 1).
+struct SweepDraw {
+  int cases;
+  std::mt19937 random;
+  explicit SweepDraw(int defaultCases) {
+    const char* env = std::getenv("DOTSMITH_SWEEP");
+    const char* seed = std::getenv("DOTSMITH_SEED");
+    cases = env ? std::atoi(env) : defaultCases;
+    random.seed(seed ? static_cast<std::uint32_t>(std::atoi(seed)) : 1u);
+  }
+  double Uniform(double lo, double hi) { return lo + (hi - lo) * static_cast<double>(random()) / 4294967296.0; }
+};
+
 // A larger random sweep, run by hand: DOTSMITH_SWEEP=N cases of each kind,
 // DOTSMITH_SEED for another draw of them.
 TEST(CodeReaderSweep, DISABLED_RandomScans) {
-  const char* env = std::getenv("DOTSMITH_SWEEP");
-  const int cases = env ? std::atoi(env) : 100;
-  const char* seed = std::getenv("DOTSMITH_SEED");
-  std::mt19937 random(seed ? static_cast<std::uint32_t>(std::atoi(seed)) : 1u);
-  const auto uniform = [&random](double lo, double hi) {
-    return lo + (hi - lo) * static_cast<double>(random()) / 4294967296.0;
-  };
+  SweepDraw draw(100);
+  const int cases = draw.cases;
+  std::mt19937& random = draw.random;
+  const auto uniform = [&draw](double lo, double hi) { return draw.Uniform(lo, hi); };
   const char* names[] = {"moderate", "blur 1.3", "noise 0.3", "jpeg 50"};
   for (int kind = 0; kind < 4; ++kind) {
     std::vector<ScanCase> table;
@@ -523,6 +696,61 @@ TEST(CodeReaderSweep, DISABLED_RandomScans) {
     const Tally t = ReadScans(table, s, static_cast<std::uint32_t>(100 + kind));
     std::fprintf(stderr, "%s: %d of %d read, %d wrong\n", names[kind], t.read, t.total, t.wrong);
   }
+}
+
+// Wrong codes, run by hand: DOTSMITH_SWEEP=N random prints (any resolution
+// from 300 to 1200 dpi, every key-dot and information-dot offset, both dot
+// sizes, dot gain up to three quarters of a printer pixel) scanned at 600 or
+// 1200 dpi, with DOTSMITH_SEED for another draw. No reading may be wrong.
+TEST(CodeReaderSweep, DISABLED_NeverAWrongCode) {
+  SweepDraw draw(200);
+  const int cases = draw.cases;
+  std::mt19937& random = draw.random;
+  const auto uniform = [&draw](double lo, double hi) { return draw.Uniform(lo, hi); };
+  Tally tally;
+  int wrongChecksumOk = 0;
+  const char* only = std::getenv("DOTSMITH_DUMP");  // the one case looked at, if any
+  for (int n = 0; n < cases; ++n) {
+    const auto r = static_cast<std::int32_t>(300 + random() % 901);
+    const std::int32_t h = HalfPitch(r);
+    const auto size = static_cast<std::int32_t>(1 + random() % 2);
+    if (h - size < 1) continue;
+    const auto k = static_cast<std::int32_t>(1 + random() % static_cast<unsigned>(h));
+    const auto d = static_cast<std::int32_t>(1 + random() % static_cast<unsigned>(h - size));
+    const double pageDpi = (random() % 2) ? 600 : 1200;
+    Layout l{r, size, k, d, 0};
+    l.count = std::max(3, static_cast<std::int32_t>(420 / (0.08 * pageDpi)));
+    const CellValues cells = RandomCode(random);
+    testing::ScanSettings s;
+    s.pageDpi = pageDpi;
+    s.angle = uniform(0, 360);
+    s.scaleError = uniform(-0.03, 0.03);
+    s.shiftX = uniform(0, 1);
+    s.shiftY = uniform(0, 1);
+    s.gain = uniform(0, 0.75);
+    s.blur = uniform(0.3, 1.0);
+    s.noise = uniform(0, 0.05);
+    s.lighting = uniform(0, 0.3);
+    s.jpegQuality = random() % 2 ? static_cast<int>(uniform(75, 95)) : 0;
+    s.seed = static_cast<std::uint32_t>(random());
+    const std::string name = LayoutName(r, size, k, d) + " at " + std::to_string(static_cast<int>(pageDpi)) + " dpi";
+    if (only != nullptr && name != only) continue;
+    if (only != nullptr) {
+      std::fprintf(
+          stderr,
+          "%s: %s angle %.9g scale %.9g shift %.9g %.9g gain %.9g blur %.9g noise %.9g light %.9g jpeg %d seed %u\n",
+          name.c_str(), FormatCodeString(cells).c_str(), s.angle, s.scaleError, s.shiftX, s.shiftY, s.gain, s.blur,
+          s.noise, s.lighting, s.jpegQuality, s.seed);
+    }
+    const GrayImage page = testing::ScanOf(Draw(l, cells), r, s);
+    KeepIfAsked(page, name);
+    const ReadOutcome o = ReadCode(page);
+    if (!o.codes.empty() && o.codes[0].cells != cells && o.codes[0].checksumOk) ++wrongChecksumOk;
+    tally.Add(o, cells, name);
+  }
+  std::fprintf(stderr, "sweep: %d of %d read, %d wrong (%d with a holding checksum)\n", tally.read, tally.total,
+               tally.wrong, wrongChecksumOk);
+  EXPECT_EQ(tally.wrong, 0);
 }
 
 }  // namespace

@@ -313,6 +313,10 @@ TEST(ImageFileTest, RefusesBadInputWithAClearReason) {
   const std::size_t frame = hugeJpeg.find("\xff\xc0");
   ASSERT_NE(frame, std::string::npos);
   hugeJpeg.replace(frame + 5, 4, "\xff\xdc\xff\xdc");
+  // A text chunk after the header that claims 1.6 GB and holds a few bytes:
+  // skipped without taking its memory, and then the file ends.
+  const std::string hugeText =
+      png.substr(0, 33) + std::string("\x5f\x5e\x10\x00tEXtComment", 15) + std::string(40, 'x');
   struct BadCase {
     const char* name;
     std::string bytes;
@@ -329,6 +333,7 @@ TEST(ImageFileTest, RefusesBadInputWithAClearReason) {
       {"png claiming 0 x 10", WithPngSize(png, 0, 10), LoadError::kDamaged, "PNG"},
       {"bmp claiming 100000 x 100000", hugeBmp, LoadError::kTooLarge, "100000 x 100000"},
       {"jpeg claiming 65500 x 65500", hugeJpeg, LoadError::kTooLarge, "65500 x 65500"},
+      {"png with a text chunk of 1.6 GB", hugeText, LoadError::kDamaged, "cut short"},
       {"png cut short", png.substr(0, png.size() / 2), LoadError::kDamaged, "cut short"},
       {"png damaged", png.substr(0, 40) + std::string(png.size() - 40, 'x'), LoadError::kDamaged, "PNG"},
       {"jpeg cut short", jpeg.substr(0, jpeg.size() / 2), LoadError::kDamaged, "cut short"},
