@@ -66,50 +66,13 @@ class PrivateCupsd {
       ::chmod((dir_ / folder).c_str(), 0755);
     }
     ::chmod((dir_ / "spool/tmp").c_str(), 01777);
-    port_ = FreeLoopbackPort();
-    WriteFileBytes(dir_ / "etc/cupsd.conf", "Listen 127.0.0.1:" + std::to_string(port_) +
-                                                "\nLogLevel warn\nBrowsing No\nDefaultAuthType None\n"
-                                                "<Location />\nOrder allow,deny\nAllow all\n</Location>\n"
-                                                "<Location /admin>\nOrder allow,deny\nAllow all\n</Location>\n"
-                                                "<Policy default>\n<Limit All>\nOrder deny,allow\n</Limit>\n"
-                                                "</Policy>\n");
-    WriteFileBytes(dir_ / "etc/cups-files.conf",
-                   "FileDevice Yes\nServerRoot " + dir_ / "etc" + "\nRequestRoot " + dir_ / "spool" + "\nTempDir " +
-                       dir_ / "spool/tmp" + "\nCacheDir " + dir_ / "cache" + "\nStateDir " + dir_ / "state" +
-                       "\nAccessLog " + dir_ / "log/access_log" + "\nErrorLog " + dir_ / "log/error_log" +
-                       "\nPageLog " + dir_ / "log/page_log" + "\n");
-    if (port_ == 0 || ::access("/usr/sbin/cupsd", X_OK) != 0) {
+    if (::access("/usr/sbin/cupsd", X_OK) != 0) {
       failure_ = "no cupsd at /usr/sbin/cupsd (install cups-daemon)";
       return;
     }
-    const std::string conf = dir_ / "etc/cupsd.conf", files = dir_ / "etc/cups-files.conf",
-                      log = dir_ / "log/cupsd.out";
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (out >= 0) {
-        ::dup2(out, 1);
-        ::dup2(out, 2);
-      }
-      ::execl("/usr/sbin/cupsd", "cupsd", "-f", "-c", conf.c_str(), "-s", files.c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    // cupsd listens within a fraction of a second; one that has not in ten
-    // seconds, or has ended, cannot start here.
-    for (int i = 0; i < 400 && pid_ > 0; ++i) {
-      if (Answers(port_)) {
-        server_ = "127.0.0.1:" + std::to_string(port_);
-        ::setenv("CUPS_SERVER", server_.c_str(), 1);
-        return;
-      }
-      int status = 0;
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    failure_ = "cupsd did not start: " + ReadFileBytes(log) + ReadFileBytes(dir_ / "log/error_log");
+    // A port found free may be taken by another process before cupsd binds
+    // it; cupsd then ends at once, and another port is tried.
+    for (int attempt = 0; attempt < 3 && !Running(); ++attempt) Start();
   }
 
   ~PrivateCupsd() {
@@ -141,6 +104,60 @@ class PrivateCupsd {
 
   // Runs a CUPS tool (lpadmin, cupsdisable, ...) against this server.
   ToolRun Tool(const std::string& command) const { return RunTool("CUPS_SERVER=" + server_ + " " + command); }
+
+  // Starts cupsd on a free port; it runs once Running() says so.
+  void Start() {
+    port_ = FreeLoopbackPort();
+    if (port_ == 0) {
+      failure_ = "no free loopback port";
+      return;
+    }
+    WriteFileBytes(dir_ / "etc/cupsd.conf", "Listen 127.0.0.1:" + std::to_string(port_) +
+                                                "\nLogLevel warn\nBrowsing No\nDefaultAuthType None\n"
+                                                "<Location />\nOrder allow,deny\nAllow all\n</Location>\n"
+                                                "<Location /admin>\nOrder allow,deny\nAllow all\n</Location>\n"
+                                                "<Policy default>\n<Limit All>\nOrder deny,allow\n</Limit>\n"
+                                                "</Policy>\n");
+    WriteFileBytes(dir_ / "etc/cups-files.conf",
+                   "FileDevice Yes\nServerRoot " + dir_ / "etc" + "\nRequestRoot " + dir_ / "spool" + "\nTempDir " +
+                       dir_ / "spool/tmp" + "\nCacheDir " + dir_ / "cache" + "\nStateDir " + dir_ / "state" +
+                       "\nAccessLog " + dir_ / "log/access_log" + "\nErrorLog " + dir_ / "log/error_log" +
+                       "\nPageLog " + dir_ / "log/page_log" + "\n");
+    const std::string conf = dir_ / "etc/cupsd.conf", files = dir_ / "etc/cups-files.conf",
+                      log = dir_ / "log/cupsd.out";
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (out >= 0) {
+        ::dup2(out, 1);
+        ::dup2(out, 2);
+      }
+      ::execl("/usr/sbin/cupsd", "cupsd", "-f", "-c", conf.c_str(), "-s", files.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    // cupsd listens within a fraction of a second; one that has not in ten
+    // seconds, or has ended, cannot start here.
+    for (int i = 0; i < 400 && pid_ > 0; ++i) {
+      if (Answers(port_)) {
+        server_ = "127.0.0.1:" + std::to_string(port_);
+        ::setenv("CUPS_SERVER", server_.c_str(), 1);
+        return;
+      }
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    failure_ = "cupsd did not start: " + ReadFileBytes(log) + ReadFileBytes(dir_ / "log/error_log");
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      int status = 0;
+      ::waitpid(pid_, &status, 0);
+      pid_ = -1;
+    }
+  }
 
  private:
   TempDir dir_;
