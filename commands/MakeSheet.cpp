@@ -247,7 +247,7 @@ MakeSheetResult WriteSheet(DialogServices& dialog, Session& session, const Sheet
   const SheetLayout& layout = plan.layout;
   std::vector<WrittenCode> written;
   const auto open = [&] { return plan.format->create(plan.output, plan.resolution, plan.labelFont); };
-  const bool wrote = WriteDocument(dialog, open, MessageStyle::kOk, [&](PageDocument& document) {
+  const bool wrote = WriteDocument(dialog, open, [&](PageDocument& document) {
     for (std::size_t i = 0; i < plan.patches.size(); ++i) {
       const SheetPatch& patch = plan.patches[i];
       const PatchPlace place = layout.Place(static_cast<std::int64_t>(i));

@@ -12,7 +12,7 @@
 namespace dotsmith {
 
 bool WriteDocument(DialogServices& dialog, const std::function<std::unique_ptr<PageDocument>()>& open,
-                   MessageStyle style, const std::function<void(PageDocument&)>& draw) {
+                   const std::function<void(PageDocument&)>& draw) {
   WriteOutcome written = WriteOutcome::kWriteFailed;
   std::string reason;
   try {
@@ -21,13 +21,13 @@ bool WriteDocument(DialogServices& dialog, const std::function<std::unique_ptr<P
     written = document->Finish();
     if (written != WriteOutcome::kOk) reason = document->FailureReason();
   } catch (const std::bad_alloc&) {
-    dialog.ShowMessage(IDS_ERR_IMAGE_MEMORY, style);
+    dialog.ShowMessage(IDS_ERR_IMAGE_MEMORY, MessageStyle::kError);
     return false;
   }
   if (written != WriteOutcome::kOk) {
     // The message speaks of opening; after a failed write the reason says
     // what really went wrong.
-    dialog.ShowMessage(IDS_ERR_OPEN_OUTPUT, style, written == WriteOutcome::kWriteFailed ? reason : "");
+    dialog.ShowMessage(IDS_ERR_OPEN_OUTPUT, MessageStyle::kError, written == WriteOutcome::kWriteFailed ? reason : "");
     return false;
   }
   return true;
@@ -53,7 +53,7 @@ FileDialogRequest PageFileRequest() {
 
 bool WritePages(DialogServices& dialog, const std::function<std::unique_ptr<PageDocument>()>& open,
                 const std::function<void(PageDocument&)>& draw) {
-  if (!WriteDocument(dialog, open, MessageStyle::kError, draw)) return false;
+  if (!WriteDocument(dialog, open, draw)) return false;
   dialog.ShowMessage(IDS_OUTPUT_DONE, MessageStyle::kSuccess);
   return true;
 }

@@ -12,11 +12,11 @@ namespace dotsmith {
 
 // Opens a document with `open`, draws it with `draw` and writes it; true when
 // it was written. When memory cannot be had, or the document cannot be
-// written, shows the memory or output message in `style`, the output message
+// written, shows the memory or output message as an error, the output message
 // with the reason of the failure (the system's, the library's or the module
 // loader's) on its detail line; nothing is left behind then.
 bool WriteDocument(DialogServices& dialog, const std::function<std::unique_ptr<PageDocument>()>& open,
-                   MessageStyle style, const std::function<void(PageDocument&)>& draw);
+                   const std::function<void(PageDocument&)>& draw);
 
 // Whether every output file's path fits what the system takes; a longer one
 // is refused with the output-path message, never cut.
@@ -26,7 +26,7 @@ bool OutputPathsFit(const std::vector<std::string>& files);
 // a PDF by default.
 FileDialogRequest PageFileRequest();
 
-// WriteDocument with error messages, then message 104 on success.
+// WriteDocument, then message 104 on success.
 bool WritePages(DialogServices& dialog, const std::function<std::unique_ptr<PageDocument>()>& open,
                 const std::function<void(PageDocument&)>& draw);
 
