@@ -1,7 +1,11 @@
 #include "app/CPrintDlg.h"
 
+#include <QComboBox>
+#include <QSignalBlocker>
+
 #include <variant>
 
+#include "app/QtText.h"
 #include "commands/PrintFile.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
@@ -22,6 +26,11 @@ CPrintDlg::CPrintDlg(const std::string& file, QWidget* parent) : TemplateDialog(
   WriteText(IDC_PRINT_FILE, file);
   WriteText(IDC_PRINT_COPIES, "1");
   OnClick(IDC_PRINT_CHECK, [this] { Refresh(); });
+  // Another printer, file or number of copies: the plan again, without
+  // asking the print server again.
+  for (const int field : {IDC_PRINT_PRINTER, IDC_PRINT_FILE, IDC_PRINT_COPIES}) {
+    OnEdit(field, [this] { ShowPlan(); });
+  }
   OnClick(IDC_PRINT_SEND, [this] { OnSend(); });
   OnClick(IDCANCEL, [this] { reject(); });
   Refresh();
@@ -29,13 +38,26 @@ CPrintDlg::CPrintDlg(const std::string& file, QWidget* parent) : TemplateDialog(
 
 void CPrintDlg::Refresh() {
   printers_ = ListPrinters();
-  const std::string file = ReadText(IDC_PRINT_FILE);
   std::string names;
   for (const PrinterDescription& printer : printers_.printers) {
     names += (names.empty() ? "" : ", ") + printer.name + (printer.isDefault ? " (default)" : "");
   }
   WriteText(IDC_PRINT_PRINTERS, printers_.serverFailure ? *printers_.serverFailure : "printers: " + names);
-  if (ReadText(IDC_PRINT_PRINTER).empty()) WriteText(IDC_PRINT_PRINTER, ChosenPrinter(printers_, ""));
+  // The list holds the printers there are now; a name typed or chosen before stays.
+  std::string chosen = ReadText(IDC_PRINT_PRINTER);
+  if (chosen.empty()) chosen = ChosenPrinter(printers_, "");
+  {
+    auto* list = Controls().Get<QComboBox>(IDC_PRINT_PRINTER);
+    const QSignalBlocker quiet(list);
+    list->clear();
+    for (const PrinterDescription& printer : printers_.printers) list->addItem(ToQString(printer.name));
+    WriteText(IDC_PRINT_PRINTER, chosen);
+  }
+  ShowPlan();
+}
+
+void CPrintDlg::ShowPlan() {
+  const std::string file = ReadText(IDC_PRINT_FILE);
   const std::string chosen = ReadText(IDC_PRINT_PRINTER);
   // What the printer offers, but for its papers: only the default one is named.
   std::vector<std::string> offers;

@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,6 +43,12 @@ QWidget* CreateControl(QWidget& parent, const DialogTemplate& dialog, const Cont
     case ControlKind::kGroupBox: return new QGroupBox(text, &parent);
     case ControlKind::kRadioButton: return new QRadioButton(text, &parent);
     case ControlKind::kCheckBox: return new QCheckBox(text, &parent);
+    case ControlKind::kComboBox: {
+      auto* combo = new QComboBox(&parent);
+      combo->setEditable(true);
+      combo->setInsertPolicy(QComboBox::NoInsert);
+      return combo;
+    }
     case ControlKind::kIcon: {
       auto* label = new QLabel(&parent);
       label->setPixmap(icon.pixmap(pixelSize));

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -45,6 +46,10 @@ void TemplateDialog::OnClick(int id, std::function<void()> handler) {
 }
 
 void TemplateDialog::OnEdit(int id, std::function<void()> handler) {
+  if (auto* combo = controls_.Get<QComboBox>(id)) {
+    connect(combo, &QComboBox::currentTextChanged, this, [handler = std::move(handler)] { handler(); });
+    return;
+  }
   connect(controls_.Get<QLineEdit>(id), &QLineEdit::textChanged, this, [handler = std::move(handler)] { handler(); });
 }
 
@@ -53,6 +58,7 @@ std::string TemplateDialog::ReadText(int id) {
   if (auto* edit = qobject_cast<QLineEdit*>(control)) return edit->text().toStdString();
   if (auto* button = qobject_cast<QAbstractButton*>(control)) return button->text().toStdString();
   if (auto* label = qobject_cast<QLabel*>(control)) return label->text().toStdString();
+  if (auto* combo = qobject_cast<QComboBox*>(control)) return combo->currentText().toStdString();
   return {};
 }
 
@@ -64,6 +70,8 @@ void TemplateDialog::WriteText(int id, std::string_view text) {
     edit->setCursorPosition(0);
   } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
     button->setText(ToQString(text));
+  } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+    combo->setCurrentText(ToQString(text));
   } else if (auto* label = qobject_cast<QLabel*>(control)) {
     // A label that shows what a command found, as a static text control does.
     label->setText(ToQString(text));

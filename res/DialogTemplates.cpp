@@ -21,6 +21,7 @@ constexpr ControlKind kLabel = ControlKind::kLabel;
 constexpr ControlKind kGroupBox = ControlKind::kGroupBox;
 constexpr ControlKind kRadio = ControlKind::kRadioButton;
 constexpr ControlKind kCheck = ControlKind::kCheckBox;
+constexpr ControlKind kCombo = ControlKind::kComboBox;
 
 // Cell i lies in row i / 4 and column i % 4; the template lists the cells
 // column by column, so Tab walks down each column as the code string reads them.
@@ -150,7 +151,7 @@ constexpr std::array kPrintControls = {
     ControlTemplate{IDC_PRINT_FILE_LABEL, kLabel, "PDFファイル", 7, 9, 45, 8, kNoStyle},
     ControlTemplate{IDC_PRINT_FILE, kEdit, "", 55, 7, 188, 13, kEditStyles},
     ControlTemplate{IDC_PRINT_PRINTER_LABEL, kLabel, "プリンタ", 7, 27, 45, 8, kNoStyle},
-    ControlTemplate{IDC_PRINT_PRINTER, kEdit, "", 55, 25, 110, 13, kEditStyles},
+    ControlTemplate{IDC_PRINT_PRINTER, kCombo, "", 55, 25, 110, 13, kTabStop},
     ControlTemplate{IDC_PRINT_COPIES_LABEL, kLabel, "部数", 172, 27, 20, 8, kNoStyle},
     ControlTemplate{IDC_PRINT_COPIES, kEdit, "", 195, 25, 48, 13, kEditStyles},
     ControlTemplate{IDC_PRINT_PRINTERS, kLabel, "", 7, 44, 236, 18, kMultiLine},

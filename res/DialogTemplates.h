@@ -16,6 +16,7 @@ enum class ControlKind {
   kRadioButton,  // an auto radio button
   kCheckBox,     // an auto check box
   kIcon,         // shows the application icon
+  kComboBox,     // a list to choose from that also takes a typed text
 };
 
 // Style bits of a control.

@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QtTest>
 #include <filesystem>
@@ -12,10 +13,12 @@
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
 #include "tests/gui/GuiTestScope.h"
+#include "tests/support/PrivateCupsd.h"
 
 // The print window, reached from the main dialog's menu and the sheet window.
 // The tests run without a print server (CUPS_SERVER names a port nothing
-// listens on), so every plan ends at the file or at the server.
+// listens on), so those plans end at the file or at the server, but for one
+// that starts a print server of its own.
 using namespace dotsmith;
 using dotsmith::testing::GuiTestScope;
 using dotsmith::testing::MenuEntry;
@@ -69,6 +72,50 @@ class PrintWindowTest : public QObject {
     QVERIFY(!window.IsEnabled(IDC_PRINT_SEND));
     // Nothing was shown as a message, nothing written.
     QVERIFY(MessagePresenter::TakeRecorded().isEmpty());
+  }
+
+  // With printers to choose from: the list holds them, the default first
+  // chosen; each shows its own options, and "印刷" prints and closes.
+  void choosesAPrinterFromTheListAndPrints() {
+    testing::PrivateCupsd cupsd;
+    if (!cupsd.Running()) QSKIP(("no print server of the test's own: " + cupsd.Failure()).c_str());
+    const std::string laser = testing::DriverPpd("drv:///hpcups.drv/hp-laserjet_m1522nf_mfp-pcl3.ppd");
+    const std::string ipp = testing::DriverPpd("drv:///cupsfilters.drv/pwgrast.ppd");
+    QVERIFY(!laser.empty() && !ipp.empty());
+    QCOMPARE(QString::fromStdString(cupsd.AddQueue("laser", testing::RasterOnlyPpd(laser))), QString());
+    QCOMPARE(QString::fromStdString(cupsd.AddQueue("ipp", ipp)), QString());
+    QCOMPARE(cupsd.Tool("lpadmin -d ipp").status, 0);
+    OpenMainDialog();
+    dialog_->OnSysCommand(IDM_FORMAT_PDF);
+    dialog_->Controls().Get<QLineEdit>(IDC_OUTPUT_FOLDER)->setText(QString::fromStdString(test_->dir.Path().string()));
+    dialog_->Controls().Get<QLineEdit>(IDC_RESOLUTION)->setText(QStringLiteral("600"));
+    Click(*dialog_, IDOK);
+    MessagePresenter::TakeRecorded();
+    const std::string pdf = test_->dir / "DS106.pdf";
+    QVERIFY(std::filesystem::exists(pdf));
+
+    CPrintDlg window(pdf, nullptr);
+    auto* list = window.Controls().Get<QComboBox>(IDC_PRINT_PRINTER);
+    QVERIFY(list);
+    QCOMPARE(list->count(), 2);
+    QCOMPARE(Text(window, IDC_PRINT_PRINTER), QStringLiteral("ipp"));
+    QVERIFY(Text(window, IDC_PRINT_OPTIONS).contains(QStringLiteral("resolution: 600 dpi (Resolution=600dpi)")));
+    QVERIFY(window.IsEnabled(IDC_PRINT_SEND));
+    list->setCurrentIndex(list->findText(QStringLiteral("laser")));
+    QVERIFY(Text(window, IDC_PRINT_OFFERS).startsWith(QStringLiteral("printer: laser\n")));
+    QVERIFY(Text(window, IDC_PRINT_OPTIONS).contains(QStringLiteral("resolution: 600 dpi (OutputMode=Normal)")));
+    // A name typed that is no printer is refused before anything is sent.
+    list->setCurrentText(QStringLiteral("nowhere"));
+    QVERIFY(Text(window, IDC_PRINT_OPTIONS).startsWith(Message(IDS_ERR_PRINT_UNKNOWN_PRINTER)));
+    QVERIFY(!window.IsEnabled(IDC_PRINT_SEND));
+    list->setCurrentIndex(list->findText(QStringLiteral("laser")));
+    window.show();
+    Click(window, IDC_PRINT_SEND);
+    const QList<PresentedMessage> done = MessagePresenter::TakeRecorded();
+    QCOMPARE(done.size(), 1);
+    QCOMPARE(done[0].text, Message(IDS_PRINT_DONE));
+    QVERIFY(!window.isVisible());
+    QVERIFY(std::filesystem::file_size(cupsd.OutputOf("laser")) > 0);
   }
 
   // The main dialog prints the last image it made; before the first it says

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <arpa/inet.h>
+#include <cups/cups.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -12,6 +13,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -21,8 +23,7 @@
 // A print server of the test's own: cupsd on a loopback port, with its
 // configuration, spool, logs and queues in a temporary folder, started by the
 // test and stopped by its process number. The library is pointed at it
-// through CUPS_SERVER, which must happen before the process first asks CUPS
-// anything. Queues print into files.
+// through CUPS_SERVER while it runs. Queues print into files.
 namespace dotsmith::testing {
 
 // A loopback port that nothing listens on now.
@@ -76,6 +77,14 @@ class PrivateCupsd {
   }
 
   ~PrivateCupsd() {
+    if (Running()) {
+      if (previousServer_) {
+        ::setenv("CUPS_SERVER", previousServer_->c_str(), 1);
+      } else {
+        ::unsetenv("CUPS_SERVER");
+      }
+      cupsSetServer(nullptr);
+    }
     if (pid_ > 0) {
       ::kill(pid_, SIGTERM);
       int status = 0;
@@ -140,7 +149,10 @@ class PrivateCupsd {
     for (int i = 0; i < 400 && pid_ > 0; ++i) {
       if (Answers(port_)) {
         server_ = "127.0.0.1:" + std::to_string(port_);
+        if (const char* previous = std::getenv("CUPS_SERVER")) previousServer_ = previous;
         ::setenv("CUPS_SERVER", server_.c_str(), 1);
+        // The library keeps the server it first found: it looks again.
+        cupsSetServer(nullptr);
         return;
       }
       int status = 0;
@@ -164,6 +176,7 @@ class PrivateCupsd {
   int port_ = 0;
   pid_t pid_ = -1;
   std::string server_;
+  std::optional<std::string> previousServer_;
   std::string failure_;
 };
 
