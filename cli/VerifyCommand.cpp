@@ -17,7 +17,9 @@ Subcommand AddVerifyCommand(CLI::App& app, CliContext& context) {
   auto values = std::make_shared<Values>();
   CLI::App* command = app.add_subcommand("verify", "Read the dot code back from an image (BMP, PNG, JPEG, TIFF, PDF)");
   command->add_option("IMAGE_FILE", values->image, "The image, a scan or a photo of a print")->required();
-  command->add_flag("--all", values->all, "List every code of the image (a sheet) with its page and place");
+  command->add_flag("--all", values->all,
+                    "List every code of the image (a sheet) with its page and place; a PDF of ours must hold every "
+                    "code it records at its place, else the missing ones are named");
   return {command, [values, &context]() {
             CliDialog dialog(context.out, context.err);
             const ImageReading read = ReadImageFile(values->image, values->all, ScanCodeReader());

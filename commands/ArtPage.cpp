@@ -6,6 +6,7 @@
 
 #include "commands/CreateImage.h"
 #include "commands/PageOutput.h"
+#include "commands/ReadImage.h"
 #include "print/ImageFormats.h"
 #include "print/PageFormats.h"
 #include "print/SheetLayout.h"
@@ -80,13 +81,20 @@ ArtPageResult OnCreateArtPage(DialogServices& dialog, Session& session, const st
   // The inks of each pixel, in place of its colour.
   for (std::uint8_t& sample : image.rgb) sample = static_cast<std::uint8_t>(255 - sample);
   const auto open = [&] { return PdfPageFormat().create(plan.path, plan.resolution, nullptr); };
-  const bool written = WritePages(dialog, open, [&](PageDocument& document) {
-    const TiledPattern code(RenderTile(plan.settings), plan.settings.tileSide, static_cast<std::int32_t>(pageWidth),
-                            static_cast<std::int32_t>(pageHeight));
-    document.BeginPage(pageWidth, pageHeight);
-    document.DrawCmy(0, 0, pageWidth, pageHeight, CmyPicture{image.width, image.height, image.rgb.data()});
-    document.DrawBilevel(0, 0, code.Picture());
-  });
+  const bool written = WritePages(
+      dialog, open,
+      [&](PageDocument& document) {
+        const TiledPattern code(RenderTile(plan.settings), plan.settings.tileSide, static_cast<std::int32_t>(pageWidth),
+                                static_cast<std::int32_t>(pageHeight));
+        document.BeginPage(pageWidth, pageHeight);
+        document.DrawCmy(0, 0, pageWidth, pageHeight, CmyPicture{image.width, image.height, image.rgb.data()});
+        document.DrawBilevel(0, 0, code.Picture());
+        document.NoteCode(0, 0, pageWidth, pageHeight, FormatCodeString(plan.settings.cellValues));
+      },
+      [&] {
+        // The page is read back as verify reads it: at the resolution the file records, its code's.
+        return !session.verifyAfterWrite || VerifyWrittenImage(dialog, session, plan.path, plan.settings.cellValues);
+      });
   return written ? ArtPageResult::kWritten : ArtPageResult::kNotWritten;
 }
 

@@ -259,6 +259,7 @@ MakeSheetResult WriteSheet(DialogServices& dialog, Session& session, const Sheet
       const PatternImage image = RenderPattern(settings, numberFont);
       document.DrawBilevel(place.x, place.y,
                            {image.Side(), image.Side(), [&image](std::int32_t y) { return image.Row(y); }});
+      document.NoteCode(place.x, place.y, image.Side(), image.Side(), image.Code());
       for (std::size_t line = 0; line < patch.label.size(); ++line) {
         document.DrawText(place.x, plan.label.Baseline(place.y + layout.patchSide, line), plan.label.size,
                           patch.label[line]);

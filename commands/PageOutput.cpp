@@ -52,9 +52,9 @@ FileDialogRequest PageFileRequest() {
 }
 
 bool WritePages(DialogServices& dialog, const std::function<std::unique_ptr<PageDocument>()>& open,
-                const std::function<void(PageDocument&)>& draw) {
+                const std::function<void(PageDocument&)>& draw, const std::function<bool()>& check) {
   if (!WriteDocument(dialog, open, draw)) return false;
-  dialog.ShowMessage(IDS_OUTPUT_DONE, MessageStyle::kSuccess);
+  if (!check || check()) dialog.ShowMessage(IDS_OUTPUT_DONE, MessageStyle::kSuccess);
   return true;
 }
 

@@ -26,8 +26,10 @@ bool OutputPathsFit(const std::vector<std::string>& files);
 // a PDF by default.
 FileDialogRequest PageFileRequest();
 
-// WriteDocument, then message 104 on success.
+// WriteDocument, then message 104 on success. When `check` is given it runs
+// once the file is written, and when it returns false (having shown its own
+// message) that message takes the success message's place.
 bool WritePages(DialogServices& dialog, const std::function<std::unique_ptr<PageDocument>()>& open,
-                const std::function<void(PageDocument&)>& draw);
+                const std::function<void(PageDocument&)>& draw, const std::function<bool()>& check = {});
 
 }  // namespace dotsmith

@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 
+#include "code/CodePlaces.h"
 #include "platform/Paths.h"
 #include "res/ResourceIds.h"
 
@@ -145,28 +146,59 @@ std::optional<PaperChoice> ChoosePaper(const PrinterDescription& printer, double
 }
 
 // The first code picture that falls outside the paper's printable area.
-std::optional<std::string> PictureInMargin(const PdfLayout& layout, std::int32_t resolution,
-                                           const PaperChoice& choice) {
+// A code's rectangle on its page, in points from the page's top-left corner.
+struct CodeArea {
+  std::size_t page = 0;  // from 0
+  double left = 0, top = 0, right = 0, bottom = 0;
+  std::string code;  // empty when the file does not say
+};
+
+// Where the codes lie: as the writer recorded them, exactly, else the code
+// pictures as the reader finds them (their size exact at R, their corner to
+// within a point).
+std::vector<CodeArea> CodeAreas(const PdfLayout& layout, std::int32_t resolution) {
+  std::vector<CodeArea> areas;
+  const double point = 72.0 / resolution;
+  if (const std::optional<std::vector<CodePlace>> places = ParseCodePlaces(layout.codeList);
+      places && !places->empty()) {
+    for (const CodePlace& place : *places) {
+      const auto at = [&](std::int64_t pixels) { return static_cast<double>(pixels) * point; };
+      areas.push_back({static_cast<std::size_t>(place.page - 1), at(place.x), at(place.y), at(place.x + place.width),
+                       at(place.y + place.height), place.code});
+    }
+    return areas;
+  }
+  for (std::size_t i = 0; i < layout.pages.size(); ++i) {
+    for (const PdfPicture& picture : layout.pages[i].pictures) {
+      if (!picture.bilevel) continue;
+      areas.push_back({i,
+                       picture.left,
+                       picture.top,
+                       picture.left + picture.width * point,
+                       picture.top + picture.height * point,
+                       {}});
+    }
+  }
+  return areas;
+}
+
+// The first code that falls outside the paper's printable area.
+std::optional<std::string> CodeInMargin(const PdfLayout& layout, std::int32_t resolution, const PaperChoice& choice) {
   const PrinterPaper& paper = choice.paper;
   const Margins margins = MarginsOf(paper);
-  for (std::size_t i = 0; i < layout.pages.size(); ++i) {
-    const PdfPageLayout& page = layout.pages[i];
+  for (const CodeArea& area : CodeAreas(layout, resolution)) {
+    if (area.page >= layout.pages.size()) continue;
+    const PdfPageLayout& page = layout.pages[area.page];
     const double dx = choice.centred ? (paper.width - page.width) / 2 : 0;
     const double dy = choice.centred ? (paper.height - page.height) / 2 : 0;
-    for (const PdfPicture& picture : page.pictures) {
-      if (!picture.bilevel) continue;
-      // The picture's size is exact at R; its corner is as poppler gives it.
-      const double left = picture.left + dx, top = picture.top + dy;
-      const double right = left + picture.width * 72.0 / resolution;
-      const double bottom = top + picture.height * 72.0 / resolution;
-      if (left + 1e-6 >= margins.left && top + 1e-6 >= margins.top && right <= paper.width - margins.right + 1e-6 &&
-          bottom <= paper.height - margins.bottom + 1e-6) {
-        continue;
-      }
-      return "page " + std::to_string(i + 1) + ", code at " + Millimetres(left) + ", " + Millimetres(top) +
-             " mm from the paper's top-left corner; " + paper.name + " prints inside the margins " +
-             MarginsText(margins);
+    const double left = area.left + dx, top = area.top + dy, right = area.right + dx, bottom = area.bottom + dy;
+    if (left + 1e-6 >= margins.left && top + 1e-6 >= margins.top && right <= paper.width - margins.right + 1e-6 &&
+        bottom <= paper.height - margins.bottom + 1e-6) {
+      continue;
     }
+    return (area.code.empty() ? std::string("the code") : area.code) + " on page " + std::to_string(area.page + 1) +
+           " at " + Millimetres(left) + ", " + Millimetres(top) + " mm from the paper's top-left corner; " +
+           paper.name + " prints inside the margins " + MarginsText(margins);
   }
   return std::nullopt;
 }
@@ -357,7 +389,7 @@ std::variant<PrintPlan, PrintRefusal> PlanPrint(const std::string& file, const s
   // Art lies under a code that repeats over the whole page: an edge the
   // printer leaves bare cuts tiles, never the only copy of a code.
   if (!plan.colour) {
-    if (const std::optional<std::string> where = PictureInMargin(layout, plan.resolution, *paper)) {
+    if (const std::optional<std::string> where = CodeInMargin(layout, plan.resolution, *paper)) {
       return PrintRefusal{IDS_ERR_PRINT_MARGIN, IDC_PRINT_PRINTER, *where};
     }
   }

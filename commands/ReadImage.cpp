@@ -1,9 +1,12 @@
 #include "commands/ReadImage.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <optional>
 
 #include "code/AudioNumber.h"
+#include "code/CodePlaces.h"
 #include "commands/AudioDigits.h"
 #include "commands/NameList.h"
 #include "platform/Paths.h"
@@ -28,13 +31,39 @@ std::string ChecksumText(const CellValues& cells) {
   return expected == found ? "ok" : "expected " + std::to_string(expected) + ", found " + std::to_string(found);
 }
 
-// The reading with the most agreeing tiles, first found on ties.
-const PageCode* BestReading(const std::vector<PageCode>& codes) {
-  const PageCode* best = nullptr;
-  for (const PageCode& code : codes) {
-    if (best == nullptr || code.reading.tiles > best->reading.tiles) best = &code;
+// The longest a file's pages are read, all together.
+constexpr std::chrono::seconds kMostFileReadingTime{120};
+
+int MessageOfLoadFailure(LoadError error) {
+  switch (error) {
+    case LoadError::kTooLarge: return IDS_ERR_IMAGE_TOO_MANY_PIXELS;
+    case LoadError::kTooSlow: return IDS_ERR_PDF_TOO_SLOW;
+    default: return IDS_ERR_IMAGE_UNREADABLE;
   }
-  return best;
+}
+
+// The codes of a document's own list that were not read at their place: no
+// area of the same code on the same page has its centre inside the patch.
+// A list that cannot be read counts as one missing entry, so it is never
+// passed over in silence.
+std::vector<std::string> MissingCodes(const std::string& codeList, const std::vector<PageCode>& areas) {
+  const std::optional<std::vector<CodePlace>> places = ParseCodePlaces(codeList);
+  if (!places) return {"the list of codes the file records cannot be read"};
+  std::vector<std::string> missing;
+  for (const CodePlace& place : *places) {
+    const bool found = std::any_of(areas.begin(), areas.end(), [&](const PageCode& area) {
+      const CodeReading& r = area.reading;
+      const auto left = static_cast<double>(place.x), top = static_cast<double>(place.y);
+      return area.page == place.page && FormatCodeString(r.cells) == place.code && r.centreX >= left &&
+             r.centreX < left + static_cast<double>(place.width) && r.centreY >= top &&
+             r.centreY < top + static_cast<double>(place.height);
+    });
+    if (!found) {
+      missing.push_back("page " + std::to_string(place.page) + " at " + std::to_string(place.x) + "," +
+                        std::to_string(place.y) + ": " + place.code);
+    }
+  }
+  return missing;
 }
 
 FileDialogRequest ImageFileRequest() {
@@ -46,44 +75,125 @@ FileDialogRequest ImageFileRequest() {
 
 }  // namespace
 
-ImageReading ReadImageFile(const std::string& path, bool all, const PageReader& reader) {
+ImageReading ReadImageFile(const std::string& path, bool all, const PageReader& reader, std::int64_t maxPagePixels) {
   ImageReading result;
-  LoadedPages loaded = LoadGrayPages(path);
+  // A PDF is loaded one page at a time, each page within the pixel limit on
+  // its own and released before the next is loaded, and a page beyond the
+  // limit in bands of rows; other files come whole.
+  LoadOptions options;
+  options.maxPixels = maxPagePixels;
+  options.onlyPage = 0;
+  options.bandTop = 0;
+  LoadedPages loaded = LoadGrayPages(path, options);
   if (loaded.error != LoadError::kNone) {
-    result.messageId = loaded.error == LoadError::kTooLarge ? IDS_ERR_IMAGE_TOO_MANY_PIXELS : IDS_ERR_IMAGE_UNREADABLE;
+    result.messageId = MessageOfLoadFailure(loaded.error);
     result.detail = std::move(loaded.detail);
     return result;
   }
-  // The first page's failure speaks for the file when no page gives a code.
+  const bool byPage = loaded.type == ImageFileType::kPdf;
+  const std::size_t pageCount = byPage ? static_cast<std::size_t>(loaded.pageCount) : loaded.pages.size();
+  const std::string codeList = loaded.codeList;
+  // The first page's failure speaks for the file when no page gives a code;
+  // a page that cannot be loaded after the first one is said to be so.
   ReadOutcome firstFailure;
-  for (std::size_t i = 0; i < loaded.pages.size(); ++i) {
-    ReadOutcome outcome = all ? reader.ReadAllCodes(loaded.pages[i]) : reader.ReadCode(loaded.pages[i]);
-    if (outcome.codes.empty()) {
-      if (firstFailure.failure == ReadFailure::kNone) firstFailure = std::move(outcome);
-      continue;
+  std::string firstNote;
+  int loadFailure = 0;
+  std::string loadDetail;
+  std::vector<PageCode> areas;
+  bool done = false;
+  // Each page is rendered under its own time limit; the whole file under this one.
+  const auto deadline = std::chrono::steady_clock::now() + kMostFileReadingTime;
+  for (std::size_t i = 0; i < pageCount && !done; ++i) {
+    const int number = static_cast<int>(i) + 1;
+    const std::size_t codesBefore = result.codes.size();
+    for (std::int32_t top = 0;;) {
+      if (byPage && (i > 0 || top > 0)) {
+        if (std::chrono::steady_clock::now() > deadline) {
+          if (loadFailure == 0) {
+            loadFailure = IDS_ERR_PDF_TOO_SLOW;
+            loadDetail = "reading stopped at page " + std::to_string(number) + " after " +
+                         std::to_string(kMostFileReadingTime.count()) + " s";
+          }
+          done = true;
+          break;
+        }
+        loaded = LoadedPages{};  // the page or band before is released first
+        options.onlyPage = static_cast<std::int32_t>(i);
+        options.bandTop = top;
+        loaded = LoadGrayPages(path, options);
+        if (loaded.error != LoadError::kNone || loaded.pages.empty()) {
+          if (loadFailure == 0) {
+            loadFailure = MessageOfLoadFailure(loaded.error);
+            loadDetail = loaded.detail;
+          }
+          break;
+        }
+      }
+      GrayImage& page = loaded.pages[byPage ? 0 : i];
+      const std::string note = byPage && !loaded.resolutionNotes.empty() ? loaded.resolutionNotes.front() : "";
+      ReadOutcome outcome = all ? reader.ReadAllCodes(page) : reader.ReadCode(page);
+      const std::int32_t rows = page.height;
+      // The page is released once read: one page's reading is held at a time.
+      page = GrayImage{};
+      if (outcome.codes.empty()) {
+        if (firstFailure.failure == ReadFailure::kNone) {
+          firstFailure = std::move(outcome);
+          firstNote = note;
+        }
+      }
+      for (CodeReading& reading : outcome.codes) {
+        reading.centreY += top;
+        // A code read in two bands of a page is one code.
+        const bool known =
+            std::any_of(result.codes.begin() + static_cast<std::ptrdiff_t>(codesBefore), result.codes.end(),
+                        [&](const PageCode& code) { return code.reading.cells == reading.cells; });
+        if (!known || top == 0) result.codes.push_back({reading, number});
+      }
+      for (CodeReading& reading : outcome.areas.empty() ? outcome.codes : outcome.areas) {
+        if (!outcome.areas.empty()) reading.centreY += top;
+        areas.push_back({reading, number});
+      }
+      // Without `all` the first page that holds a code is the answer.
+      if (!all && result.codes.size() > codesBefore) {
+        done = true;
+        break;
+      }
+      // Bands overlap by a quarter, so that a patch cut by one lies whole in the next.
+      if (!byPage || loaded.pageRows == 0 || top + rows >= loaded.pageRows) break;
+      top += std::max(1, rows - rows / 4);
     }
-    for (const CodeReading& reading : outcome.codes) result.codes.push_back({reading, static_cast<int>(i) + 1});
-    // The page is released once read: a many-page file holds one page's
-    // reading at a time beside the loaded pages, not two copies.
-    loaded.pages[i] = GrayImage{};
   }
   if (result.codes.empty()) {
+    if (firstFailure.failure == ReadFailure::kNone && loadFailure != 0) {
+      result.messageId = loadFailure;
+      result.detail = loadDetail;
+      return result;
+    }
     result.messageId = MessageOfFailure(firstFailure.failure);
     result.detail = firstFailure.detail;
-    if (loaded.pages.size() > 1) result.detail.append(" (page 1)");
+    if (pageCount > 1) result.detail.append(" (page 1)");
     // How a PDF page's rendering resolution was chosen bears on why it read nothing.
-    if (!loaded.resolutionNotes.empty()) result.detail += "; rendered " + loaded.resolutionNotes.front();
+    if (!firstNote.empty()) result.detail += "; rendered " + firstNote;
     return result;
-  }
-  if (!all) {
-    const PageCode best = *BestReading(result.codes);
-    result.codes = {best};
   }
   for (const PageCode& code : result.codes) {
     if (!code.reading.checksumOk) {
       result.messageId = IDS_ERR_READ_CHECKSUM;
       result.detail = FormatCodeString(code.reading.cells) + ": checksum " + ChecksumText(code.reading.cells);
-      break;
+      return result;
+    }
+  }
+  if (all && loadFailure != 0) {
+    // The list is not whole while a page could not be read.
+    result.messageId = loadFailure;
+    result.detail = loadDetail;
+    return result;
+  }
+  if (all && !codeList.empty()) {
+    const std::vector<std::string> missing = MissingCodes(codeList, areas);
+    if (!missing.empty()) {
+      result.messageId = IDS_ERR_CODES_MISSING;
+      result.detail = ListNames(missing);
     }
   }
   return result;
@@ -158,7 +268,11 @@ bool VerifyWrittenSheet(DialogServices& dialog, const Session& session, const st
   std::vector<std::string> failures;
   for (std::size_t i = 0; i < files.size(); ++i) {
     ImageReading reading = ReadImageFile(files[i], true, *session.reader);
-    if (reading.codes.empty()) failures.push_back(files[i] + ": " + reading.detail);
+    // A page that could not be loaded says why beside the codes it kept from being read.
+    if (reading.codes.empty() || reading.messageId == IDS_ERR_IMAGE_UNREADABLE ||
+        reading.messageId == IDS_ERR_IMAGE_TOO_MANY_PIXELS || reading.messageId == IDS_ERR_PDF_TOO_SLOW) {
+      failures.push_back(files[i] + ": " + reading.detail);
+    }
     for (PageCode& code : reading.codes) {
       if (files.size() > 1) code.page = static_cast<int>(i) + 1;
       read.push_back(code);

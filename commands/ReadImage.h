@@ -7,6 +7,7 @@
 #include "commands/DialogServices.h"
 #include "commands/Session.h"
 #include "scan/CodeReader.h"
+#include "scan/ImageFile.h"
 
 // Reading dot codes back from image files: the verify command of the
 // command-line tool, the dialog's reading of an image into its fields, and
@@ -27,8 +28,8 @@ struct PageCode {
 };
 
 struct ImageReading {
-  // The one code read (the best-supported of all pages), or with `all` every
-  // code of every page in page order; empty when none was read.
+  // The one code read (that of the first page holding one), or with `all`
+  // every code of every page in page order; empty when none was read.
   std::vector<PageCode> codes;
   // 0 when every code was read and its checksum holds; otherwise the message
   // that says what failed, with its detail line.
@@ -36,9 +37,15 @@ struct ImageReading {
   std::string detail;
 };
 
-// Loads every page of the image file at `path` and reads its code (or, with
-// `all`, its codes).
-ImageReading ReadImageFile(const std::string& path, bool all, const PageReader& reader);
+// Reads the code of the image file at `path`: page by page, each page (of a
+// PDF) loaded within the pixel limit on its own and released before the
+// next; without `all` up to the first page that holds a code. With `all`
+// every code of every page, and for a document of ours that records its codes
+// (code/CodePlaces.h) each recorded code must be read inside its patch:
+// otherwise IDS_ERR_CODES_MISSING names those that were not. A PDF page of
+// more than `maxPagePixels` is read in bands of rows that overlap by a quarter.
+ImageReading ReadImageFile(const std::string& path, bool all, const PageReader& reader,
+                           std::int64_t maxPagePixels = kMaxLoadPixels);
 
 // The fields of a code read, as "decode" shows a code string, in order:
 // dot code, checksum, audio file, BLE code, tiles.

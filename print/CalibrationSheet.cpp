@@ -136,6 +136,7 @@ void DrawCalibrationSheet(PageDocument& document, const CalibrationSheetPlan& pl
     settings.cellValues = cellValues;
     const TiledPattern pattern(RenderTile(settings), settings.tileSide, side, side);
     document.DrawBilevel(place.x, place.y, pattern.Picture());
+    document.NoteCode(place.x, place.y, side, side, FormatCodeString(cellValues));
     const std::int64_t below = place.y + side;
     const std::int64_t room = side + plan.layout.gap;
     const std::string name = variant.Name();

@@ -46,6 +46,7 @@ bool BitmapHolds(const std::string& path, const PatternImage& image, std::int32_
 void DrawImagePage(PageDocument& document, const PatternImage& image) {
   document.BeginPage(image.Side(), image.Side());
   document.DrawBilevel(0, 0, BilevelPicture{image.Side(), image.Side(), [&](std::int32_t y) { return image.Row(y); }});
+  if (!image.Code().empty()) document.NoteCode(0, 0, image.Side(), image.Side(), image.Code());
 }
 
 bool PdfHolds(const std::string& path, const PatternImage& image, std::int32_t resolution) {

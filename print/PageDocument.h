@@ -49,6 +49,15 @@ class PageDocument {
   // rectangle of `width` x `height` pixels at (x, y).
   virtual void DrawCmy(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height,
                        const CmyPicture& picture) = 0;
+  // Records that the current page holds the code `code` (a code string) in
+  // the rectangle of `width` x `height` pixels at (x, y), so that a reader of
+  // the document can tell which codes it holds and where. Formats that keep
+  // no such list ignore it.
+  virtual void NoteCode(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height,
+                        std::string_view code) {
+    static_cast<void>(x), static_cast<void>(y), static_cast<void>(width), static_cast<void>(height);
+    static_cast<void>(code);
+  }
   // Writes the document; every file goes beside its target and is renamed over
   // it, so a failure leaves nothing behind.
   virtual WriteOutcome Finish() = 0;

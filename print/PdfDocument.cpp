@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <optional>
 
+#include "code/CodePlaces.h"
 #include "platform/LoadableModule.h"
 #include "print/PdfModule.h"
 #include "render/FontMatchCache.h"
@@ -44,7 +45,12 @@ class PdfPageDocument final : public PageDocument {
   }
 
   void BeginPage(std::int64_t width, std::int64_t height) override {
+    ++page_;
     if (writer_) writer_->BeginPage(width, height);
+  }
+  void NoteCode(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height,
+                std::string_view code) override {
+    if (page_ > 0) codes_.push_back({page_, x, y, width, height, std::string(code)});
   }
   void DrawBilevel(std::int64_t x, std::int64_t y, const BilevelPicture& picture) override {
     if (writer_) writer_->DrawBilevel(x, y, picture);
@@ -65,6 +71,7 @@ class PdfPageDocument final : public PageDocument {
   }
   WriteOutcome Finish() override {
     std::string bytes;
+    if (writer_ && !codes_.empty()) writer_->RecordCodes(FormatCodePlaces(codes_));
     if (!writer_) return WriteOutcome::kWriteFailed;
     if (!writer_->Finish(bytes)) {
       failure_ = writer_->Failure();
@@ -92,6 +99,8 @@ class PdfPageDocument final : public PageDocument {
   std::string* bytes_;
   std::unique_ptr<PdfPageWriter> writer_;  // null once the document is spoilt
   std::optional<MatchedFont> labelFont_;
+  std::vector<CodePlace> codes_;
+  std::int32_t page_ = 0;  // the page being drawn, counted from 1
   int error_ = 0;
   std::string failure_;  // why the document failed, where more is known than error_
 };

@@ -24,6 +24,9 @@ class PdfPageWriter {
                         const std::string& fontFile, const std::string& family) = 0;
   virtual void DrawCmy(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height,
                        const CmyPicture& picture) = 0;
+  // Records the list of codes the document holds (code/CodePlaces.h) in its
+  // information dictionary as "DotsmithCodes"; none is recorded without it.
+  virtual void RecordCodes(const std::string& list) = 0;
   // Ends the document and hands over its bytes; false, with nothing handed
   // over, when any step failed.
   virtual bool Finish(std::string& bytes) = 0;

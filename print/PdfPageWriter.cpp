@@ -215,6 +215,8 @@ class PoDoFoPageWriter final : public PdfPageWriter {
     });
   }
 
+  void RecordCodes(const std::string& list) override { codes_ = list; }
+
   bool Finish(std::string& bytes) override {
     Guard([&] {
       RequirePage();
@@ -229,6 +231,8 @@ class PoDoFoPageWriter final : public PdfPageWriter {
       // The resolution every page was drawn at, for printing the file at it.
       document_.GetInfo()->SetCustomKey(PoDoFo::PdfName("DotsmithResolution"),
                                         PoDoFo::PdfString(std::to_string(resolution_)));
+      if (!codes_.empty())
+        document_.GetInfo()->SetCustomKey(PoDoFo::PdfName("DotsmithCodes"), PoDoFo::PdfString(codes_));
       document_.Write(&device_);
       bytes.assign(buffer_.GetBuffer(), device_.GetLength());
     });
@@ -302,6 +306,7 @@ class PoDoFoPageWriter final : public PdfPageWriter {
   PoDoFo::PdfPage* page_ = nullptr;
   PoDoFo::PdfFont* font_ = nullptr;
   std::string fontFile_;
+  std::string codes_;
   std::int64_t pageHeight_ = 0;
   uLong contentCrc_ = crc32(0, nullptr, 0);
   uLong contentAdler_ = adler32(0, nullptr, 0);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 // The F x F pattern raster, one byte per pixel: kBlack for a printer dot,
@@ -24,6 +25,10 @@ class PatternImage {
   explicit PatternImage(std::int32_t side);
 
   std::int32_t Side() const { return side_; }
+
+  // The code string of the code the image shows; empty for a picture that is no code.
+  const std::string& Code() const { return code_; }
+  void SetCode(std::string code) { code_ = std::move(code); }
 
   // Row y (0 = top): Side() bytes, one per pixel.
   const std::uint8_t* Row(std::int32_t y) const { return RowData(RowIdOf(y)); }
@@ -52,6 +57,7 @@ class PatternImage {
 
  private:
   std::int32_t side_ = 0;
+  std::string code_;
   std::vector<std::unique_ptr<std::uint8_t[]>> rows_;
   std::vector<std::uint32_t> ids_;
 };

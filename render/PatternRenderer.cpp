@@ -138,6 +138,7 @@ PatternImage RenderPattern(const PatternSettings& s, const CodeNumberFont* font)
   const std::int32_t n = std::max(0, s.codeCount);
   const std::int32_t f = t * n;
   PatternImage image(f);
+  image.SetCode(FormatCodeString(s.cellValues));
   if (f == 0) return image;
 
   const std::vector<std::uint8_t> tile = RenderTile(s);

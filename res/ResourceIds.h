@@ -130,6 +130,9 @@ inline constexpr int IDS_ERR_SCAN_TOO_FINE = 164;
 inline constexpr int IDS_ERR_VERIFY_MISMATCH = 165;
 inline constexpr int IDS_READ_IMAGE_MENU = 166;
 inline constexpr int IDS_VERIFY_AFTER_WRITE_MENU = 167;
+// Reading PDF files and our own documents back.
+inline constexpr int IDS_ERR_PDF_TOO_SLOW = 320;
+inline constexpr int IDS_ERR_CODES_MISSING = 321;
 // Importing recordings into an audio folder, and copying the sound root to
 // the pen.
 inline constexpr int IDS_IMPORT_DONE = 380;

@@ -49,6 +49,10 @@ std::string_view LoadBuiltInString(int id) {
     case IDS_ERR_READ_CHECKSUM: return "読み取ったドットコードのチェックサムが正しくありません";
     case IDS_ERR_SCAN_TOO_FINE: return "ドットが小さすぎて読み取れません。より高い解像度でスキャンしてください";
     case IDS_ERR_VERIFY_MISMATCH: return "出力した画像から同じドットコードを読み取れませんでした";
+    // "This PDF file takes too long to render, so it cannot be read"
+    case IDS_ERR_PDF_TOO_SLOW: return "このPDFファイルは描画に時間がかかりすぎるため読み込めません";
+    // "The following dot codes could not be read at the places the file records"
+    case IDS_ERR_CODES_MISSING: return "次のドットコードをファイルに記録された位置で読み取れませんでした";
     case IDS_READ_IMAGE_MENU: return "画像から読み取り...";
     case IDS_VERIFY_AFTER_WRITE_MENU: return "出力後に画像を読み取って確認する";
     case IDS_ERR_PROFILE_UNKNOWN: return "プリンタ設定が見つかりません";

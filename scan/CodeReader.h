@@ -31,6 +31,9 @@ struct ReadOutcome {
   std::vector<CodeReading> codes;  // the one code (or, for a whole page, every distinct code) read
   ReadFailure failure = ReadFailure::kNone;
   std::string detail;  // a short reason in English for a failure, for the message's detail line
+  // For a whole page: every area a code was read from, each with its own
+  // centre, before the areas of one code are joined in `codes`.
+  std::vector<CodeReading> areas = {};
 };
 
 // One code: the best-supported reading of the page, or a failure.

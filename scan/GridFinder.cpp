@@ -253,13 +253,18 @@ GridAxes FindAxes(const std::vector<Spot>& spots, const SpotIndex& index, double
     if (index.Nearest(p + half, 0.4 * Length(a)) >= 0) ++filled;
   }
   if (tested < 4) return axes;
+  // The other lattice: the diagonals, or the half diagonals of a, b.
+  Vec oa = a + b, ob = b - a;
   if (filled < 0.35 * tested) {
-    const Vec na = a + b, nb = b - a;
-    a = na;
-    b = nb;
+    std::swap(a, oa);
+    std::swap(b, ob);
+    oa = 0.5 * (a - b);
+    ob = 0.5 * (a + b);
   }
   axes.a = a;
   axes.b = b;
+  axes.otherA = oa;
+  axes.otherB = ob;
   axes.found = true;
   return axes;
 }
@@ -312,7 +317,21 @@ std::vector<GridRegion> FollowGrids(const std::vector<Spot>& spots, const SpotIn
         const std::int32_t ni = node.i + di[k], nj = node.j + dj[k];
         if (region.at.count(GridRegion::Key(ni, nj))) continue;
         const double reach = kStepTolerance * Length(steps[k]);
-        const std::int64_t q = index.Nearest(at + steps[k], reach);
+        // Where the lattice puts the point: beside two grid dots already
+        // found, the step between them, which follows the local slant and
+        // scale of the view; else the step walked so far.
+        Vec side{};
+        int sides = 0;
+        for (const std::int32_t o : {-1, 1}) {
+          const std::int32_t oi = di[k] == 0 ? o : 0, oj = dj[k] == 0 ? o : 0;
+          const GridNode* from = region.Find(node.i + oi, node.j + oj);
+          const GridNode* to = region.Find(ni + oi, nj + oj);
+          if (from == nullptr || to == nullptr) continue;
+          side = side + (At(spots, to->spot) - At(spots, from->spot));
+          ++sides;
+        }
+        const Vec predicted = at + (sides > 0 ? (1.0 / sides) * side : steps[k]);
+        const std::int64_t q = index.Nearest(predicted, reach);
         if (q < 0 || regionOf[static_cast<std::size_t>(q)] >= 0) continue;
         const Vec measured = At(spots, q) - at;
         Work next{static_cast<std::int32_t>(region.nodes.size()), w.a, w.b};

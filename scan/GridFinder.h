@@ -50,6 +50,10 @@ class SpotIndex {
 struct GridAxes {
   Vec a, b;
   bool found = false;
+  // The axes the 45-degree check did not take: the diagonals of a, b, or
+  // the lattice a, b were turned from. Information dots far from their
+  // cell centres, or many missing dots, can mislead the check.
+  Vec otherA, otherB;
 };
 // `expectedPitch` (0: none) is the pitch a print at its true size has on the
 // page: one fiftieth of an inch.

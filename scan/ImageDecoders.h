@@ -17,6 +17,10 @@ struct Request {
   int channels = 1;  // 1 or 3
   bool allPages = true;
   std::int64_t maxPixels = kMaxLoadPixels;
+  std::int32_t onlyPage = -1;  // >= 0: that page alone, counted from 0 (PDF files)
+  // With onlyPage: a page of more than maxPixels is decoded in a band of rows
+  // from this one on, as many as maxPixels allows, rather than refused; < 0: refused.
+  std::int32_t bandTop = -1;
 };
 
 struct Page {
@@ -31,6 +35,11 @@ struct Result {
   LoadError error = LoadError::kNone;
   std::string detail;
   std::vector<std::string> resolutionNotes;
+  std::int32_t pageCount = 0;  // of a PDF file, whichever pages were decoded
+  std::string codeList;        // of a PDF file of ours: the codes it records (code/CodePlaces.h)
+  // When a band of a page was decoded: its first row, and the whole page's rows.
+  std::int32_t bandTop = 0;
+  std::int32_t pageRows = 0;
 };
 
 using Bytes = std::span<const std::uint8_t>;
@@ -39,7 +48,14 @@ Result DecodeBmp(Bytes bytes, const Request& request);
 Result DecodePng(Bytes bytes, const Request& request);
 Result DecodeJpeg(Bytes bytes, const Request& request);
 Result DecodeTiff(Bytes bytes, const Request& request);
+// Each page in a child process under limits of time and memory (see
+// scan/PdfModuleLoader.cpp).
 Result DecodePdf(Bytes bytes, const Request& request);
+// As DecodePdf, but in this process and without those limits: for the
+// fuzzer, whose own limits stand in for them and which must see the code run.
+Result DecodePdfHere(Bytes bytes, const Request& request);
+// The pages and pictures of a PDF, for printing it, read in a child process
+// under the same limits.
 PdfLayout DescribePdf(Bytes bytes);
 
 Result Failure(LoadError error, std::string detail);

@@ -97,6 +97,10 @@ LoadedPages ToGray(decode::Result result, ImageFileType type) {
   loaded.error = result.error;
   loaded.detail = std::move(result.detail);
   loaded.resolutionNotes = std::move(result.resolutionNotes);
+  loaded.pageCount = result.pageCount;
+  loaded.codeList = std::move(result.codeList);
+  loaded.bandTop = result.bandTop;
+  loaded.pageRows = result.pageRows;
   if (loaded.error != LoadError::kNone) return loaded;
   for (decode::Page& page : result.pages) {
     loaded.pages.push_back(GrayImage{page.width, page.height, std::move(page.samples), page.dpi});
@@ -143,7 +147,8 @@ std::string_view ImageFileTypeName(ImageFileType type) {
 
 LoadedPages LoadGrayPages(std::span<const std::uint8_t> bytes, const LoadOptions& options) {
   ImageFileType type = ImageFileType::kUnknown;
-  decode::Result result = Decode(bytes, {1, options.allPages, options.maxPixels}, type);
+  decode::Result result =
+      Decode(bytes, {1, options.allPages, options.maxPixels, options.onlyPage, options.bandTop}, type);
   return ToGray(std::move(result), type);
 }
 

@@ -34,6 +34,7 @@ enum class LoadError {
   kDamaged,      // the decoder found the data damaged or cut short
   kUnsupported,  // a variant of the format that is not read (a BMP compression, ...)
   kNoMemory,
+  kTooSlow,  // rendering the page would take longer than a page is given
 };
 
 // A colour page: three bytes a pixel (red, green, blue), row by row from the top.
@@ -47,6 +48,10 @@ struct ColorImage {
 struct LoadOptions {
   bool allPages = true;                     // false: the first page only
   std::int64_t maxPixels = kMaxLoadPixels;  // all pages together
+  std::int32_t onlyPage = -1;               // >= 0: that page alone, counted from 0 (a PDF)
+  // With onlyPage: a page beyond maxPixels comes in a band of rows from this
+  // one on, as many as maxPixels allows, rather than refused; < 0: refused.
+  std::int32_t bandTop = -1;
 };
 
 struct LoadedPages {
@@ -56,6 +61,13 @@ struct LoadedPages {
   std::string detail;  // what went wrong, in English, for a message's detail line
   // For a PDF, how the resolution of each page's rendering was found.
   std::vector<std::string> resolutionNotes;
+  // For a PDF: its number of pages, and the codes it records holding when
+  // Dotsmith made it (code/CodePlaces.h), empty otherwise.
+  std::int32_t pageCount = 0;
+  std::string codeList;
+  // When the page came in a band: the band's first row and the page's rows.
+  std::int32_t bandTop = 0;
+  std::int32_t pageRows = 0;
 };
 
 struct LoadedColorImage {
@@ -103,6 +115,7 @@ struct PdfLayout {
   LoadError error = LoadError::kNone;
   std::string detail;
   std::int32_t recordedResolution = 0;
+  std::string codeList;  // the codes its writer recorded and where ("DotsmithCodes"); empty when none
   std::vector<PdfPageLayout> pages;
 };
 

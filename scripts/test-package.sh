@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Builds the Debian package (scripts/package.sh) and checks it without
-# installing it on this machine: its control fields and file list, lintian,
+# Builds the Debian package (scripts/package.sh) twice, in two folders, and
+# requires the same bytes; then checks it without installing it on this
+# machine: its control fields and file list, lintian,
 # the desktop entry, the metainfo, the manual pages, the bash completion, and
 # the unpacked tree and a DESTDIR install run far enough to show that they
 # find their resources and fonts.
 #   bash scripts/test-package.sh [BUILD_FOLDER]
+# The second build goes into BUILD_FOLDER-again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build-package}"
@@ -18,6 +20,27 @@ fail() {
 step() { echo "== $*"; }
 
 deb=$(bash scripts/package.sh "$build" | tail -n 1)
+
+step "the same package twice"
+# Another folder, a later time and a stricter umask must make the same bytes:
+# nothing of the package may depend on where, when or by whom it was built.
+again_deb=$( (umask 077 && bash scripts/package.sh "$build-again") | tail -n 1)
+if ! cmp -s "$deb" "$again_deb"; then
+  if command -v diffoscope >/dev/null; then
+    diffoscope "$deb" "$again_deb" || true
+  else
+    # Which members differ, and the file lists and files of both.
+    mkdir -p "$work/first.ar" "$work/second.ar"
+    (cd "$work/first.ar" && ar x "$deb") && (cd "$work/second.ar" && ar x "$again_deb")
+    for member in $(ar t "$deb"); do
+      cmp -s "$work/first.ar/$member" "$work/second.ar/$member" || echo "differs: $member"
+    done
+    diff -u <(dpkg-deb -c "$deb") <(dpkg-deb -c "$again_deb") || true
+    dpkg-deb -x "$deb" "$work/first" && dpkg-deb -x "$again_deb" "$work/second"
+    diff -r -q "$work/first" "$work/second" || true
+  fi
+  fail "two builds of the same source made different packages: $deb and $again_deb"
+fi
 version=$(sed -n 's/^project(Dotsmith VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
 arch=$(dpkg --print-architecture)
 [ "$(basename "$deb")" = "dotsmith_${version}_${arch}.deb" ] || fail "package named $(basename "$deb")"

@@ -255,6 +255,14 @@
         <source>調整シートを開けませんでした。PDFファイルを実寸で印刷してください</source>
         <translation>Could not open the calibration sheet. Print the PDF file at actual size</translation>
     </message>
+    <message id="string.320">
+        <source>このPDFファイルは描画に時間がかかりすぎるため読み込めません</source>
+        <translation>This PDF takes too long to render, so it cannot be read</translation>
+    </message>
+    <message id="string.321">
+        <source>次のドットコードをファイルに記録された位置で読み取れませんでした</source>
+        <translation>The following dot codes could not be read at the places the file records</translation>
+    </message>
     <message id="string.340">
         <source>印刷できるのはPDFファイルだけです。PNGやBMPの画像は行がずれて印刷されるため、同じ内容のPDFを作って印刷してください</source>
         <translation>Only PDF files can be printed. PNG and BMP pictures print with shifted rows; make a PDF of the same content and print that</translation>

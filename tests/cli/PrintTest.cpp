@@ -238,6 +238,8 @@ TEST_F(PrintTest, WhatWouldNotPrintExactlyIsRefusedBeforeAnythingIsSent) {
   } cases[] = {
       {{image500.pdf, "--printer", "ipp"}, IDS_ERR_PRINT_RESOLUTION, "500 dpi; ipp prints at 1200 dpi, 1200x600 dpi"},
       {{image1200.pdf, "--printer", "laser"}, IDS_ERR_PRINT_RESOLUTION, "300 dpi (draft), 600 dpi"},
+      // The sheet records its codes: the first is named, where it lies.
+      {{narrow.pdf, "--printer", "laser"}, IDS_ERR_PRINT_MARGIN, "4165-1616-0361-7252 on page 1 at "},
       {{narrow.pdf, "--printer", "laser"}, IDS_ERR_PRINT_MARGIN, ", 3.0 mm from the paper's top-left corner; A4"},
       {{"i500/DS106.png", "--printer", "ipp"}, IDS_ERR_PRINT_NOT_PDF, "i500/DS106.png: PNG"},
       {{"i500/DS106.bmp", "--printer", "ipp"}, IDS_ERR_PRINT_NOT_PDF, "BMP"},

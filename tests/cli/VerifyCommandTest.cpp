@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "code/DotCode.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
 #include "scan/ImageFile.h"
@@ -21,6 +22,31 @@ using testing::ReadFileBytes;
 using testing::WriteFileBytes;
 
 std::string Message(int id) { return std::string(LoadString(id)) + '\n'; }
+
+// `count` distinct code strings with their checksums.
+std::vector<std::string> Codes(int count) {
+  std::vector<std::string> codes;
+  for (int i = 0; i < count; ++i) {
+    CellDigits digits = kInitialDigits;
+    for (int cell = 0; cell < 4; ++cell) digits[static_cast<std::size_t>(cell)] = (i >> (2 * cell)) & 3;
+    const CellValues cells = BuildCellValues(digits, 0);
+    codes.push_back(FormatCodeString(BuildCellValues(digits, ComputeChecksum(cells))));
+  }
+  return codes;
+}
+
+std::string Joined(const std::vector<std::string>& codes) {
+  std::string list;
+  for (const std::string& code : codes) list += (list.empty() ? "" : ",") + code;
+  return list;
+}
+
+// The lines that list read codes, one a code.
+std::size_t CodeLines(const std::string& out) {
+  std::size_t lines = 0;
+  for (std::size_t at = out.find("code: "); at != std::string::npos; at = out.find("\ncode: ", at + 1)) ++lines;
+  return lines;
+}
 
 using VerifyCommandTest = testing::InFreshFolder;
 
@@ -195,6 +221,76 @@ TEST_F(VerifyCommandTest, SheetVerifyReadsEveryPatchBack) {
   for (const char* code : {"4165-1616-0361-7252", "0101-1010-0101-1010", "2323-3232-2323-3232"}) {
     EXPECT_NE(run.err.find("page 1: " + std::string(code) + " not read"), std::string::npos) << run.err;
   }
+}
+
+TEST_F(VerifyCommandTest, OurOwnManyPageSheetReadsBackPageByPageAndAgainstItsList) {
+  // Eight A4 pages at 600 dpi, one patch a page: more pixels in all than one
+  // file's pages may have, each page within its own limit.
+  const std::vector<std::string> codes = Codes(8);
+  CliRun run =
+      Cli({"sheet", "sheet.pdf", "--codes", Joined(codes), "--gap", "270", "--label", "none", "--resolution", "600"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_NE(run.out.find(" page 8 at "), std::string::npos) << run.out;
+  run = Cli({"verify", "--all", "sheet.pdf"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(CodeLines(run.out), codes.size());
+  EXPECT_NE(run.out.find("code: " + codes.back() + " page 8 at "), std::string::npos) << run.out;
+  // Without --all the first page that holds a code answers.
+  run = Cli({"verify", "sheet.pdf"});
+  EXPECT_EQ(run.status, 0) << run.err;
+
+  // The file records a code that is not on the sheet in place of one that is:
+  // that code is named, where the file says it lies.
+  std::string bytes = ReadFileBytes("sheet.pdf");
+  const std::size_t list = bytes.find("/DotsmithCodes(");
+  ASSERT_NE(list, std::string::npos);
+  const std::size_t first = bytes.find(codes[0], list);
+  const std::string absent = Codes(9).back();
+  bytes.replace(first, absent.size(), absent);
+  WriteFileBytes("tampered.pdf", bytes);
+  run = Cli({"verify", "--all", "tampered.pdf"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(CodeLines(run.out), codes.size());
+  EXPECT_EQ(run.err.substr(0, Message(IDS_ERR_CODES_MISSING).size()), Message(IDS_ERR_CODES_MISSING));
+  EXPECT_NE(run.err.find("page 1 at "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(": " + absent), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find(codes[1]), std::string::npos) << run.err;
+}
+
+TEST_F(VerifyCommandTest, AWideSheetAt1200DpiReadsBackAtTheResolutionItRecords) {
+  // 680 mm at 1200 dpi: 32126 pixels across.
+  const CliRun run = Cli({"sheet", "wide.pdf", "--codes", Joined(Codes(12)), "--paper", "680x100", "--resolution",
+                          "1200", "--label", "none", "--verify"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+}
+
+TEST_F(VerifyCommandTest, AnArtPageIsCheckedAsVerifyReadsIt) {
+  // Art at 600 dpi under a 500-dpi code: the page is rendered at the code's resolution.
+  ASSERT_EQ(std::system("convert -size 1200x900 'xc:rgb(200,100,50)' -units PixelsPerInch -density 600 art.jpg"), 0);
+  CliRun run = Cli({"create", "--format", "pdf", "--art", "art.jpg", "--resolution", "500", "--verify"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.substr(run.out.rfind("output:")), "output: ./DS106.pdf\n" + Message(IDS_OUTPUT_DONE));
+  run = Cli({"verify", "DS106.pdf"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.substr(0, sizeof kDefaultFields - 1), kDefaultFields);
+  run = Cli({"verify", "--all", "DS106.pdf"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  // Art so small that its page holds one tile, too little to read with
+  // certainty: the check and verify fail alike.
+  ASSERT_EQ(std::system("convert -size 50x50 xc:white -units PixelsPerInch -density 600 small.png"), 0);
+  run = Cli({"create", "--format", "pdf", "--art", "small.png", "--resolution", "500", "--verify", "--name-by-code"});
+  EXPECT_EQ(run.status, 1) << run.out;
+  EXPECT_EQ(run.err.substr(0, Message(IDS_ERR_VERIFY_MISMATCH).size()), Message(IDS_ERR_VERIFY_MISMATCH));
+  EXPECT_EQ(Cli({"verify", "4165-1616-0361-7252.pdf"}).status, 1);
+}
+
+TEST_F(VerifyCommandTest, APdfMadeToExhaustItsReaderIsRefusedWithAMessage) {
+  WriteFileBytes("nested.pdf", testing::NestedFormsPdf(20));
+  const CliRun run = Cli({"verify", "nested.pdf"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, Message(IDS_ERR_PDF_TOO_SLOW) + "PDF page 1: its forms draw more than 1000000 operations\n");
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ TEST_F(ReadImageTest, GivesTheBestReadingOfEveryPageWithItsFields) {
             (std::pair<std::string, std::string>{"checksum", "expected 1, found 2"}));
 }
 
-TEST_F(ReadImageTest, EveryPageIsReadAndTheBestSupportedCodeWins) {
+TEST_F(ReadImageTest, PagesAreReadUpToTheFirstThatHoldsACodeOrAllOfThemForASheet) {
   const std::string source = dir / "a.pgm";
   WriteFileBytes(source, "P5\n4 3\n255\n" + std::string(12, '\xff'));
   const std::string path = dir / "pages.tif";
@@ -81,8 +81,10 @@ TEST_F(ReadImageTest, EveryPageIsReadAndTheBestSupportedCodeWins) {
                      Found({Reading(kInitial, 7)})};
   ImageReading read = ReadImageFile(path, false, reader);
   ASSERT_EQ(read.codes.size(), 1u);
-  EXPECT_EQ(read.codes[0].reading.cells, kInitial);
-  EXPECT_EQ(read.codes[0].page, 3);
+  EXPECT_EQ(read.codes[0].reading.cells, kOther);
+  EXPECT_EQ(read.codes[0].page, 2);
+  EXPECT_EQ(reader.seen.size(), 2u);  // the third page is not read
+  reader.outcomes.clear();
 
   // Every code of every page, in page order, for a sheet.
   reader.outcomes = {Found({Reading(kInitial, 2, 5, 6), Reading(kOther, 3, 50, 6)}), ReadOutcome{},
@@ -126,7 +128,7 @@ TEST_F(ReadImageTest, EachFailureHasItsMessage) {
        pdf,
        {{}, ReadFailure::kNoDots, "no dots"},
        IDS_ERR_NO_CODE,
-       "no dots; rendered page 1: 600 dpi, from the page size of its single image"},
+       "no dots; rendered page 1: 600 dpi, guessed from the placement of its 1 image"},
       {"too fine", image, {{}, ReadFailure::kTooFine, "scan at 1200 dpi"}, IDS_ERR_SCAN_TOO_FINE, "1200 dpi"},
       {"wrong checksum", image, Found({Reading(kWrongChecksum, 5)}), IDS_ERR_READ_CHECKSUM,
        "4165-1616-0361-7254: checksum expected 1, found 2"},
@@ -268,6 +270,29 @@ TEST_F(ReadImageTest, ASheetReadsBackWhenEveryCodeReadsOnItsPage) {
       EXPECT_EQ(dialog.messages[0].detail, c.detail);
     }
   }
+}
+
+TEST_F(ReadImageTest, APdfPageBeyondThePixelLimitIsReadInOverlappingBands) {
+  // 40 x 100 pixels against a limit of 1600: bands of 40 rows from rows 0, 30 and 60.
+  const std::string pdf = dir / "tall.pdf";
+  WriteFileBytes(pdf, testing::GrayPdf({GrayImage{40, 100, std::vector<std::uint8_t>(4000, 255), 0}}, 600, 0));
+  reader.outcomes = {Found({Reading(kInitial, 9, 20, 10)}),
+                     Found({Reading(kInitial, 9, 20, 5), Reading(kOther, 9, 20, 20)}), ReadOutcome{}};
+  ImageReading read = ReadImageFile(pdf, true, reader, 1600);
+  EXPECT_EQ(read.messageId, 0) << read.detail;
+  ASSERT_EQ(read.codes.size(), 2u);  // the code read in two bands is listed once
+  EXPECT_EQ(read.codes[0].reading.cells, kInitial);
+  EXPECT_EQ(read.codes[0].reading.centreY, 10);
+  EXPECT_EQ(read.codes[1].reading.cells, kOther);
+  EXPECT_EQ(read.codes[1].reading.centreY, 30 + 20);  // in rows of the page
+  ASSERT_EQ(reader.seen.size(), 3u);
+  for (const auto& seen : reader.seen) EXPECT_EQ(seen.height, 40);
+  // One code is the first band's.
+  reader.seen.clear();
+  reader.outcomes = {Found({Reading(kOther, 9)})};
+  read = ReadImageFile(pdf, false, reader, 1600);
+  EXPECT_EQ(read.codes.size(), 1u);
+  EXPECT_EQ(reader.seen.size(), 1u);
 }
 
 // A sheet of many codes that read back badly names twenty of them and counts

@@ -653,6 +653,128 @@ TEST(CodeReader, TakesAVoteJustWithinEachRuleAndRefusesOneJustOutside) {
   }
 }
 
+// The kinds of capture the reader must cope with, each a random draw of a
+// print (any layout of 300 to 1200 dpi) and of how it was captured.
+enum class Capture { kOfficeLaser, kInkjet, kPhone, kBlur125, kBlur150, kTilt20, kBarrel20 };
+constexpr const char* kCaptureNames[] = {"office laser print, 600 dpi scan",
+                                         "inkjet on plain paper, 1200 dpi scan",
+                                         "phone photo",
+                                         "scan blur 1.25 px",
+                                         "scan blur 1.5 px",
+                                         "tilt 20 %",
+                                         "barrel 0.2"};
+
+struct CaptureCase {
+  Layout layout;
+  testing::ScanSettings scan;
+  CellValues cells{};
+  std::string name;
+};
+
+CaptureCase DrawCapture(Capture kind, std::mt19937& random) {
+  const auto uniform = [&random](double lo, double hi) {
+    return lo + (hi - lo) * static_cast<double>(random()) / 4294967296.0;
+  };
+  const std::int32_t prints[] = {300, 360, 400, 500, 600, 720, 800, 1000, 1200};
+  CaptureCase c;
+  Layout& l = c.layout;
+  l.resolution = prints[random() % 9];
+  const std::int32_t h = HalfPitch(l.resolution);
+  l.dotSize = 1 + static_cast<std::int32_t>(random() % 2);
+  l.keyDot = 1 + static_cast<std::int32_t>(random() % static_cast<unsigned>(h));
+  l.infoDot = 1 + static_cast<std::int32_t>(random() % static_cast<unsigned>(std::max(1, h - l.dotSize)));
+  c.cells = RandomCode(random);
+  testing::ScanSettings& s = c.scan;
+  s.angle = uniform(0, 360);
+  s.scaleError = uniform(-0.03, 0.03);
+  s.shiftX = uniform(0, 1);
+  s.shiftY = uniform(0, 1);
+  s.lighting = uniform(0, 0.3);
+  s.pageDpi = random() % 2 ? 600 : 1200;
+  s.blur = uniform(0.4, 0.8);
+  s.noise = uniform(0.01, 0.03);
+  switch (kind) {
+    case Capture::kOfficeLaser:
+      s.pageDpi = 600;
+      s.gain = uniform(0.2, 0.6);
+      s.specks = uniform(0, 0.05);
+      s.holes = uniform(0, 0.05);
+      s.blur = uniform(0.6, 1.0);
+      s.noise = uniform(0.02, 0.05);
+      s.jpegQuality = static_cast<int>(uniform(75, 95));
+      break;
+    case Capture::kInkjet:
+      s.pageDpi = 1200;
+      s.spread = uniform(0.5, 0.9);
+      s.feather = uniform(0.2, 0.6);
+      s.texture = uniform(0, 0.03);
+      break;
+    case Capture::kBlur125:
+    case Capture::kBlur150: s.blur = kind == Capture::kBlur125 ? 1.25 : 1.5; break;
+    case Capture::kPhone:
+    case Capture::kTilt20:
+    case Capture::kBarrel20: {
+      // No stated resolution; 10 to 20 pixels per pitch; a view of 1.5 to
+      // 4 tiles for a phone, more for the slant and the lens alone.
+      s.statesDpi = false;
+      s.pageDpi = 50 * uniform(10, 20);
+      const double tiles = kind == Capture::kPhone ? uniform(1.5, 4) : uniform(4, 6);
+      l.count = static_cast<std::int32_t>(std::ceil(tiles)) + 2;
+      s.cropX = s.cropY = tiles / l.count;
+      const double tilt = kind == Capture::kTilt20 ? 0.2 : uniform(0.05, 0.2);
+      const double towards = uniform(0, 2 * 3.14159265358979);
+      s.tiltX = tilt * std::cos(towards);
+      s.tiltY = tilt * std::sin(towards);
+      s.barrel = kind == Capture::kBarrel20 ? 0.2 : kind == Capture::kPhone ? uniform(0, 0.15) : 0;
+      if (kind == Capture::kPhone) {
+        s.vignette = uniform(0, 0.3);
+        s.motion = uniform(0, 2);
+        s.motionAngle = uniform(0, 180);
+        s.blur = uniform(0.5, 1.0);
+        s.gamma = 2.2;
+        s.jpegQuality = static_cast<int>(uniform(70, 90));
+      }
+      break;
+    }
+  }
+  if (!s.statesDpi && s.cropX < 1) {
+    s.shiftX = uniform(0, 4 * HalfPitch(l.resolution));
+    s.shiftY = uniform(0, 4 * HalfPitch(l.resolution));
+  } else {
+    l.count = std::max(3, static_cast<std::int32_t>(420 / (0.08 * s.pageDpi)));
+  }
+  s.seed = static_cast<std::uint32_t>(random());
+  char name[160];
+  std::snprintf(name, sizeof name, "%s: %s at %d px/in", kCaptureNames[static_cast<int>(kind)],
+                LayoutName(l.resolution, l.dotSize, l.keyDot, l.infoDot).c_str(), static_cast<int>(s.pageDpi));
+  c.name = name;
+  return c;
+}
+
+Tally ReadCaptures(Capture kind, int count, std::mt19937& random) {
+  Tally tally;
+  for (int n = 0; n < count; ++n) {
+    const CaptureCase c = DrawCapture(kind, random);
+    const GrayImage page = testing::ScanOf(Draw(c.layout, c.cells), c.layout.resolution, c.scan);
+    KeepIfAsked(page, c.name);
+    tally.Add(ReadCode(page), c.cells, c.name);
+  }
+  return tally;
+}
+
+// A few captures of every kind, from a fixed draw: none may read wrong, and
+// each kind reads at least as often as it did when the table was made.
+TEST(CodeReader, ReadsCapturesOfEveryKindAndNeverWrongly) {
+  const int floors[] = {1, 3, 1, 2, 1, 1, 0};  // of 4
+  for (int kind = 0; kind < 7; ++kind) {
+    std::mt19937 random(static_cast<std::uint32_t>(500 + kind));
+    const Tally t = ReadCaptures(static_cast<Capture>(kind), 4, random);
+    std::fprintf(stderr, "%s: %d of %d read\n", kCaptureNames[kind], t.read, t.total);
+    EXPECT_EQ(t.wrong, 0) << kCaptureNames[kind];
+    EXPECT_GE(t.read, floors[kind]) << kCaptureNames[kind];
+  }
+}
+
 // The draw of a hand-run sweep: DOTSMITH_SWEEP cases (or a default), from
 // DOTSMITH_SEED (or 1).
 struct SweepDraw {
@@ -666,6 +788,20 @@ struct SweepDraw {
   }
   double Uniform(double lo, double hi) { return lo + (hi - lo) * static_cast<double>(random()) / 4294967296.0; }
 };
+
+// Every kind of capture, run by hand: DOTSMITH_SWEEP=N of each (DOTSMITH_KIND
+// for one kind only, by its number), DOTSMITH_SEED for another draw.
+TEST(CodeReaderSweep, DISABLED_Captures) {
+  SweepDraw draw(100);
+  const char* only = std::getenv("DOTSMITH_KIND");
+  for (int kind = 0; kind < 7; ++kind) {
+    if (only != nullptr && std::atoi(only) != kind) continue;
+    const Tally t = ReadCaptures(static_cast<Capture>(kind), draw.cases, draw.random);
+    std::fprintf(stderr, "| %s | %d of %d read (%.0f %%) | %d wrong |\n", kCaptureNames[kind], t.read, t.total,
+                 100 * t.Rate(), t.wrong);
+    EXPECT_EQ(t.wrong, 0);
+  }
+}
 
 // A larger random sweep, run by hand: DOTSMITH_SWEEP=N cases of each kind,
 // DOTSMITH_SEED for another draw of them.

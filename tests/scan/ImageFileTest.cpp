@@ -207,16 +207,12 @@ TEST(ImageFileTest, ReadsOurOwnBitmapBottomUpAndTopDown) {
 }
 
 TEST(ImageFileTest, RendersPdfPagesAtTheResolutionOfTheirImages) {
+  // A foreign file records no resolution: it is guessed, and the note says so.
   struct PdfCase {
     double resolution;
     int margin;  // in points
-    const char* how;
   };
-  const PdfCase cases[] = {
-      {300, 0, "from the page size of its single image"},  {508, 0, "from the page size of its single image"},
-      {1200, 0, "from the page size of its single image"}, {300, 10, "from the placement of its 1 image"},
-      {600, 10, "from the placement of its 1 image"},
-  };
+  const PdfCase cases[] = {{300, 0}, {508, 0}, {1200, 0}, {300, 10}, {600, 10}};
   for (const PdfCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.resolution) + " dpi, margin " + std::to_string(c.margin));
     const std::string pdf = PdfOfPicture(2, c.resolution, c.margin);
@@ -225,7 +221,8 @@ TEST(ImageFileTest, RendersPdfPagesAtTheResolutionOfTheirImages) {
     EXPECT_EQ(loaded.type, ImageFileType::kPdf);
     ASSERT_EQ(loaded.pages.size(), 2u);
     ASSERT_EQ(loaded.resolutionNotes.size(), 2u);
-    EXPECT_NE(loaded.resolutionNotes[1].find(c.how), std::string::npos) << loaded.resolutionNotes[1];
+    EXPECT_EQ(loaded.resolutionNotes[1], "page 2: " + std::to_string(static_cast<int>(c.resolution)) +
+                                             " dpi, guessed from the placement of its 1 image");
     for (const GrayImage& page : loaded.pages) {
       EXPECT_EQ(page.dpi, c.resolution);
       const int margin = static_cast<int>(std::lround(c.margin * c.resolution / 72));
@@ -249,6 +246,70 @@ TEST(ImageFileTest, RendersAPdfPageWithoutImagesAtTheDefaultResolution) {
   ASSERT_EQ(loaded.error, LoadError::kNone) << loaded.detail;
   EXPECT_EQ(loaded.pages[0].dpi, kDefaultPdfResolution);
   EXPECT_NE(loaded.resolutionNotes[0].find("the default (no image on the page)"), std::string::npos);
+}
+
+TEST(ImageFileTest, RendersAPageWiderThanTheRendererDrawsInTilesBothWays) {
+  // 40000 x 1500 pixels at 600 dpi: wider than one rendering may be, and more
+  // rows than one tile holds at that width. One 1-bit image of 8000 x 1500
+  // is placed five times side by side (the renderer smooths an image of more
+  // than 8192 pixels a side, whatever the page).
+  constexpr int kImage = 8000, kCopies = 5, kHigh = 1500, kRowBytes = kImage / 8;
+  const auto byteAt = [](int column, int y) { return static_cast<std::uint8_t>(column * 37 + y * 11); };
+  std::string bits(std::size_t{kRowBytes} * kHigh, '\0');
+  for (int y = 0; y < kHigh; ++y)
+    for (int b = 0; b < kRowBytes; ++b) bits[std::size_t(y) * kRowBytes + b] = static_cast<char>(byteAt(b, y));
+  std::string content;
+  for (int i = 0; i < kCopies; ++i) content += "q 960 0 0 180 " + std::to_string(960 * i) + " 0 cm /A Do Q ";
+  const std::string pdf = testing::OnePagePdf(
+      960 * kCopies, 180, "<< /XObject << /A 5 0 R >> >>", content,
+      {testing::StreamObject("/Type /XObject /Subtype /Image /Width 8000 /Height 1500 /ColorSpace /DeviceGray "
+                             "/BitsPerComponent 1",
+                             bits)});
+  const LoadedPages loaded = LoadGrayPages(AsBytes(pdf));
+  ASSERT_EQ(loaded.error, LoadError::kNone) << loaded.detail;
+  ASSERT_EQ(loaded.pages.size(), 1u);
+  const GrayImage& page = loaded.pages[0];
+  ASSERT_EQ(page.width, kImage * kCopies);
+  ASSERT_EQ(page.height, kHigh);
+  int wrong = 0;
+  for (int y = 0; y < kHigh; ++y)
+    for (int x = 0; x < kImage * kCopies; ++x) {
+      const int bit = byteAt((x % kImage) / 8, y) >> (7 - x % 8) & 1;
+      wrong += page.At(x, y) != (bit ? 255 : 0);
+    }
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST(ImageFileTest, RefusesHostilePdfsBeforeRenderingThem) {
+  struct HostileCase {
+    const char* name;
+    std::string pdf;
+    LoadError error;
+    const char* detail;
+  };
+  const HostileCase cases[] = {
+      {"an image of 20000 x 20000 pixels", testing::ClaimedImagePdf(20000), LoadError::kTooLarge,
+       "PDF page 1: an image claims 20000 x 20000 pixels; at most 134217728 pixels an image are decoded"},
+      {"28 forms each drawn twice by the one before", testing::NestedFormsPdf(28), LoadError::kTooSlow,
+       "PDF page 1: its forms are nested more than 24 deep"},
+      {"20 forms each drawn twice by the one before", testing::NestedFormsPdf(20), LoadError::kTooSlow,
+       "PDF page 1: its forms draw more than 1000000 operations"},
+  };
+  for (const HostileCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const LoadedPages loaded = LoadGrayPages(AsBytes(c.pdf));
+    EXPECT_EQ(loaded.error, c.error);
+    EXPECT_EQ(loaded.detail.rfind(c.detail, 0), 0u) << loaded.detail;
+    EXPECT_TRUE(loaded.pages.empty());
+  }
+  // One image placed 3000 times is decoded as often, which is cheap for a
+  // small image: the page is read, at the resolution of its placements.
+  const LoadedPages repeated = LoadGrayPages(AsBytes(testing::RepeatedImagePdf(3000)));
+  ASSERT_EQ(repeated.error, LoadError::kNone) << repeated.detail;
+  EXPECT_EQ(repeated.pages[0].dpi, 600);
+  EXPECT_EQ(repeated.resolutionNotes[0], "page 1: 600 dpi, guessed from the placement of its 3000 images");
+  const std::vector<std::uint8_t>& pixels = repeated.pages[0].pixels;
+  EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0), 3000 * 8 * 8);
 }
 
 TEST(ImageFileTest, ReadsEveryPageOfATiffOrOnlyTheFirst) {

@@ -12,10 +12,13 @@
 #include "render/PatternRenderer.h"
 #include "scan/GrayImage.h"
 
-// A print of a pattern and the scan of it, made in the test: the pattern is
-// laid on the page at a scale and an angle, each page pixel takes the ink of
-// the print under it (4 x 4 samples), and then dot gain, blur, uneven light,
-// noise and JPEG compression spoil it as a scanner or camera would.
+// A print of a pattern and the scan of it, made in the test: the print has
+// dot gain (by dilation, or inkjet spread and threshold), specks and holes;
+// it is laid on the page at a scale and an angle, seen at a slant or through
+// a lens that bows lines, each page pixel takes the ink of the print under it
+// (4 x 4 samples), and then blur, motion blur, paper texture, uneven light,
+// a vignette, gamma, noise and JPEG compression spoil it as a scanner or
+// camera would.
 namespace dotsmith::testing {
 
 struct ScanSettings {
@@ -28,10 +31,24 @@ struct ScanSettings {
   double keystone = 0;          // a photo's perspective: the scale grows by this fraction from top to bottom
   bool statesDpi = true;        // a scan states its resolution, a photo does not
   double gain = 0;              // ink spread to the four neighbours of every printed pixel, 0 to 1
-  double blur = 0;              // Gaussian sigma in page pixels
-  double lighting = 0;          // light falls off by this fraction from the left edge to the right
-  double noise = 0;             // Gaussian noise sigma as a fraction of the full range
-  int jpegQuality = 0;          // 0: no JPEG round trip
+  // Inkjet: the ink spreads as a Gaussian of this sigma (printer pixels) and
+  // wets the paper where it passes half, the edge frayed by `feather`.
+  double spread = 0, feather = 0;
+  double specks = 0;   // toner specks of one printer pixel, per printed dot
+  double holes = 0;    // share of the printed pixels left white
+  double texture = 0;  // paper texture: the white varies by this fraction, in patches of a few pixels
+  // A photo: the scale changes across the view by these fractions, left to
+  // right and top to bottom (a view at an angle), and straight lines bow
+  // out by `barrel` at the corners.
+  double tiltX = 0, tiltY = 0, barrel = 0;
+  double vignette = 0;     // light falls off by this fraction towards the corners
+  double motion = 0;       // motion blur: the length in page pixels of the camera's move
+  double motionAngle = 0;  // its direction, degrees
+  double gamma = 1;        // the levels are stored gamma-encoded: 2.2 for a camera's
+  double blur = 0;         // Gaussian sigma in page pixels
+  double lighting = 0;     // light falls off by this fraction from the left edge to the right
+  double noise = 0;        // Gaussian noise sigma as a fraction of the full range
+  int jpegQuality = 0;     // 0: no JPEG round trip
   double black = 20, white = 235;
   std::uint32_t seed = 7;
   std::int32_t margin = 12;  // white page pixels around the print
@@ -84,6 +101,26 @@ inline void GaussianBlur(std::vector<float>& v, std::int32_t w, std::int32_t h, 
         s += k[static_cast<std::size_t>(i + r)] * t[static_cast<std::size_t>(std::clamp(y + i, 0, h - 1) * w + x)];
       v[static_cast<std::size_t>(y * w + x)] = s;
     }
+}
+
+// Averages each pixel along a line of `length` pixels at `angle` degrees,
+// as a camera that moves while it takes the picture.
+inline void MotionBlur(std::vector<float>& v, std::int32_t w, std::int32_t h, double length, double angle) {
+  const double rad = angle * 3.14159265358979 / 180;
+  const int steps = std::max(2, static_cast<int>(std::ceil(length)) + 1);
+  std::vector<float> t(v.size());
+  for (std::int32_t y = 0; y < h; ++y)
+    for (std::int32_t x = 0; x < w; ++x) {
+      float sum = 0;
+      for (int k = 0; k < steps; ++k) {
+        const double d = length * (static_cast<double>(k) / (steps - 1) - 0.5);
+        const auto sx = std::clamp(static_cast<std::int32_t>(std::lround(x + d * std::cos(rad))), 0, w - 1);
+        const auto sy = std::clamp(static_cast<std::int32_t>(std::lround(y + d * std::sin(rad))), 0, h - 1);
+        sum += v[static_cast<std::size_t>(sy * w + sx)];
+      }
+      t[static_cast<std::size_t>(y * w + x)] = sum / static_cast<float>(steps);
+    }
+  v.swap(t);
 }
 
 // Compresses the page as a JPEG file of the given quality and decodes it again.
@@ -145,6 +182,21 @@ inline GrayImage ScanOf(const PatternImage& image, double printDpi, const ScanSe
       }
     ink.swap(spread);
   }
+  std::mt19937 printRandom(s.seed + 1);
+  const auto unit = [&printRandom]() { return static_cast<double>(printRandom()) / 4294967296.0; };
+  if (s.spread > 0) {
+    GaussianBlur(ink, f, f, s.spread);
+    for (float& v : ink) v = v * 2 > 1 + s.feather * (2 * unit() - 1) ? 1.0f : 0.0f;
+  }
+  if (s.holes > 0)
+    for (float& v : ink)
+      if (v > 0 && unit() < s.holes) v = 0;
+  if (s.specks > 0) {
+    std::size_t dots = 0;
+    for (float v : ink) dots += v > 0.5f;
+    const auto count = static_cast<std::size_t>(s.specks * static_cast<double>(dots) / 4);
+    for (std::size_t n = 0; n < count; ++n) ink[static_cast<std::size_t>(unit() * static_cast<double>(ink.size()))] = 1;
+  }
   const double scale = s.pageDpi / printDpi * (1 + s.scaleError);
   const double rad = s.angle * 3.14159265358979 / 180;
   const double co = std::cos(rad), si = std::sin(rad);
@@ -166,10 +218,17 @@ inline GrayImage ScanOf(const PatternImage& image, double printDpi, const ScanSe
       float sum = 0;
       for (int sy = 0; sy < kSub; ++sy)
         for (int sx = 0; sx < kSub; ++sx) {
-          const double px = x + (sx + 0.5) / kSub - w / 2.0 - s.shiftX;
-          const double py = y + (sy + 0.5) / kSub - h / 2.0 - s.shiftY;
+          double px = x + (sx + 0.5) / kSub - w / 2.0 - s.shiftX;
+          double py = y + (sy + 0.5) / kSub - h / 2.0 - s.shiftY;
+          if (s.barrel != 0) {
+            // Seen through the lens: a point at the corner came from
+            // `barrel` further out.
+            const double r2 = (px * px + py * py) / (0.25 * (w * w + h * h));
+            px *= 1 + s.barrel * r2;
+            py *= 1 + s.barrel * r2;
+          }
           // Page to print: turn back, then unscale, by more further down.
-          const double local = scale * (1 + s.keystone * (py / h));
+          const double local = scale * (1 + s.keystone * (py / h) + s.tiltX * (px / w) + s.tiltY * (py / h));
           const double qx = (co * px + si * py) / local + f / 2.0;
           const double qy = (-si * px + co * py) / local + f / 2.0;
           const auto ix = static_cast<std::int64_t>(std::floor(qx)), iy = static_cast<std::int64_t>(std::floor(qy));
@@ -180,7 +239,15 @@ inline GrayImage ScanOf(const PatternImage& image, double printDpi, const ScanSe
           sum / (kSub * kSub);
     }
   GaussianBlur(out, w, h, s.blur);
+  if (s.motion > 0) MotionBlur(out, w, h, s.motion, s.motionAngle);
   std::mt19937 random(s.seed);
+  // The paper's texture: smooth random patches.
+  std::vector<float> paper;
+  if (s.texture > 0) {
+    paper.resize(out.size());
+    for (float& v : paper) v = static_cast<float>(static_cast<double>(random()) / 4294967296.0 - 0.5);
+    GaussianBlur(paper, w, h, 2.0);
+  }
   const auto gauss = [&random]() {
     const double u1 = (static_cast<double>(random()) + 1.0) / 4294967297.0;
     const double u2 = (static_cast<double>(random()) + 1.0) / 4294967297.0;
@@ -189,10 +256,17 @@ inline GrayImage ScanOf(const PatternImage& image, double printDpi, const ScanSe
   page.pixels.resize(out.size());
   for (std::int32_t y = 0; y < h; ++y)
     for (std::int32_t x = 0; x < w; ++x) {
-      const double light = 1 - s.lighting * x / std::max(1, w - 1);
-      const double in =
-          std::min(1.0f, out[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)]);
-      double v = (s.white * (1 - in) + s.black * in) * light;
+      double light = 1 - s.lighting * x / std::max(1, w - 1);
+      if (s.vignette > 0) {
+        const double dx = x - w / 2.0, dy = y - h / 2.0;
+        light *= 1 - s.vignette * (dx * dx + dy * dy) / (0.25 * (w * w + h * h));
+      }
+      const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
+      const double in = std::min(1.0f, out[at]);
+      double white = s.white;
+      if (!paper.empty()) white *= 1 + 12 * s.texture * paper[at];  // the blurred field spreads about 1/12
+      double v = (white * (1 - in) + s.black * in) * light;
+      if (s.gamma != 1) v = 255 * std::pow(std::clamp(v / 255, 0.0, 1.0), 1 / s.gamma);
       if (s.noise > 0) v += 255 * s.noise * gauss();
       page.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] =
           static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));

@@ -8,28 +8,9 @@
 
 namespace dotsmith::testing {
 
-// A PDF whose every page holds one gray picture as an uncompressed image,
-// drawn at 72 / `resolution` points a pixel with a margin of `margin` points.
-inline std::string GrayPdf(const std::vector<GrayImage>& pictures, double resolution, int margin) {
-  std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", ""};
-  std::string kids;
-  for (const GrayImage& picture : pictures) {
-    const int page = static_cast<int>(objects.size()) + 1;
-    kids += std::to_string(page) + " 0 R ";
-    const double w = picture.width * 72.0 / resolution, h = picture.height * 72.0 / resolution;
-    char content[128], box[96];
-    std::snprintf(content, sizeof content, "q %.6f 0 0 %.6f %d %d cm /Im Do Q", w, h, margin, margin);
-    std::snprintf(box, sizeof box, "[0 0 %.6f %.6f]", w + 2 * margin, h + 2 * margin);
-    objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox " + std::string(box) + " /Resources << /XObject << /Im " +
-                      std::to_string(page + 2) + " 0 R >> >> /Contents " + std::to_string(page + 1) + " 0 R >>");
-    objects.push_back("<< /Length " + std::to_string(std::string(content).size()) + " >>\nstream\n" + content +
-                      "\nendstream");
-    objects.push_back("<< /Type /XObject /Subtype /Image /Width " + std::to_string(picture.width) + " /Height " +
-                      std::to_string(picture.height) + " /ColorSpace /DeviceGray /BitsPerComponent 8 /Length " +
-                      std::to_string(picture.pixels.size()) + " >>\nstream\n" +
-                      std::string(picture.pixels.begin(), picture.pixels.end()) + "\nendstream");
-  }
-  objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pictures.size()) + " >>";
+// A PDF file of `objects`, numbered from 1 in order (object 1 the catalog),
+// with its cross-reference table.
+inline std::string AssemblePdf(const std::vector<std::string>& objects) {
   std::string pdf = "%PDF-1.4\n";
   std::vector<std::size_t> offsets;
   for (std::size_t i = 0; i < objects.size(); ++i) {
@@ -46,6 +27,92 @@ inline std::string GrayPdf(const std::vector<GrayImage>& pictures, double resolu
   pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
          std::to_string(xref) + "\n%%EOF\n";
   return pdf;
+}
+
+// A stream object of `dictionary` entries and `data`.
+inline std::string StreamObject(const std::string& dictionary, const std::string& data) {
+  return "<< " + dictionary + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+}
+
+// A PDF whose every page holds one gray picture as an uncompressed image,
+// drawn at 72 / `resolution` points a pixel with a margin of `margin` points.
+inline std::string GrayPdf(const std::vector<GrayImage>& pictures, double resolution, int margin) {
+  std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", ""};
+  std::string kids;
+  for (const GrayImage& picture : pictures) {
+    const int page = static_cast<int>(objects.size()) + 1;
+    kids += std::to_string(page) + " 0 R ";
+    const double w = picture.width * 72.0 / resolution, h = picture.height * 72.0 / resolution;
+    char content[128], box[96];
+    std::snprintf(content, sizeof content, "q %.6f 0 0 %.6f %d %d cm /Im Do Q", w, h, margin, margin);
+    std::snprintf(box, sizeof box, "[0 0 %.6f %.6f]", w + 2 * margin, h + 2 * margin);
+    objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox " + std::string(box) + " /Resources << /XObject << /Im " +
+                      std::to_string(page + 2) + " 0 R >> >> /Contents " + std::to_string(page + 1) + " 0 R >>");
+    objects.push_back(StreamObject("", content));
+    objects.push_back(StreamObject("/Type /XObject /Subtype /Image /Width " + std::to_string(picture.width) +
+                                       " /Height " + std::to_string(picture.height) +
+                                       " /ColorSpace /DeviceGray /BitsPerComponent 8",
+                                   std::string(picture.pixels.begin(), picture.pixels.end())));
+  }
+  objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pictures.size()) + " >>";
+  return AssemblePdf(objects);
+}
+
+}  // namespace dotsmith::testing
+
+namespace dotsmith::testing {
+
+// PDFs made to cost their reader time or memory; each is a few kilobytes.
+// One page of `width` x `height` points drawing `content` with `resources`,
+// followed by `more` objects (numbered from 5).
+inline std::string OnePagePdf(int width, int height, const std::string& resources, const std::string& content,
+                              const std::vector<std::string>& more = {}) {
+  std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(width) + " " +
+                                          std::to_string(height) + "] /Resources " + resources + " /Contents 4 0 R >>",
+                                      StreamObject("", content)};
+  objects.insert(objects.end(), more.begin(), more.end());
+  return AssemblePdf(objects);
+}
+
+// An image that claims `side` x `side` gray pixels (its data is never
+// decoded, so a few bytes stand for it), drawn over the whole page.
+inline std::string ClaimedImagePdf(int side) {
+  return OnePagePdf(72, 72, "<< /XObject << /Im 5 0 R >> >>", "q 72 0 0 72 0 0 cm /Im Do Q",
+                    {StreamObject("/Type /XObject /Subtype /Image /Width " + std::to_string(side) + " /Height " +
+                                      std::to_string(side) + " /ColorSpace /DeviceGray /BitsPerComponent 8",
+                                  std::string(64, '\0'))});
+}
+
+// One black 8 x 8 image placed `count` times, at 600 dpi, side by side in
+// rows of 50 with a gap of one image.
+inline std::string RepeatedImagePdf(int count) {
+  std::string content;
+  const double side = 8 * 72.0 / 600;
+  for (int i = 0; i < count; ++i) {
+    char line[96];
+    std::snprintf(line, sizeof line, "q %.4f 0 0 %.4f %.4f %.4f cm /Im Do Q\n", side, side, (i % 50) * 2 * side,
+                  (i / 50) * 2 * side);
+    content += line;
+  }
+  const int width = static_cast<int>(100 * side) + 1, height = static_cast<int>((count / 50 + 1) * 2 * side) + 1;
+  return OnePagePdf(width, height, "<< /XObject << /Im 5 0 R >> >>", content,
+                    {StreamObject("/Type /XObject /Subtype /Image /Width 8 /Height 8 /ColorSpace /DeviceGray "
+                                  "/BitsPerComponent 8",
+                                  std::string(64, '\0'))});
+}
+
+// `depth` forms, each drawing the next twice: the last is drawn 2^depth times.
+inline std::string NestedFormsPdf(int depth) {
+  std::vector<std::string> forms;
+  for (int i = 0; i < depth; ++i) {
+    const int self = 5 + i;
+    const std::string content = i + 1 < depth ? "/F Do /F Do" : "0 0 1 1 re f";
+    const std::string resources =
+        i + 1 < depth ? "/Resources << /XObject << /F " + std::to_string(self + 1) + " 0 R >> >> " : "";
+    forms.push_back(StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 72 72] " + resources, content));
+  }
+  return OnePagePdf(72, 72, "<< /XObject << /F 5 0 R >> >>", "/F Do", forms);
 }
 
 }  // namespace dotsmith::testing

@@ -1,0 +1,365 @@
+#include "scan/CellReading.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+#include "code/TileLayout.h"
+#include "scan/ReaderThresholds.h"
+
+namespace dotsmith::scan {
+namespace {
+
+// The allowed direction of the cell nearest to the step (u, v), and the
+// cosine of the angle between them; -1 for no step.
+int NearestDirection(int cell, double u, double v, double& cosine) {
+  const double length = std::sqrt(u * u + v * v);
+  int value = -1;
+  cosine = -2;
+  if (length < 1e-9) return value;
+  const int parity = kCellParity[static_cast<std::size_t>(cell)];
+  // Odd values are the diagonals, a step of the square root of two.
+  const double norm = parity ? length * std::sqrt(2.0) : length;
+  for (int x = parity; x < 8; x += 2) {
+    const Direction d = kDirections[static_cast<std::size_t>(x)];
+    const double c = (u * d.dx + v * d.dy) / norm;
+    if (c > cosine) {
+      cosine = c;
+      value = x;
+    }
+  }
+  return value;
+}
+
+}  // namespace
+
+CellSamples SampleCells(const LatticeModel& model, const Orientation& o, const std::vector<Spot>& spots,
+                        const SpotIndex& index) {
+  const GridRegion& region = model.Region();
+  // The tile frame as lattice steps: down is opposite to up, right a quarter
+  // turn anticlockwise from down.
+  const int downI = -o.upI, downJ = -o.upJ;
+  const int rightI = downJ, rightJ = -downI;
+  const double pitch = model.Pitch();
+  const double medianArea = MedianGridDotArea(region, spots);
+  const double maxArea = kMaxPlainDotArea * medianArea + 1;
+  // A speck with a fraction of a dot's ink (the ringing of JPEG blocks) is
+  // no information dot, nor a rival to one.
+  std::vector<double> masses;
+  for (const GridNode& n : region.nodes) masses.push_back(spots[static_cast<std::size_t>(n.spot)].mass);
+  const double minMass = kMinDotMassOfGridDot * MedianOf(masses);
+
+  CellSamples out;
+  std::vector<std::int64_t> near;
+  const auto firstTile = [](int lo, int phase) { return lo - 4 - ((((lo - 4 - phase) % 4) + 4) % 4); };
+  const int i0 = firstTile(region.minI, o.phaseI), j0 = firstTile(region.minJ, o.phaseJ);
+  int tile = 0;
+  for (int tj = j0; tj <= region.maxJ + 4; tj += 4) {
+    for (int ti = i0; ti <= region.maxI + 4; ti += 4, ++tile) {
+      for (int k = 0; k < kCellCount; ++k) {
+        const int c = CellColumn(k), r = CellRow(k);
+        const int li = ti + c * rightI + r * downI, lj = tj + c * rightJ + r * downJ;
+        bool m00 = false, m10 = false, m01 = false, m11 = false;
+        const Vec p00 = model.Corner(li, lj, m00);
+        const Vec p10 = model.Corner(li + rightI, lj + rightJ, m10);
+        const Vec p01 = model.Corner(li + downI, lj + downJ, m01);
+        const Vec p11 = model.Corner(li + rightI + downI, lj + rightJ + downJ, m11);
+        if (int{m00} + m10 + m01 + m11 < 2) continue;
+        const Vec centre = 0.25 * (p00 + p10 + p01 + p11);
+        const Vec ex = 0.5 * ((p10 - p00) + (p11 - p01));
+        const Vec ey = 0.5 * ((p01 - p00) + (p11 - p10));
+        index.Within(centre, kCellSearch * pitch, near);
+        double best = 1e9, second = 1e9, bu = 0, bv = 0;
+        bool foreign = false;  // ink that is no dot lies in the cell
+        for (std::int64_t q : near) {
+          double u = 0, v = 0;
+          if (!Solve(ex, ey, SpotAt(spots, q) - centre, u, v)) continue;
+          if (std::max(std::abs(u), std::abs(v)) > kCellHalfSide || spots[static_cast<std::size_t>(q)].mass < minMass)
+            continue;
+          // Two dots run together are no information dot: their centre lies
+          // between them.
+          if (spots[static_cast<std::size_t>(q)].area > maxArea) {
+            // The first and last cells of the bottom row have the key dot
+            // of the tile below (and below right) on their edge. When it has
+            // run together with the cell's dot, both of one size, the
+            // information dot lies as far beyond the spot's centre as the
+            // key dot lies before it.
+            const bool pair = spots[static_cast<std::size_t>(q)].area <= kMaxPairArea * medianArea + 2;
+            if (pair && (k == CellAt(0, 3) || k == CellAt(3, 3))) {
+              const int side = k == CellAt(3, 3) ? 4 : 0;
+              const double ku = ti + side * rightI + (4 - o.keyShift) * downI;
+              const double kv = tj + side * rightJ + (4 - o.keyShift) * downJ;
+              const Vec key = model.Predict(ku, kv);
+              if (Solve(ex, ey, 2.0 * SpotAt(spots, q) - key - centre, u, v) &&
+                  std::max(std::abs(u), std::abs(v)) <= kCellHalfSide) {
+                if (KeepTwoBest(u * u + v * v, best, second, std::less<>{})) {
+                  bu = u;
+                  bv = v;
+                }
+                continue;
+              }
+            }
+            if (std::sqrt(u * u + v * v) < kRivalDistance) best = second = 0;
+            foreign = true;
+            continue;
+          }
+          if (KeepTwoBest(u * u + v * v, best, second, std::less<>{})) {
+            bu = u;
+            bv = v;
+          }
+        }
+        if (int{m00} + m10 + m01 + m11 >= 3 && !foreign) ++out.open[static_cast<std::size_t>(k)];
+        if (best > 1e8 || second < kRivalDistance * kRivalDistance) continue;
+        out.samples.push_back({tile, k, bu, bv, centre, Length(ex), Length(ey)});
+      }
+    }
+  }
+  return out;
+}
+
+// Classify each dot by the allowed direction nearest to its step. A cell
+// centre that is not the middle of its square (an odd pitch: the centre
+// lies half a printer pixel up and left of it) shifts every step alike;
+// that shift and the typical step length are learnt from the readings
+// themselves, a few rounds over the confident ones.
+CellSteps ClassifyCells(const std::vector<CellSample>& samples) {
+  CellSteps out;
+  const double cosLimit = std::cos(kMaxAngle * kRadiansPerDegree);
+  // The last column and the last row of cells are wider when a tile is a
+  // printer pixel or more wider than four pitches, and their centres lie
+  // further from their dots: they have a shift of their own, the common one
+  // and their part measured on the grid.
+  std::array<double, 2> shiftU{}, shiftV{};
+  const auto groupU = [](int cell) { return CellColumn(cell) == 3 ? 1 : 0; };
+  const auto groupV = [](int cell) { return CellRow(cell) == 3 ? 1 : 0; };
+  // How much further off the wide cells' centres lie, in parts of their
+  // side: half their extra width, measured on the grid dots themselves.
+  const auto wideOffset = [&samples](bool alongU) {
+    std::array<std::vector<double>, 2> sides;
+    for (const CellSample& r : samples)
+      sides[alongU ? (CellColumn(r.cell) == 3) : (CellRow(r.cell) == 3)].push_back(alongU ? r.width : r.height);
+    if (sides[0].empty() || sides[1].empty()) return 0.0;
+    const double narrow = MedianOf(sides[0]), wide = MedianOf(sides[1]);
+    return std::clamp((wide - narrow) / (2 * wide), 0.0, kMaxWideCellOffset);
+  };
+  const double wideU = wideOffset(true), wideV = wideOffset(false);
+  const auto setShift = [&](double u, double v) {
+    shiftU = {u, u - wideU};
+    shiftV = {v, v - wideV};
+  };
+  const auto shifted = [&](const CellSample& r, double& u, double& v) {
+    u = r.u - shiftU[static_cast<std::size_t>(groupU(r.cell))];
+    v = r.v - shiftV[static_cast<std::size_t>(groupV(r.cell))];
+  };
+  // The typical step before any shift is learnt: the median distance of a
+  // dot from its cell centre, a diagonal counted along one axis.
+  std::vector<double> rawSizes;
+  for (const CellSample& r : samples) {
+    const double length = std::sqrt(r.u * r.u + r.v * r.v);
+    rawSizes.push_back(kCellParity[static_cast<std::size_t>(r.cell)] ? length / std::sqrt(2.0) : length);
+  }
+  const double rawStep = rawSizes.empty() ? 0 : MedianOf(rawSizes);
+  // A first guess of the shift, common to all cells: the one under which
+  // most dots point clearly in an allowed direction. It is looked for only
+  // as far as a layout can shift a centre: half a printer pixel, which is at
+  // most half a step. A larger shift makes every dot point to one side, and
+  // then most of them point clearly in one of the directions on that side.
+  const double reachOfShift = std::min(kMaxShiftSearch, kMaxShiftOfStep * rawStep);
+  {
+    const std::size_t stride = std::max<std::size_t>(1, samples.size() / kShiftSearchSample);
+    const double clear = std::cos(kClearAngle * kRadiansPerDegree);
+    // On a grid of shifts a fiftieth of a pitch apart, then finer around
+    // the best; ties go to the smaller shift.
+    const auto search = [&](double centreU, double centreV, double spacing, int reach) {
+      int bestCount = -1;
+      double bestNorm = 0, bestU = centreU, bestV = centreV;
+      for (int iu = -reach; iu <= reach; ++iu)
+        for (int iv = -reach; iv <= reach; ++iv) {
+          const double su = centreU + spacing * iu, sv = centreV + spacing * iv;
+          int count = 0;
+          for (std::size_t n = 0; n < samples.size(); n += stride) {
+            double cosine = 0;
+            double u = 0, v = 0;
+            setShift(su, sv);
+            shifted(samples[n], u, v);
+            NearestDirection(samples[n].cell, u, v, cosine);
+            if (cosine >= clear) ++count;
+          }
+          if (count > bestCount || (count == bestCount && su * su + sv * sv < bestNorm)) {
+            bestCount = count;
+            bestNorm = su * su + sv * sv;
+            bestU = su;
+            bestV = sv;
+          }
+        }
+      setShift(bestU, bestV);
+    };
+    search(0, 0, reachOfShift / 5, 5);
+    search(shiftU[0], shiftV[0], reachOfShift / 20, 2);
+  }
+  for (int round = 0; round < 4 && !samples.empty(); ++round) {
+    const double confident = std::cos((round == 0 ? kFirstConfidentAngle : kClearAngle) * kRadiansPerDegree);
+    // Calls use(sample, value, u, v) for each dot that points this clearly
+    // in an allowed direction.
+    const auto eachConfident = [&](auto use) {
+      for (const CellSample& r : samples) {
+        double cosine = 0, u = 0, v = 0;
+        shifted(r, u, v);
+        const int value = NearestDirection(r.cell, u, v, cosine);
+        if (value >= 0 && cosine >= confident) use(r, kDirections[static_cast<std::size_t>(value)], u, v);
+      }
+    };
+    std::vector<double> steps;
+    eachConfident([&steps](const CellSample&, Direction d, double u, double v) {
+      steps.push_back((u * d.dx + v * d.dy) / (d.dx * d.dx + d.dy * d.dy));
+    });
+    if (steps.size() < kMinConfidentDots) break;
+    out.step = MedianOf(steps);
+    // What is left of each step is the common shift, the wide cells' own
+    // part taken off.
+    std::vector<double> restU, restV;
+    eachConfident([&](const CellSample& r, Direction d, double, double) {
+      restU.push_back(r.u - out.step * d.dx + (groupU(r.cell) ? wideU : 0));
+      restV.push_back(r.v - out.step * d.dy + (groupV(r.cell) ? wideV : 0));
+    });
+    if (restU.size() < 3) continue;
+    // Bounded by what a layout can produce: half a printer pixel, and a step
+    // is one printer pixel at least.
+    const double bound = kMaxShiftOfStep * out.step;
+    setShift(std::clamp(MedianOf(restU), -bound, bound), std::clamp(MedianOf(restV), -bound, bound));
+  }
+  for (const CellSample& r : samples) {
+    double cosine = 0, u = 0, v = 0;
+    shifted(r, u, v);
+    const int value = NearestDirection(r.cell, u, v, cosine);
+    if (value < 0 || cosine < cosLimit) continue;
+    const double length = std::sqrt(u * u + v * v);
+    const double size = kCellParity[static_cast<std::size_t>(r.cell)] ? length / std::sqrt(2.0) : length;
+    out.reads.push_back({r.tile, r.cell, value, size, r.at});
+  }
+  out.shiftU = shiftU[0];
+  out.shiftV = shiftV[0];
+  return out;
+}
+
+RegionReading VoteCells(CellSteps steps, const std::array<int, kCellCount>& open) {
+  RegionReading result;
+  if (steps.reads.empty()) {
+    result.failure = ReadFailure::kUncertain;
+    result.detail = "no information dot could be read";
+    return result;
+  }
+  // Every information dot of a code steps the same distance: readings far
+  // from the typical step are some other spot.
+  const double typical = steps.step;
+  if (typical < kMinStep) {
+    result.failure = ReadFailure::kUncertain;
+    result.detail = "the information dots do not stand off their cell centres";
+    return result;
+  }
+  std::vector<CellRead>& reads = steps.reads;
+  std::array<std::array<int, 8>, kCellCount> votes{};
+  std::erase_if(reads, [typical](const CellRead& r) {
+    return r.size < kMinStepOfTypical * typical || r.size > kMaxStepOfTypical * typical + 0.03;
+  });
+  for (const CellRead& r : reads) ++votes[static_cast<std::size_t>(r.cell)][static_cast<std::size_t>(r.value)];
+  // A cell read in far fewer tiles than the others is one whose dot is
+  // mostly hidden or run together with another: the few readings it has
+  // are not enough, however they agree.
+  std::array<int, kCellCount> totals{};
+  for (int k = 0; k < kCellCount; ++k)
+    for (int x : votes[static_cast<std::size_t>(k)]) totals[static_cast<std::size_t>(k)] += x;
+  std::array<int, kCellCount> sorted = totals;
+  std::nth_element(sorted.begin(), sorted.begin() + kCellCount / 2, sorted.end());
+  const int minSupport = std::max(1, (sorted[kCellCount / 2] + kSupportShare - 1) / kSupportShare);
+  CellValues cells{};
+  for (int k = 0; k < kCellCount; ++k) {
+    const auto& v = votes[static_cast<std::size_t>(k)];
+    int first = 0, second = 0, value = -1;
+    for (int x = 0; x < 8; ++x) {
+      if (v[static_cast<std::size_t>(x)] > first) {
+        second = first;
+        first = v[static_cast<std::size_t>(x)];
+        value = x;
+      } else if (v[static_cast<std::size_t>(x)] > second) {
+        second = v[static_cast<std::size_t>(x)];
+      }
+    }
+    if (first < minSupport || first < kVoteMargin * second) {
+      result.failure = ReadFailure::kUncertain;
+      result.detail = first < minSupport ? "cell " + std::to_string(k) + " could not be read"
+                                         : "the readings of cell " + std::to_string(k) + " disagree";
+      return result;
+    }
+    cells[static_cast<std::size_t>(k)] = value;
+  }
+  // Sixteen directions within three neighbouring ones (one side of a line
+  // through the centre) are what a shift of every centre to the other side
+  // reads of any code; they are taken only when the shift learnt does not
+  // lie across that side.
+  for (int side = 0; side < 8; ++side) {
+    const bool oneSided = std::all_of(cells.begin(), cells.end(), [side](std::int32_t value) {
+      const int turn = (value - side + 8) % 8;
+      return turn == 0 || turn == 1 || turn == 7;
+    });
+    if (!oneSided) continue;
+    const Direction d = kDirections[static_cast<std::size_t>(side)];
+    const double across =
+        (steps.shiftU * d.dx + steps.shiftV * d.dy) / std::sqrt(static_cast<double>(d.dx * d.dx + d.dy * d.dy));
+    if (std::abs(across) > kMaxOneSidedShiftOfStep * typical) {
+      result.failure = ReadFailure::kUncertain;
+      result.detail = "the information dots all point to one side";
+      return result;
+    }
+  }
+  // A tile position agrees when every cell read there agrees.
+  std::unordered_map<int, std::pair<int, bool>> tiles;  // readings, all agree
+  Vec sum{};
+  int agreeing = 0;
+  for (const CellRead& r : reads) {
+    auto& t = tiles[r.tile];
+    ++t.first;
+    if (r.value != cells[static_cast<std::size_t>(r.cell)]) t.second = true;
+  }
+  int agreeTiles = 0;
+  for (const auto& [id, t] : tiles)
+    if (!t.second) ++agreeTiles;
+  for (const CellRead& r : reads) {
+    const auto& t = tiles[r.tile];
+    if (t.second) continue;
+    sum = sum + r.at;
+    ++agreeing;
+  }
+  if (agreeTiles < kMinAgreeingTiles) {
+    result.failure = ReadFailure::kUncertain;
+    result.detail = "too few tiles agree (" + std::to_string(agreeTiles) + ")";
+    return result;
+  }
+  // A checksum that does not hold is reported as read only when nothing
+  // else is in doubt: a code made without a checksum reads alike in every
+  // tile, a misread one seldom does. Every cell must read alike wherever it
+  // was read, and in at least half the places where it ought to be read;
+  // under the code number or the frame it ought not.
+  const bool checksumOk = ComputeChecksum(cells) == ((cells[kChecksumCell] >> 1) & 3);
+  bool unanimous = agreeTiles == static_cast<int>(tiles.size());
+  for (int k = 0; k < kCellCount; ++k)
+    if (2 * totals[static_cast<std::size_t>(k)] < open[static_cast<std::size_t>(k)]) unanimous = false;
+  if (!checksumOk && !unanimous) {
+    result.failure = ReadFailure::kUncertain;
+    result.detail = "the checksum does not hold and some cells are in doubt";
+    return result;
+  }
+  result.read = true;
+  result.failure = ReadFailure::kNone;
+  result.code.cells = cells;
+  result.code.checksumOk = checksumOk;
+  result.code.tiles = agreeTiles;
+  result.code.centreX = sum.x / agreeing;
+  result.code.centreY = sum.y / agreeing;
+  result.weight = static_cast<double>(reads.size());
+  return result;
+}
+
+}  // namespace dotsmith::scan

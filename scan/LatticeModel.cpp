@@ -1,0 +1,138 @@
+#include "scan/LatticeModel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "scan/ReaderThresholds.h"
+
+namespace dotsmith::scan {
+namespace {
+
+int FloorDiv(int x, int d) { return (x >= 0) ? x / d : -((-x + d - 1) / d); }
+
+double Det3(const std::array<double, 9>& m) {
+  return m[0] * (m[4] * m[8] - m[5] * m[7]) - m[1] * (m[3] * m[8] - m[5] * m[6]) + m[2] * (m[3] * m[7] - m[4] * m[6]);
+}
+
+}  // namespace
+
+double MedianOf(std::vector<double>& x) {
+  std::nth_element(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(x.size() / 2), x.end());
+  return x[x.size() / 2];
+}
+
+bool Solve(Vec a, Vec b, Vec p, double& u, double& v) {
+  const double det = Cross(a, b);
+  if (std::abs(det) < 1e-9) return false;
+  u = Cross(p, b) / det;
+  v = Cross(a, p) / det;
+  return true;
+}
+
+double MedianGridDotArea(const GridRegion& region, const std::vector<Spot>& spots) {
+  std::vector<double> areas;
+  for (const GridNode& n : region.nodes) areas.push_back(spots[static_cast<std::size_t>(n.spot)].area);
+  return MedianOf(areas);
+}
+
+LatticeModel::LatticeModel(const GridRegion& region, const std::vector<Spot>& spots) : region_(region), spots_(spots) {
+  pitch_ = 0.5 * (Length(region.a) + Length(region.b));
+  std::vector<std::uint8_t> use(region.nodes.size(), 1);
+  Fit(use);
+  residual_.resize(region.nodes.size());
+  std::vector<double> sorted;
+  for (std::size_t n = 0; n < region.nodes.size(); ++n) {
+    const GridNode& node = region.nodes[n];
+    residual_[n] = Length(SpotAt(spots, node.spot) - Predict(node.i, node.j));
+    sorted.push_back(residual_[n]);
+  }
+  std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
+  typicalResidual_ = sorted[sorted.size() / 2];
+  trusted_ = std::max(kMinTrustedResidual * pitch_, 3 * typicalResidual_);
+  for (std::size_t n = 0; n < use.size(); ++n) use[n] = residual_[n] <= trusted_;
+  Fit(use);
+  for (std::size_t n = 0; n < region.nodes.size(); ++n) {
+    const GridNode& node = region.nodes[n];
+    residual_[n] = Length(SpotAt(spots, node.spot) - Predict(node.i, node.j));
+  }
+}
+
+Vec LatticeModel::Predict(double u, double v) const {
+  const Affine& f = PieceAt(u, v);
+  return f.origin + (u - f.i0) * f.a + (v - f.j0) * f.b;
+}
+
+void LatticeModel::AxesAt(double u, double v, Vec& a, Vec& b) const {
+  const Affine& f = PieceAt(u, v);
+  a = f.a;
+  b = f.b;
+}
+
+Vec LatticeModel::Corner(std::int32_t i, std::int32_t j, bool& measured) const {
+  const auto it = region_.at.find(GridRegion::Key(i, j));
+  measured = false;
+  if (it != region_.at.end() && residual_[static_cast<std::size_t>(it->second)] <= trusted_) {
+    measured = true;
+    return SpotAt(spots_, region_.nodes[static_cast<std::size_t>(it->second)].spot);
+  }
+  return Predict(i, j);
+}
+
+void LatticeModel::Sums::Add(double u, double v, Vec p) {
+  const double f[3] = {1, u, v};
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) m[static_cast<std::size_t>(3 * r + c)] += f[r] * f[c];
+    x[static_cast<std::size_t>(r)] += f[r] * p.x;
+    y[static_cast<std::size_t>(r)] += f[r] * p.y;
+  }
+  ++count;
+}
+
+bool LatticeModel::SolveSums(const Sums& s, double i0, double j0, Affine& out) {
+  const double det = Det3(s.m);
+  if (s.count < 6 || std::abs(det) < 1e-6) return false;
+  std::array<double, 3> px{}, py{};
+  for (int c = 0; c < 3; ++c) {
+    std::array<double, 9> mx = s.m, my = s.m;
+    for (int r = 0; r < 3; ++r) {
+      mx[static_cast<std::size_t>(3 * r + c)] = s.x[static_cast<std::size_t>(r)];
+      my[static_cast<std::size_t>(3 * r + c)] = s.y[static_cast<std::size_t>(r)];
+    }
+    px[static_cast<std::size_t>(c)] = Det3(mx) / det;
+    py[static_cast<std::size_t>(c)] = Det3(my) / det;
+  }
+  out = {{px[0], py[0]}, {px[1], py[1]}, {px[2], py[2]}, i0, j0, true};
+  return true;
+}
+
+void LatticeModel::Fit(const std::vector<std::uint8_t>& use) {
+  std::unordered_map<std::uint64_t, Sums> sums;
+  Sums all;
+  for (std::size_t n = 0; n < region_.nodes.size(); ++n) {
+    if (!use[n]) continue;
+    const GridNode& node = region_.nodes[n];
+    const Vec p = SpotAt(spots_, node.spot);
+    all.Add(node.i, node.j, p);
+    // Each grid dot counts for its own block and for the blocks within a
+    // margin of two grid points.
+    for (int bi = FloorDiv(node.i - 2, kBlockSide); bi <= FloorDiv(node.i + 2, kBlockSide); ++bi)
+      for (int bj = FloorDiv(node.j - 2, kBlockSide); bj <= FloorDiv(node.j + 2, kBlockSide); ++bj)
+        sums[GridRegion::Key(bi, bj)].Add(node.i - bi * kBlockSide, node.j - bj * kBlockSide, p);
+  }
+  if (!SolveSums(all, 0, 0, whole_)) whole_ = {SpotAt(spots_, region_.nodes[0].spot), region_.a, region_.b, 0, 0, true};
+  pieces_.clear();
+  for (const auto& [key, s] : sums) {
+    const auto bi = static_cast<std::int32_t>(key >> 32), bj = static_cast<std::int32_t>(key & 0xffffffffu);
+    Affine f;
+    if (s.count >= kMinBlockDots && SolveSums(s, bi * kBlockSide, bj * kBlockSide, f)) pieces_.emplace(key, f);
+  }
+}
+
+const LatticeModel::Affine& LatticeModel::PieceAt(double u, double v) const {
+  const auto bi = static_cast<std::int32_t>(std::floor(u / kBlockSide));
+  const auto bj = static_cast<std::int32_t>(std::floor(v / kBlockSide));
+  const auto it = pieces_.find(GridRegion::Key(bi, bj));
+  return it == pieces_.end() ? whole_ : it->second;
+}
+
+}  // namespace dotsmith::scan

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "scan/GridFinder.h"
+
+// The third stage: where a region's grid points lie on the page, as a
+// patchwork of affine maps fitted to its grid dots, and the small geometric
+// helpers the later stages share.
+namespace dotsmith::scan {
+
+// Keeps the best and the runner-up of a run of values, better(a, b) telling
+// whether a beats b; true when x is the new best.
+template <typename Better>
+bool KeepTwoBest(double x, double& best, double& second, Better better) {
+  if (better(x, best)) {
+    second = best;
+    best = x;
+    return true;
+  }
+  if (better(x, second)) second = x;
+  return false;
+}
+
+// The middle value of x, which it reorders.
+double MedianOf(std::vector<double>& x);
+
+inline Vec SpotAt(const std::vector<Spot>& spots, std::int64_t i) {
+  const Spot& s = spots[static_cast<std::size_t>(i)];
+  return {s.x, s.y};
+}
+
+// Solves [a b] (u, v) = p; false when a and b are parallel.
+bool Solve(Vec a, Vec b, Vec p, double& u, double& v);
+
+// The median area of a region's grid dots, in page pixels.
+double MedianGridDotArea(const GridRegion& region, const std::vector<Spot>& spots);
+
+// The lattice of one region as a patchwork of affine maps, one per block of
+// grid points, each fitted by least squares to the grid dots of the block and
+// a margin around it: it follows a slow change of scale and angle, and a key
+// dot or a stray spot taken for a grid dot is left out of the second fit.
+// It keeps references to the region and the spots, which must outlive it.
+class LatticeModel {
+ public:
+  LatticeModel(const GridRegion& region, const std::vector<Spot>& spots);
+
+  const GridRegion& Region() const { return region_; }
+  double Pitch() const { return pitch_; }
+  // How far the grid dots typically lie from the fitted lattice, in pitches.
+  double TypicalResidual() const { return typicalResidual_ / pitch_; }
+
+  Vec Predict(double u, double v) const;
+  void AxesAt(double u, double v, Vec& a, Vec& b) const;
+  // A grid point's place: its own grid dot where one was found and fits,
+  // otherwise the fitted lattice's.
+  Vec Corner(std::int32_t i, std::int32_t j, bool& measured) const;
+
+ private:
+  struct Affine {
+    Vec origin, a, b;
+    double i0 = 0, j0 = 0;
+    bool valid = false;
+  };
+  struct Sums {
+    std::array<double, 9> m{};
+    std::array<double, 3> x{}, y{};
+    int count = 0;
+    void Add(double u, double v, Vec p);
+  };
+  static bool SolveSums(const Sums& s, double i0, double j0, Affine& out);
+  void Fit(const std::vector<std::uint8_t>& use);
+  const Affine& PieceAt(double u, double v) const;
+
+  const GridRegion& region_;
+  const std::vector<Spot>& spots_;
+  double pitch_ = 1, typicalResidual_ = 0, trusted_ = 0;
+  std::vector<double> residual_;
+  std::unordered_map<std::uint64_t, Affine> pieces_;
+  Affine whole_;
+};
+
+}  // namespace dotsmith::scan

@@ -1,0 +1,213 @@
+#include "scan/PdfSurvey.h"
+
+#include <podofo/podofo.h>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <memory>
+
+namespace dotsmith::decode {
+namespace {
+
+// The most operators walked inside the forms of one page, counting a form
+// once per time it is drawn: a renderer does that work for each of them, so
+// a page beyond it takes too long to render whatever it shows. (The page's own
+// content is walked once, in time linear in its size.)
+constexpr std::int64_t kMaxFormOperators = 1'000'000;
+// Forms nested deeper than this are taken for a file made to exhaust its reader.
+constexpr int kMaxFormDepth = 24;
+
+// A transformation matrix [a b c d e f] as the content stream gives it.
+using Matrix = std::array<double, 6>;
+constexpr Matrix kIdentity = {1, 0, 0, 1, 0, 0};
+
+// `m` then `n`: a point is mapped by m first.
+Matrix Times(const Matrix& m, const Matrix& n) {
+  return {m[0] * n[0] + m[1] * n[2], m[0] * n[1] + m[1] * n[3],        m[2] * n[0] + m[3] * n[2],
+          m[2] * n[1] + m[3] * n[3], m[4] * n[0] + m[5] * n[2] + n[4], m[4] * n[1] + m[5] * n[3] + n[5]};
+}
+
+struct FilteredCopy {
+  char* data = nullptr;
+  PoDoFo::pdf_long size = 0;
+  ~FilteredCopy() { PoDoFo::podofo_free(data); }
+};
+
+// The decoded content of a form, decoded once however often it is drawn.
+const std::string& FormContent(const PoDoFo::PdfObject& form,
+                               std::map<const PoDoFo::PdfObject*, std::string>& decoded) {
+  const auto known = decoded.find(&form);
+  if (known != decoded.end()) return known->second;
+  FilteredCopy copy;
+  form.GetStream()->GetFilteredCopy(&copy.data, &copy.size);
+  return decoded.emplace(&form, std::string(copy.data, static_cast<std::size_t>(copy.size))).first->second;
+}
+
+class PageWalk {
+ public:
+  explicit PageWalk(PageSurvey& survey) : survey_(survey) {}
+
+  void Walk(PoDoFo::PdfContentsTokenizer& tokens, const PoDoFo::PdfObject* resources, Matrix ctm, int depth) {
+    std::vector<Matrix> saved;
+    std::vector<double> numbers;
+    PoDoFo::PdfName lastName;
+    PoDoFo::EPdfContentsType type;
+    const char* keyword = nullptr;
+    PoDoFo::PdfVariant operand;
+    while (survey_.error == LoadError::kNone && tokens.ReadNext(type, keyword, operand)) {
+      if (type == PoDoFo::ePdfContentsType_Variant) {
+        if (operand.IsNumber() || operand.IsReal()) {
+          numbers.push_back(operand.GetReal());
+          if (numbers.size() > 6) numbers.erase(numbers.begin());
+        } else if (operand.IsName()) {
+          lastName = operand.GetName();
+        }
+        continue;
+      }
+      if (type != PoDoFo::ePdfContentsType_Keyword) continue;
+      if (depth > 0 && ++operators_ > kMaxFormOperators) {
+        survey_.error = LoadError::kTooSlow;
+        survey_.problem = "its forms draw more than " + std::to_string(kMaxFormOperators) + " operations";
+        return;
+      }
+      const std::string_view op(keyword);
+      if (op == "q") {
+        saved.push_back(ctm);
+      } else if (op == "Q") {
+        if (!saved.empty()) {
+          ctm = saved.back();
+          saved.pop_back();
+        }
+      } else if (op == "cm" && numbers.size() == 6) {
+        ctm = Times({numbers[0], numbers[1], numbers[2], numbers[3], numbers[4], numbers[5]}, ctm);
+      } else if (op == "Do") {
+        Draw(lastName, resources, ctm, depth);
+      }
+      numbers.clear();
+    }
+  }
+
+ private:
+  void Draw(const PoDoFo::PdfName& name, const PoDoFo::PdfObject* resources, const Matrix& ctm, int depth) {
+    if (resources == nullptr || !resources->IsDictionary()) return;
+    const PoDoFo::PdfObject* xobjects = resources->GetIndirectKey(PoDoFo::PdfName("XObject"));
+    if (xobjects == nullptr || !xobjects->IsDictionary()) return;
+    const PoDoFo::PdfObject* xobject = xobjects->GetIndirectKey(name);
+    if (xobject == nullptr || !xobject->IsDictionary()) return;
+    const PoDoFo::PdfName subtype = xobject->GetIndirectKeyAsName(PoDoFo::PdfName("Subtype"));
+    if (subtype == PoDoFo::PdfName("Image")) {
+      Image(*xobject, ctm);
+    } else if (subtype == PoDoFo::PdfName("Form") && xobject->HasStream()) {
+      if (depth >= kMaxFormDepth) {
+        survey_.error = LoadError::kTooSlow;
+        survey_.problem = "its forms are nested more than " + std::to_string(kMaxFormDepth) + " deep";
+        return;
+      }
+      Matrix matrix = kIdentity;
+      const PoDoFo::PdfObject* given = xobject->GetIndirectKey(PoDoFo::PdfName("Matrix"));
+      if (given != nullptr && given->IsArray() && given->GetArray().size() == 6) {
+        for (std::size_t i = 0; i < 6; ++i) {
+          const PoDoFo::PdfObject& value = given->GetArray()[i];
+          matrix[i] = value.IsNumber() || value.IsReal() ? value.GetReal() : kIdentity[i];
+        }
+      }
+      const PoDoFo::PdfObject* own = xobject->GetIndirectKey(PoDoFo::PdfName("Resources"));
+      const std::string& content = FormContent(*xobject, decoded_);
+      PoDoFo::PdfContentsTokenizer tokens(content.data(), static_cast<long>(content.size()));
+      Walk(tokens, own != nullptr ? own : resources, Times(matrix, ctm), depth + 1);
+    }
+  }
+
+  void Image(const PoDoFo::PdfObject& image, const Matrix& ctm) {
+    const std::int64_t width = image.GetIndirectKeyAsLong(PoDoFo::PdfName("Width"), 0);
+    const std::int64_t height = image.GetIndirectKeyAsLong(PoDoFo::PdfName("Height"), 0);
+    ++survey_.placements;
+    const std::string size = std::to_string(width) + " x " + std::to_string(height) + " pixels";
+    if (width <= 0 || height <= 0) {
+      survey_.error = LoadError::kDamaged;
+      survey_.problem = "an image claims " + size;
+      return;
+    }
+    if (width > kMaxPdfImagePixels / height) {
+      survey_.error = LoadError::kTooLarge;
+      survey_.problem = "an image claims " + size + "; at most " + std::to_string(kMaxPdfImagePixels) +
+                        " pixels an image are decoded";
+      return;
+    }
+    survey_.imagePixels += width * height;
+    if (survey_.imagePixels > kMaxPdfPageImagePixels) {
+      survey_.error = LoadError::kTooLarge;
+      survey_.problem = "its images hold more than " + std::to_string(kMaxPdfPageImagePixels) +
+                        " pixels in all (counted each time one is placed), which are not decoded";
+      return;
+    }
+    // The image's unit square is mapped by the matrix: its first side spans
+    // the image's rows across.
+    const double points = std::hypot(ctm[0], ctm[1]);
+    if (points > 0 && std::isfinite(points)) survey_.resolutions.push_back(static_cast<double>(width) * 72.0 / points);
+  }
+
+  PageSurvey& survey_;
+  std::int64_t operators_ = 0;
+  std::map<const PoDoFo::PdfObject*, std::string> decoded_;
+};
+
+std::string InfoText(const PoDoFo::PdfMemDocument& document, const char* key) {
+  const PoDoFo::PdfInfo* info = document.GetInfo();
+  if (info == nullptr || info->GetObject() == nullptr || !info->GetObject()->IsDictionary()) return {};
+  const PoDoFo::PdfObject* value = info->GetObject()->GetIndirectKey(PoDoFo::PdfName(key));
+  if (value == nullptr || !value->IsString()) return {};
+  return value->GetString().GetStringUtf8();
+}
+
+// A resolution recorded as whole dots per inch; 0 for anything else.
+double RecordedResolution(const std::string& text) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > 100'000) return 0;
+  return value;
+}
+
+}  // namespace
+
+struct PdfSurveyor::Parsed {
+  PoDoFo::PdfMemDocument document;
+};
+
+PdfSurveyor::PdfSurveyor(const std::uint8_t* data, std::size_t size) {
+  PoDoFo::PdfError::EnableLogging(false);
+  PoDoFo::PdfError::EnableDebug(false);
+  auto parsed = std::make_unique<Parsed>();
+  try {
+    parsed->document.LoadFromBuffer(reinterpret_cast<const char*>(data), static_cast<long>(size));
+    document_.pageCount = parsed->document.GetPageCount();
+    document_.recordedResolution = RecordedResolution(InfoText(parsed->document, "DotsmithResolution"));
+    document_.codeList = InfoText(parsed->document, "DotsmithCodes");
+    document_.read = true;
+    parsed_ = parsed.release();
+  } catch (const PoDoFo::PdfError&) {
+    document_ = {};
+  }
+}
+
+PdfSurveyor::~PdfSurveyor() { delete parsed_; }
+
+PageSurvey PdfSurveyor::Page(std::int32_t index) const {
+  PageSurvey survey;
+  if (parsed_ == nullptr) return survey;
+  try {
+    PoDoFo::PdfPage* page = parsed_->document.GetPage(index);
+    if (page == nullptr) return survey;
+    PoDoFo::PdfContentsTokenizer tokens(page);
+    PageWalk(survey).Walk(tokens, page->GetResources(), kIdentity, 0);
+  } catch (const PoDoFo::PdfError&) {
+    // What was walked before the content broke off stands; the renderer
+    // stops where the content does.
+  }
+  return survey;
+}
+
+}  // namespace dotsmith::decode

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cstddef>
+
+// The reader's thresholds, each with the reason for its value. Distances are
+// in pitches (grid point to grid point) unless said otherwise; a cell's own
+// coordinates run from -0.5 to 0.5 across it.
+namespace dotsmith::scan {
+
+inline constexpr double kRadiansPerDegree = 3.14159265358979 / 180;
+
+// --- Regions and the lattice
+inline constexpr std::size_t kMinRegionNodes = 16;      // grid points a region needs before it is read: one tile
+inline constexpr std::size_t kMinSmallRegionNodes = 6;  // grid points of a region looked at only to explain a refusal
+inline constexpr double kMinInk = 0.45;   // pixels of full black a dot holds at least where its place can be trusted
+inline constexpr int kBlockSide = 8;      // grid points per side of one piece of the fitted lattice: two tiles
+inline constexpr int kMinBlockDots = 12;  // grid dots a piece needs for its own fit, else the whole region's is used
+// A grid dot this far off the fitted lattice, or three times the typical
+// distance, is no grid dot (a key dot, a stray spot) and is left out.
+inline constexpr double kMinTrustedResidual = 0.06;
+// Grid dots lie on their lattice; a region followed along the information
+// dots of neighbouring cells lies this far off it and holds no code.
+inline constexpr double kMaxTypicalResidual = 0.12;
+
+// How far a lattice's pitch may lie from the one a print at its true size
+// has at the page's stated resolution (a print shrunk or grown, a scan's
+// own error).
+inline constexpr double kPitchTolerance = 0.12;
+
+// --- The key dot and the orientation
+// A grid point's own dot lies within three times the typical residual, and
+// within these bounds, of its place.
+inline constexpr double kOwnDotOfResidual = 3;
+inline constexpr double kMinOwnDot = 0.035;
+inline constexpr double kMaxOwnDot = 0.1;
+// A grid point closer than this to the page's edge may have lost its dot to
+// the edge, and tells nothing of the key dot; further in, its dot is whole
+// (a dot is a fifth of a pitch across at most).
+inline constexpr double kEdgeMargin = 0.3;
+// The key dot lies within this distance of its grid point along an axis,
+// and this close to the axis (further, when it has run together with a
+// neighbouring information dot).
+inline constexpr double kKeySearch = 0.62;
+inline constexpr double kOnAxis = 0.15;
+inline constexpr double kNearAxis = 0.3;
+// Grid points of the empty phase needed to trust it, unless every one of
+// them is empty on a clean page.
+inline constexpr int kMinEmptyPoints = 4;
+// The key dot's shift, when it is told by the shift of its phase: at least
+// this much (half a printer pixel at 1200 dpi), from at least this many
+// points, and this many times the spread of their mean clear of nothing.
+inline constexpr double kMinKeyShift = 0.025;
+inline constexpr std::size_t kMinShiftPoints = 6;
+inline constexpr double kKeyShiftSpreads = 4;
+
+// --- Cells
+inline constexpr double kCellSearch = 0.6;     // radius about a cell's centre in which its dot is looked for
+inline constexpr double kCellHalfSide = 0.42;  // a dot further along either axis belongs to a neighbouring cell
+// A second spot this close to the centre makes the cell's reading ambiguous.
+inline constexpr double kRivalDistance = 0.35;
+// A speck with this part of a grid dot's ink (the ringing of JPEG blocks)
+// is no information dot, nor a rival to one.
+inline constexpr double kMinDotMassOfGridDot = 0.2;
+// A spot of more than this many times a grid dot's area (and a pixel) is
+// two dots run together, or other ink; up to the second, two dots of one size.
+inline constexpr double kMaxPlainDotArea = 1.8;
+inline constexpr double kMaxPairArea = 2.6;
+
+// --- Steps and the cell-centre shift
+inline constexpr double kMaxAngle = 25.0;               // degrees an information dot may stray from its direction
+inline constexpr double kClearAngle = 15.0;             // degrees within which a dot points clearly
+inline constexpr double kFirstConfidentAngle = 22.0;    // the same, for the first round, before the shift is known
+inline constexpr std::size_t kShiftSearchSample = 160;  // dots looked at for each candidate shift
+inline constexpr std::size_t kMinConfidentDots = 4;     // confident dots needed to learn the step
+// A cell centre lies at most half a printer pixel off the middle of its
+// square, and an information dot steps one printer pixel at least: the shift
+// learnt from the dots stays within this part of a step (a little over half,
+// for the noise of its measure), and within this part of a pitch.
+inline constexpr double kMaxShiftOfStep = 0.55;
+inline constexpr double kMaxShiftSearch = 0.1;
+// A tile is at most three printer pixels wider than four pitches, and a
+// pitch six printer pixels at least: the last column's and row's cells are
+// at most this part of their side wider than the others, and their centres
+// lie off by half that.
+inline constexpr double kMaxWideCellOffset = 0.15;
+// Every information dot of a code steps the same distance: a step under
+// this is no step, and readings under this part of the typical step or over
+// this many times it (and a little) are some other spot.
+inline constexpr double kMinStep = 0.02;
+inline constexpr double kMinStepOfTypical = 0.45;
+inline constexpr double kMaxStepOfTypical = 2;
+
+// --- The vote
+inline constexpr int kVoteMargin = 3;        // a cell's value needs this many readings for each against it
+inline constexpr int kSupportShare = 4;      // ... and at least this part of the readings a typical cell has
+inline constexpr int kMinAgreeingTiles = 2;  // tile positions whose every cell agrees with the code
+// A reading whose sixteen directions all lie on one side is what a wrong
+// shift makes of any code: it is refused when the shift learnt has this part
+// of a step across that side.
+inline constexpr double kMaxOneSidedShiftOfStep = 0.2;
+
+// --- The page
+// Codes whose centres lie within this part of the page's height of a row's
+// first share its row, in reading order.
+inline constexpr double kRowTolerance = 0.05;
+
+}  // namespace dotsmith::scan

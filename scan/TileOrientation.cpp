@@ -1,0 +1,249 @@
+#include "scan/TileOrientation.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+
+#include "scan/ReaderThresholds.h"
+
+namespace dotsmith::scan {
+
+namespace {
+
+// Whether a grid point lies among the region's grid dots: two of its four
+// neighbours were found.
+bool Covered(const GridRegion& region, std::int32_t i, std::int32_t j) {
+  int n = 0;
+  n += region.Find(i - 1, j) != nullptr;
+  n += region.Find(i + 1, j) != nullptr;
+  n += region.Find(i, j - 1) != nullptr;
+  n += region.Find(i, j + 1) != nullptr;
+  return n >= 2;
+}
+
+}  // namespace
+
+double Sample(const GrayImage& page, Vec p) {
+  const double x = p.x - 0.5, y = p.y - 0.5;
+  const auto x0 = static_cast<std::int32_t>(std::floor(x)), y0 = static_cast<std::int32_t>(std::floor(y));
+  if (x0 < 0 || y0 < 0 || x0 + 1 >= page.width || y0 + 1 >= page.height) return -1;
+  const double tx = x - x0, ty = y - y0;
+  return (page.At(x0, y0) * (1 - tx) + page.At(x0 + 1, y0) * tx) * (1 - ty) +
+         (page.At(x0, y0 + 1) * (1 - tx) + page.At(x0 + 1, y0 + 1) * tx) * ty;
+}
+
+// The key dot stands off its grid point along one axis while every other
+// grid point holds its dot. Of the sixteen phases of the lattice modulo 4,
+// the tile origins' phase is the one whose grid points lack a dot of their
+// own; a key dot too close to its grid point for that shows as the phase's
+// shift instead. The direction of the shift is the tile's up.
+Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, const std::vector<Spot>& spots,
+                            const SpotIndex& index, bool noisy) {
+  const GridRegion& region = model.Region();
+  struct Phase {
+    int points = 0, empty = 0;
+    std::vector<double> u, v;  // along-axis shift of the nearest plain dot, every point
+  };
+  std::array<Phase, 16> phases{};
+  std::vector<std::int64_t> near;
+  const double pitch = model.Pitch();
+  // A grid point's own dot lies this close, in pitches: a little more than
+  // the grid dots stray from the fitted lattice.
+  const double ownDot = std::clamp(kOwnDotOfResidual * model.TypicalResidual(), kMinOwnDot, kMaxOwnDot);
+  const double maxPlainArea = kMaxPlainDotArea * MedianGridDotArea(region, spots) + 1;
+  for (std::int32_t j = region.minJ - 1; j <= region.maxJ + 1; ++j) {
+    for (std::int32_t i = region.minI - 1; i <= region.maxI + 1; ++i) {
+      if (!Covered(region, i, j)) continue;
+      const Vec p = model.Predict(i, j);
+      // A grid point by the page's edge may have lost its dot to the edge.
+      const double margin = kEdgeMargin * model.Pitch();
+      if (p.x < margin || p.y < margin || p.x > page.width - margin || p.y > page.height - margin) continue;
+      Vec a, b;
+      model.AxesAt(i, j, a, b);
+      index.Within(p, kKeySearch * pitch, near);
+      double best = 1e9, bu = 0, bv = 0, loose = 1e9, lu = 0, lv = 0;
+      bool own = false, plain = true;
+      for (std::int64_t q : near) {
+        double u = 0, v = 0;
+        if (!Solve(a, b, SpotAt(spots, q) - p, u, v)) continue;
+        if (std::sqrt(u * u + v * v) <= ownDot) own = true;
+        const double minor = std::min(std::abs(u), std::abs(v)), major = std::max(std::abs(u), std::abs(v));
+        if (major > kKeySearch) continue;
+        const double d = u * u + v * v;
+        if (minor <= kOnAxis && d < best) {
+          best = d;
+          bu = u;
+          bv = v;
+          plain = spots[static_cast<std::size_t>(q)].area <= maxPlainArea;
+        }
+        // A key dot joined to a neighbouring information dot lies off its
+        // axis; it still tells the direction when nothing lies on it.
+        if (minor <= kNearAxis && d < loose) {
+          loose = d;
+          lu = u;
+          lv = v;
+        }
+      }
+      if (best > 1e8 && loose < 1e8) {
+        best = loose;
+        bu = lu;
+        bv = lv;
+        plain = false;
+      }
+      Phase& ph = phases[static_cast<std::size_t>((i & 3) + 4 * (j & 3))];
+      ++ph.points;
+      if (!own) ++ph.empty;
+      if (best > 1e8) continue;
+      // A grid dot run together with an information dot has its centre
+      // between the two: it tells nothing of its grid point's shift.
+      if (plain) {
+        ph.u.push_back(bu);
+        ph.v.push_back(bv);
+      }
+    }
+  }
+  const auto median = [](std::vector<double> x) { return MedianOf(x); };
+  Orientation o;
+  // First by the missing grid dots.
+  int bestPhase = -1;
+  double bestEmpty = 0, secondEmpty = 0;
+  for (int k = 0; k < 16; ++k) {
+    const Phase& ph = phases[static_cast<std::size_t>(k)];
+    if (ph.points == 0) continue;
+    const double empty = static_cast<double>(ph.empty) / ph.points;
+    if (KeepTwoBest(empty, bestEmpty, secondEmpty, std::greater<>{})) bestPhase = k;
+  }
+  double mu = 0, mv = 0;
+  bool decided = false;
+  // Few points (a small view) are enough on a clean page when every one of
+  // them is empty; a noisy page needs more.
+  const bool clearCut = !noisy && bestEmpty == 1.0 && secondEmpty <= 0.34;
+  if (bestPhase >= 0 && (phases[static_cast<std::size_t>(bestPhase)].points >= kMinEmptyPoints || clearCut) &&
+      bestEmpty >= 0.5 && bestEmpty - secondEmpty >= 0.25 && secondEmpty <= 0.7 * bestEmpty) {
+    // The key dot's side: along which of the four half-axes from the empty
+    // grid points the page is darkest, point by point. The page itself is
+    // asked, so a key dot run together with a neighbour still counts.
+    std::array<int, 4> votes{};
+    std::array<std::vector<double>, 4> shifts;
+    int points = 0;
+    const int pi = bestPhase % 4, pj = bestPhase / 4;
+    for (std::int32_t j = region.minJ - 1; j <= region.maxJ + 1; ++j) {
+      if ((j & 3) != pj) continue;
+      for (std::int32_t i = region.minI - 1; i <= region.maxI + 1; ++i) {
+        if ((i & 3) != pi || !Covered(region, i, j)) continue;
+        const Vec p = model.Predict(i, j);
+        Vec a, b;
+        model.AxesAt(i, j, a, b);
+        const double base = Sample(page, p);
+        if (base < 0) continue;
+        std::array<double, 4> dark{}, where{};
+        const Vec rays[4] = {a, -1 * a, b, -1 * b};
+        bool inside = true;
+        for (int r = 0; r < 4 && inside; ++r) {
+          for (double t = 0.12; t <= 0.58; t += 0.04) {
+            const double v = Sample(page, p + t * rays[r]);
+            if (v < 0) {
+              inside = false;
+              break;
+            }
+            if (base - v > dark[static_cast<std::size_t>(r)]) {
+              dark[static_cast<std::size_t>(r)] = base - v;
+              where[static_cast<std::size_t>(r)] = t;
+            }
+          }
+        }
+        if (!inside) continue;
+        ++points;
+        const auto top = static_cast<std::size_t>(std::max_element(dark.begin(), dark.end()) - dark.begin());
+        double runnerUp = 0;
+        for (std::size_t r = 0; r < 4; ++r)
+          if (r != top) runnerUp = std::max(runnerUp, dark[r]);
+        if (dark[top] > 8 && dark[top] > 1.5 * runnerUp) {
+          ++votes[top];
+          shifts[top].push_back(where[top]);
+        }
+      }
+    }
+    const auto top = static_cast<std::size_t>(std::max_element(votes.begin(), votes.end()) - votes.begin());
+    int runnerUp = 0;
+    for (std::size_t r = 0; r < 4; ++r)
+      if (r != top) runnerUp = std::max(runnerUp, votes[r]);
+    if (points > 0 && 10 * votes[top] >= 3 * points && votes[top] >= 2 * runnerUp + 1) {
+      const double shift = median(shifts[top]);
+      mu = top == 0 ? shift : top == 1 ? -shift : 0;
+      mv = top == 2 ? shift : top == 3 ? -shift : 0;
+      decided = true;
+    }
+  }
+  if (!decided) {
+    // Then by the shift of the dots. Each phase's shift along one axis is
+    // taken against the other three phases of its row (or column) along
+    // that axis: a tile a pixel wider than four pitches shifts whole rows
+    // and columns of grid points alike, while the key dot shifts one phase.
+    std::array<double, 16> pu{}, pv{};
+    for (std::size_t k = 0; k < 16; ++k) {
+      if (phases[k].u.empty()) continue;
+      pu[k] = median(phases[k].u);
+      pv[k] = median(phases[k].v);
+    }
+    const auto middleOfOthers = [](const std::array<double, 16>& x, std::size_t k, std::size_t stride,
+                                   std::size_t first) {
+      std::array<double, 3> others{};
+      std::size_t n = 0;
+      for (std::size_t m = 0; m < 4; ++m)
+        if (first + m * stride != k) others[n++] = x[first + m * stride];
+      std::sort(others.begin(), others.end());
+      return others[1];
+    };
+    bestPhase = -1;
+    double bestShift = 0, secondShift = 0;
+    for (std::size_t k = 0; k < 16; ++k) {
+      if (phases[k].u.empty()) continue;
+      const std::size_t i = k % 4, j = k / 4;
+      const double u = pu[k] - middleOfOthers(pu, k, 4, i);      // the column: same i
+      const double v = pv[k] - middleOfOthers(pv, k, 1, 4 * j);  // the row: same j
+      const double shift = std::max(std::abs(u), std::abs(v));
+      if (KeepTwoBest(shift, bestShift, secondShift, std::greater<>{})) {
+        bestPhase = static_cast<int>(k);
+        mu = u;
+        mv = v;
+      }
+    }
+    if (bestPhase < 0 || bestShift < kMinKeyShift || bestShift - secondShift < 0.015 || bestShift < 1.6 * secondShift)
+      return o;
+    // The shift must stand well clear of the scatter of its own points: on
+    // a noisy page a few points can show any shift.
+    const Phase& ph = phases[static_cast<std::size_t>(bestPhase)];
+    const std::vector<double>& along = std::abs(mv) >= std::abs(mu) ? ph.v : ph.u;
+    if (along.size() < kMinShiftPoints) return o;
+    const double centre = median(along);
+    std::vector<double> deviations;
+    for (double x : along) deviations.push_back(std::abs(x - centre));
+    const double spread = 1.4826 * median(deviations) / std::sqrt(static_cast<double>(along.size()));
+    if (bestShift < kKeyShiftSpreads * spread) return o;
+    // And nearly every one of them must show it.
+    const double signedShift = std::abs(mv) >= std::abs(mu) ? mv : mu;
+    const double others = centre - signedShift;
+    const auto showing = std::count_if(along.begin(), along.end(), [&](double x) {
+      return (x - others) * (signedShift > 0 ? 1 : -1) > 0.5 * bestShift;
+    });
+    if (10 * showing < 7 * static_cast<std::ptrdiff_t>(along.size())) return o;
+  }
+  if (std::max(std::abs(mu), std::abs(mv)) < kMinKeyShift) return o;
+  if (std::min(std::abs(mu), std::abs(mv)) > 0.6 * std::max(std::abs(mu), std::abs(mv))) return o;
+  o.phaseI = bestPhase % 4;
+  o.phaseJ = bestPhase / 4;
+  if (std::abs(mv) >= std::abs(mu)) {
+    o.upI = 0;
+    o.upJ = mv > 0 ? 1 : -1;
+  } else {
+    o.upI = mu > 0 ? 1 : -1;
+    o.upJ = 0;
+  }
+  o.keyShift = std::max(std::abs(mu), std::abs(mv));
+  o.found = true;
+  return o;
+}
+
+}  // namespace dotsmith::scan

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <vector>
+
+#include "scan/GrayImage.h"
+#include "scan/LatticeModel.h"
+
+// The fourth stage: where the tiles lie on a region's lattice and which way
+// is up, told by the key dot that stands off the grid point of every tile's
+// origin.
+namespace dotsmith::scan {
+
+// Where the tiles lie on the lattice: their origins' phase and their up.
+struct Orientation {
+  int phaseI = 0, phaseJ = 0;  // lattice point of a tile origin, modulo 4
+  int upI = 0, upJ = -1;       // the tile's up as a lattice step
+  double keyShift = 0;         // how far the key dot stands up from its grid point, in pitches
+  bool found = false;
+};
+
+// The page's level at a point, bilinear; -1 outside the page.
+double Sample(const GrayImage& page, Vec p);
+
+// The orientation of the region `model` was fitted to; not found when the
+// key dots cannot be told apart. `noisy`: the page was smoothed, so a few
+// points are not enough on their own.
+Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, const std::vector<Spot>& spots,
+                            const SpotIndex& index, bool noisy);
+
+}  // namespace dotsmith::scan
