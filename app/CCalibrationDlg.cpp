@@ -40,7 +40,9 @@ void CCalibrationDlg::OnMakeSheet() {
   if (!chosen) return;
   CalibrationOptions options;
   options.outputPath = chosen->path;
-  if (OnMakeCalibrationSheet(fields_, options) != CalibrationResult::kWritten) return;
+  CalibrationResult result = CalibrationResult::kNotWritten;
+  RunCommand([&] { result = OnMakeCalibrationSheet(fields_, options); });
+  if (result != CalibrationResult::kWritten) return;
   // PNG pages are printed from the files themselves, at their resolution.
   if (!ToQString(chosen->path).endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) return;
   sheetPath_ = chosen->path;

@@ -3,15 +3,20 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPixmap>
+#include <memory>
 
 #include "app/AppIcon.h"
 #include "app/CAboutDlg.h"
+#include "app/CCalibrationDlg.h"
 #include "app/CDotsmithDlg.h"
+#include "app/CProfileListDlg.h"
 #include "app/DialogFont.h"
+#include "app/ProgressWindow.h"
 #include "app/QtText.h"
 #include "platform/ExecutablePath.h"
 #include "platform/MessageLanguage.h"
 #include "res/InstallDirs.h"
+#include "res/ResourceIds.h"
 #include "res/StringTable.h"
 #include "res/TextKeys.h"
 #include "translations/Translation.h"
@@ -52,15 +57,33 @@ bool CDotsmithApp::InitInstance() {
   return false;
 }
 
-bool CDotsmithApp::SaveScreenshot(const QString& path, bool about) {
+bool CDotsmithApp::SaveScreenshot(const QString& path, const QString& window) {
   CDotsmithDlg dialog;
   dialog.show();
   processEvents();
-  if (!about) return dialog.grab().save(path);
-  CAboutDlg box(&dialog);
-  box.show();
+  std::unique_ptr<QWidget> shown;
+  if (window == QLatin1String("about")) {
+    shown = std::make_unique<CAboutDlg>(&dialog);
+  } else if (window == QLatin1String("sheet")) {
+    dialog.OnSysCommand(IDM_SHEET);
+    processEvents();
+    return dialog.SheetWindow() != nullptr && dialog.SheetWindow()->grab().save(path);
+  } else if (window == QLatin1String("calibration")) {
+    shown = std::make_unique<CCalibrationDlg>(dialog, dialog.GetSession(), &dialog);
+  } else if (window == QLatin1String("profiles")) {
+    shown = std::make_unique<CProfileListDlg>(dialog, dialog.GetSession(), &dialog);
+  } else if (window == QLatin1String("progress")) {
+    auto progress = std::make_unique<ProgressWindow>(&dialog);
+    progress->Begin(ToQString(LoadString(IDS_PROGRESS_SHEET)));
+    progress->SetFraction(0.4);
+    shown = std::move(progress);
+  } else if (window != QLatin1String("main")) {
+    return false;
+  }
+  if (!shown) return dialog.grab().save(path);
+  shown->show();
   processEvents();
-  return box.grab().save(path);
+  return shown->grab().save(path);
 }
 
 }  // namespace dotsmith

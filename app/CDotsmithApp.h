@@ -15,10 +15,11 @@ class CDotsmithApp : public QApplication {
   // application's own follows.
   bool InitInstance();
 
-  // Draws the main dialog as it opens (or, with `about`, the About box over
-  // it) into an image file, without waiting for a user; false when the file
-  // cannot be written.
-  bool SaveScreenshot(const QString& path, bool about);
+  // Draws the main dialog as it opens, or `window` over it ("about",
+  // "sheet", "calibration", "profiles", "progress"; "main" for the dialog
+  // itself), into an image file, without waiting for a user; false for
+  // another name or when the file cannot be written.
+  bool SaveScreenshot(const QString& path, const QString& window);
 
  private:
   // Qt's own texts (file dialog, message-box buttons) in the user's language.

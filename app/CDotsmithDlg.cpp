@@ -4,12 +4,16 @@
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QTimer>
 #include <QUrl>
 
 #include "app/CAboutDlg.h"
 #include "app/CCalibrationDlg.h"
 #include "app/CPrintDlg.h"
+#include "app/CProfileListDlg.h"
+#include "app/FileDialog.h"
 #include "app/QtText.h"
 #include "code/DotCode.h"
 #include "commands/ArtPage.h"
@@ -30,6 +34,10 @@ namespace {
 // The window command that closes a window.
 constexpr unsigned kCloseCommand = 0xF060;
 
+// The window menu lists this many printer profiles; the list shows them all.
+constexpr std::size_t kMenuProfiles = 20;
+static_assert(kMenuProfiles <= (IDM_PRINTER_PROFILE_LAST - IDM_PRINTER_PROFILE_FIRST) / 16 + 1);
+
 // The window command that chooses image format `index` of the format table.
 constexpr unsigned FormatCommand(unsigned index) { return IDM_FORMAT_BMP + 0x10 * index; }
 
@@ -46,12 +54,18 @@ CDotsmithDlg::CDotsmithDlg(QWidget* parent) : TemplateDialog(MainDialogTemplate(
   systemMenu_.setFont(font());
   session_.reader = &ScanCodeReader();
   setAcceptDrops(true);
-  OnClick(IDOK, [this] { OnCreateImage(*this, session_); });
+  // The commands that write files or read images may take long: they run off
+  // the user-interface thread, behind the progress window.
+  OnClick(IDOK, [this] { RunCommand([this] { OnCreateImage(*this, session_); }); });
   OnClick(IDC_CALC_CHECKSUM, [this] { OnCalcChecksum(); });
-  OnClick(IDC_SELECT_FILE, [this] { OnSelectFile(*this, session_); });
-  OnClick(IDC_MAKE_CSV, [this] { OnMakeCsv(*this, session_); });
+  OnClick(IDC_SELECT_FILE, [this] { RunCommand([this] { OnSelectFile(*this, session_); }); });
+  OnClick(IDC_MAKE_CSV, [this] { RunCommand([this] { OnMakeCsv(*this, session_); }); });
   OnClick(IDC_PLAY_AUDIO, [this] { OnPlayAudio(*this, session_); });
   OnClick(IDCANCEL, [this] { OnCancel(); });
+  OnClick(IDC_OUTPUT_BROWSE, [this] { BrowseFolder(*this, IDC_OUTPUT_FOLDER); });
+  for (const ControlTemplate& control : MainDialogTemplate().controls) {
+    if (control.kind == ControlKind::kEdit) Controls().Find(control.id)->installEventFilter(this);
+  }
 }
 
 void CDotsmithDlg::showEvent(QShowEvent* event) {
@@ -64,7 +78,11 @@ void CDotsmithDlg::showEvent(QShowEvent* event) {
 
 void CDotsmithDlg::OnInitDialog() {
   setWindowIcon(Icon());
-  LoadSettings(*this, session_);
+  if (LoadSettings(*this, session_) == ProfileLoad::kUnreadable) {
+    // Said once the dialog is up, over it; the file is never written then.
+    QTimer::singleShot(
+        0, this, [this] { ShowMessage(IDS_ERR_SETTINGS_UNREADABLE, MessageStyle::kWarning, session_.settingsPath); });
+  }
   RebuildSystemMenu();
   // The last cell can be typed exactly while the checksum is not calculated,
   // whether the box was unticked by a click or by the settings.
@@ -102,17 +120,21 @@ void CDotsmithDlg::RebuildSystemMenu() {
   systemMenu_.addAction(ToQString(LoadString(IDS_ART_PAGE)), this, [this] { OnSysCommand(IDM_ART_PAGE); });
   systemMenu_.addAction(ToQString(LoadString(IDS_PRINT_MENU)), this, [this] { OnSysCommand(IDM_PRINT_LAST); });
   systemMenu_.addAction(ToQString(LoadString(IDS_PRINTER_ADJUST)), this, [this] { OnSysCommand(IDM_PRINTER_ADJUST); });
-  // The saved printer profiles, as many as there are commands for.
+  // The saved printer profiles, the first twenty of them; the list behind
+  // "その他..." holds them all, to apply, rename or delete.
   IniProfile settings;
   if (!session_.settingsPath.empty()) settings.Load(session_.settingsPath);
   profileNames_ = PrinterProfileNames(settings);
-  constexpr std::size_t kMostProfiles = (IDM_PRINTER_PROFILE_LAST - IDM_PRINTER_PROFILE_FIRST) / 16 + 1;
-  if (profileNames_.size() > kMostProfiles) profileNames_.resize(kMostProfiles);
+  const bool anyProfile = !profileNames_.empty();
+  if (profileNames_.size() > kMenuProfiles) profileNames_.resize(kMenuProfiles);
   for (std::size_t i = 0; i < profileNames_.size(); ++i) {
     const auto command = static_cast<unsigned>(IDM_PRINTER_PROFILE_FIRST) + 16 * static_cast<unsigned>(i);
     // An "&" of the name is shown, not taken for a mnemonic.
     const QString entry = ToQString(profileNames_[i]).replace(QLatin1Char('&'), QStringLiteral("&&"));
     systemMenu_.addAction(entry, this, [this, command] { OnSysCommand(command); });
+  }
+  if (anyProfile) {
+    systemMenu_.addAction(ToQString(LoadString(IDS_PROFILES_MORE)), this, [this] { OnSysCommand(IDM_PROFILE_LIST); });
   }
   const std::string_view aboutEntry = LoadString(IDS_ABOUTBOX);
   if (!aboutEntry.empty()) {
@@ -125,6 +147,17 @@ void CDotsmithDlg::contextMenuEvent(QContextMenuEvent* event) {
   // Profiles saved since the last time are listed too.
   RebuildSystemMenu();
   systemMenu_.exec(event->globalPos());
+}
+
+bool CDotsmithDlg::eventFilter(QObject* watched, QEvent* event) {
+  auto* edit = qobject_cast<QLineEdit*>(watched);
+  if (edit == nullptr || event->type() != QEvent::ContextMenu) return TemplateDialog::eventFilter(watched, event);
+  RebuildSystemMenu();
+  const std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+  menu->addSeparator();
+  menu->addActions(systemMenu_.actions());
+  menu->exec(static_cast<QContextMenuEvent*>(event)->globalPos());
+  return true;
 }
 
 void CDotsmithDlg::OnSysCommand(unsigned commandId) {
@@ -148,10 +181,14 @@ void CDotsmithDlg::OnSysCommand(unsigned commandId) {
   } else if (command >= IDM_PRINTER_PROFILE_FIRST && command <= IDM_PRINTER_PROFILE_LAST) {
     const std::size_t index = (command - IDM_PRINTER_PROFILE_FIRST) / 16;
     if (index < profileNames_.size()) ApplyPrinterProfile(*this, session_, profileNames_[index]);
+  } else if (command == IDM_PROFILE_LIST) {
+    CProfileListDlg list(*this, session_, this);
+    list.exec();
+    RebuildSystemMenu();
   } else if (command == kCloseCommand) {
     close();
   } else if (command == IDM_READ_IMAGE) {
-    OnReadImage(*this, session_);
+    RunCommand([this] { OnReadImage(*this, session_); });
   } else if (command == IDM_VERIFY_AFTER_WRITE) {
     session_.verifyAfterWrite = !session_.verifyAfterWrite;
     if (verifyEntry_ != nullptr) verifyEntry_->setChecked(session_.verifyAfterWrite);
@@ -170,7 +207,7 @@ void CDotsmithDlg::ShowImageFormat() {
 void CDotsmithDlg::OnArtPage() {
   const std::optional<FileDialogResult> art =
       RunFileDialog({false, "png", std::string(LoadString(IDS_FILTER_IMAGE)), "*.png *.jpg *.jpeg *.tif *.tiff", ""});
-  if (art) OnCreateArtPage(*this, session_, art->path);
+  if (art) RunCommand([&] { OnCreateArtPage(*this, session_, art->path); });
 }
 
 void CDotsmithDlg::Report(ReportItem item, std::string_view value) {
@@ -194,7 +231,7 @@ void CDotsmithDlg::dropEvent(QDropEvent* event) {
   const QString file = DraggedFile(event->mimeData());
   if (file.isEmpty()) return;
   event->acceptProposedAction();
-  ReadImageIntoDialog(*this, session_, file.toStdString());
+  RunCommand([&] { ReadImageIntoDialog(*this, session_, file.toStdString()); });
 }
 
 void CDotsmithDlg::OnCalcChecksum() { Enable(IDC_CELL_15, GetCheck(IDC_CALC_CHECKSUM) == 0); }

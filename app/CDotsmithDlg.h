@@ -64,6 +64,8 @@ class CDotsmithDlg : public TemplateDialog {
  protected:
   void showEvent(QShowEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  // A field's context menu holds its own entries and, below them, the window menu's.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   // An image file dropped onto the dialog is read into its fields.
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;

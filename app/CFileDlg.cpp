@@ -28,6 +28,11 @@ class CFileDlg : public QFileDialog {
     // "DS001.MP3" is offered for "*.mp3".
     setFilter(filter() & ~QDir::CaseSensitive);
     AddOptionPanel(ToQString(request.optionCaption));
+    if (request.folder) {
+      setFileMode(QFileDialog::Directory);
+      setOption(QFileDialog::ShowDirsOnly);
+      if (!request.start.empty()) setDirectory(ToQString(request.start));
+    }
   }
 
   // State of the check box, 0 or 1; 0 until the box is ticked.
@@ -63,5 +68,14 @@ std::optional<FileDialogResult> RunFileDialogQt(QWidget* parent, const FileDialo
 }
 
 void SetFileDialogAnswerer(FileDialogAnswerer answerer) { Answerer() = std::move(answerer); }
+
+void BrowseFolder(DialogServices& dialog, int field) {
+  FileDialogRequest request;
+  request.folder = true;
+  request.start = dialog.ReadText(field);
+  if (const std::optional<FileDialogResult> chosen = dialog.RunFileDialog(request)) {
+    dialog.WriteText(field, chosen->path);
+  }
+}
 
 }  // namespace dotsmith

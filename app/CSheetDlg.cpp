@@ -1,6 +1,8 @@
 #include "app/CSheetDlg.h"
 
 #include "app/CPrintDlg.h"
+#include "app/FileDialog.h"
+
 #include "commands/MakeSheet.h"
 #include "commands/PageOutput.h"
 #include "res/ResourceIds.h"
@@ -14,7 +16,9 @@ CSheetDlg::CSheetDlg(DialogServices& mainDialog, Session& session, QWidget* pare
   OnClick(IDOK, [this] {
     // Only a PDF sheet prints exactly; PNG pages are offered no printing.
     const std::string output = ReadText(IDC_SHEET_OUTPUT);
-    if (OnMakeSheet(*this, session_) != MakeSheetResult::kWritten) return;
+    MakeSheetResult result = MakeSheetResult::kRefused;
+    RunCommand([&] { result = OnMakeSheet(*this, session_); });
+    if (result != MakeSheetResult::kWritten) return;
     const bool pdf = PageFormatOfPath(output) == &PdfPageFormat();
     sheetPath_ = pdf ? output : std::string();
     Enable(IDC_SHEET_PRINT, pdf);
@@ -25,6 +29,7 @@ CSheetDlg::CSheetDlg(DialogServices& mainDialog, Session& session, QWidget* pare
   });
   OnClick(IDCANCEL, [this] { reject(); });
   OnClick(IDC_SHEET_BROWSE, [this] { OnBrowse(); });
+  OnClick(IDC_SHEET_AUDIO_BROWSE, [this] { BrowseFolder(*this, IDC_SHEET_AUDIO_FOLDER); });
 }
 
 std::string CSheetDlg::ReadText(int id) { return Holds(id) ? TemplateDialog::ReadText(id) : main_.ReadText(id); }

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QString>
@@ -53,6 +54,11 @@ QWidget* CreateControl(QWidget& parent, const DialogTemplate& dialog, const Cont
       auto* label = new QLabel(&parent);
       label->setPixmap(icon.pixmap(pixelSize));
       return label;
+    }
+    case ControlKind::kListBox: {
+      auto* list = new QListWidget(&parent);
+      list->setSelectionMode(QAbstractItemView::SingleSelection);
+      return list;
     }
   }
   return nullptr;

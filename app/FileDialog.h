@@ -13,6 +13,10 @@ namespace dotsmith {
 // nullopt when it is cancelled.
 std::optional<FileDialogResult> RunFileDialogQt(QWidget* parent, const FileDialogRequest& request);
 
+// Asks for a folder, starting at the one edit `field` names, and writes the
+// chosen folder into that edit; a cancelled dialog changes nothing.
+void BrowseFolder(DialogServices& dialog, int field);
+
 // For tests: while an answerer is set, RunFileDialogQt returns what it gives
 // for the request, without a window. An empty function shows dialogs again.
 using FileDialogAnswerer = std::function<std::optional<FileDialogResult>(const FileDialogRequest&)>;

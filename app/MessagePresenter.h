@@ -3,6 +3,7 @@
 #include <QList>
 #include <QMessageBox>
 #include <QString>
+#include <memory>
 
 class QWidget;
 
@@ -13,6 +14,9 @@ struct PresentedMessage {
   QString text;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   bool question = false;  // asked with Yes and No rather than shown with OK
+  // A folder the box offers to open in the desktop's file manager (the one
+  // that holds the files a command made); none when empty.
+  QString folder = {};
 };
 
 // Every message box of the application goes through here. Tests switch on
@@ -27,6 +31,9 @@ class MessagePresenter {
   // recording, the question is kept and answered with the next queued reply
   // (no when none is queued).
   static bool Ask(QWidget* parent, PresentedMessage message);
+
+  // The box that Show or Ask runs for `message`, not yet shown.
+  static std::unique_ptr<QMessageBox> MakeBox(QWidget* parent, const PresentedMessage& message);
 
   static void SetRecording(bool on);
   static void QueueReply(bool yes);

@@ -5,25 +5,33 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 
 #include "app/AppIcon.h"
+#include "app/BackgroundWork.h"
 #include "app/FileDialog.h"
 #include "app/MessagePresenter.h"
+#include "app/ProgressWindow.h"
 #include "app/QtText.h"
+#include "commands/NameList.h"
+#include "platform/Paths.h"
 #include "res/StringTable.h"
 
 namespace dotsmith {
 namespace {
 
+// Every box carries the icon of its style. A plain message ends its command
+// short of what was asked, as an error does (the command-line tool counts it
+// as one too).
 QMessageBox::Icon IconOf(MessageStyle style) {
   switch (style) {
+    case MessageStyle::kOk:
     case MessageStyle::kError: return QMessageBox::Critical;
     case MessageStyle::kWarning: return QMessageBox::Warning;
-    case MessageStyle::kOk:
     case MessageStyle::kSuccess: break;
   }
-  return QMessageBox::NoIcon;
+  return QMessageBox::Information;
 }
 
 // The string's text, with the detail on the lines below it.
@@ -32,6 +40,22 @@ QString MessageText(int stringId, std::string_view detail) {
   if (!detail.empty()) text += QLatin1Char('\n') + ToQString(detail);
   return text;
 }
+
+// Keeps the progress window out of sight while a box or file dialog is up.
+class ProgressSuspension {
+ public:
+  ProgressSuspension() : window_(CurrentProgressWindow()) {
+    if (window_ != nullptr) window_->Suspend(true);
+  }
+  ~ProgressSuspension() {
+    if (window_ != nullptr) window_->Suspend(false);
+  }
+  ProgressSuspension(const ProgressSuspension&) = delete;
+  ProgressSuspension& operator=(const ProgressSuspension&) = delete;
+
+ private:
+  ProgressWindow* window_;
+};
 
 }  // namespace
 
@@ -54,15 +78,26 @@ void TemplateDialog::OnEdit(int id, std::function<void()> handler) {
 }
 
 std::string TemplateDialog::ReadText(int id) {
+  return OnUiThread([&] { return ReadTextHere(id); });
+}
+
+std::string TemplateDialog::ReadTextHere(int id) {
   QWidget* control = controls_.Find(id);
   if (auto* edit = qobject_cast<QLineEdit*>(control)) return edit->text().toStdString();
   if (auto* button = qobject_cast<QAbstractButton*>(control)) return button->text().toStdString();
   if (auto* label = qobject_cast<QLabel*>(control)) return label->text().toStdString();
   if (auto* combo = qobject_cast<QComboBox*>(control)) return combo->currentText().toStdString();
+  if (auto* list = qobject_cast<QListWidget*>(control)) {
+    return list->currentItem() != nullptr ? list->currentItem()->text().toStdString() : std::string();
+  }
   return {};
 }
 
 void TemplateDialog::WriteText(int id, std::string_view text) {
+  OnUiThread([&] { WriteTextHere(id, text); });
+}
+
+void TemplateDialog::WriteTextHere(int id, std::string_view text) {
   QWidget* control = controls_.Find(id);
   if (auto* edit = qobject_cast<QLineEdit*>(control)) {
     edit->setText(ToQString(text));
@@ -79,11 +114,17 @@ void TemplateDialog::WriteText(int id, std::string_view text) {
 }
 
 int TemplateDialog::GetCheck(int id) {
-  auto* button = controls_.Get<QAbstractButton>(id);
-  return button && button->isChecked() ? 1 : 0;
+  return OnUiThread([&] {
+    auto* button = controls_.Get<QAbstractButton>(id);
+    return button && button->isChecked() ? 1 : 0;
+  });
 }
 
 void TemplateDialog::SetCheck(int id, int state) {
+  OnUiThread([&] { SetCheckHere(id, state); });
+}
+
+void TemplateDialog::SetCheckHere(int id, int state) {
   auto* button = controls_.Get<QAbstractButton>(id);
   if (!button || !button->isCheckable()) return;
   // Setting a state leaves the other buttons of a group alone, and a radio
@@ -98,29 +139,81 @@ void TemplateDialog::SetCheck(int id, int state) {
 }
 
 void TemplateDialog::Enable(int id, bool enabled) {
-  if (QWidget* control = controls_.Find(id)) control->setEnabled(enabled);
+  OnUiThread([&] {
+    if (QWidget* control = controls_.Find(id)) control->setEnabled(enabled);
+  });
 }
 
 bool TemplateDialog::IsEnabled(int id) {
-  QWidget* control = controls_.Find(id);
-  return control && control->isEnabled();
+  return OnUiThread([&] {
+    QWidget* control = controls_.Find(id);
+    return control && control->isEnabled();
+  });
 }
 
 void TemplateDialog::ShowMessage(int stringId, MessageStyle style, std::string_view detail) {
-  MessagePresenter::Show(this, {ToQString(kApplicationName), MessageText(stringId, detail), IconOf(style)});
+  OnUiThread([&] {
+    const ProgressSuspension suspension;
+    MessagePresenter::Show(this, {ToQString(kApplicationName), MessageText(stringId, detail), IconOf(style)});
+  });
+}
+
+void TemplateDialog::ShowFilesMade(int stringId, const std::vector<std::string>& files) {
+  OnUiThread([&] {
+    const ProgressSuspension suspension;
+    PresentedMessage message{ToQString(kApplicationName), MessageText(stringId, ListNames(files)),
+                             QMessageBox::Information};
+    if (!files.empty()) message.folder = ToQString(SplitAtLastSeparator(MakeAbsolute(files.front())).folder);
+    MessagePresenter::Show(this, message);
+  });
 }
 
 bool TemplateDialog::Ask(int stringId, std::string_view detail) {
-  return MessagePresenter::Ask(this,
-                               {ToQString(kApplicationName), MessageText(stringId, detail), QMessageBox::Question});
+  return OnUiThread([&] {
+    const ProgressSuspension suspension;
+    return MessagePresenter::Ask(this,
+                                 {ToQString(kApplicationName), MessageText(stringId, detail), QMessageBox::Question});
+  });
 }
 
 void TemplateDialog::SetFocus(int id) {
-  if (QWidget* control = controls_.Find(id)) control->setFocus(Qt::OtherFocusReason);
+  OnUiThread([&] {
+    if (QWidget* control = controls_.Find(id)) control->setFocus(Qt::OtherFocusReason);
+  });
 }
 
 std::optional<FileDialogResult> TemplateDialog::RunFileDialog(const FileDialogRequest& request) {
-  return RunFileDialogQt(this, request);
+  return OnUiThread([&] {
+    const ProgressSuspension suspension;
+    return RunFileDialogQt(this, request);
+  });
 }
+
+void TemplateDialog::BeginProgress(std::string_view text) {
+  OnUiThread([&] {
+    if (ProgressWindow* window = CurrentProgressWindow()) window->Begin(ToQString(text));
+  });
+}
+
+void TemplateDialog::SetProgress(double fraction) {
+  OnUiThread([&] {
+    if (ProgressWindow* window = CurrentProgressWindow()) window->SetFraction(fraction);
+  });
+}
+
+bool TemplateDialog::CancelRequested() {
+  // Read from the worker without waiting for the user-interface thread: the
+  // flag is atomic, and the window lives as long as the command runs.
+  ProgressWindow* window = CurrentProgressWindow();
+  return window != nullptr && window->CancelRequested();
+}
+
+void TemplateDialog::EndProgress() {
+  OnUiThread([&] {
+    if (ProgressWindow* window = CurrentProgressWindow()) window->End();
+  });
+}
+
+void TemplateDialog::RunCommand(const std::function<void()>& command) { RunOffUiThread(this, command); }
 
 }  // namespace dotsmith

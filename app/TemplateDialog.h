@@ -39,8 +39,22 @@ class TemplateDialog : public QDialog, public DialogServices {
   bool IsEnabled(int id) override;
   void ShowMessage(int stringId, MessageStyle style, std::string_view detail = {}) override;
   bool Ask(int stringId, std::string_view detail) override;
+  // The message with a "フォルダーを開く" button for the first file's folder.
+  void ShowFilesMade(int stringId, const std::vector<std::string>& files) override;
   void SetFocus(int id) override;
   std::optional<FileDialogResult> RunFileDialog(const FileDialogRequest& request) override;
+  // Progress goes to the progress window of the command that runs off the
+  // user-interface thread; without one it is not shown.
+  void BeginProgress(std::string_view text) override;
+  void SetProgress(double fraction) override;
+  bool CancelRequested() override;
+  void EndProgress() override;
+
+  // Runs a command that may take long off the user-interface thread, with the
+  // progress window over this dialog, and returns once it has ended. Every
+  // service above may be called from the command's thread: each runs on the
+  // user-interface thread while the command waits.
+  void RunCommand(const std::function<void()>& command);
 
  protected:
   // Runs `handler` on every click of button `id`.
@@ -49,6 +63,10 @@ class TemplateDialog : public QDialog, public DialogServices {
   void OnEdit(int id, std::function<void()> handler);
 
  private:
+  std::string ReadTextHere(int id);
+  void WriteTextHere(int id, std::string_view text);
+  void SetCheckHere(int id, int state);
+
   QIcon icon_;
   DialogControls controls_;
 };

@@ -9,14 +9,16 @@
 namespace {
 
 constexpr char kUsage[] =
-    "Usage: dotsmith [--help] [--version] [--screenshot FILE [--about]]\n"
+    "Usage: dotsmith [--help] [--version] [--screenshot FILE [--window NAME | --about]]\n"
     "Opens the dialog that makes dot-code images.\n"
     "\n"
     "Options:\n"
     "  --help             print this help and exit\n"
     "  --version          print the version and exit\n"
     "  --screenshot FILE  draw the main dialog into FILE (PNG) and exit\n"
-    "  --about            with --screenshot: draw the About box instead\n";
+    "  --window NAME      with --screenshot: draw that window over it instead:\n"
+    "                     about, sheet, calibration, profiles or progress\n"
+    "  --about            the same as --window about\n";
 
 }  // namespace
 
@@ -36,7 +38,7 @@ int main(int argc, char** argv) {
   // The toolkit has taken its own options out of the arguments.
   const QStringList arguments = app.arguments();
   QString screenshot;
-  bool about = false;
+  QString window = QStringLiteral("main");
   for (qsizetype i = 1; i < arguments.size(); ++i) {
     if (arguments[i] == QLatin1String("--screenshot")) {
       if (i + 1 == arguments.size()) {
@@ -45,14 +47,16 @@ int main(int argc, char** argv) {
       }
       screenshot = arguments[++i];
     } else if (arguments[i] == QLatin1String("--about")) {
-      about = true;
+      window = QStringLiteral("about");
+    } else if (arguments[i] == QLatin1String("--window") && i + 1 < arguments.size()) {
+      window = arguments[++i];
     } else {
       std::cerr << "dotsmith: unknown argument " << arguments[i].toStdString() << '\n' << kUsage;
       return 2;
     }
   }
   if (!screenshot.isEmpty()) {
-    if (app.SaveScreenshot(screenshot, about)) return 0;
+    if (app.SaveScreenshot(screenshot, window)) return 0;
     std::cerr << "dotsmith: cannot write " << screenshot.toStdString() << '\n';
     return 1;
   }

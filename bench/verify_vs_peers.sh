@@ -3,7 +3,9 @@
 #  1. an A4 page at 600 dpi (4960 x 7016 gray PNG) holding one code patch,
 #     against zbarimg scanning the same page for symbols, with the peak memory
 #     of each;
-#  2. the default 640 x 640 image against dotsmith-cli --version, the cost of
+#  2. the same page with noise of about 13 gray levels, and a page of such
+#     noise alone without a code, each against zbarimg on it;
+#  3. the default 640 x 640 image against dotsmith-cli --version, the cost of
 #     starting the program at all.
 # Usage: bench/verify_vs_peers.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
@@ -31,6 +33,19 @@ awk -v o="$ours" -v t="$theirs" -v ok="$ours_kib" -v zk="$zbar_kib" 'BEGIN {
   printf "A4 page at 600 dpi: dotsmith-cli verify %.1f ms, zbarimg %.1f ms: ratio %.2f (target <= 0.5)\n", o * 1000, t * 1000, o / t
   printf "  peak memory: dotsmith-cli %d KiB, zbarimg %d KiB\n", ok, zk
 }'
+
+# Noise of about 13 levels over the page, and the same noise on white alone.
+convert page.png -evaluate Gaussian-noise 13 -define png:color-type=0 -depth 8 noisy.png
+convert -size 4960x7016 xc:white -colorspace Gray -evaluate Gaussian-noise 13 -density 600 -units PixelsPerInch \
+  -define png:color-type=0 -depth 8 nocode.png
+for page in noisy nocode; do
+  hyperfine -N -i -w 1 -r 3 --export-csv "$page.csv" "$cli verify $page.png" "zbarimg -q $page.png" >/dev/null
+  ours=$(mean_of "$page.csv" 1)
+  theirs=$(mean_of "$page.csv" 2)
+  awk -v p="$page" -v o="$ours" -v t="$theirs" 'BEGIN {
+    printf "%s A4 page at 600 dpi: dotsmith-cli verify %.1f ms, zbarimg %.1f ms: ratio %.2f\n", p, o * 1000, t * 1000, o / t
+  }'
+done
 
 "$cli" create >/dev/null
 hyperfine -N -w 3 -r 30 --export-csv small.csv "$cli verify DS106.bmp" "$cli --version" >/dev/null

@@ -23,12 +23,12 @@ class HelpFormatter : public CLI::Formatter {
 
 }  // namespace
 
-int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err, bool errIsTerminal) {
   CLI::App app{"Makes printable dot-code images and lists, as the Dotsmith dialog does.", "dotsmith-cli"};
   app.set_version_flag("--version", std::string("dotsmith-cli ") + kVersion);
   app.formatter(std::make_shared<HelpFormatter>());
   app.require_subcommand(1);
-  CliContext context{out, err};
+  CliContext context{out, err, errIsTerminal};
   const std::vector<Subcommand> subcommands = {
       AddCreateCommand(app, context),    AddEncodeCommand(app, context), AddDecodeCommand(app, context),
       AddSelectCommand(app, context),    AddCsvCommand(app, context),    AddPlayCommand(app, context),

@@ -1,5 +1,8 @@
 #include "cli/CliDialog.h"
 
+#include <algorithm>
+
+#include "commands/NameList.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
 
@@ -14,7 +17,38 @@ std::string FormatDigitGroups(const std::string* digits, std::size_t count) {
   return text;
 }
 
-void CliDialog::PrintField(std::string_view name, std::string_view value) { out_ << name << ": " << value << '\n'; }
+void CliDialog::PrintField(std::string_view name, std::string_view value) {
+  ClearProgress();
+  out_ << name << ": " << value << '\n';
+}
+
+void CliDialog::BeginProgress(std::string_view text) {
+  if (!showProgress_) return;
+  progressText_ = text;
+  SetProgress(-1);
+}
+
+void CliDialog::SetProgress(double fraction) {
+  if (!showProgress_ || progressText_.empty()) return;
+  const int percent = fraction < 0 ? -1 : static_cast<int>(std::min(fraction, 1.0) * 100);
+  if (percent == shownPercent_) return;
+  shownPercent_ = percent;
+  // Carriage return, the text, and "erase to the end of the line".
+  err_ << '\r' << progressText_;
+  if (percent >= 0) err_ << ' ' << percent << '%';
+  err_ << "\x1b[K" << std::flush;
+}
+
+void CliDialog::EndProgress() {
+  ClearProgress();
+  progressText_.clear();
+}
+
+void CliDialog::ClearProgress() {
+  if (shownPercent_ == -2) return;
+  shownPercent_ = -2;
+  err_ << "\r\x1b[K" << std::flush;
+}
 
 void CliDialog::WriteText(int id, std::string_view text) {
   ControlTable::WriteText(id, text);
@@ -40,6 +74,7 @@ void CliDialog::FlushDigits() {
 
 void CliDialog::ShowMessage(int stringId, MessageStyle style, std::string_view detail) {
   const bool success = style == MessageStyle::kSuccess;
+  ClearProgress();
   std::ostream& stream = success ? out_ : err_;
   stream << LoadString(stringId) << '\n';
   if (!detail.empty()) stream << detail << '\n';
@@ -57,6 +92,15 @@ bool CliDialog::Ask(int stringId, std::string_view detail) {
       break;
     default: ShowMessage(stringId, MessageStyle::kOk, detail); break;
   }
+  return false;
+}
+
+bool CliDialog::ConfirmReplace(const std::vector<std::string>&, const std::vector<std::string>& others) {
+  // Files this program wrote are replaced without a question; others only
+  // when told to.
+  if (others.empty() || answerYes_) return true;
+  ShowMessage(IDS_ERR_FILES_NOT_REPLACED, MessageStyle::kOk,
+              ListNames(others) + "\n" + std::string(LoadString(IDS_OVERWRITE_HINT)));
   return false;
 }
 

@@ -14,7 +14,10 @@ namespace dotsmith {
 // "name: value" lines, messages are printed as their text.
 class CliDialog : public ControlTable {
  public:
-  CliDialog(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
+  // With `showProgress`, long work is shown on one line of `err` that is
+  // rewritten as it goes and cleared when it ends; meant for a terminal only.
+  CliDialog(std::ostream& out, std::ostream& err, bool showProgress = false)
+      : out_(out), err_(err), showProgress_(showProgress) {}
 
   // From here on field writes are printed (the options' own writes are not).
   void StartPrinting() { printing_ = true; }
@@ -35,11 +38,22 @@ class CliDialog : public ControlTable {
   void WriteText(int id, std::string_view text) override;
   void ShowMessage(int stringId, MessageStyle style, std::string_view detail = {}) override;
   bool Ask(int stringId, std::string_view detail) override;
+  bool ConfirmReplace(const std::vector<std::string>& ours, const std::vector<std::string>& others) override;
+  bool MayRemoveOthers() override { return answerYes_; }
+  // The files were printed as output; the message stands alone.
+  void ShowFilesMade(int stringId, const std::vector<std::string>&) override {
+    ShowMessage(stringId, MessageStyle::kSuccess);
+  }
   std::optional<FileDialogResult> RunFileDialog(const FileDialogRequest& request) override;
   void Report(ReportItem item, std::string_view value) override;
+  void BeginProgress(std::string_view text) override;
+  void SetProgress(double fraction) override;
+  void EndProgress() override;
 
  private:
   void PrintField(std::string_view name, std::string_view value);
+  // Takes the progress line off the terminal before other output.
+  void ClearProgress();
 
   std::ostream& out_;
   std::ostream& err_;
@@ -48,6 +62,9 @@ class CliDialog : public ControlTable {
   bool digitsPending_ = false;
   bool errorShown_ = false;
   bool answerYes_ = false;
+  bool showProgress_ = false;
+  std::string progressText_;
+  int shownPercent_ = -2;  // the per cent on the line now; -1 for none, -2 while no line is shown
   std::optional<FileDialogResult> answer_;
 };
 

@@ -12,6 +12,12 @@
 #include "res/StringTable.h"
 
 namespace dotsmith {
+
+void AddOverwriteOption(CLI::App& command, bool& overwrite) {
+  command.add_flag("--overwrite", overwrite,
+                   "Replace files that are there and were not written by Dotsmith; without it they are refused and "
+                   "nothing is written");
+}
 namespace {
 
 void AddSwitch(CLI::App& command, const std::string& on, const std::string& off, std::optional<bool>& target,

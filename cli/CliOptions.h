@@ -12,6 +12,11 @@
 
 namespace dotsmith {
 
+// The --overwrite flag of a command that writes files: files that are there,
+// that this program did not write and whose bytes would change, are replaced
+// only with it (and pages of an earlier run removed).
+void AddOverwriteOption(CLI::App& command, bool& overwrite);
+
 // The options that stand for the main dialog's layout fields.
 struct LayoutOptions {
   std::optional<std::string> settingsFile;

@@ -16,7 +16,10 @@ Subcommand AddCreateCommand(CLI::App& app, CliContext& context) {
     std::optional<std::string> audio;
     std::optional<std::string> format;
     std::optional<std::string> art;
+    std::optional<std::string> paper;
+    bool fit = false;
     bool verify = false;
+    bool overwrite = false;
   };
   auto values = std::make_shared<Values>();
   CLI::App* command = app.add_subcommand("create", "Create one dot-code image, as the \"画像作成\" button does");
@@ -31,18 +34,33 @@ Subcommand AddCreateCommand(CLI::App& app, CliContext& context) {
       ->check(CLI::IsMember(formatNames));
   command->add_option("--art", values->art,
                       "With --format pdf: print the code over this picture (PNG, JPEG or TIFF), on a page of its size");
+  AddOverwriteOption(*command, values->overwrite);
+  command->add_option("--paper", values->paper,
+                      "With --art: the page's paper, " + NamedPaperList() + " or WxH in millimetres; the art centred");
+  command->add_flag("--fit", values->fit,
+                    "With --art: scale the art to the paper (A4 without --paper), its aspect kept, centred");
   return {command, [values, &context]() {
-            CliDialog dialog(context.out, context.err);
+            CliDialog dialog(context.out, context.err, context.progressOnTerminal);
+            dialog.AnswerYes(values->overwrite);
             Session session;
             if (!ApplyFieldOptions(values->layout, values->audio, dialog, session)) return dialog.ExitStatus();
             if (values->format) session.imageFormat = FindImageFormat(*values->format);
             if (values->art && session.imageFormat->name != "pdf") {
               throw UsageError{"--art makes a PDF page: give --format pdf"};
             }
+            if ((values->paper || values->fit) && !values->art) throw UsageError{"--paper and --fit go with --art"};
+            ArtPageOptions artOptions;
+            artOptions.fit = values->fit;
+            if (values->paper) {
+              artOptions.paper = ParsePaper(*values->paper);
+              if (!artOptions.paper) {
+                throw UsageError{"--paper takes " + NamedPaperList() + ", or WxH in millimetres, e.g. 100x148"};
+              }
+            }
             if (values->verify) session.verifyAfterWrite = true;
             dialog.StartPrinting();
             if (values->art) {
-              OnCreateArtPage(dialog, session, *values->art);
+              OnCreateArtPage(dialog, session, *values->art, artOptions);
             } else {
               OnCreateImage(dialog, session);
             }

@@ -12,7 +12,7 @@ Subcommand AddCsvCommand(CLI::App& app, CliContext& context) {
   command->add_option("CSV_PATH", *path, "The CSV file, saved into the folder that holds the audio folders")
       ->required();
   return {command, [path, &context]() {
-            CliDialog dialog(context.out, context.err);
+            CliDialog dialog(context.out, context.err, context.progressOnTerminal);
             Session session;
             dialog.SetFileDialogAnswer({*path, false});
             dialog.StartPrinting();

@@ -4,6 +4,7 @@
 #include "cli/CliOptions.h"
 #include "cli/Subcommands.h"
 #include "commands/PlayAudio.h"
+#include "platform/StandardErrorCapture.h"
 #include "res/ResourceIds.h"
 
 namespace dotsmith {
@@ -25,13 +26,23 @@ Subcommand AddPlayCommand(CLI::App& app, CliContext& context) {
   return {command, [values, &context]() {
             // An empty sound root would make the command ask for a file instead.
             if (values->soundRoot.empty()) throw UsageError{"SOUND_ROOT must not be empty"};
-            CliDialog dialog(context.out, context.err);
+            // The dialog reads any text as a number; here only 0 to 100 is one.
+            const std::string& volume = values->volume;
+            if (volume.empty() || volume.size() > 3 || volume.find_first_not_of("0123456789") != std::string::npos ||
+                std::stoi(volume) > 100) {
+              throw UsageError{"--volume must be a whole number from 0 to 100, not \"" + volume + "\""};
+            }
+            CliDialog dialog(context.out, context.err, context.progressOnTerminal);
             Session session;
             session.soundRoot = values->soundRoot;
             dialog.WriteText(IDC_AUDIO_FILE, values->audioFile);
             dialog.WriteText(IDC_VOLUME, values->volume);
             OnPlayAudio(dialog, session);
-            if (session.player) session.player->WaitUntilFinished();
+            if (session.player) {
+              // The decoder's own lines while it plays are not ours to print.
+              const StandardErrorCapture decoderLines;
+              session.player->WaitUntilFinished();
+            }
             ReleasePlayer(session);
             return dialog.ExitStatus();
           }};

@@ -32,7 +32,7 @@ Subcommand AddSelectCommand(CLI::App& app, CliContext& context) {
             if (!std::filesystem::is_regular_file(values->path, ignored)) {
               throw UsageError{"no such audio file: " + values->path};
             }
-            CliDialog dialog(context.out, context.err);
+            CliDialog dialog(context.out, context.err, context.progressOnTerminal);
             Session session;
             if (const std::string error = ApplyLayoutOptions(values->layout, dialog, session); !error.empty()) {
               throw UsageError{error};

@@ -20,6 +20,7 @@ Subcommand AddSheetCommand(CLI::App& app, CliContext& context) {
     std::optional<std::string> gap;
     std::optional<std::string> label;
     bool verify = false;
+    bool overwrite = false;
   };
   auto values = std::make_shared<Values>();
   CLI::App* command = app.add_subcommand(
@@ -30,7 +31,8 @@ Subcommand AddSheetCommand(CLI::App& app, CliContext& context) {
                                             "Every audio file of this folder, in the CSV list's order");
   command->add_option("--codes", values->codes, "Comma-separated code strings (\"4165-1616-0361-7252,...\")")
       ->excludes(folder);
-  command->add_option("--paper", values->paper, "a4, letter or WxH in millimetres (default a4)");
+  command->add_option("--paper", values->paper,
+                      "a3 a4 a5 b4 b5 (JIS) letter legal postcard, or WxH in millimetres (default a4)");
   command->add_option("--margin", values->margin, "Margin in millimetres on every edge (default 10)");
   command->add_option("--side", values->side, "Patch side in millimetres, rounded down to whole tiles (default 15)");
   command->add_option("--gap", values->gap, "Gap between patches in millimetres (default 5)");
@@ -50,9 +52,11 @@ Subcommand AddSheetCommand(CLI::App& app, CliContext& context) {
   }
   command->get_option("--frame")->description("Draw a frame round each patch (default off)");
   command->get_option("--number")->description("Draw the code number into each patch (default off)");
+  AddOverwriteOption(*command, values->overwrite);
   return {command, [values, &context]() {
             if (!values->audioFolder && !values->codes) throw UsageError{"give --audio-folder DIR or --codes LIST"};
-            CliDialog dialog(context.out, context.err);
+            CliDialog dialog(context.out, context.err, context.progressOnTerminal);
+            dialog.AnswerYes(values->overwrite);
             Session session;
             if (const std::string error = ApplyLayoutOptions(values->layout, dialog, session); !error.empty()) {
               throw UsageError{error};

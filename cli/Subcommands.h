@@ -11,6 +11,8 @@ namespace dotsmith {
 struct CliContext {
   std::ostream& out;
   std::ostream& err;
+  // Whether long work shows its progress on a line of `err` (a terminal).
+  bool progressOnTerminal = false;
 };
 
 // A subcommand: its parser node and what runs it once parsing succeeded.

@@ -21,7 +21,7 @@ Subcommand AddVerifyCommand(CLI::App& app, CliContext& context) {
                     "List every code of the image (a sheet) with its page and place; a PDF of ours must hold every "
                     "code it records at its place, else the missing ones are named");
   return {command, [values, &context]() {
-            CliDialog dialog(context.out, context.err);
+            CliDialog dialog(context.out, context.err, context.progressOnTerminal);
             const ImageReading read = ReadImageFile(values->image, values->all, ScanCodeReader());
             for (const PageCode& code : read.codes) {
               if (values->all) {
@@ -34,6 +34,14 @@ Subcommand AddVerifyCommand(CLI::App& app, CliContext& context) {
               }
             }
             if (read.messageId != 0) dialog.ShowMessage(read.messageId, MessageStyle::kOk, read.detail);
+            // One code shown of several: say how many more the image holds.
+            if (!values->all && read.messageId == 0 && !read.codes.empty()) {
+              const std::size_t found = ReadImageFile(values->image, true, ScanCodeReader()).codes.size();
+              if (found > 1) {
+                context.err << found - 1 << (found == 2 ? " more code" : " more codes")
+                            << " in the image; --all lists every code with its page and place\n";
+              }
+            }
             return dialog.ExitStatus();
           }};
 }

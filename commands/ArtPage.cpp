@@ -6,12 +6,14 @@
 
 #include "commands/CreateImage.h"
 #include "commands/PageOutput.h"
+#include "commands/Progress.h"
 #include "commands/ReadImage.h"
 #include "print/ImageFormats.h"
 #include "print/PageFormats.h"
 #include "print/SheetLayout.h"
 #include "print/TiledPattern.h"
 #include "res/ResourceIds.h"
+#include "res/StringTable.h"
 #include "scan/ImageFile.h"
 
 namespace dotsmith {
@@ -39,7 +41,8 @@ std::int64_t PagePixels(std::int32_t pixels, double artDpi, std::int32_t resolut
 
 }  // namespace
 
-ArtPageResult OnCreateArtPage(DialogServices& dialog, Session& session, const std::string& artPath) {
+ArtPageResult OnCreateArtPage(DialogServices& dialog, Session& session, const std::string& artPath,
+                              const ArtPageOptions& options) {
   const ImageFormat* pdf = FindImageFormat("pdf");
   std::variant<ImagePlan, ImageRefusal> planned = PlanImage(dialog, *pdf);
   if (const auto* refusal = std::get_if<ImageRefusal>(&planned)) {
@@ -49,7 +52,11 @@ ArtPageResult OnCreateArtPage(DialogServices& dialog, Session& session, const st
   }
   const ImagePlan& plan = std::get<ImagePlan>(planned);
 
+  // Decoding a large photograph and drawing the page take seconds.
+  ProgressScope progress(dialog, LoadString(IDS_PROGRESS_ART));
+  progress.Advance(0, 3);
   LoadedColorImage loaded = LoadColorImage(artPath, kMaxArtPixels);
+  if (!progress.Advance(1, 3)) return ArtPageResult::kNotWritten;
   if (loaded.error != LoadError::kNone) {
     return Refuse(dialog, MessageOf(loaded.error), loaded.detail.empty() ? artPath : artPath + ": " + loaded.detail);
   }
@@ -65,11 +72,35 @@ ArtPageResult OnCreateArtPage(DialogServices& dialog, Session& session, const st
   const double widthInches = image.width / artDpi;
   const double heightInches = image.height / artDpi;
   constexpr double kMaxPageInches = static_cast<double>(kMaxPaperMicrometres) / kMicrometresPerInch;
-  if (widthInches > kMaxPageInches || heightInches > kMaxPageInches) {
+  // (Art scaled to its paper may be any size.)
+  if (!options.fit && (widthInches > kMaxPageInches || heightInches > kMaxPageInches)) {
     return Refuse(dialog, IDS_ERR_ART_TOO_LARGE, artPath);
   }
-  const std::int64_t pageWidth = PagePixels(image.width, artDpi, plan.resolution);
-  const std::int64_t pageHeight = PagePixels(image.height, artDpi, plan.resolution);
+  // The art's place on the page, in printer pixels: the whole page, or
+  // centred on the paper at its own size or scaled to fit it.
+  std::int64_t artWidth = PagePixels(image.width, artDpi, plan.resolution);
+  std::int64_t artHeight = PagePixels(image.height, artDpi, plan.resolution);
+  std::int64_t pageWidth = artWidth;
+  std::int64_t pageHeight = artHeight;
+  if (options.paper || options.fit) {
+    const PaperSize paper = options.paper ? *options.paper : *ParsePaper("a4");
+    pageWidth = std::max<std::int64_t>(1, PixelsOfLength(paper.width, plan.resolution));
+    pageHeight = std::max<std::int64_t>(1, PixelsOfLength(paper.height, plan.resolution));
+    if (options.fit) {
+      // The larger scale at which both sides fit, in whole pixels.
+      if (static_cast<double>(pageWidth) / image.width <= static_cast<double>(pageHeight) / image.height) {
+        artWidth = pageWidth;
+        artHeight = std::max<std::int64_t>(
+            1, std::llround(static_cast<double>(image.height) * static_cast<double>(pageWidth) / image.width));
+      } else {
+        artHeight = pageHeight;
+        artWidth = std::max<std::int64_t>(
+            1, std::llround(static_cast<double>(image.width) * static_cast<double>(pageHeight) / image.height));
+      }
+    }
+  }
+  const std::int64_t artX = (pageWidth - artWidth) / 2;
+  const std::int64_t artY = (pageHeight - artHeight) / 2;
   const std::int64_t tileSide = plan.settings.tileSide;
   if (pageWidth > kMaxPagePixels / pageHeight || pageHeight > std::numeric_limits<std::int32_t>::max() ||
       std::min(tileSide, pageHeight) * pageWidth > kMaxArtCodeRowBytes) {
@@ -77,17 +108,28 @@ ArtPageResult OnCreateArtPage(DialogServices& dialog, Session& session, const st
   }
 
   ShowPlannedCode(dialog, session, plan);
-  dialog.Report(ReportItem::kOutputPath, plan.path);
+  // A page beyond A3 either way is made, with a word about its size.
+  const PaperSize a3 = *ParsePaper("a3");
+  const std::int64_t shortSide = PixelsOfLength(a3.width, plan.resolution);
+  const std::int64_t longSide = PixelsOfLength(a3.height, plan.resolution);
+  if (std::min(pageWidth, pageHeight) > shortSide || std::max(pageWidth, pageHeight) > longSide) {
+    const auto millimetres = [&](std::int64_t pixels) {
+      return std::to_string((pixels * 254 + 5 * plan.resolution) / (10 * plan.resolution));
+    };
+    dialog.ShowMessage(IDS_WARN_ART_PAGE_LARGE, MessageStyle::kWarning,
+                       millimetres(pageWidth) + " x " + millimetres(pageHeight) + " mm");
+  }
   // The inks of each pixel, in place of its colour.
   for (std::uint8_t& sample : image.rgb) sample = static_cast<std::uint8_t>(255 - sample);
   const auto open = [&] { return PdfPageFormat().create(plan.path, plan.resolution, nullptr); };
   const bool written = WritePages(
-      dialog, open,
+      dialog, {plan.path}, open,
       [&](PageDocument& document) {
         const TiledPattern code(RenderTile(plan.settings), plan.settings.tileSide, static_cast<std::int32_t>(pageWidth),
                                 static_cast<std::int32_t>(pageHeight));
+        if (!progress.Advance(2, 3)) return;
         document.BeginPage(pageWidth, pageHeight);
-        document.DrawCmy(0, 0, pageWidth, pageHeight, CmyPicture{image.width, image.height, image.rgb.data()});
+        document.DrawCmy(artX, artY, artWidth, artHeight, CmyPicture{image.width, image.height, image.rgb.data()});
         document.DrawBilevel(0, 0, code.Picture());
         document.NoteCode(0, 0, pageWidth, pageHeight, FormatCodeString(plan.settings.cellValues));
       },

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "commands/DialogServices.h"
 #include "commands/Session.h"
+#include "print/SheetLayout.h"
 
 namespace dotsmith {
 
@@ -30,6 +32,17 @@ enum class ArtPageResult {
 // bottom edges, in black ink alone (no frame, no code number). Art that cannot
 // be read, holds no pixel or does not fit a page is refused before any field
 // changes. Writes the PDF under the name image creation gives it.
-ArtPageResult OnCreateArtPage(DialogServices& dialog, Session& session, const std::string& artPath);
+//
+// With `paper`, the page has that size instead and the art lies centred on it
+// at its own size (cut at the paper's edges); with `fit` as well (A4 when no
+// paper is given), the art is scaled to the largest size that fits the
+// paper, its aspect kept, centred. A page larger than A3 either way is made
+// with a notice that says so.
+struct ArtPageOptions {
+  std::optional<PaperSize> paper;
+  bool fit = false;
+};
+ArtPageResult OnCreateArtPage(DialogServices& dialog, Session& session, const std::string& artPath,
+                              const ArtPageOptions& options = {});
 
 }  // namespace dotsmith

@@ -2,6 +2,7 @@
 
 #include "commands/CreateImage.h"
 #include "commands/PageOutput.h"
+#include "commands/Progress.h"
 #include "print/CalibrationSheet.h"
 #include "print/LabelFont.h"
 #include "print/PageFormats.h"
@@ -67,9 +68,10 @@ CalibrationResult OnMakeCalibrationSheet(DialogServices& dialog, const Calibrati
   for (std::size_t i = 0; i < plan.places.size(); ++i) {
     dialog.Report(ReportItem::kCalibrationPatch, PatchReport(plan, i));
   }
-  for (const std::string& file : files) dialog.Report(ReportItem::kOutputPath, file);
   const auto open = [&] { return format->create(output, resolution, font); };
-  const bool written = WritePages(dialog, open, [&](PageDocument& document) {
+  ProgressScope progress(dialog, LoadString(IDS_PROGRESS_CALIBRATION));
+  progress.KeepGoing();
+  const bool written = WritePages(dialog, files, open, [&](PageDocument& document) {
     DrawCalibrationSheet(document, plan, code, LoadString(IDS_CALIBRATION_HOW_TO), *font);
   });
   return written ? CalibrationResult::kWritten : CalibrationResult::kNotWritten;

@@ -6,7 +6,9 @@
 #include <new>
 
 #include "code/DotCode.h"
+#include "commands/PageOutput.h"
 #include "commands/ReadImage.h"
+#include "platform/FileCompare.h"
 #include "render/CodeNumberText.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
@@ -193,7 +195,12 @@ CreateImageResult OnCreateImage(DialogServices& dialog, Session& session) {
     return NotWritten(dialog, session, IDS_ERR_IMAGE_MEMORY, {});
   }
 
-  dialog.Report(ReportItem::kOutputPath, plan.path);
+  // A single image over a file of other bytes is written only once the user
+  // has agreed; a batch asked for all its images before it began.
+  if (!session.batchMode && IsRegularFile(plan.path) && !plan.format->holds(plan.path, image, plan.resolution) &&
+      !MayReplaceFile(dialog, plan.path)) {
+    return CreateImageResult::kNotWritten;
+  }
   std::string failure;
   WriteOutcome outcome;
   try {
@@ -202,11 +209,12 @@ CreateImageResult OnCreateImage(DialogServices& dialog, Session& session) {
     return NotWritten(dialog, session, IDS_ERR_IMAGE_MEMORY, {});
   }
   if (outcome != WriteOutcome::kOk) {
-    // The message speaks of opening; after a failed write the system's reason
-    // says what really went wrong.
-    const std::string reason = outcome == WriteOutcome::kWriteFailed ? failure : "";
-    return NotWritten(dialog, session, IDS_ERR_OPEN_OUTPUT, reason);
+    // The message speaks of opening; the path and the reason say where and
+    // what really went wrong.
+    return NotWritten(dialog, session, IDS_ERR_OPEN_OUTPUT, OutputFailureDetail(plan.path, failure));
   }
+  // Named once it is in place, never before a write that then fails.
+  dialog.Report(ReportItem::kOutputPath, plan.path);
   // An image whose code does not read back as written ends a batch, as a
   // failed write does, and takes the place of the success message.
   if (session.verifyAfterWrite && !VerifyWrittenImage(dialog, session, plan.path, plan.settings.cellValues)) {

@@ -6,6 +6,7 @@
 #include "code/DotCode.h"
 #include "commands/AudioFileRequest.h"
 #include "commands/NameList.h"
+#include "commands/PageOutput.h"
 #include "platform/AtomicFile.h"
 #include "platform/DirectoryListing.h"
 #include "platform/Paths.h"
@@ -102,7 +103,7 @@ void OnMakeCsv(DialogServices& dialog, Session& session) {
   // once it is complete; on any failure the old file keeps its bytes.
   AtomicFile file;
   if (!file.Open(path)) {
-    dialog.ShowMessage(IDS_ERR_CSV_OUTPUT, MessageStyle::kOk);
+    dialog.ShowMessage(IDS_ERR_CSV_OUTPUT, MessageStyle::kOk, OutputFailureDetail(path, file.ErrorNumber()));
     return;
   }
   std::string lines(kHeaderLine);
@@ -112,8 +113,10 @@ void OnMakeCsv(DialogServices& dialog, Session& session) {
   std::vector<std::string> leftOut;
   const DirectoryListing audioFolders = ListDirectoryChecked(csvFolder, kAudioFolderPattern);
   if (audioFolders.error != 0) leftOut.push_back(csvFolder);
+  int audioFolderCount = 0;
   for (const DirectoryEntry& entry : audioFolders.entries) {
     if (!entry.isDirectory) continue;
+    ++audioFolderCount;
     const FolderLines written = WriteFolderLines(entry.name, lines, csvFolder);
     if (written == FolderLines::kTooLong) {
       dialog.ShowMessage(IDS_ERR_PATH_TOO_LONG, MessageStyle::kOk, JoinPath(csvFolder, entry.name));
@@ -126,11 +129,17 @@ void OnMakeCsv(DialogServices& dialog, Session& session) {
     }
   }
   if (!ok || !Flush(file, lines) || file.Commit() != WriteOutcome::kOk) {
-    dialog.ShowMessage(IDS_ERR_CSV_OUTPUT, MessageStyle::kOk);
+    dialog.ShowMessage(IDS_ERR_CSV_OUTPUT, MessageStyle::kOk, OutputFailureDetail(path, file.ErrorNumber()));
     return;
   }
-  session.soundRoot = csvFolder;
-  dialog.Report(ReportItem::kSoundRoot, session.soundRoot);
+  // A folder without audio folders is not taken for the sound root: its list
+  // holds the header alone, and the notice names the folder.
+  if (audioFolderCount == 0 && leftOut.empty()) {
+    dialog.ShowMessage(IDS_CSV_NO_AUDIO_FOLDER, MessageStyle::kWarning, csvFolder);
+  } else {
+    session.soundRoot = csvFolder;
+    dialog.Report(ReportItem::kSoundRoot, session.soundRoot);
+  }
   if (!leftOut.empty()) dialog.ShowMessage(IDS_CSV_FOLDERS_LEFT_OUT, MessageStyle::kWarning, ListNames(leftOut));
   dialog.ShowMessage(IDS_CSV_DONE, MessageStyle::kSuccess);
 }

@@ -15,6 +15,7 @@
 #include "commands/MakeCsv.h"
 #include "commands/NameList.h"
 #include "commands/PageOutput.h"
+#include "commands/Progress.h"
 #include "commands/ReadImage.h"
 #include "platform/IniProfile.h"
 #include "platform/Paths.h"
@@ -24,6 +25,7 @@
 #include "render/CodeNumberText.h"
 #include "render/PatternRenderer.h"
 #include "res/ResourceIds.h"
+#include "res/StringTable.h"
 
 namespace dotsmith {
 namespace {
@@ -80,8 +82,19 @@ bool ReadCodeList(DialogServices& dialog, std::vector<SheetPatch>& patches, bool
     const std::string_view text = TrimmedSpaces(
         std::string_view(list).substr(start, comma == std::string::npos ? std::string::npos : comma - start));
     const ParsedCodeString parsed = ParseCodeString(text);
-    if (parsed.error != CodeStringError::kNone) {
+    // A code whose checksum cell holds another value than its checksum, of
+    // either parity, is a code with a wrong checksum: the pen would not read it.
+    const bool checksumCell = parsed.error == CodeStringError::kParity && parsed.position + 1 == text.size();
+    if (parsed.error != CodeStringError::kNone && !checksumCell) {
       Refused(dialog, IDS_ERR_SHEET_CODE, IDC_SHEET_CODES, text.empty() ? "\"\"" : text);
+      return false;
+    }
+    const int expected = ComputeChecksum(parsed.values);
+    const int found = parsed.values[kChecksumCell] / 2;
+    if (checksumCell || expected != found) {
+      Refused(dialog, IDS_ERR_SHEET_CHECKSUM, IDC_SHEET_CODES,
+              std::string(text) + ": checksum expected " + std::to_string(expected) +
+                  (checksumCell ? "" : ", found " + std::to_string(found)));
       return false;
     }
     SheetPatch patch{std::string(text), parsed.values, {}};
@@ -97,6 +110,10 @@ bool ReadCodeList(DialogServices& dialog, std::vector<SheetPatch>& patches, bool
 // false once a message has ended the command.
 bool ReadAudioFolder(DialogServices& dialog, std::vector<SheetPatch>& patches, bool audioLabels, bool titleLabels) {
   std::string folder = dialog.ReadText(IDC_SHEET_AUDIO_FOLDER);
+  if (folder.empty()) {
+    Refused(dialog, IDS_ERR_SHEET_AUDIO_FOLDER_EMPTY, IDC_SHEET_AUDIO_FOLDER);
+    return false;
+  }
   while (folder.size() > 1 && folder.back() == kPathSeparator) folder.pop_back();
   if (RefusedForLength(dialog, JoinPath(folder, kAudioFilePattern), MessageStyle::kOk)) return false;
   const std::optional<std::vector<AudioFileCode>> files = ListAudioFileCodes(folder, SplitAtLastSeparator(folder).name);
@@ -175,7 +192,11 @@ std::optional<SheetPlan> PlanSheet(DialogServices& dialog, Session& session) {
   if (plan.format == nullptr) return Refused(dialog, IDS_ERR_SHEET_FORMAT, IDC_SHEET_OUTPUT, plan.output);
 
   const std::optional<PaperSize> paper = ParsePaper(dialog.ReadText(IDC_SHEET_PAPER));
-  if (!paper) return Refused(dialog, IDS_ERR_SHEET_PAPER, IDC_SHEET_PAPER, dialog.ReadText(IDC_SHEET_PAPER));
+  // The detail names every paper known by name.
+  if (!paper) {
+    return Refused(dialog, IDS_ERR_SHEET_PAPER, IDC_SHEET_PAPER,
+                   dialog.ReadText(IDC_SHEET_PAPER) + "\n" + NamedPaperList());
+  }
   std::int64_t lengths[3] = {};
   const int lengthFields[3] = {IDC_SHEET_MARGIN, IDC_SHEET_SIDE, IDC_SHEET_GAP};
   for (int i = 0; i < 3; ++i) {
@@ -247,8 +268,13 @@ MakeSheetResult WriteSheet(DialogServices& dialog, Session& session, const Sheet
   const SheetLayout& layout = plan.layout;
   std::vector<WrittenCode> written;
   const auto open = [&] { return plan.format->create(plan.output, plan.resolution, plan.labelFont); };
-  const bool wrote = WriteDocument(dialog, open, [&](PageDocument& document) {
+  // Stopped by the user, the sheet is not written: its document goes, and
+  // with it every new file.
+  ProgressScope progress(dialog, LoadString(IDS_PROGRESS_SHEET));
+  const auto count = static_cast<std::int64_t>(plan.patches.size());
+  const bool wrote = WriteDocument(dialog, plan.files, open, MessageStyle::kOk, [&](PageDocument& document) {
     for (std::size_t i = 0; i < plan.patches.size(); ++i) {
+      if (!progress.Advance(static_cast<std::int64_t>(i), count)) return;
       const SheetPatch& patch = plan.patches[i];
       const PatchPlace place = layout.Place(static_cast<std::int64_t>(i));
       if (static_cast<std::int64_t>(i) % layout.PatchesPerPage() == 0) {
@@ -267,6 +293,7 @@ MakeSheetResult WriteSheet(DialogServices& dialog, Session& session, const Sheet
       dialog.Report(ReportItem::kSheetPatch, PatchLine(patch, place, layout.patchSide));
       written.push_back({patch.values, static_cast<int>(place.page)});
     }
+    progress.Advance(count, count);
   });
   if (!wrote) return MakeSheetResult::kNotWritten;
   for (const std::string& file : plan.files) dialog.Report(ReportItem::kOutputPath, file);
@@ -275,7 +302,7 @@ MakeSheetResult WriteSheet(DialogServices& dialog, Session& session, const Sheet
   if (session.verifyAfterWrite && !VerifyWrittenSheet(dialog, session, plan.files, written)) {
     return MakeSheetResult::kWritten;
   }
-  dialog.ShowMessage(IDS_SHEET_DONE, MessageStyle::kSuccess);
+  dialog.ShowFilesMade(IDS_SHEET_DONE, plan.files);
   return MakeSheetResult::kWritten;
 }
 

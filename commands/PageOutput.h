@@ -10,12 +10,28 @@
 
 namespace dotsmith {
 
+// The detail line of an output that could not be written: its path, and on
+// the next line the reason when there is one.
+std::string OutputFailureDetail(const std::string& path, std::string_view reason);
+// The same with the system's error number as the reason (0: none).
+std::string OutputFailureDetail(const std::string& path, int error);
+
+// Whether the file at `path`, which is there and whose bytes differ from the
+// new ones, may be replaced: ConfirmReplace with it as ours or another's.
+bool MayReplaceFile(DialogServices& dialog, const std::string& path);
+
 // Opens a document with `open`, draws it with `draw` and writes it; true when
 // it was written. When memory cannot be had, or the document cannot be
-// written, shows the memory or output message as an error, the output message
-// with the reason of the failure (the system's, the library's or the module
-// loader's) on its detail line; nothing is left behind then.
-bool WriteDocument(DialogServices& dialog, const std::function<std::unique_ptr<PageDocument>()>& open,
+// written, shows the memory or output message in `style`, the output message
+// with the first of `files` and the reason of the failure (the system's, the
+// library's or the module loader's) on its detail lines; nothing is left
+// behind then. When the user asks to stop while it draws, nothing is written
+// and no message is shown. Files that are there and would change are
+// replaced only as ConfirmReplace answers (nothing is written otherwise);
+// pages that an earlier, longer run left after the new last page go when we
+// wrote them, others stay, named in a notice, unless MayRemoveOthers.
+bool WriteDocument(DialogServices& dialog, const std::vector<std::string>& files,
+                   const std::function<std::unique_ptr<PageDocument>()>& open, MessageStyle style,
                    const std::function<void(PageDocument&)>& draw);
 
 // Whether every output file's path fits what the system takes; a longer one
@@ -26,10 +42,13 @@ bool OutputPathsFit(const std::vector<std::string>& files);
 // a PDF by default.
 FileDialogRequest PageFileRequest();
 
-// WriteDocument, then message 104 on success. When `check` is given it runs
-// once the file is written, and when it returns false (having shown its own
-// message) that message takes the success message's place.
-bool WritePages(DialogServices& dialog, const std::function<std::unique_ptr<PageDocument>()>& open,
+// WriteDocument with error messages; on success reports each of `files` as
+// output, now that they are in place, and shows message 104 naming them. When
+// `check` is given it runs once the files are written, and when it returns
+// false (having shown its own message) that message takes the success
+// message's place.
+bool WritePages(DialogServices& dialog, const std::vector<std::string>& files,
+                const std::function<std::unique_ptr<PageDocument>()>& open,
                 const std::function<void(PageDocument&)>& draw, const std::function<bool()>& check = {});
 
 }  // namespace dotsmith

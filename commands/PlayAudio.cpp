@@ -5,6 +5,7 @@
 #include "commands/AudioFileRequest.h"
 #include "commands/LongPath.h"
 #include "platform/Paths.h"
+#include "platform/StandardErrorCapture.h"
 #include "res/ResourceIds.h"
 
 namespace dotsmith {
@@ -28,14 +29,23 @@ void ReleasePlayer(Session& session) { session.player.reset(); }
 
 PlaybackResult PlayAudioFile(Session& session, const std::string& path, std::int32_t typedVolume) {
   ReleasePlayer(session);
+  // What the audio libraries print on their own while the device opens and
+  // the file loads stays out of the terminal; it goes below the reason when
+  // playback fails.
+  StandardErrorCapture libraryLines;
+  const auto failed = [&libraryLines](std::string failure) {
+    const std::string lines = libraryLines.Finish();
+    if (!lines.empty()) failure += "\n" + lines;
+    return PlaybackResult{false, std::move(failure)};
+  };
   std::string failure;
   std::unique_ptr<AudioPlayer> player = AudioPlayer::Create(failure);
-  if (!player) return {false, failure};
+  if (!player) return failed(failure);
   player->SetAutoStart(true);
   player->SetVolume(ScaleVolume(typedVolume));
   // A player whose file did not start is released at once rather than kept
   // holding the sound device.
-  if (!player->Open(path)) return {false, player->LastError()};
+  if (!player->Open(path)) return failed(player->LastError());
   session.player = std::move(player);
   return {true, {}};
 }

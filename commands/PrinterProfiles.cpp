@@ -1,8 +1,13 @@
 #include "commands/PrinterProfiles.h"
 
+#include <cstring>
+#include <functional>
+#include <optional>
+
 #include "commands/Settings.h"
 #include "render/PatternRenderer.h"
 #include "res/ResourceIds.h"
+#include "res/StringTable.h"
 
 namespace dotsmith {
 namespace {
@@ -143,23 +148,89 @@ std::optional<ProfileRefusal> StorePrinterProfile(IniProfile& settings, std::str
   return std::nullopt;
 }
 
-bool SavePrinterProfile(DialogServices& dialog, const Session& session, std::string_view name,
-                        const PrinterProfile& profile) {
+namespace {
+
+// Reads the settings file, lets `edit` change it and writes it back whole,
+// keeping every other byte. `edit` gives the refusal that leaves the file as
+// it was, if any; its message is shown then, and the save message when the
+// file cannot be read or written (a file that is there but cannot be read is
+// left alone rather than replaced by what `edit` wrote into an empty one). On
+// first use the settings folder is made, as the close of the dialog makes it.
+bool EditSettingsFile(DialogServices& dialog, const Session& session,
+                      const std::function<std::optional<ProfileRefusal>(IniProfile&)>& edit) {
   IniProfile settings;
   const ProfileLoad loaded =
       session.settingsPath.empty() ? ProfileLoad::kUnreadable : settings.Load(session.settingsPath);
-  if (const auto refusal = StorePrinterProfile(settings, name, profile)) {
+  if (const auto refusal = edit(settings)) {
     dialog.ShowMessage(refusal->stringId, MessageStyle::kError, refusal->detail);
     return false;
   }
-  // A file that is there but cannot be read is left alone rather than
-  // replaced by the profile alone.
-  if (loaded == ProfileLoad::kUnreadable || settings.Save(session.settingsPath) != WriteOutcome::kOk) {
-    dialog.ShowMessage(IDS_ERR_PROFILE_SAVE, MessageStyle::kError, session.settingsPath);
+  std::string failure;
+  int error = 0;
+  if (loaded == ProfileLoad::kUnreadable) {
+    failure = session.settingsPath + "\n" + std::string(LoadString(IDS_ERR_SETTINGS_UNREADABLE));
+  } else if (MakeSettingsFolder(session, failure) && settings.Save(session.settingsPath, &error) != WriteOutcome::kOk) {
+    failure = session.settingsPath + "\n" + std::strerror(error);
+  }
+  if (!failure.empty()) {
+    dialog.ShowMessage(IDS_ERR_PROFILE_SAVE, MessageStyle::kError, failure);
+    return false;
+  }
+  return true;
+}
+
+// The name a profile is listed under in `settings` for `name` in any letter
+// case; nullopt when there is none.
+std::optional<std::string> ListedName(const IniProfile& settings, std::string_view name) {
+  for (const std::string& listed : PrinterProfileNames(settings)) {
+    if (SameIniName(listed, name)) return listed;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool SavePrinterProfile(DialogServices& dialog, const Session& session, std::string_view name,
+                        const PrinterProfile& profile) {
+  if (!EditSettingsFile(dialog, session,
+                        [&](IniProfile& settings) { return StorePrinterProfile(settings, name, profile); })) {
     return false;
   }
   dialog.ShowMessage(IDS_PROFILE_SAVED, MessageStyle::kSuccess, TrimBlanks(name));
   return true;
+}
+
+bool RenamePrinterProfile(DialogServices& dialog, const Session& session, std::string_view from, std::string_view to) {
+  to = TrimBlanks(to);
+  const bool renamed = EditSettingsFile(dialog, session, [&](IniProfile& settings) -> std::optional<ProfileRefusal> {
+    if (to.empty() || HoldsControlByte(to) || to.find_first_of("[]") != std::string_view::npos) {
+      return ProfileRefusal{IDS_ERR_PROFILE_NAME, {}};
+    }
+    const std::optional<std::string> listed = ListedName(settings, from);
+    if (!listed) return ProfileRefusal{IDS_ERR_PROFILE_UNKNOWN, std::string(from)};
+    // Another profile of the new name would be hidden by this one; a new
+    // letter case of the same name is a rename.
+    if (!SameIniName(from, to) && ListedName(settings, to)) {
+      return ProfileRefusal{IDS_ERR_PROFILE_NAME_TAKEN, std::string(to)};
+    }
+    settings.RenameSection(PrinterProfileSection(*listed), PrinterProfileSection(to));
+    return std::nullopt;
+  });
+  if (renamed)
+    dialog.ShowMessage(IDS_PROFILE_RENAMED, MessageStyle::kSuccess, std::string(from) + " → " + std::string(to));
+  return renamed;
+}
+
+bool DeletePrinterProfile(DialogServices& dialog, const Session& session, std::string_view name) {
+  if (!dialog.Ask(IDS_ASK_DELETE_PROFILE, name)) return false;
+  const bool deleted = EditSettingsFile(dialog, session, [&](IniProfile& settings) -> std::optional<ProfileRefusal> {
+    if (!settings.RemoveSection(PrinterProfileSection(name))) {
+      return ProfileRefusal{IDS_ERR_PROFILE_UNKNOWN, std::string(name)};
+    }
+    return std::nullopt;
+  });
+  if (deleted) dialog.ShowMessage(IDS_PROFILE_DELETED, MessageStyle::kSuccess, name);
+  return deleted;
 }
 
 }  // namespace dotsmith

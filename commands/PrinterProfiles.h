@@ -77,4 +77,17 @@ std::optional<ProfileRefusal> StorePrinterProfile(IniProfile& settings, std::str
 bool SavePrinterProfile(DialogServices& dialog, const Session& session, std::string_view name,
                         const PrinterProfile& profile);
 
+// Gives profile `from` the name `to` (blanks around it taken off) in the
+// settings file, its values and every other byte kept, and says so. A name
+// that is empty or holds a control character or a bracket, one that another
+// profile has, a profile the file does not hold and a file that cannot be
+// read or written are refused with a message and change nothing.
+bool RenamePrinterProfile(DialogServices& dialog, const Session& session, std::string_view from, std::string_view to);
+
+// Asks whether profile `name` may go; on yes removes its section from the
+// settings file, every other byte kept, and says so. A profile the file does
+// not hold and a file that cannot be read or written are refused with a
+// message and change nothing.
+bool DeletePrinterProfile(DialogServices& dialog, const Session& session, std::string_view name);
+
 }  // namespace dotsmith

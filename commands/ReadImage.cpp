@@ -9,6 +9,7 @@
 #include "code/CodePlaces.h"
 #include "commands/AudioDigits.h"
 #include "commands/NameList.h"
+#include "commands/Progress.h"
 #include "platform/Paths.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
@@ -215,7 +216,12 @@ bool ReadImageIntoDialog(DialogServices& dialog, const Session& session, const s
     dialog.ShowMessage(IDS_ERR_NO_CODE, MessageStyle::kOk, kNoReader);
     return false;
   }
-  const ImageReading read = ReadImageFile(path, false, *session.reader);
+  ImageReading read;
+  {
+    ProgressScope progress(dialog, LoadString(IDS_PROGRESS_READ));
+    progress.KeepGoing();
+    read = ReadImageFile(path, false, *session.reader);
+  }
   if (read.messageId != 0) {
     dialog.ShowMessage(read.messageId, MessageStyle::kOk, read.detail);
     return false;

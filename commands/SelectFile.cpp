@@ -11,6 +11,7 @@
 #include "commands/CreateImage.h"
 #include "commands/LongPath.h"
 #include "commands/NameList.h"
+#include "commands/Progress.h"
 #include "platform/DirectoryListing.h"
 #include "platform/Paths.h"
 #include "platform/UserFolders.h"
@@ -60,12 +61,13 @@ bool SelectSingleFile(DialogServices& dialog, Session& session, ChosenAudioFile 
 // hold another code. Empty too when image creation would refuse the fields,
 // since the batch then writes nothing.
 std::vector<std::string> ImagesOfOtherCodes(DialogServices& dialog, const Session& session, std::int32_t folderNumber,
-                                            const std::vector<DirectoryEntry>& entries) {
+                                            const std::vector<DirectoryEntry>& entries, ProgressScope& progress) {
   std::vector<std::string> others;
   if (!dialog.IsChecked(IDC_NAME_BY_AUDIO)) return others;
   // Names such as "DS1.MP3" and "DS001.MP3" share an image; it is looked at once.
   std::set<std::string> seen;
   for (const DirectoryEntry& entry : entries) {
+    if (!progress.KeepGoing()) return {};
     const EncodedAudioNumber encoded = EncodeAudioNumber(folderNumber, FileNumberOfName(entry.name));
     if (!encoded.fileNumberFits) continue;
     const DataCellDigits cells = DataCellDigitsOf(encoded);
@@ -103,7 +105,12 @@ bool SelectWholeFolder(DialogServices& dialog, Session& session, ChosenAudioFile
   }
   const std::vector<DirectoryEntry>& entries = listing.entries;
   const std::int32_t folderNumber = FolderNumberOfName(chosen.folderName);
-  const std::vector<std::string> others = ImagesOfOtherCodes(dialog, session, folderNumber, entries);
+  std::vector<std::string> others;
+  {
+    ProgressScope checking(dialog, LoadString(IDS_PROGRESS_BATCH));
+    others = ImagesOfOtherCodes(dialog, session, folderNumber, entries, checking);
+    if (checking.Cancelled()) return false;
+  }
   if (!others.empty() && !dialog.Ask(IDS_ASK_REPLACE_IMAGES, ListNames(others))) return false;
 
   ReplaceSoundRoot(dialog, session, std::move(chosen.soundRoot));
@@ -117,18 +124,29 @@ bool SelectWholeFolder(DialogServices& dialog, Session& session, ChosenAudioFile
   bool stopped = false;
   int written = 0;
   std::vector<std::string> skipped;
-  for (const DirectoryEntry& entry : entries) {
-    const EncodedAudioNumber encoded = EncodeAudioNumber(folderNumber, FileNumberOfName(entry.name));
-    if (!encoded.fileNumberFits) {
-      skipped.push_back(entry.name);
-      continue;
-    }
-    WriteAudioDigits(dialog, encoded);
-    const CreateImageResult result = OnCreateImage(dialog, session);
-    if (result == CreateImageResult::kWritten) ++written;
-    if (result == CreateImageResult::kRefused || !session.batchMode) {
-      stopped = true;
-      break;
+  // A cancelled batch keeps the images it has made, each one whole, and
+  // stops before the next.
+  {
+    ProgressScope progress(dialog, LoadString(IDS_PROGRESS_BATCH));
+    const auto total = static_cast<std::int64_t>(entries.size());
+    for (std::int64_t done = 0; done < total; ++done) {
+      const DirectoryEntry& entry = entries[static_cast<std::size_t>(done)];
+      if (!progress.Advance(done, total)) {
+        stopped = true;
+        break;
+      }
+      const EncodedAudioNumber encoded = EncodeAudioNumber(folderNumber, FileNumberOfName(entry.name));
+      if (!encoded.fileNumberFits) {
+        skipped.push_back(entry.name);
+        continue;
+      }
+      WriteAudioDigits(dialog, encoded);
+      const CreateImageResult result = OnCreateImage(dialog, session);
+      if (result == CreateImageResult::kWritten) ++written;
+      if (result == CreateImageResult::kRefused || !session.batchMode) {
+        stopped = true;
+        break;
+      }
     }
   }
   // The skipped files are a notice beside the images that were made; when

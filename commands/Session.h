@@ -1,7 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/AudioPlayer.h"
 #include "print/ImageFormats.h"
@@ -10,6 +12,16 @@ namespace dotsmith {
 
 class CodeNumberFont;
 class LabelFont;
+
+// One key of the settings file: the value the dialog would store in it, and
+// the value the file held (none when it lacked the key).
+struct SettingValue {
+  std::string section;
+  std::string key;
+  std::string value;
+  std::optional<std::string> inFile;
+};
+
 class PageReader;
 
 // Process-wide state that the commands share, owned by the main dialog (or the
@@ -22,6 +34,13 @@ struct Session {
   // Whether saving makes the settings file's folder when it is missing: the
   // per-user folder is made on first use, no other folder ever is.
   bool createSettingsFolder = false;
+  // The settings as they were loaded (or last saved). A save leaves a key
+  // alone when this instance has not changed its value since and another has
+  // changed the file's, so that it does not undo what the other saved.
+  std::vector<SettingValue> loadedSettings;
+  // Set when the settings file was there but could not be read: it is then
+  // never written, lest its content be lost.
+  bool settingsUnreadable = false;
   // On only while audio file selection runs image creation for a whole folder.
   bool batchMode = false;
   // The font of the code number; nullptr means the process-wide one.

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include "commands/SettingsLocation.h"
 #include "platform/BufferCut.h"
@@ -61,22 +63,68 @@ std::string ReadPath(const IniProfile& profile, const char* section, const char*
   return SettingsTextAsUtf8(profile.ReadString(section, key, fallback, kWholeValue));
 }
 
-// Writes a path key; a refused value leaves its reason in `failure`.
-bool WritePath(IniProfile& profile, const char* section, const char* key, const std::string& path,
-               std::string& failure) {
-  if (profile.WriteString(section, key, path)) return true;
-  if (failure.empty()) failure = std::string(key) + ": a line break cannot be stored";
-  return false;
-}
-
 // The value is handed to the check box unchanged, whatever it is.
 void ReadFlag(const IniProfile& profile, DialogServices& dialog, const IntSetting& flag) {
   dialog.SetCheck(flag.control, profile.ReadInt(flag.section, flag.key, flag.fallback));
 }
 
-bool WriteFlag(IniProfile& profile, DialogServices& dialog, const IntSetting& flag) {
-  return profile.WriteString(flag.section, flag.key, dialog.IsChecked(flag.control) ? "1" : "0");
+// The key's value as the file holds it; none when it lacks the key.
+std::optional<std::string> ValueInFile(const IniProfile& profile, const std::string& section, const std::string& key) {
+  // A missing key reads as either fallback; a present one as its value.
+  std::string value = profile.ReadString(section, key, "0", kWholeValue);
+  if (value == "0" && profile.ReadString(section, key, "1", kWholeValue) == "1") return std::nullopt;
+  return value;
 }
+
+// Every key the settings file holds for the dialog, with the value this
+// instance would store now; a value that cannot be stored (a line break)
+// is still listed, and refused when written.
+std::vector<SettingValue> CurrentSettings(DialogServices& dialog, const Session& session, const IniProfile& file) {
+  std::vector<SettingValue> values;
+  const auto add = [&](const char* section, const char* key, std::string value) {
+    values.push_back({section, key, std::move(value), ValueInFile(file, section, key)});
+  };
+  // The two paths are stored whole; only the number edits are cut.
+  add(kSoundRootSection, kSoundRootKey, session.soundRoot);
+  add(kFolderSection, kFolderKey, dialog.ReadText(IDC_OUTPUT_FOLDER));
+  // The number edits are stored as typed, not as checked numbers.
+  for (const IntSetting& number : kNumberSettings) {
+    add(number.section, number.key, CutToBuffer(dialog.ReadText(number.control), kEditBufferSize));
+  }
+  add(kChecksumSetting.section, kChecksumSetting.key, dialog.IsChecked(kChecksumSetting.control) ? "1" : "0");
+  // Only the 2 × 2 button is consulted, as image creation does.
+  add(kDotSizeSection, kDotSizeKey, dialog.IsChecked(IDC_DOT_2X2) ? "2" : "1");
+  for (const IntSetting& flag : kLayoutFlags) add(flag.section, flag.key, dialog.IsChecked(flag.control) ? "1" : "0");
+  add(kVerifySection, kVerifyKey, session.verifyAfterWrite ? "1" : "0");
+  // A file that never named a format and keeps the default stays as it was.
+  if (session.imageFormat != &DefaultImageFormat() || !file.ReadString(kImageSection, kImageFormatKey, "").empty()) {
+    add(kImageSection, kImageFormatKey, std::string(session.imageFormat->name));
+  }
+  return values;
+}
+
+// Whether the save is to leave the key as the file has it: this instance has
+// not changed the value since it loaded (or last saved) the settings, and
+// another one has stored a new value meanwhile.
+bool ChangedElsewhereOnly(const Session& session, const SettingValue& now, const IniProfile& file) {
+  for (const SettingValue& loaded : session.loadedSettings) {
+    if (loaded.section != now.section || loaded.key != now.key) continue;
+    return loaded.value == now.value && ValueInFile(file, now.section, now.key) != loaded.inFile;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool MakeSettingsFolder(const Session& session, std::string& failure) {
+  if (!session.createSettingsFolder || session.settingsPath.empty()) return true;
+  const std::string folder = SplitAtLastSeparator(session.settingsPath).folder;
+  if (CreatePrivateFolders(folder)) return true;
+  failure = folder + ": " + std::strerror(errno);
+  return false;
+}
+
+namespace {
 
 // SaveSettings; `failure` says why not, for the user.
 bool SaveSettingsFile(DialogServices& dialog, Session& session, std::string& failure) {
@@ -84,13 +132,7 @@ bool SaveSettingsFile(DialogServices& dialog, Session& session, std::string& fai
     failure = "no place for the settings file is known";
     return false;
   }
-  if (session.createSettingsFolder) {
-    const std::string folder = SplitAtLastSeparator(session.settingsPath).folder;
-    if (!CreatePrivateFolders(folder)) {
-      failure = folder + ": " + std::strerror(errno);
-      return false;
-    }
-  }
+  if (!MakeSettingsFolder(session, failure)) return false;
   // The file's other lines are kept; a file that is there but cannot be read
   // is left alone rather than replaced by our keys alone.
   IniProfile profile;
@@ -98,22 +140,13 @@ bool SaveSettingsFile(DialogServices& dialog, Session& session, std::string& fai
     failure = session.settingsPath + ": the file there cannot be read (a folder, no permission, or too large)";
     return false;
   }
-  // The two paths are stored whole; only the number edits are cut.
-  bool stored = WritePath(profile, kSoundRootSection, kSoundRootKey, session.soundRoot, failure);
-  stored = WritePath(profile, kFolderSection, kFolderKey, dialog.ReadText(IDC_OUTPUT_FOLDER), failure) && stored;
-  // The number edits are stored as typed, not as checked numbers.
-  for (const IntSetting& number : kNumberSettings) {
-    const std::string text = CutToBuffer(dialog.ReadText(number.control), kEditBufferSize);
-    stored = profile.WriteString(number.section, number.key, text) && stored;
-  }
-  stored = WriteFlag(profile, dialog, kChecksumSetting) && stored;
-  // Only the 2 × 2 button is consulted, as image creation does.
-  stored = profile.WriteString(kDotSizeSection, kDotSizeKey, dialog.IsChecked(IDC_DOT_2X2) ? "2" : "1") && stored;
-  for (const IntSetting& flag : kLayoutFlags) stored = WriteFlag(profile, dialog, flag) && stored;
-  stored = profile.WriteString(kVerifySection, kVerifyKey, session.verifyAfterWrite ? "1" : "0") && stored;
-  // A file that never named a format and keeps the default stays as it was.
-  if (session.imageFormat != &DefaultImageFormat() || !profile.ReadString(kImageSection, kImageFormatKey, "").empty()) {
-    stored = profile.WriteString(kImageSection, kImageFormatKey, session.imageFormat->name) && stored;
+  // What another instance saved meanwhile stays, unless this one changed it too.
+  bool stored = true;
+  for (const SettingValue& value : CurrentSettings(dialog, session, profile)) {
+    if (ChangedElsewhereOnly(session, value, profile)) continue;
+    if (profile.WriteString(value.section, value.key, value.value)) continue;
+    stored = false;
+    if (failure.empty()) failure = value.key + ": a line break cannot be stored";
   }
   int error = 0;
   if (profile.Save(session.settingsPath, &error) != WriteOutcome::kOk) {
@@ -121,6 +154,8 @@ bool SaveSettingsFile(DialogServices& dialog, Session& session, std::string& fai
     return false;
   }
   if (!stored && failure.empty()) failure = "a value holding a line break was not stored";
+  // What is stored now is what a later save compares with.
+  session.loadedSettings = CurrentSettings(dialog, session, profile);
   return stored;
 }
 
@@ -158,6 +193,8 @@ ProfileLoad LoadSettings(DialogServices& dialog, Session& session) {
   ReadSettings(profile, dialog, session.soundRoot);
   session.verifyAfterWrite = profile.ReadInt(kVerifySection, kVerifyKey, 0) != 0;
   session.imageFormat = &ReadImageFormat(profile);
+  session.loadedSettings = CurrentSettings(dialog, session, profile);
+  session.settingsUnreadable = loaded == ProfileLoad::kUnreadable;
   return loaded;
 }
 
@@ -169,6 +206,8 @@ bool SaveSettings(DialogServices& dialog, Session& session, std::string* failure
 }
 
 void SaveSettingsOnClose(DialogServices& dialog, Session& session) {
+  // A file that could not be read was named at start as one that is left alone.
+  if (session.settingsUnreadable) return;
   std::string failure;
   if (!SaveSettings(dialog, session, &failure)) {
     dialog.ShowMessage(IDS_ERR_SETTINGS_NOT_SAVED, MessageStyle::kError, failure);

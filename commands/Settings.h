@@ -35,6 +35,9 @@ ProfileLoad LoadSettings(DialogServices& dialog, Session& session);
 // keeping every other line of the file, with one whole-file write: through a
 // symbolic link to the file it names, with the old file's permission bits;
 // first makes the file's folder when session.createSettingsFolder says so.
+// Only the keys whose values changed since the settings were loaded or last
+// saved, and those the file lacks, are written: another instance's saved
+// changes to the other keys stay.
 // The two paths are stored whole, however long. False when the settings were
 // not all stored: the file could not be read or written (a read-only folder,
 // say; nothing is left behind then and an old file keeps its bytes), or a
@@ -43,8 +46,15 @@ ProfileLoad LoadSettings(DialogServices& dialog, Session& session);
 // the key that was refused.
 bool SaveSettings(DialogServices& dialog, Session& session, std::string* failure = nullptr);
 
+// Makes the settings file's folder when session.createSettingsFolder says so
+// (the per-user folder on first use); false, with the folder and the system's
+// reason in `failure`, when it cannot be made.
+bool MakeSettingsFolder(const Session& session, std::string& failure);
+
 // The close path's save: when the settings are not all stored, the user is
-// told why, with an error message, before the dialog closes.
+// told why, with an error message, before the dialog closes. A settings file
+// that LoadSettings found but could not read is left alone, without a word:
+// the user was told so when it was loaded.
 void SaveSettingsOnClose(DialogServices& dialog, Session& session);
 
 }  // namespace dotsmith

@@ -75,4 +75,46 @@ bool FileHolds(const std::string& path, std::span<const iovec> blocks) {
   return ::read(file.fd, &extra, 1) == 0;
 }
 
+bool IsRegularFile(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string ReadFileStart(const std::string& path, std::size_t maxBytes, long long& size) {
+  size = -1;
+  const FileCloser file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+  if (file.fd < 0) return {};
+  struct stat info {};
+  if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return {};
+  std::string bytes(std::min<std::size_t>(maxBytes, static_cast<std::size_t>(info.st_size)), '\0');
+  if (!ReadFully(file.fd, bytes.data(), bytes.size())) return {};
+  size = info.st_size;
+  return bytes;
+}
+
+FileMatcher::FileMatcher(const std::string& path) {
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  struct stat info {};
+  if (fd_ < 0 || ::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) return;
+  size_ = info.st_size;
+  same_ = true;
+}
+
+FileMatcher::~FileMatcher() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void FileMatcher::Feed(const void* data, std::size_t size) {
+  if (!same_ || size == 0) return;
+  if (fed_ + static_cast<long long>(size) > size_) {
+    same_ = false;
+    return;
+  }
+  std::vector<char> old(size);
+  same_ = ReadFully(fd_, old.data(), size) && std::memcmp(old.data(), data, size) == 0;
+  fed_ += static_cast<long long>(size);
+}
+
+bool FileMatcher::Matches() const { return same_ && fed_ == size_; }
+
 }  // namespace dotsmith

@@ -185,6 +185,45 @@ std::vector<std::string> IniProfile::SectionNames() const {
   return names;
 }
 
+bool IniProfile::RemoveSection(std::string_view section) {
+  std::string kept;
+  bool removing = false;
+  bool removed = false;
+  const std::string_view text = text_;
+  kept.append(text.substr(0, TextStart(text)));
+  for (std::size_t pos = TextStart(text); pos < text.size();) {
+    const Line line = LineAt(text, pos);
+    std::string_view name;
+    if (SectionName(text, line, name)) removing = SameIniName(name, section);
+    removed = removed || removing;
+    if (!removing) kept.append(text.substr(pos, line.next - pos));
+    pos = line.next;
+  }
+  if (removed) text_ = std::move(kept);
+  return removed;
+}
+
+bool IniProfile::RenameSection(std::string_view from, std::string_view to) {
+  if (to.empty() || to.find_first_of(std::string_view("\r\n\0[]", 5)) != std::string_view::npos) return false;
+  std::string renamed;
+  bool found = false;
+  const std::string_view text = text_;
+  renamed.append(text.substr(0, TextStart(text)));
+  for (std::size_t pos = TextStart(text); pos < text.size();) {
+    const Line line = LineAt(text, pos);
+    std::string_view name;
+    if (SectionName(text, line, name) && SameIniName(name, from)) {
+      found = true;
+      renamed.append("[").append(to).append("]").append(text.substr(line.end, line.next - line.end));
+    } else {
+      renamed.append(text.substr(pos, line.next - pos));
+    }
+    pos = line.next;
+  }
+  if (found) text_ = std::move(renamed);
+  return found;
+}
+
 bool IniProfile::FindValue(std::string_view section, std::string_view key, std::string_view& value) const {
   const Lookup found = Find(section, key);
   if (!found.keyFound) return false;

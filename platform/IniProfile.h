@@ -77,6 +77,14 @@ class IniProfile {
   // a name that opens a section again, in any letter case, is listed once.
   std::vector<std::string> SectionNames() const;
 
+  // Removes every section of this name, in any letter case: its header and
+  // its lines up to the next header. False when there was none.
+  bool RemoveSection(std::string_view section);
+  // Gives every section of the name `from`, in any letter case, the header
+  // "[to]"; its lines stay. False, changing nothing, when there is none or
+  // `to` is empty or holds a line break, a NUL byte or a bracket.
+  bool RenameSection(std::string_view from, std::string_view to);
+
   const std::string& Text() const { return text_; }
 
   // Writes the held text to `path` whole, flushed to disk, as

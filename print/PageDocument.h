@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/AtomicFile.h"
 
@@ -33,9 +34,33 @@ struct CmyPicture {
   const std::uint8_t* samples = nullptr;
 };
 
+// What writing a document would do to files that are there: replace those
+// whose bytes differ from the new ones (a file holding exactly the new bytes
+// is left out), and leave pages of an earlier, longer run after the new last
+// page (a document of one file a page).
+struct ReplaceCheck {
+  std::vector<std::string> differing;
+  std::vector<std::string> leftover;
+};
+
+// Whether the document may be written, and which of the leftover pages go
+// once it is; the others stay as they are.
+struct ReplaceDecision {
+  bool write = true;
+  std::vector<std::string> removeLeftover;
+};
+
+// Asked once by Finish, after the pages are made and before any file is
+// replaced; not asked when the document would change no file that is there.
+using ReplaceGuard = std::function<ReplaceDecision(const ReplaceCheck&)>;
+
 class PageDocument {
  public:
   virtual ~PageDocument() = default;
+
+  // Finish asks `guard` before it replaces a file (see ReplaceGuard); a
+  // document without one replaces every file and removes no leftover page.
+  void SetReplaceGuard(ReplaceGuard guard) { replaceGuard_ = std::move(guard); }
 
   // Starts a new page of `width` x `height` printer pixels.
   virtual void BeginPage(std::int64_t width, std::int64_t height) = 0;
@@ -64,9 +89,25 @@ class PageDocument {
   // The system's error number of a failed Finish, 0 when it has none (the
   // document itself failed, or nothing failed).
   virtual int ErrorNumber() const { return 0; }
+  // Whether the last Finish failed because the guard refused it.
+  bool Declined() const { return declined_; }
   // Why a failed Finish failed, for the message's detail line: the system's
   // reason, or the library's or module loader's; empty when none is known.
   virtual std::string FailureReason() const { return ErrorNumber() != 0 ? std::strerror(ErrorNumber()) : ""; }
+
+ protected:
+  // The guard's decision over `check`; every file and no leftover when there
+  // is no guard or nothing to ask. A refusal is kept for Declined.
+  ReplaceDecision Decide(const ReplaceCheck& check) {
+    if (!replaceGuard_ || (check.differing.empty() && check.leftover.empty())) return {};
+    ReplaceDecision decision = replaceGuard_(check);
+    declined_ = !decision.write;
+    return decision;
+  }
+
+ private:
+  ReplaceGuard replaceGuard_;
+  bool declined_ = false;
 };
 
 }  // namespace dotsmith

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "code/CodePlaces.h"
+#include "platform/FileCompare.h"
 #include "platform/LoadableModule.h"
 #include "print/PdfModule.h"
 #include "render/FontMatchCache.h"
@@ -82,6 +83,10 @@ class PdfPageDocument final : public PageDocument {
       *bytes_ = std::move(bytes);
       return WriteOutcome::kOk;
     }
+    ReplaceCheck check;
+    const iovec whole{bytes.data(), bytes.size()};
+    if (IsRegularFile(path_) && !FileHolds(path_, std::span(&whole, 1))) check.differing.push_back(path_);
+    if (!Decide(check).write) return WriteOutcome::kWriteFailed;
     AtomicFile file;
     WriteOutcome outcome = WriteOutcome::kOpenFailed;
     if (file.Open(path_)) {

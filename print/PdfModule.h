@@ -39,4 +39,8 @@ class PdfPageWriter {
 using NewPdfPageWriterFunction = PdfPageWriter* (*)(std::int32_t resolution);
 inline constexpr char kNewPdfPageWriterSymbol[] = "dotsmith_new_pdf_page_writer";
 
+// The producer every PDF of ours names in its information dictionary, beside
+// its "DotsmithResolution" key.
+inline constexpr char kOwnPdfProducer[] = "Dotsmith";
+
 }  // namespace dotsmith

@@ -114,6 +114,8 @@ class PoDoFoPageWriter final : public PdfPageWriter {
       // Without the time it was made, the same pages always give the same
       // bytes, so a file can be compared with what would be written over it.
       document_.GetInfo()->GetObject()->GetDictionary().RemoveKey(PoDoFo::PdfName("CreationDate"));
+      // Names the program, so that a later run knows the file for one of ours.
+      document_.GetInfo()->SetProducer(PoDoFo::PdfString(kOwnPdfProducer));
     });
   }
 

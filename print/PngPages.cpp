@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/FileCompare.h"
+#include "platform/Paths.h"
 #include "platform/UserFolders.h"
 #include "render/PngWriter.h"
 
@@ -89,8 +91,9 @@ class PageRaster {
 // libpng's output, gathered into blocks for the file.
 class FileOutput final : public PngOutput {
  public:
-  explicit FileOutput(AtomicFile& file) : file_(file) {}
+  FileOutput(AtomicFile& file, FileMatcher& old) : file_(file), old_(old) {}
   bool Write(const std::uint8_t* data, std::size_t size) override {
+    old_.Feed(data, size);
     pending_.append(reinterpret_cast<const char*>(data), size);
     return pending_.size() < (1u << 16) || Flush();
   }
@@ -102,14 +105,20 @@ class FileOutput final : public PngOutput {
 
  private:
   AtomicFile& file_;
+  FileMatcher& old_;
   std::string pending_;
 };
 
-bool WritePage(AtomicFile& file, const PageRaster& page, std::int32_t resolution) {
-  FileOutput out(file);
+// Encodes the page into `file`, comparing its bytes with the old page's as
+// they are made.
+bool WritePage(AtomicFile& file, FileMatcher& old, const PageRaster& page, std::int32_t resolution) {
+  FileOutput out(file, old);
   return EncodeBilevelPng(
       page.Width(), page.Height(), resolution, Z_DEFAULT_COMPRESSION, [&](std::int64_t y) { return page.Row(y); }, out);
 }
+
+// Leftover pages are looked for up to this number.
+constexpr std::int64_t kMaxLeftoverPages = 100000;
 
 class PngPages final : public PageDocument {
  public:
@@ -175,6 +184,8 @@ class PngPages final : public PageDocument {
 
   void DrawCmy(std::int64_t, std::int64_t, std::int64_t, std::int64_t, const CmyPicture&) override {}
 
+  int ErrorNumber() const override { return error_; }
+
   WriteOutcome Finish() override {
     if (Usable()) WriteCurrentPage();
     if (!Usable() || files_.empty()) return Fail(WriteOutcome::kWriteFailed);
@@ -182,14 +193,25 @@ class PngPages final : public PageDocument {
     // stops them before any is; and a page that replaced an old file is never
     // removed again, so that no old page is lost.
     std::vector<bool> replaces(files_.size());
+    ReplaceCheck check;
     for (std::size_t i = 0; i < files_.size(); ++i) {
       const std::string page = PagePngPath(path_, static_cast<std::int64_t>(i) + 1);
       if (IsFolder(page)) return Fail(WriteOutcome::kWriteFailed);
       replaces[i] = PathExists(page);
+      if (!unchanged_[i] && IsRegularFile(page)) check.differing.push_back(page);
     }
+    // Pages of an earlier run with more pages, numbered on from the new last one.
+    for (auto page = static_cast<std::int64_t>(files_.size()) + 1; page < kMaxLeftoverPages; ++page) {
+      std::string leftover = PagePngPath(path_, page);
+      if (!PathExists(leftover)) break;
+      check.leftover.push_back(std::move(leftover));
+    }
+    const ReplaceDecision decision = Decide(check);
+    if (!decision.write) return Fail(WriteOutcome::kWriteFailed);
     for (std::size_t i = 0; i < files_.size(); ++i) {
       const WriteOutcome outcome = files_[i]->Commit();
       if (outcome != WriteOutcome::kOk) {
+        NoteError(*files_[i]);
         // The new pages already in place go again.
         for (std::size_t k = 0; k < i; ++k) {
           if (!replaces[k]) RemoveFile(PagePngPath(path_, static_cast<std::int64_t>(k) + 1));
@@ -198,11 +220,16 @@ class PngPages final : public PageDocument {
       }
     }
     files_.clear();
+    for (const std::string& leftover : decision.removeLeftover) RemoveFile(leftover);
     return WriteOutcome::kOk;
   }
 
  private:
   bool Usable() const { return !failed_ && !openFailed_; }
+  // Keeps the system's reason of the first file that failed.
+  void NoteError(const AtomicFile& file) {
+    if (error_ == 0) error_ = file.ErrorNumber();
+  }
   void Spoil() { failed_ = true; }
   WriteOutcome Fail(WriteOutcome outcome) {
     files_.clear();  // removes every new file
@@ -214,11 +241,16 @@ class PngPages final : public PageDocument {
   void WriteCurrentPage() {
     if (!page_) return;
     auto file = std::make_unique<AtomicFile>();
-    if (!file->Open(PagePngPath(path_, static_cast<std::int64_t>(files_.size()) + 1))) {
+    const std::string target = PagePngPath(path_, static_cast<std::int64_t>(files_.size()) + 1);
+    FileMatcher old(target);
+    if (!file->Open(target)) {
       openFailed_ = true;
-    } else if (!WritePage(*file, *page_, resolution_)) {
+      NoteError(*file);
+    } else if (!WritePage(*file, old, *page_, resolution_)) {
       failed_ = true;
+      NoteError(*file);
     }
+    unchanged_.push_back(old.Matches());
     files_.push_back(std::move(file));
     page_.reset();
   }
@@ -227,7 +259,9 @@ class PngPages final : public PageDocument {
   std::int32_t resolution_;
   const LabelFont* font_;
   std::optional<PageRaster> page_;
+  int error_ = 0;
   std::vector<std::unique_ptr<AtomicFile>> files_;
+  std::vector<bool> unchanged_;  // whether each new page holds its old file's bytes
   bool failed_ = false;
   bool openFailed_ = false;
 };

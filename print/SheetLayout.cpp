@@ -49,10 +49,26 @@ std::optional<std::int64_t> ParseMillimetres(std::string_view text) {
   return micrometres;
 }
 
+std::span<const NamedPaper> NamedPapers() {
+  static constexpr NamedPaper kPapers[] = {
+      {"a3", {297000, 420000}},    {"a4", {210000, 297000}},       {"a5", {148000, 210000}},
+      {"b4", {257000, 364000}},    {"b5", {182000, 257000}},       {"letter", {215900, 279400}},
+      {"legal", {215900, 355600}}, {"postcard", {100000, 148000}},
+  };
+  return kPapers;
+}
+
+std::string NamedPaperList() {
+  std::string names;
+  for (const NamedPaper& paper : NamedPapers()) names.append(names.empty() ? "" : " ").append(paper.name);
+  return names;
+}
+
 std::optional<PaperSize> ParsePaper(std::string_view text) {
   text = Trimmed(text);
-  if (EqualsIgnoringCase(text, "a4")) return PaperSize{210000, 297000};
-  if (EqualsIgnoringCase(text, "letter")) return PaperSize{215900, 279400};
+  for (const NamedPaper& paper : NamedPapers()) {
+    if (EqualsIgnoringCase(text, paper.name)) return paper.size;
+  }
   const std::size_t cross = text.find_first_of("xX");
   if (cross == std::string_view::npos) return std::nullopt;
   const std::optional<std::int64_t> width = ParseMillimetres(text.substr(0, cross));

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 
 // Where the patches of a sheet go: square patches of whole tiles, each with a
@@ -29,8 +31,20 @@ struct PaperSize {
 // beyond kMaxPaperMicrometres.
 std::optional<std::int64_t> ParseMillimetres(std::string_view text);
 
-// "a4" (210 x 297 mm), "letter" (215.9 x 279.4 mm), in any letter case, or
-// "WxH" in millimetres ("100x148", "x" or "X", each side above zero).
+// A paper size known by its name.
+struct NamedPaper {
+  std::string_view name;  // "a4", as typed in any letter case
+  PaperSize size;
+};
+
+// The papers known by name: a3, a4, a5, b4 and b5 (JIS), letter, legal and
+// postcard (100 x 148 mm), portrait.
+std::span<const NamedPaper> NamedPapers();
+// Their names, one space between them: "a3 a4 a5 ...".
+std::string NamedPaperList();
+
+// A paper by its name (see NamedPapers), in any letter case, or "WxH" in
+// millimetres ("100x148", "x" or "X", each side above zero).
 std::optional<PaperSize> ParsePaper(std::string_view text);
 
 // Micrometres as pixels at `resolution`, to the nearest pixel.

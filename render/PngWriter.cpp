@@ -47,6 +47,12 @@ bool EncodeRows(png_structp png, png_infop info, std::int64_t width, std::int64_
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   const png_uint_32 ppm = PngPixelsPerMetre(resolution);
   png_set_pHYs(png, info, ppm, ppm, PNG_RESOLUTION_METER);
+  png_text software{};
+  software.compression = PNG_TEXT_COMPRESSION_NONE;
+  software.key = const_cast<png_charp>(kPngSoftwareKey);
+  software.text = const_cast<png_charp>(kPngSoftware);
+  software.text_length = sizeof kPngSoftware - 1;
+  png_set_text(png, info, &software, 1);
   // Filters do not help 1-bit rows; a dot pattern compresses well as it is.
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_set_compression_level(png, compressionLevel);

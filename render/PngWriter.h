@@ -31,9 +31,14 @@ class PngOutput {
   virtual bool Flush() { return true; }
 };
 
+// The `Software` text chunk every PNG of ours carries, so that a later run
+// knows the file for one of ours.
+inline constexpr char kPngSoftwareKey[] = "Software";
+inline constexpr char kPngSoftware[] = "Dotsmith";
+
 // Encodes a `width` x `height` PNG of 1-bit gray rows, `row(y)` giving row y
 // packed eight pixels to a byte (a set bit white), with the pHYs chunk of
-// `resolution`, unfiltered, at zlib `compressionLevel`; false when libpng
+// `resolution` and our `Software` text chunk, unfiltered, at zlib `compressionLevel`; false when libpng
 // fails (a side beyond kMaxPngSide, say) or `out` does. No libpng message is
 // printed and no exception passes through libpng.
 bool EncodeBilevelPng(std::int64_t width, std::int64_t height, std::int32_t resolution, int compressionLevel,

@@ -28,10 +28,11 @@ constexpr ControlKind kCombo = ControlKind::kComboBox;
 constexpr std::array kMainControls = {
     ControlTemplate{IDOK, kButton, "画像作成", 182, 216, 50, 14, kTabStop | kDefaultButton},
     ControlTemplate{IDCANCEL, kButton, "閉じる", 245, 216, 50, 14, kTabStop},
-    ControlTemplate{IDC_OUTPUT_FOLDER, kEdit, "", 53, 14, 127, 13, kEditStyles},
+    ControlTemplate{IDC_OUTPUT_FOLDER, kEdit, "", 53, 14, 86, 13, kEditStyles},
+    ControlTemplate{IDC_OUTPUT_BROWSE, kButton, "参照...", 142, 13, 48, 14, kTabStop},
     ControlTemplate{IDC_RESOLUTION, kEdit, "", 220, 17, 23, 14, kEditStyles},
     ControlTemplate{IDC_CODE_COUNT, kEdit, "", 72, 38, 23, 14, kEditStyles},
-    ControlTemplate{IDC_DOT_1X1, kRadio, "1×1", 26, 70, 29, 10, kGroup},
+    ControlTemplate{IDC_DOT_1X1, kRadio, "1×1", 26, 69, 29, 10, kGroup},
     ControlTemplate{IDC_DOT_2X2, kRadio, "2×2", 66, 69, 29, 10, kNoStyle},
     ControlTemplate{kNoControlId, kGroupBox, "ドットサイズ", 7, 59, 116, 28, kGroup},
     ControlTemplate{IDC_KEYDOT_OFFSET, kEdit, "", 72, 95, 23, 14, kEditStyles},
@@ -54,22 +55,22 @@ constexpr std::array kMainControls = {
     ControlTemplate{IDC_CELL_0 + 7, kEdit, "", 232, 75, 22, 12, kCellStyles},
     ControlTemplate{IDC_CELL_0 + 11, kEdit, "", 232, 94, 22, 12, kCellStyles},
     ControlTemplate{IDC_CELL_15, kEdit, "", 232, 113, 22, 12, kCellStyles | kDisabled},
-    ControlTemplate{IDC_CALC_CHECKSUM, kCheck, "チェックサム計算", 211, 131, 57, 12, kTabStop},
+    ControlTemplate{IDC_CALC_CHECKSUM, kCheck, "チェックサム計算", 196, 131, 72, 12, kTabStop},
     ControlTemplate{kNoControlId, kLabel, "出力フォルダー", 7, 16, 43, 8, kNoStyle},
     ControlTemplate{kNoControlId, kLabel, "キードットオフセット", 7, 97, 54, 8, kNoStyle},
     ControlTemplate{kNoControlId, kLabel, "ドット", 95, 98, 18, 8, kNoStyle},
-    ControlTemplate{kNoControlId, kLabel, "情報ドットオフセット", 7, 123, 55, 8, kNoStyle},
+    ControlTemplate{kNoControlId, kLabel, "情報ドットオフセット", 7, 126, 55, 8, kNoStyle},
     ControlTemplate{kNoControlId, kLabel, "ドット", 96, 126, 18, 8, kNoStyle},
-    ControlTemplate{kNoControlId, kLabel, "出力コード数\n(縦横個数)", 7, 36, 38, 24, kMultiLine},
+    ControlTemplate{kNoControlId, kLabel, "出力コード数\n(縦横個数)", 7, 36, 38, 21, kMultiLine},
     ControlTemplate{kNoControlId, kGroupBox, "情報ドットコード", 138, 41, 134, 106, kNoStyle},
     ControlTemplate{kNoControlId, kLabel, "解像度", 197, 20, 23, 8, kNoStyle},
     ControlTemplate{kNoControlId, kLabel, "DPI", 247, 21, 14, 8, kNoStyle},
     ControlTemplate{IDC_DOT_CODE, kEdit, "", 182, 155, 92, 13, kReadOnlyEditStyles},
     ControlTemplate{IDC_BLE_CODE, kEdit, "", 182, 173, 39, 13, kReadOnlyEditStyles},
-    ControlTemplate{kNoControlId, kLabel, "ドットコード", 139, 159, 31, 8, kNoStyle},
+    ControlTemplate{kNoControlId, kLabel, "ドットコード", 139, 157, 31, 8, kNoStyle},
     ControlTemplate{kNoControlId, kLabel, "BLEコード", 139, 175, 31, 8, kNoStyle},
     ControlTemplate{kNoControlId, kLabel, "音声ファイル", 139, 193, 33, 8, kNoStyle},
-    ControlTemplate{IDC_AUDIO_FILE, kEdit, "", 182, 191, 92, 13, kReadOnlyEditStyles},
+    ControlTemplate{IDC_AUDIO_FILE, kEdit, "", 182, 191, 114, 13, kReadOnlyEditStyles},
     ControlTemplate{IDC_SELECT_FILE, kButton, "ファイル指定", 69, 216, 50, 14, kTabStop},
     ControlTemplate{IDC_MAKE_CSV, kButton, "CSV作成", 7, 216, 50, 14, kTabStop},
     ControlTemplate{IDC_PLAY_AUDIO, kButton, "音声再生", 123, 216, 50, 14, kTabStop | kDisabled},
@@ -96,7 +97,8 @@ constexpr std::array kSheetControls = {
     ControlTemplate{IDC_SHEET_OUTPUT, kEdit, "", 55, 7, 140, 13, kEditStyles},
     ControlTemplate{IDC_SHEET_BROWSE, kButton, "参照...", 199, 6, 44, 14, kTabStop},
     ControlTemplate{IDC_SHEET_FROM_FOLDER, kRadio, "音声フォルダー", 7, 27, 60, 10, kGroup | kTabStop},
-    ControlTemplate{IDC_SHEET_AUDIO_FOLDER, kEdit, "", 70, 25, 173, 13, kEditStyles},
+    ControlTemplate{IDC_SHEET_AUDIO_FOLDER, kEdit, "", 70, 25, 125, 13, kEditStyles},
+    ControlTemplate{IDC_SHEET_AUDIO_BROWSE, kButton, "参照...", 199, 24, 44, 14, kTabStop},
     ControlTemplate{IDC_SHEET_FROM_CODES, kRadio, "コード文字列", 7, 45, 60, 10, kNoStyle},
     ControlTemplate{IDC_SHEET_CODES, kEdit, "", 70, 43, 173, 13, kEditStyles},
     ControlTemplate{kNoControlId, kLabel, "用紙", 7, 66, 20, 8, kGroup},
@@ -125,7 +127,8 @@ constexpr std::array kSheetControls = {
 
 constexpr std::array kCalibrationControls = {
     ControlTemplate{kNoControlId, kLabel, "解像度", 7, 9, 30, 8, kNoStyle},
-    ControlTemplate{IDC_CAL_RESOLUTION, kEdit, "", 40, 7, 30, 13, kReadOnlyEditStyles},
+    // The main dialog's resolution, shown and never typed: no frame, no tab stop.
+    ControlTemplate{IDC_CAL_RESOLUTION, kEdit, "", 40, 7, 30, 13, kReadOnly},
     ControlTemplate{kNoControlId, kLabel, "DPI", 73, 9, 14, 8, kNoStyle},
     ControlTemplate{IDC_CAL_PRINT, kButton, "印刷...", 105, 6, 50, 14, kTabStop | kDisabled},
     ControlTemplate{IDC_CAL_MAKE_SHEET, kButton, "調整シート作成...", 160, 6, 83, 14, kTabStop},
@@ -164,6 +167,16 @@ constexpr std::array kPrintControls = {
     ControlTemplate{IDCANCEL, kButton, "閉じる", 193, 190, 50, 14, kTabStop},
 };
 
+constexpr ControlTemplate kProfileListControls[] = {
+    ControlTemplate{IDC_PROFILE_LIST, ControlKind::kListBox, "", 7, 7, 150, 100, kTabStop | kBorder},
+    ControlTemplate{IDC_PROFILE_APPLY, kButton, "適用", 164, 7, 60, 14, kTabStop | kDefaultButton},
+    ControlTemplate{IDC_PROFILE_DELETE, kButton, "削除", 164, 26, 60, 14, kTabStop},
+    ControlTemplate{kNoControlId, kLabel, "新しい名前", 7, 115, 45, 8, kNoStyle},
+    ControlTemplate{IDC_PROFILE_NEW_NAME, kEdit, "", 55, 113, 102, 13, kEditStyles},
+    ControlTemplate{IDC_PROFILE_RENAME, kButton, "名前の変更", 164, 112, 60, 14, kTabStop},
+    ControlTemplate{IDCANCEL, kButton, "閉じる", 164, 134, 60, 14, kTabStop},
+};
+
 constexpr DialogTemplate kMainDialog{
     IDD_MAIN_DIALOG, "Kelpo用ドットコード作成プログラム", 303, 242, kDialogFont, kDialogPointSize, kMainControls};
 constexpr DialogTemplate kAboutBox{IDD_ABOUTBOX, "バージョン情報 Norvix", 170,           62,
@@ -176,6 +189,8 @@ constexpr DialogTemplate kCalibration{IDD_CALIBRATION,  "プリンタ調整",   
                                       kDialogPointSize, kCalibrationControls};
 
 constexpr DialogTemplate kPrint{IDD_PRINT, "印刷", 250, 211, kDialogFont, kDialogPointSize, kPrintControls};
+constexpr DialogTemplate kProfileList{IDD_PROFILE_LIST, "プリンタ設定",      231, 155, kDialogFont,
+                                      kDialogPointSize, kProfileListControls};
 
 }  // namespace
 
@@ -185,9 +200,11 @@ const DialogTemplate& FileOptionTemplate() { return kFileOption; }
 const DialogTemplate& SheetTemplate() { return kSheet; }
 const DialogTemplate& CalibrationTemplate() { return kCalibration; }
 const DialogTemplate& PrintTemplate() { return kPrint; }
+const DialogTemplate& ProfileListTemplate() { return kProfileList; }
 
 std::span<const DialogTemplate* const> DialogTemplates() {
-  static constexpr std::array kAll = {&kMainDialog, &kAboutBox, &kFileOption, &kSheet, &kCalibration, &kPrint};
+  static constexpr std::array kAll = {&kMainDialog,  &kAboutBox,    &kFileOption, &kSheet,
+                                      &kCalibration, &kProfileList, &kPrint};
   return kAll;
 }
 

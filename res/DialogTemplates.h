@@ -17,6 +17,7 @@ enum class ControlKind {
   kCheckBox,     // an auto check box
   kIcon,         // shows the application icon
   kComboBox,     // a list to choose from that also takes a typed text
+  kListBox,      // a list of texts, one chosen at a time
 };
 
 // Style bits of a control.
@@ -68,6 +69,8 @@ const DialogTemplate& SheetTemplate();
 // read, save it as a printer profile and apply it.
 const DialogTemplate& CalibrationTemplate();
 const DialogTemplate& PrintTemplate();
+// The list of every printer profile, to apply, rename or delete one.
+const DialogTemplate& ProfileListTemplate();
 
 // Every dialog template above, for the texts that translations replace: a new
 // template is listed here too.

@@ -11,6 +11,7 @@ inline constexpr int IDR_MAINFRAME = 128;
 inline constexpr int IDD_FILE_OPTION = 130;
 inline constexpr int IDD_SHEET = 140;
 inline constexpr int IDD_CALIBRATION = 150;
+inline constexpr int IDD_PROFILE_LIST = 190;
 
 // System-menu command of the About entry.
 inline constexpr int IDM_ABOUTBOX = 0x0010;
@@ -20,6 +21,8 @@ inline constexpr int IDM_ABOUTBOX = 0x0010;
 inline constexpr int IDM_SHEET = 0x0200;
 inline constexpr int IDM_PRINTER_ADJUST = 0x0400;
 inline constexpr int IDM_ART_PAGE = 0x0410;
+// The list of every printer profile, to apply, rename or delete one.
+inline constexpr int IDM_PROFILE_LIST = 0x0540;
 inline constexpr int IDM_PRINTER_PROFILE_FIRST = 0x1000;
 inline constexpr int IDM_PRINTER_PROFILE_LAST = 0x1FF0;
 // System-menu commands choosing the image file format, one per format in the
@@ -67,6 +70,15 @@ inline constexpr int IDC_CAL_APPLY = 1304;
 inline constexpr int IDC_CAL_SAVE = 1305;
 inline constexpr int IDC_CAL_MEASURES = 1306;
 inline constexpr int IDC_CAL_PRINT = 1307;
+// The printer profile list.
+inline constexpr int IDC_PROFILE_LIST = 1500;
+inline constexpr int IDC_PROFILE_APPLY = 1501;
+inline constexpr int IDC_PROFILE_NEW_NAME = 1502;
+inline constexpr int IDC_PROFILE_RENAME = 1503;
+inline constexpr int IDC_PROFILE_DELETE = 1504;
+// Browse buttons: the main dialog's output folder, the sheet window's audio folder.
+inline constexpr int IDC_OUTPUT_BROWSE = 1505;
+inline constexpr int IDC_SHEET_AUDIO_BROWSE = 1506;
 
 // The option check box of the audio file dialog (same number, other dialog).
 inline constexpr int IDC_ALL_IN_FOLDER = 1032;
@@ -189,6 +201,36 @@ inline constexpr int IDS_ERR_LIST_FOLDER = 133;
 inline constexpr int IDS_BATCH_NO_AUDIO = 134;
 inline constexpr int IDS_CSV_FOLDERS_LEFT_OUT = 135;
 inline constexpr int IDS_WARN_INFODOT_UNREADABLE = 136;
+// What long work says it is doing while it runs.
+inline constexpr int IDS_PROGRESS_BATCH = 420;
+inline constexpr int IDS_PROGRESS_SHEET = 421;
+inline constexpr int IDS_PROGRESS_CALIBRATION = 422;
+inline constexpr int IDS_PROGRESS_ART = 423;
+inline constexpr int IDS_PROGRESS_READ = 424;
+inline constexpr int IDS_PROGRESS_CANCEL = 425;
+// The settings file that is there but cannot be read.
+inline constexpr int IDS_ERR_SETTINGS_UNREADABLE = 426;
+// The CSV list of a folder that holds no audio folder.
+inline constexpr int IDS_CSV_NO_AUDIO_FOLDER = 427;
+// The sheet's code list holds a code whose checksum is wrong; its audio
+// folder field is empty.
+inline constexpr int IDS_ERR_SHEET_CHECKSUM = 428;
+inline constexpr int IDS_ERR_SHEET_AUDIO_FOLDER_EMPTY = 429;
+// Replacing files that are there: the dialog's question, the command-line
+// tool's refusal, and the pages of an earlier run that stay.
+inline constexpr int IDS_ASK_REPLACE_FILES = 430;
+inline constexpr int IDS_ERR_FILES_NOT_REPLACED = 431;
+inline constexpr int IDS_WARN_OLD_PAGES_KEPT = 432;
+// Printer profiles beyond the window menu's, renamed and deleted.
+inline constexpr int IDS_PROFILES_MORE = 433;
+inline constexpr int IDS_PROFILE_RENAMED = 434;
+inline constexpr int IDS_ASK_DELETE_PROFILE = 435;
+inline constexpr int IDS_PROFILE_DELETED = 436;
+inline constexpr int IDS_ERR_PROFILE_NAME_TAKEN = 437;
+// The button of a success message that opens the folder of the files made.
+inline constexpr int IDS_OPEN_FOLDER = 438;
+// An art page larger than A3.
+inline constexpr int IDS_WARN_ART_PAGE_LARGE = 439;
 // The window menu's close entry, the file dialogs' filter names and option,
 // the detail lines of range checks and name lists, and the command-line tool's
 // hint on replacing images.

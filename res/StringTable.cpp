@@ -87,6 +87,29 @@ std::string_view LoadBuiltInString(int id) {
     case IDS_BATCH_NO_AUDIO: return "フォルダーに音声ファイル (DS*.MP3) がないため、画像を作成しませんでした";
     case IDS_CSV_FOLDERS_LEFT_OUT: return "次のフォルダーを読み取れなかったため、CSVファイルに含めませんでした";
     case IDS_WARN_INFODOT_UNREADABLE: return "情報ドットが基準ドットに重なるため、ペンで読み取れないおそれがあります";
+    case IDS_PROGRESS_BATCH: return "フォルダーの音声ファイルの画像を作成しています";
+    case IDS_PROGRESS_SHEET: return "シートを作成しています";
+    case IDS_PROGRESS_CALIBRATION: return "調整シートを作成しています";
+    case IDS_PROGRESS_ART: return "アートに重ねて作成しています";
+    case IDS_PROGRESS_READ: return "画像からドットコードを読み取っています";
+    case IDS_PROGRESS_CANCEL: return "キャンセル";
+    case IDS_ERR_SETTINGS_UNREADABLE: return "設定ファイルを読み込めませんでした。このファイルは上書きしません";
+    case IDS_CSV_NO_AUDIO_FOLDER:
+      return "次のフォルダーには音声フォルダー (D*) がないため、見出しだけのCSVファイルを出力しました";
+    case IDS_ERR_SHEET_CHECKSUM: return "次のドットコードはチェックサムが正しくありません";
+    case IDS_ERR_SHEET_AUDIO_FOLDER_EMPTY: return "音声フォルダーを指定してください";
+    case IDS_PROFILES_MORE: return "その他...";
+    case IDS_PROFILE_RENAMED: return "プリンタ設定の名前を変更しました";
+    case IDS_ASK_DELETE_PROFILE: return "次のプリンタ設定を削除しますか?";
+    case IDS_PROFILE_DELETED: return "プリンタ設定を削除しました";
+    case IDS_ERR_PROFILE_NAME_TAKEN: return "同じ名前のプリンタ設定がすでにあります";
+    case IDS_OPEN_FOLDER: return "フォルダーを開く";
+    case IDS_WARN_ART_PAGE_LARGE: return "ページがA3より大きくなります";
+    case IDS_ASK_REPLACE_FILES: return "次のファイルはすでにあり、内容が異なります。置き換えますか?";
+    case IDS_ERR_FILES_NOT_REPLACED:
+      return "次のファイルはDotsmithが作成したファイルではないため、置き換えませんでした";
+    case IDS_WARN_OLD_PAGES_KEPT:
+      return "次のページは以前の出力の残りですが、Dotsmithが作成したファイルではないため残しました";
     case IDS_IMPORT_DONE: return "音声ファイルの取り込みに成功しました";
     case IDS_ERR_IMPORT_UNREADABLE: return "次のファイルを音声として読み込めなかったため、何も取り込みませんでした";
     case IDS_ERR_IMPORT_NO_ROOM: return "音声フォルダーの空き番号が足りないため、何も取り込みませんでした";

@@ -62,11 +62,21 @@ CellSamples SampleCells(const LatticeModel& model, const Orientation& o, const s
         const int c = CellColumn(k), r = CellRow(k);
         const int li = ti + c * rightI + r * downI, lj = tj + c * rightJ + r * downJ;
         bool m00 = false, m10 = false, m01 = false, m11 = false;
-        const Vec p00 = model.Corner(li, lj, m00);
-        const Vec p10 = model.Corner(li + rightI, lj + rightJ, m10);
-        const Vec p01 = model.Corner(li + downI, lj + downJ, m01);
-        const Vec p11 = model.Corner(li + rightI + downI, lj + rightJ + downJ, m11);
-        if (int{m00} + m10 + m01 + m11 < 2) continue;
+        Vec p00 = model.Corner(li, lj, m00);
+        Vec p10 = model.Corner(li + rightI, lj + rightJ, m10);
+        Vec p01 = model.Corner(li + downI, lj + downJ, m01);
+        Vec p11 = model.Corner(li + rightI + downI, lj + rightJ + downJ, m11);
+        const int measured = int{m00} + m10 + m01 + m11;
+        if (measured < 2) continue;
+        // One corner without its grid dot (the key dot's, or one lost) lies
+        // where the other three put it: the fitted lattice is uniform, and
+        // misses the last column's and row's wider cells.
+        if (measured == 3) {
+          if (!m00) p00 = p10 + p01 - p11;
+          if (!m10) p10 = p00 + p11 - p01;
+          if (!m01) p01 = p00 + p11 - p10;
+          if (!m11) p11 = p10 + p01 - p00;
+        }
         const Vec centre = 0.25 * (p00 + p10 + p01 + p11);
         const Vec ex = 0.5 * ((p10 - p00) + (p11 - p01));
         const Vec ey = 0.5 * ((p01 - p00) + (p11 - p10));
@@ -110,7 +120,7 @@ CellSamples SampleCells(const LatticeModel& model, const Orientation& o, const s
             bv = v;
           }
         }
-        if (int{m00} + m10 + m01 + m11 >= 3 && !foreign) ++out.open[static_cast<std::size_t>(k)];
+        if (measured >= 3 && !foreign) ++out.open[static_cast<std::size_t>(k)];
         if (best > 1e8 || second < kRivalDistance * kRivalDistance) continue;
         out.samples.push_back({tile, k, bu, bv, centre, Length(ex), Length(ey)});
       }
@@ -201,8 +211,8 @@ CellSteps ClassifyCells(const std::vector<CellSample>& samples) {
   }
   for (int round = 0; round < 4 && !samples.empty(); ++round) {
     const double confident = std::cos((round == 0 ? kFirstConfidentAngle : kClearAngle) * kRadiansPerDegree);
-    // Calls use(sample, value, u, v) for each dot that points this clearly
-    // in an allowed direction.
+    // Calls use(sample, direction, u, v) for each dot that points this
+    // clearly in an allowed direction.
     const auto eachConfident = [&](auto use) {
       for (const CellSample& r : samples) {
         double cosine = 0, u = 0, v = 0;
@@ -262,7 +272,7 @@ RegionReading VoteCells(CellSteps steps, const std::array<int, kCellCount>& open
   std::vector<CellRead>& reads = steps.reads;
   std::array<std::array<int, 8>, kCellCount> votes{};
   std::erase_if(reads, [typical](const CellRead& r) {
-    return r.size < kMinStepOfTypical * typical || r.size > kMaxStepOfTypical * typical + 0.03;
+    return r.size < kMinStepOfTypical * typical || r.size > kMaxStepOfTypical * typical + kStepSlack;
   });
   for (const CellRead& r : reads) ++votes[static_cast<std::size_t>(r.cell)][static_cast<std::size_t>(r.value)];
   // A cell read in far fewer tiles than the others is one whose dot is

@@ -165,11 +165,23 @@ PageReading ReadPage(const GrayImage& page) {
   const auto oneTile = [](const PageReading& r) {
     return r.detail == kOneTileDetail || (!r.regions.empty() && r.regions[0].detail == kOneTileDetail);
   };
+  bool sawDots = first.failure != ReadFailure::kNoDots;
   for (std::int32_t side : {noisy ? 5 : 3, noisy ? 7 : 5, noisy ? 1 : 0}) {
     if (side == 0) break;
     PageReading next = ReadPageWith(page, side);
     if (AnyRead(next)) return next;
+    sawDots = sawDots || next.failure != ReadFailure::kNoDots;
     if (oneTile(next) && !oneTile(first)) first = std::move(next);
+  }
+  // A photo stores its levels gamma-encoded, which lifts the darks: small
+  // blurred dots may show too little darkening to be found at all. Such a
+  // page is read once more in linear light, as it is and smoothed.
+  if (!sawDots) {
+    const GrayImage linear = scan::LinearLight(page);
+    for (const std::int32_t side : {1, 3}) {
+      PageReading next = ReadPageWith(linear, side);
+      if (AnyRead(next)) return next;
+    }
   }
   // A page of a stated resolution smaller than a tile and a half each way
   // (four pitches of a fiftieth of an inch make a tile) holds one tile at

@@ -173,6 +173,16 @@ std::uint32_t Root(std::vector<Run>& runs, std::uint32_t i) {
 
 }  // namespace
 
+GrayImage LinearLight(const GrayImage& page) {
+  constexpr double kEncodingGamma = 2.2;
+  std::array<std::uint8_t, 256> table{};
+  for (std::size_t v = 0; v < table.size(); ++v)
+    table[v] = static_cast<std::uint8_t>(std::lround(255 * std::pow(static_cast<double>(v) / 255, kEncodingGamma)));
+  GrayImage out = page;
+  for (std::uint8_t& p : out.pixels) p = table[p];
+  return out;
+}
+
 double PageNoise(const GrayImage& page) {
   if (!Valid(page)) return 0;
   return EstimateNoise(page.pixels.data(), page.width, page.height, 1);

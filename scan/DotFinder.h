@@ -30,6 +30,10 @@ inline constexpr std::size_t kMaxSpots = 2'000'000;
 // The noise of the page in gray levels, from neighbouring pixels.
 double PageNoise(const GrayImage& page);
 
+// The page in linear light, its levels taken as encoded with a gamma of 2.2
+// as a camera's are.
+GrayImage LinearLight(const GrayImage& page);
+
 // The spots of the page, found after a box smoothing of `side` pixels (1: none).
 SpotField FindSpots(const GrayImage& page, std::int32_t side);
 

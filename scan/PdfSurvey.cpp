@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace dotsmith::decode {
 namespace {
@@ -57,9 +58,17 @@ class PageWalk {
     PoDoFo::EPdfContentsType type;
     const char* keyword = nullptr;
     PoDoFo::PdfVariant operand;
+    // An inline image's size, from the keys between BI and ID.
+    bool inline_ = false;
+    std::int64_t inlineWidth = 0, inlineHeight = 0;
     while (survey_.error == LoadError::kNone && tokens.ReadNext(type, keyword, operand)) {
       if (type == PoDoFo::ePdfContentsType_Variant) {
         if (operand.IsNumber() || operand.IsReal()) {
+          if (inline_ && (lastName == PoDoFo::PdfName("W") || lastName == PoDoFo::PdfName("Width"))) {
+            inlineWidth = operand.GetNumber();
+          } else if (inline_ && (lastName == PoDoFo::PdfName("H") || lastName == PoDoFo::PdfName("Height"))) {
+            inlineHeight = operand.GetNumber();
+          }
           numbers.push_back(operand.GetReal());
           if (numbers.size() > 6) numbers.erase(numbers.begin());
         } else if (operand.IsName()) {
@@ -69,8 +78,7 @@ class PageWalk {
       }
       if (type != PoDoFo::ePdfContentsType_Keyword) continue;
       if (depth > 0 && ++operators_ > kMaxFormOperators) {
-        survey_.error = LoadError::kTooSlow;
-        survey_.problem = "its forms draw more than " + std::to_string(kMaxFormOperators) + " operations";
+        TooManyOperators();
         return;
       }
       const std::string_view op(keyword);
@@ -85,6 +93,12 @@ class PageWalk {
         ctm = Times({numbers[0], numbers[1], numbers[2], numbers[3], numbers[4], numbers[5]}, ctm);
       } else if (op == "Do") {
         Draw(lastName, resources, ctm, depth);
+      } else if (op == "BI") {
+        inline_ = true;
+        inlineWidth = inlineHeight = 0;
+      } else if (op == "ID" && inline_) {
+        inline_ = false;
+        Placed(inlineWidth, inlineHeight, ctm);
       }
       numbers.clear();
     }
@@ -115,15 +129,60 @@ class PageWalk {
         }
       }
       const PoDoFo::PdfObject* own = xobject->GetIndirectKey(PoDoFo::PdfName("Resources"));
+      const PoDoFo::PdfObject* used = own != nullptr ? own : resources;
+      // A form drawn again costs what it cost the first time: it is counted,
+      // not walked again (its images' placements are learnt from the first).
+      const auto key = std::make_pair(xobject, used);
+      if (const auto known = costs_.find(key); known != costs_.end()) {
+        Add(known->second);
+        return;
+      }
+      const Cost before = Current();
       const std::string& content = FormContent(*xobject, decoded_);
       PoDoFo::PdfContentsTokenizer tokens(content.data(), static_cast<long>(content.size()));
-      Walk(tokens, own != nullptr ? own : resources, Times(matrix, ctm), depth + 1);
+      Walk(tokens, used, Times(matrix, ctm), depth + 1);
+      const Cost after = Current();
+      costs_[key] = {after.operators - before.operators, after.placements - before.placements,
+                     after.imagePixels - before.imagePixels};
     }
   }
 
+  // What walking some content adds up to.
+  struct Cost {
+    std::int64_t operators = 0;
+    std::int64_t placements = 0;
+    std::int64_t imagePixels = 0;
+  };
+  Cost Current() const { return {operators_, survey_.placements, survey_.imagePixels}; }
+
+  void Add(const Cost& cost) {
+    operators_ += cost.operators;
+    survey_.placements += cost.placements;
+    survey_.imagePixels += cost.imagePixels;
+    if (operators_ > kMaxFormOperators) {
+      TooManyOperators();
+    } else if (survey_.imagePixels > kMaxPdfPageImagePixels) {
+      TooManyImagePixels();
+    }
+  }
+
+  void TooManyOperators() {
+    survey_.error = LoadError::kTooSlow;
+    survey_.problem = "its forms draw more than " + std::to_string(kMaxFormOperators) + " operations";
+  }
+  void TooManyImagePixels() {
+    survey_.error = LoadError::kTooLarge;
+    survey_.problem = "its images hold more than " + std::to_string(kMaxPdfPageImagePixels) +
+                      " pixels in all (counted each time one is placed), which are not decoded";
+  }
+
   void Image(const PoDoFo::PdfObject& image, const Matrix& ctm) {
-    const std::int64_t width = image.GetIndirectKeyAsLong(PoDoFo::PdfName("Width"), 0);
-    const std::int64_t height = image.GetIndirectKeyAsLong(PoDoFo::PdfName("Height"), 0);
+    Placed(image.GetIndirectKeyAsLong(PoDoFo::PdfName("Width"), 0),
+           image.GetIndirectKeyAsLong(PoDoFo::PdfName("Height"), 0), ctm);
+  }
+
+  // An image of `width` x `height` pixels placed by `ctm`.
+  void Placed(std::int64_t width, std::int64_t height, const Matrix& ctm) {
     ++survey_.placements;
     const std::string size = std::to_string(width) + " x " + std::to_string(height) + " pixels";
     if (width <= 0 || height <= 0) {
@@ -139,9 +198,7 @@ class PageWalk {
     }
     survey_.imagePixels += width * height;
     if (survey_.imagePixels > kMaxPdfPageImagePixels) {
-      survey_.error = LoadError::kTooLarge;
-      survey_.problem = "its images hold more than " + std::to_string(kMaxPdfPageImagePixels) +
-                        " pixels in all (counted each time one is placed), which are not decoded";
+      TooManyImagePixels();
       return;
     }
     // The image's unit square is mapped by the matrix: its first side spans
@@ -153,6 +210,7 @@ class PageWalk {
   PageSurvey& survey_;
   std::int64_t operators_ = 0;
   std::map<const PoDoFo::PdfObject*, std::string> decoded_;
+  std::map<std::pair<const PoDoFo::PdfObject*, const PoDoFo::PdfObject*>, Cost> costs_;
 };
 
 std::string InfoText(const PoDoFo::PdfMemDocument& document, const char* key) {

@@ -43,6 +43,9 @@ inline constexpr double kEdgeMargin = 0.3;
 inline constexpr double kKeySearch = 0.62;
 inline constexpr double kOnAxis = 0.15;
 inline constexpr double kNearAxis = 0.3;
+// Two dots run together within this distance of a grid point hide whether
+// the point holds its own dot.
+inline constexpr double kMergedNearby = 0.25;
 // Grid points of the empty phase needed to trust it, unless every one of
 // them is empty on a clean page.
 inline constexpr int kMinEmptyPoints = 4;
@@ -80,15 +83,16 @@ inline constexpr double kMaxShiftOfStep = 0.55;
 inline constexpr double kMaxShiftSearch = 0.1;
 // A tile is at most three printer pixels wider than four pitches, and a
 // pitch six printer pixels at least: the last column's and row's cells are
-// at most this part of their side wider than the others, and their centres
-// lie off by half that.
-inline constexpr double kMaxWideCellOffset = 0.15;
+// at most three ninths of their side wider than the others, and their
+// centres lie off by half that.
+inline constexpr double kMaxWideCellOffset = 0.17;
 // Every information dot of a code steps the same distance: a step under
 // this is no step, and readings under this part of the typical step or over
 // this many times it (and a little) are some other spot.
 inline constexpr double kMinStep = 0.02;
 inline constexpr double kMinStepOfTypical = 0.45;
 inline constexpr double kMaxStepOfTypical = 2;
+inline constexpr double kStepSlack = 0.03;
 
 // --- The vote
 inline constexpr int kVoteMargin = 3;        // a cell's value needs this many readings for each against it

@@ -63,11 +63,13 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
       model.AxesAt(i, j, a, b);
       index.Within(p, kKeySearch * pitch, near);
       double best = 1e9, bu = 0, bv = 0, loose = 1e9, lu = 0, lv = 0;
-      bool own = false, plain = true;
+      bool own = false, plain = true, merged = false;
       for (std::int64_t q : near) {
         double u = 0, v = 0;
         if (!Solve(a, b, SpotAt(spots, q) - p, u, v)) continue;
         if (std::sqrt(u * u + v * v) <= ownDot) own = true;
+        if (std::sqrt(u * u + v * v) <= kMergedNearby && spots[static_cast<std::size_t>(q)].area > maxPlainArea)
+          merged = true;
         const double minor = std::min(std::abs(u), std::abs(v)), major = std::max(std::abs(u), std::abs(v));
         if (major > kKeySearch) continue;
         const double d = u * u + v * v;
@@ -91,6 +93,11 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
         bv = lv;
         plain = false;
       }
+      // A grid dot run together with an information dot beside it lies off
+      // its place, which makes its point look empty; every tile repeats
+      // the code, so that happens at one phase throughout. Such points tell
+      // nothing either way.
+      if (merged && !own) continue;
       Phase& ph = phases[static_cast<std::size_t>((i & 3) + 4 * (j & 3))];
       ++ph.points;
       if (!own) ++ph.empty;

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Draws the main dialog and the About box into PNG files without a display:
+# Draws every window into PNG files without a display, for review:
 #   bash scripts/screenshot.sh [FOLDER]    (default: build/screenshots)
 # Brings build/ up to date first (sets it up when it is not configured yet),
 # so that the pictures show the current sources.
@@ -10,5 +10,7 @@ if [ -f build/CMakeCache.txt ]; then cmake --build build --target dotsmith; else
 mkdir -p "$folder"
 export QT_QPA_PLATFORM=offscreen
 build/bin/dotsmith --screenshot "$folder/main-dialog.png"
-build/bin/dotsmith --screenshot "$folder/about-box.png" --about
-echo "wrote $folder/main-dialog.png and $folder/about-box.png"
+for window in about sheet calibration profiles progress; do
+  build/bin/dotsmith --screenshot "$folder/$window.png" --window "$window"
+done
+echo "wrote $folder/main-dialog.png and $folder/{about,sheet,calibration,profiles,progress}.png"

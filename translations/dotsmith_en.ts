@@ -109,19 +109,19 @@
     </message>
     <message id="string.141">
         <source>BMP形式で出力(&amp;B)</source>
-        <translation>Write &amp;BMP files</translation>
+        <translation>Write &amp;BMP Files</translation>
     </message>
     <message id="string.142">
         <source>PNG形式で出力(&amp;P)</source>
-        <translation>Write &amp;PNG files</translation>
+        <translation>Write &amp;PNG Files</translation>
     </message>
     <message id="string.143">
         <source>PDF形式で出力(&amp;D)</source>
-        <translation>Write P&amp;DF files</translation>
+        <translation>Write P&amp;DF Files</translation>
     </message>
     <message id="string.150">
         <source>シート作成...</source>
-        <translation>Make sheet...</translation>
+        <translation>Make Sheet...</translation>
     </message>
     <message id="string.151">
         <source>シートの出力に成功しました</source>
@@ -177,11 +177,11 @@
     </message>
     <message id="string.166">
         <source>画像から読み取り...</source>
-        <translation>Read from image...</translation>
+        <translation>Read from Image...</translation>
     </message>
     <message id="string.167">
         <source>出力後に画像を読み取って確認する</source>
-        <translation>Read each image back after writing it</translation>
+        <translation>Read Back Each Image Written</translation>
     </message>
     <message id="string.190">
         <source>プリンタ設定が見つかりません</source>
@@ -205,11 +205,11 @@
     </message>
     <message id="string.195">
         <source>プリンタ調整...</source>
-        <translation>Printer adjustment...</translation>
+        <translation>Printer Adjustment...</translation>
     </message>
     <message id="string.196">
         <source>実寸で印刷し、各パッチをペンで読んでください。よく読めたパッチの名前(S-K-D)を「プリンタ調整」で保存します。μmはドット・キードット・情報ドットの順です</source>
-        <translation>Print at actual size and read each patch with the pen. Save the name (S-K-D) of a patch that reads well under &quot;Printer adjustment&quot;. The μm values are dot, key dot and information dot, in that order</translation>
+        <translation>Print at actual size and read each patch with the pen. Save the name (S-K-D) of a patch that reads well under &quot;Printer Adjustment&quot;. The μm values are dot, key dot and information dot, in that order</translation>
     </message>
     <message id="string.197">
         <source>調整シートの解像度は100～2400DPIで指定してください</source>
@@ -237,7 +237,7 @@
     </message>
     <message id="string.203">
         <source>アートに重ねて作成...</source>
-        <translation>Make over artwork...</translation>
+        <translation>Make over Artwork...</translation>
     </message>
     <message id="string.204">
         <source>アート画像を読み込めませんでした</source>
@@ -431,6 +431,86 @@
         <source>音声の変換に失敗しました</source>
         <translation>the audio could not be converted</translation>
     </message>
+    <message id="string.420">
+        <source>フォルダーの音声ファイルの画像を作成しています</source>
+        <translation>Making the images of the folder&apos;s audio files</translation>
+    </message>
+    <message id="string.421">
+        <source>シートを作成しています</source>
+        <translation>Making the sheet</translation>
+    </message>
+    <message id="string.422">
+        <source>調整シートを作成しています</source>
+        <translation>Making the calibration sheet</translation>
+    </message>
+    <message id="string.423">
+        <source>アートに重ねて作成しています</source>
+        <translation>Making the page over the art</translation>
+    </message>
+    <message id="string.424">
+        <source>画像からドットコードを読み取っています</source>
+        <translation>Reading the dot code from the image</translation>
+    </message>
+    <message id="string.425">
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message id="string.426">
+        <source>設定ファイルを読み込めませんでした。このファイルは上書きしません</source>
+        <translation>The settings file could not be read. It will not be overwritten</translation>
+    </message>
+    <message id="string.427">
+        <source>次のフォルダーには音声フォルダー (D*) がないため、見出しだけのCSVファイルを出力しました</source>
+        <translation>The following folder holds no audio folder (D*), so the CSV file holds the header alone</translation>
+    </message>
+    <message id="string.428">
+        <source>次のドットコードはチェックサムが正しくありません</source>
+        <translation>The checksum of the following dot code is wrong</translation>
+    </message>
+    <message id="string.429">
+        <source>音声フォルダーを指定してください</source>
+        <translation>Specify the audio folder</translation>
+    </message>
+    <message id="string.430">
+        <source>次のファイルはすでにあり、内容が異なります。置き換えますか?</source>
+        <translation>The following files exist and hold other content. Replace them?</translation>
+    </message>
+    <message id="string.431">
+        <source>次のファイルはDotsmithが作成したファイルではないため、置き換えませんでした</source>
+        <translation>The following files were not written by Dotsmith, so they were not replaced</translation>
+    </message>
+    <message id="string.432">
+        <source>次のページは以前の出力の残りですが、Dotsmithが作成したファイルではないため残しました</source>
+        <translation>The following pages are left from an earlier output but were not written by Dotsmith, so they were kept</translation>
+    </message>
+    <message id="string.433">
+        <source>その他...</source>
+        <translation>More...</translation>
+    </message>
+    <message id="string.434">
+        <source>プリンタ設定の名前を変更しました</source>
+        <translation>The printer profile was renamed</translation>
+    </message>
+    <message id="string.435">
+        <source>次のプリンタ設定を削除しますか?</source>
+        <translation>Delete the following printer profile?</translation>
+    </message>
+    <message id="string.436">
+        <source>プリンタ設定を削除しました</source>
+        <translation>The printer profile was deleted</translation>
+    </message>
+    <message id="string.437">
+        <source>同じ名前のプリンタ設定がすでにあります</source>
+        <translation>A printer profile of the same name already exists</translation>
+    </message>
+    <message id="string.438">
+        <source>フォルダーを開く</source>
+        <translation>Open Folder</translation>
+    </message>
+    <message id="string.439">
+        <source>ページがA3より大きくなります</source>
+        <translation>The page will be larger than A3</translation>
+    </message>
     <message id="string.480">
         <source>閉じる(&amp;C)</source>
         <translation>&amp;Close</translation>
@@ -489,15 +569,19 @@
     </message>
     <message id="dialog.102">
         <source>Kelpo用ドットコード作成プログラム</source>
-        <translation>Dot code maker for Kelpo</translation>
+        <translation>Dot Code Maker for Kelpo</translation>
     </message>
     <message id="dialog.102.1">
         <source>画像作成</source>
-        <translation>Create image</translation>
+        <translation>Create Image</translation>
     </message>
     <message id="dialog.102.2">
         <source>閉じる</source>
         <translation>Close</translation>
+    </message>
+    <message id="dialog.102.1505">
+        <source>参照...</source>
+        <translation>Browse...</translation>
     </message>
     <message id="dialog.102.1023">
         <source>1×1</source>
@@ -509,7 +593,7 @@
     </message>
     <message id="dialog.102.at.7.59">
         <source>ドットサイズ</source>
-        <translation>Dot size</translation>
+        <translation>Dot Size</translation>
     </message>
     <message id="dialog.102.1026">
         <source>外枠描画</source>
@@ -535,7 +619,7 @@
         <source>ドット</source>
         <translation>dots</translation>
     </message>
-    <message id="dialog.102.at.7.123">
+    <message id="dialog.102.at.7.126">
         <source>情報ドットオフセット</source>
         <translation>Info dot offset</translation>
     </message>
@@ -551,13 +635,13 @@
     </message>
     <message id="dialog.102.at.138.41">
         <source>情報ドットコード</source>
-        <translation>Information dot code</translation>
+        <translation>Information Dot Code</translation>
     </message>
     <message id="dialog.102.at.197.20">
         <source>解像度</source>
         <translation>Resolution</translation>
     </message>
-    <message id="dialog.102.at.139.159">
+    <message id="dialog.102.at.139.157">
         <source>ドットコード</source>
         <translation>Dot code</translation>
     </message>
@@ -571,7 +655,7 @@
     </message>
     <message id="dialog.102.3">
         <source>ファイル指定</source>
-        <translation>Choose file</translation>
+        <translation>Choose File</translation>
     </message>
     <message id="dialog.102.4">
         <source>CSV作成</source>
@@ -579,7 +663,7 @@
     </message>
     <message id="dialog.102.5">
         <source>音声再生</source>
-        <translation>Play audio</translation>
+        <translation>Play Audio</translation>
     </message>
     <message id="dialog.102.at.18.195">
         <source>再生音量</source>
@@ -595,7 +679,7 @@
     </message>
     <message id="dialog.140">
         <source>シート作成</source>
-        <translation>Make sheet</translation>
+        <translation>Make Sheet</translation>
     </message>
     <message id="dialog.140.at.7.9">
         <source>出力ファイル</source>
@@ -608,6 +692,10 @@
     <message id="dialog.140.1151">
         <source>音声フォルダー</source>
         <translation>Audio folder</translation>
+    </message>
+    <message id="dialog.140.1506">
+        <source>参照...</source>
+        <translation>Browse...</translation>
     </message>
     <message id="dialog.140.1153">
         <source>コード文字列</source>
@@ -667,7 +755,7 @@
     </message>
     <message id="dialog.140.1">
         <source>シート作成</source>
-        <translation>Make sheet</translation>
+        <translation>Make Sheet</translation>
     </message>
     <message id="dialog.140.2">
         <source>閉じる</source>
@@ -675,7 +763,7 @@
     </message>
     <message id="dialog.150">
         <source>プリンタ調整</source>
-        <translation>Printer adjustment</translation>
+        <translation>Printer Adjustment</translation>
     </message>
     <message id="dialog.150.at.7.9">
         <source>解像度</source>
@@ -687,7 +775,7 @@
     </message>
     <message id="dialog.150.1301">
         <source>調整シート作成...</source>
-        <translation>Make calibration sheet...</translation>
+        <translation>Make Calibration Sheet...</translation>
     </message>
     <message id="dialog.150.at.7.27">
         <source>調整シートを実寸で印刷し、各パッチをペンで読んでください。
@@ -711,9 +799,33 @@ The μm values are the sizes of dot, key dot and information dot.</translation>
     </message>
     <message id="dialog.150.1305">
         <source>保存して適用</source>
-        <translation>Save and apply</translation>
+        <translation>Save and Apply</translation>
     </message>
     <message id="dialog.150.2">
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
+    <message id="dialog.190">
+        <source>プリンタ設定</source>
+        <translation>Printer Profiles</translation>
+    </message>
+    <message id="dialog.190.1501">
+        <source>適用</source>
+        <translation>Apply</translation>
+    </message>
+    <message id="dialog.190.1504">
+        <source>削除</source>
+        <translation>Delete</translation>
+    </message>
+    <message id="dialog.190.at.7.115">
+        <source>新しい名前</source>
+        <translation>New name</translation>
+    </message>
+    <message id="dialog.190.1503">
+        <source>名前の変更</source>
+        <translation>Rename</translation>
+    </message>
+    <message id="dialog.190.2">
         <source>閉じる</source>
         <translation>Close</translation>
     </message>
@@ -723,7 +835,7 @@ The μm values are the sizes of dot, key dot and information dot.</translation>
     </message>
     <message id="dialog.170.1409">
         <source>PDFファイル</source>
-        <translation>PDF file</translation>
+        <translation>PDF File</translation>
     </message>
     <message id="dialog.170.1410">
         <source>プリンタ</source>
@@ -735,11 +847,11 @@ The μm values are the sizes of dot, key dot and information dot.</translation>
     </message>
     <message id="dialog.170.at.7.64">
         <source>プリンタにできること</source>
-        <translation>What the printer offers</translation>
+        <translation>What the Printer Offers</translation>
     </message>
     <message id="dialog.170.at.7.126">
         <source>印刷の設定</source>
-        <translation>Print settings</translation>
+        <translation>Print Settings</translation>
     </message>
     <message id="dialog.170.1407">
         <source>確認</source>

@@ -131,6 +131,53 @@ TEST_F(ArtPageTest, TheBlackPlateIsExactlyTheCodeAndTheArtLiesOnTheColourPlatesO
   }
 }
 
+// On a paper the art is centred; --fit scales it to the paper, its aspect
+// kept; a page beyond A3 is made with a notice.
+TEST_F(ArtPageTest, PaperAndFitPlaceTheArtAndALargePageIsNoticed) {
+  ASSERT_EQ(
+      RunTool("convert -size 300x200 'xc:rgb(200,100,50)' -units PixelsPerInch -density 150 PNG24:art.png").status, 0);
+  // 100 x 100 mm at 100 dpi: 394 pixels a side; the art scaled to 394 x 263, 65 rows from the top.
+  CliRun run = Cli({"create", "--format", "pdf", "--art", "art.png", "--resolution", "100", "--keydot-offset", "1",
+                    "--infodot-offset", "1", "--paper", "100x100", "--fit"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string notice(LoadString(IDS_WARN_ART_PAGE_LARGE));
+  EXPECT_EQ(run.err.find(notice), std::string::npos);
+  std::string page;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    if (entry.path().extension() == ".pdf") page = entry.path().string();
+  }
+  const testing::Separation plates = testing::Separations(page, 100);
+  ASSERT_EQ(plates.black.width, 394);
+  ASSERT_EQ(plates.black.height, 394);
+  // Away from the dots: no ink above and below the art, the art's inks inside it.
+  const auto inkedOutsideDots = [&](std::int32_t y, std::uint8_t cyan) {
+    int wrong = 0;
+    for (std::int32_t x = 2; x < 392; ++x) {
+      if (plates.black.At(x, y) != 0) continue;
+      wrong += std::abs(int{plates.cyan.At(x, y)} - int{cyan}) > 3;
+    }
+    return wrong;
+  };
+  EXPECT_EQ(inkedOutsideDots(30, 0), 0);
+  EXPECT_EQ(inkedOutsideDots(197, 55), 0);
+  EXPECT_EQ(inkedOutsideDots(365, 0), 0);
+  std::filesystem::remove(page);
+
+  // 400 x 600 pixels at 10 dpi: 40 x 60 inches, beyond A3; made, with the notice.
+  ASSERT_EQ(RunTool("convert -size 400x600 xc:white -units PixelsPerInch -density 10 PNG24:big.png").status, 0);
+  run = Cli({"create", "--format", "pdf", "--art", "big.png", "--resolution", "100", "--keydot-offset", "1",
+             "--infodot-offset", "1"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(run.err.ends_with(notice + "\n1016 x 1524 mm\n")) << run.err;
+  // Fitted to A4 (the paper when none is named), it is not.
+  run = Cli({"create", "--format", "pdf", "--art", "big.png", "--resolution", "100", "--keydot-offset", "1",
+             "--infodot-offset", "1", "--fit"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err.find(notice), std::string::npos);
+  EXPECT_EQ(Cli({"create", "--paper", "a4"}).status, 2);
+  EXPECT_EQ(Cli({"create", "--format", "pdf", "--art", "big.png", "--paper", "a9"}).status, 2);
+}
+
 // One PNG chunk: length, type, data and CRC.
 std::string PngChunk(const std::string& type, const std::string& data) {
   std::string chunk;

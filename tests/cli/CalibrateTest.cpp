@@ -186,7 +186,7 @@ TEST_F(CalibrateTest, BadFieldsAndOptionsWriteNothing) {
       {{"--side", "1.9"}, 1, std::string(LoadString(IDS_ERR_SHEET_SIDE))},
       {{"--paper", "30x30"}, 1, std::string(LoadString(IDS_ERR_SHEET_NO_ROOM))},
       {{"--audio", "D23130042/DS128.MP3"}, 1, std::string(LoadString(IDS_ERR_FILE_NUMBER_RANGE))},
-      {{"--paper", "a5"}, 2, "--paper takes"},
+      {{"--paper", "a6"}, 2, "--paper takes"},
       {{"--side", "-3"}, 2, "--side takes"},
       {{"--audio", "D1/DS001.MP3", "--cells", "0000000000000000"}, 2, "exclude each other"},
       {{"--profile", "x"}, 2, "--profile takes"},
@@ -204,9 +204,11 @@ TEST_F(CalibrateTest, BadFieldsAndOptionsWriteNothing) {
   // were listed, nothing is left behind.
   const std::pair<std::string, std::string> outputs[] = {
       {"sheet.tif", std::string(LoadString(IDS_ERR_SHEET_FORMAT))},
-      {"missing/sheet.png", std::string(LoadString(IDS_ERR_OPEN_OUTPUT))},
+      {"missing/sheet.png",
+       std::string(LoadString(IDS_ERR_OPEN_OUTPUT)) + "\nmissing/sheet-1.png\nNo such file or directory"},
       {"sheet", std::string(LoadString(IDS_ERR_SHEET_FORMAT))},
-      {"missing/sheet.pdf", std::string(LoadString(IDS_ERR_OPEN_OUTPUT))},
+      {"missing/sheet.pdf",
+       std::string(LoadString(IDS_ERR_OPEN_OUTPUT)) + "\nmissing/sheet.pdf\nNo such file or directory"},
       {"folder", std::string(LoadString(IDS_ERR_SHEET_FORMAT))},
   };
   for (const auto& [output, message] : outputs) {
@@ -217,11 +219,11 @@ TEST_F(CalibrateTest, BadFieldsAndOptionsWriteNothing) {
     EXPECT_TRUE(std::filesystem::is_empty("folder"));
   }
   // A folder in the sheet's place: the message, which speaks of opening,
-  // gives the system's reason below it.
+  // gives the path and the system's reason below it.
   std::filesystem::create_directories("taken.pdf");
   const CliRun taken = Cli({"calibrate", "taken.pdf"});
   EXPECT_EQ(taken.status, 1);
-  EXPECT_EQ(taken.err, std::string(LoadString(IDS_ERR_OPEN_OUTPUT)) + "\n" + std::strerror(EISDIR) + "\n");
+  EXPECT_EQ(taken.err, std::string(LoadString(IDS_ERR_OPEN_OUTPUT)) + "\ntaken.pdf\n" + std::strerror(EISDIR) + "\n");
   EXPECT_TRUE(std::filesystem::is_empty("taken.pdf"));
 }
 

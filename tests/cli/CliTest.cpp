@@ -61,8 +61,10 @@ TEST_F(CliTest, InformationDotsOnTheReferenceDotsGiveANotice) {
 TEST_F(CliTest, FailedOpenPrintsTheFieldsThenTheErrorOnStderr) {
   const CliRun run = Cli({"create", "--output-folder", "missing", "--no-number"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.out.find("output: missing/DS106.bmp\n"), std::string::npos);
-  EXPECT_EQ(run.err, "出力ファイルのオープンに失敗しました\n");
+  // The image is never named as output; the message gives its path and the reason.
+  EXPECT_EQ(run.out.find("output:"), std::string::npos);
+  EXPECT_NE(run.out.find("dot code: "), std::string::npos);
+  EXPECT_EQ(run.err, "出力ファイルのオープンに失敗しました\nmissing/DS106.bmp\nNo such file or directory\n");
 }
 
 TEST_F(CliTest, CellsOptionFormsAndLayoutSwitches) {
@@ -297,7 +299,7 @@ TEST_F(CliTest, SelectAllMakesTheFolderImages) {
 
   run = Cli({"select", "Sounds/D23130042/DS001.MP3", "--all", "--output-folder", "missing", "--no-number"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "出力ファイルのオープンに失敗しました\n");
+  EXPECT_EQ(run.err, "出力ファイルのオープンに失敗しました\nmissing/DS001.bmp\nNo such file or directory\n");
   EXPECT_EQ(run.out.find("DS002"), std::string::npos);
 }
 
@@ -365,7 +367,9 @@ TEST_F(CliTest, CsvWritesTheListAndPrintsTheSoundRoot) {
   run = Cli({"csv", "missing/list.csv"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "CSVファイルの出力に失敗しました\n");
+  EXPECT_EQ(run.err, "CSVファイルの出力に失敗しました\n" +
+                         (std::filesystem::current_path() / "missing/list.csv").string() +
+                         "\nNo such file or directory\n");
 }
 
 // Where a message goes follows its style alone, so a new success message needs

@@ -191,6 +191,26 @@ TEST_F(SheetCli, PngPagesOfACodeListHoldEveryCodeWhereItsLineSays) {
   }
 }
 
+TEST_F(SheetCli, ProgressIsShownOnATerminalOnlyAndLeavesTheOutputAsItIs) {
+  const std::vector<std::string> args = {"dotsmith-cli", "sheet", dir / "cards.pdf", "--codes",
+                                         "4165-1616-0361-7252,2527-5034-4361-7052"};
+  std::vector<const char*> argv;
+  for (const std::string& arg : args) argv.push_back(arg.c_str());
+  std::string outs[2], errs[2];
+  for (const bool terminal : {false, true}) {
+    std::ostringstream out, err;
+    ASSERT_EQ(RunCli(static_cast<int>(argv.size()), argv.data(), out, err, terminal), 0) << err.str();
+    outs[terminal] = out.str();
+    errs[terminal] = err.str();
+  }
+  EXPECT_EQ(outs[true], outs[false]);
+  EXPECT_EQ(errs[false], "");
+  // One line rewritten in place, taken away before each line of output and at the end.
+  const std::string text = "\rシートを作成しています", line = text + " ", clear = "\r\x1b[K";
+  EXPECT_EQ(errs[true],
+            text + "\x1b[K" + line + "0%\x1b[K" + clear + line + "50%\x1b[K" + clear + line + "100%\x1b[K" + clear);
+}
+
 TEST_F(SheetCli, FrameAndCodeNumberOnlyWhenAskedFor) {
   const std::string code = "4165-1616-0361-7252";
   for (const bool asked : {false, true}) {
@@ -261,7 +281,7 @@ TEST_F(SheetCli, BadInputGetsAMessageAndWritesNothing) {
        1,
        std::string(LoadString(IDS_ERR_SHEET_FORMAT))},
       {"unknown paper",
-       {"sheet", dir / "old.pdf", "--codes", codes, "--paper", "a5"},
+       {"sheet", dir / "old.pdf", "--codes", codes, "--paper", "a6"},
        1,
        std::string(LoadString(IDS_ERR_SHEET_PAPER))},
       {"margin that is no length",

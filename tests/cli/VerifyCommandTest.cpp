@@ -213,6 +213,13 @@ TEST_F(VerifyCommandTest, SheetVerifyReadsEveryPatchBack) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
   }
+  // Reading the sheet without --all gives one code, and says how many more
+  // there are; a one-code image says nothing more.
+  const CliRun one = Cli({"verify", "sheet-1.png"});
+  EXPECT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(std::count(one.out.begin(), one.out.end(), '\n'), 5) << one.out;
+  EXPECT_EQ(one.err, "2 more codes in the image; --all lists every code with its page and place\n");
+
   // Patches of a single tile cannot be read with certainty: each is named.
   const CliRun run = Cli({"sheet", "small.pdf", "--codes", codes, "--side", "2.1", "--verify"});
   EXPECT_EQ(run.status, 1);
@@ -256,6 +263,21 @@ TEST_F(VerifyCommandTest, OurOwnManyPageSheetReadsBackPageByPageAndAgainstItsLis
   EXPECT_NE(run.err.find("page 1 at "), std::string::npos) << run.err;
   EXPECT_NE(run.err.find(": " + absent), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find(codes[1]), std::string::npos) << run.err;
+}
+
+TEST_F(VerifyCommandTest, ACalibrationSheetRecordsEveryPatchAndReadsBackAgainstItsList) {
+  ASSERT_EQ(Cli({"calibrate", "cal.pdf", "--resolution", "600"}).status, 0);
+  const std::string bytes = ReadFileBytes("cal.pdf");
+  const std::size_t list = bytes.find("/DotsmithCodes(");
+  ASSERT_NE(list, std::string::npos);
+  // One entry a variant patch, each holding the one code.
+  const std::string entries = bytes.substr(list, bytes.find(')', list) - list);
+  const CliRun variants = Cli({"calibrate", "other.pdf", "--resolution", "600"});
+  EXPECT_EQ(std::count(entries.begin(), entries.end(), ';') + 1,
+            std::count(variants.out.begin(), variants.out.end(), '\n') - 2);
+  const CliRun run = Cli({"verify", "--all", "cal.pdf"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.substr(0, 26), "code: 4165-1616-0361-7252 ");
 }
 
 TEST_F(VerifyCommandTest, AWideSheetAt1200DpiReadsBackAtTheResolutionItRecords) {

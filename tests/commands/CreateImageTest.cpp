@@ -157,6 +157,7 @@ TEST_F(CreateImageTest, InformationDotsOnTheReferenceDotsAreMadeWithANotice) {
     fresh.SetCheck(IDC_DOT_1X1, c.dotSize == 1);
     fresh.SetCheck(IDC_DOT_2X2, c.dotSize == 2);
     Session s;
+    fresh.replies.push_back(true);  // each case replaces the image of the one before
     EXPECT_EQ(OnCreateImage(fresh, s), CreateImageResult::kWritten) << c.infoDot;
     if (c.notice.empty()) {
       EXPECT_EQ(fresh.MessageIds(), std::vector<int>{IDS_OUTPUT_DONE}) << c.resolution << " D " << c.infoDot;
@@ -178,6 +179,7 @@ TEST_F(CreateImageTest, InformationDotsOnTheReferenceDotsAreMadeWithANotice) {
   again.WriteText(IDC_OUTPUT_FOLDER, dir.Path().string());
   again.SetCheck(IDC_DRAW_NUMBER, 0);
   again.WriteText(IDC_INFODOT_OFFSET, "4");
+  again.replies.push_back(true);
   OnCreateImage(again, s);
   EXPECT_EQ(ReadFileBytes(dir / "DS106.bmp"), ReadFileBytes(dir / "plain/DS106.bmp"));
 }
@@ -195,6 +197,7 @@ TEST_F(CreateImageTest, AcceptedEdgesOfTheChecks) {
     dialog.WriteText(IDC_KEYDOT_OFFSET, c.keyDot);
     dialog.WriteText(IDC_INFODOT_OFFSET, c.infoDot);
     dialog.WriteText(IDC_CODE_COUNT, c.count);
+    dialog.replies.push_back(true);  // the second replaces the first one's image
     EXPECT_EQ(Run(), CreateImageResult::kWritten) << c.resolution << " " << c.keyDot;
   }
 }
@@ -208,8 +211,8 @@ TEST_F(CreateImageTest, TheLargestCodeCountPassesTheChecks) {
   AtomicFile::FailAfterBytesForTesting(-1);
   EXPECT_EQ(result, CreateImageResult::kNotWritten);
   EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_ERR_OPEN_OUTPUT});
-  // The message speaks of opening; the detail gives the real cause.
-  EXPECT_EQ(dialog.messages[0].detail, std::strerror(ENOSPC));
+  // The message speaks of opening; the detail gives the path and the real cause.
+  EXPECT_EQ(dialog.messages[0].detail, (dir / "DS106.bmp") + "\n" + std::strerror(ENOSPC));
   EXPECT_TRUE(dir.Entries().empty());
 }
 
@@ -245,7 +248,9 @@ TEST_F(CreateImageTest, FailedOpenStillShowsTheNewCode) {
   dialog.WriteText(IDC_CELL_0, "0");
   EXPECT_EQ(Run(), CreateImageResult::kNotWritten);
   EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_ERR_OPEN_OUTPUT});
-  EXPECT_EQ(dialog.messages[0].detail, "");  // the message names the cause itself
+  // The path, and the system's reason.
+  EXPECT_EQ(dialog.messages[0].detail, (dir / "missing/DS104.bmp") + "\n" + std::strerror(ENOENT));
+  EXPECT_TRUE(dialog.reports.empty());  // no output is named before it is in place
   EXPECT_EQ(dialog.ReadText(IDC_DOT_CODE).substr(0, 1), "0");
   EXPECT_TRUE(dialog.IsEnabled(IDC_PLAY_AUDIO));
   EXPECT_TRUE(dir.Entries().empty());

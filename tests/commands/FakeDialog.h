@@ -51,6 +51,17 @@ class FakeDialog : public ControlTable {
     return answer;
   }
   void Report(ReportItem item, std::string_view value) override { reports.emplace_back(item, std::string(value)); }
+  // Progress is logged as "begin TEXT", the fractions in per cent, and "end".
+  void BeginProgress(std::string_view text) override { progress.push_back("begin " + std::string(text)); }
+  void SetProgress(double fraction) override {
+    ++fractionsReported;
+    progress.push_back(fraction < 0 ? "?" : std::to_string(static_cast<int>(fraction * 100 + 0.5)) + "%");
+  }
+  // The user asks to stop once `cancelAtFraction` fractions have been
+  // reported, as if Cancel were clicked while the last of them was shown;
+  // never while it is 0.
+  bool CancelRequested() override { return cancelAtFraction > 0 && fractionsReported >= cancelAtFraction; }
+  void EndProgress() override { progress.push_back("end"); }
 
   // The string numbers of the messages shown, in order.
   std::vector<int> MessageIds() const {
@@ -66,6 +77,9 @@ class FakeDialog : public ControlTable {
   std::vector<FileDialogRequest> requests;
   std::deque<std::optional<FileDialogResult>> answers;
   std::vector<std::pair<ReportItem, std::string>> reports;
+  std::vector<std::string> progress;
+  int cancelAtFraction = 0;
+  int fractionsReported = 0;
 };
 
 }  // namespace dotsmith::testing

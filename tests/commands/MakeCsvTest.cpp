@@ -96,12 +96,17 @@ TEST_F(MakeCsvTest, DotCodeColumnIsWhatImageCreationShowsAfterSelection) {
   }
 }
 
-TEST_F(MakeCsvTest, FolderWithoutAudioFoldersGivesTheHeaderAlone) {
+TEST_F(MakeCsvTest, FolderWithoutAudioFoldersGivesTheHeaderAloneAndANoticeNamingIt) {
   MakeFiles({"Music/DS001.MP3", "Dnotes.txt"});
+  const std::string before = session.soundRoot;
   Save(dir / "list.csv");
   EXPECT_EQ(ReadFileBytes(dir / "list.csv"), kHeader);
-  EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_CSV_DONE});
-  EXPECT_EQ(session.soundRoot, dir.Path().string());
+  EXPECT_EQ(dialog.MessageIds(), (std::vector<int>{IDS_CSV_NO_AUDIO_FOLDER, IDS_CSV_DONE}));
+  EXPECT_EQ(dialog.messages[0].style, MessageStyle::kWarning);
+  EXPECT_EQ(dialog.messages[0].detail, dir.Path().string());
+  // A folder without audio folders does not become the sound root.
+  EXPECT_EQ(session.soundRoot, before);
+  EXPECT_TRUE(dialog.reports.empty());
 }
 
 // What cannot be read is left out of the list and named; the rest is written.

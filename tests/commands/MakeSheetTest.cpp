@@ -39,12 +39,23 @@ TEST(MakeSheet, EachBadFieldIsRefusedWithItsMessageAndFocusAndNothingIsWritten) 
        IDC_INFODOT_OFFSET},
       {"output name", [](FakeDialog& d) { d.WriteText(IDC_SHEET_OUTPUT, "sheet.tif"); }, IDS_ERR_SHEET_FORMAT,
        IDC_SHEET_OUTPUT},
-      {"paper", [](FakeDialog& d) { d.WriteText(IDC_SHEET_PAPER, "b5"); }, IDS_ERR_SHEET_PAPER, IDC_SHEET_PAPER},
+      {"paper", [](FakeDialog& d) { d.WriteText(IDC_SHEET_PAPER, "b6"); }, IDS_ERR_SHEET_PAPER, IDC_SHEET_PAPER},
       {"margin", [](FakeDialog& d) { d.WriteText(IDC_SHEET_MARGIN, "ten"); }, IDS_ERR_SHEET_LENGTH, IDC_SHEET_MARGIN},
       {"side", [](FakeDialog& d) { d.WriteText(IDC_SHEET_SIDE, ""); }, IDS_ERR_SHEET_LENGTH, IDC_SHEET_SIDE},
       {"gap", [](FakeDialog& d) { d.WriteText(IDC_SHEET_GAP, "5,5"); }, IDS_ERR_SHEET_LENGTH, IDC_SHEET_GAP},
-      {"code list", [](FakeDialog& d) { d.WriteText(IDC_SHEET_CODES, "4165-1616-0361-7253"); }, IDS_ERR_SHEET_CODE,
+      {"code list", [](FakeDialog& d) { d.WriteText(IDC_SHEET_CODES, "4165-1616-0361-725"); }, IDS_ERR_SHEET_CODE,
        IDC_SHEET_CODES},
+      {"checksum of the wrong parity", [](FakeDialog& d) { d.WriteText(IDC_SHEET_CODES, "4165-1616-0361-7253"); },
+       IDS_ERR_SHEET_CHECKSUM, IDC_SHEET_CODES},
+      {"wrong checksum", [](FakeDialog& d) { d.WriteText(IDC_SHEET_CODES, "4165-1616-0361-7254"); },
+       IDS_ERR_SHEET_CHECKSUM, IDC_SHEET_CODES},
+      {"empty audio folder field",
+       [](FakeDialog& d) {
+         d.SetCheck(IDC_SHEET_FROM_CODES, 0);
+         d.SetCheck(IDC_SHEET_FROM_FOLDER, 1);
+         d.WriteText(IDC_SHEET_AUDIO_FOLDER, "");
+       },
+       IDS_ERR_SHEET_AUDIO_FOLDER_EMPTY, IDC_SHEET_AUDIO_FOLDER},
       {"side below a tile", [](FakeDialog& d) { d.WriteText(IDC_SHEET_SIDE, "2"); }, IDS_ERR_SHEET_SIDE,
        IDC_SHEET_SIDE},
       {"no room", [](FakeDialog& d) { d.WriteText(IDC_SHEET_PAPER, "20x20"); }, IDS_ERR_SHEET_NO_ROOM,
@@ -150,6 +161,43 @@ TEST(MakeSheet, ReportsEveryPatchInPageOrderThenEveryFileThenSucceeds) {
 // the range really allowed, and an information-dot offset that puts the dots
 // onto the reference dots still makes the sheet, with a notice that the pen
 // may not read it.
+TEST(MakeSheet, ShowsItsProgressByPatchAndACancelWritesNoPage) {
+  const std::string codes = std::string(kCode) + ",2527-5034-4361-7052,6727-5034-4361-7050,4165-1616-0361-7252";
+  for (const char* name : {"sheet.png", "sheet.pdf"}) {
+    for (const int cancelAt : {0, 3, 5}) {
+      TempDir dir;
+      SheetDialog dialog(dir);
+      dialog.WriteText(IDC_SHEET_OUTPUT, dir / name);
+      // Two patches a page, four patches: two pages.
+      dialog.WriteText(IDC_SHEET_CODES, codes);
+      dialog.WriteText(IDC_SHEET_PAPER, "30x20");
+      dialog.WriteText(IDC_SHEET_MARGIN, "2");
+      dialog.WriteText(IDC_SHEET_SIDE, "10");
+      dialog.cancelAtFraction = cancelAt;
+      Session session;
+      const MakeSheetResult result = OnMakeSheet(dialog, session);
+      const std::vector<std::string> shown(dialog.progress.begin(),
+                                           dialog.progress.begin() + (cancelAt == 0 ? 7 : cancelAt + 1));
+      const std::vector<std::string> all = {"begin シートを作成しています", "0%", "25%", "50%", "75%", "100%", "end"};
+      EXPECT_EQ(dialog.progress.back(), "end") << name << cancelAt;
+      EXPECT_EQ(shown, std::vector<std::string>(all.begin(), all.begin() + static_cast<long>(shown.size())))
+          << name << cancelAt;
+      if (cancelAt == 0) {
+        EXPECT_EQ(result, MakeSheetResult::kWritten) << name;
+        EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_SHEET_DONE}) << name;
+        EXPECT_FALSE(dir.Entries().empty()) << name;
+      } else {
+        // Cancelled on the second page or just before the files would be
+        // written: no file at all, no message, no file reported.
+        EXPECT_EQ(result, MakeSheetResult::kNotWritten) << name << cancelAt;
+        EXPECT_TRUE(dialog.messages.empty()) << name << cancelAt;
+        EXPECT_TRUE(dir.Entries().empty()) << name << cancelAt;
+        for (const auto& report : dialog.reports) EXPECT_NE(report.first, ReportItem::kOutputPath);
+      }
+    }
+  }
+}
+
 TEST(MakeSheet, DotOffsetsAreCheckedAndNoticedAsImageCreationDoes) {
   const struct {
     const char* keyDot;
@@ -171,7 +219,8 @@ TEST(MakeSheet, DotOffsetsAreCheckedAndNoticedAsImageCreationDoes) {
     OnMakeSheet(dialog, session);
     const std::string what = std::string("K") + c.keyDot + " D" + c.infoDot;
     ASSERT_EQ(dialog.MessageIds(), c.messages) << what;
-    EXPECT_EQ(dialog.messages[0].detail, c.detail) << what;
+    // The success message names the file made.
+    EXPECT_EQ(dialog.messages[0].detail, c.detail.empty() ? dir / "sheet-1.png" : c.detail) << what;
     EXPECT_EQ(dir.Entries().size(), c.messages.back() == IDS_SHEET_DONE ? 1u : 0u) << what;
   }
 }

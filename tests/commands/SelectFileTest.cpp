@@ -19,6 +19,7 @@ namespace {
 using testing::FakeDialog;
 using testing::Mp3OpenRequest;
 using testing::PathOfLength;
+using testing::ReadFileBytes;
 using testing::TempDir;
 
 // The cell edits row by row, "3223 3010 1132 320" for cells 0-14.
@@ -207,13 +208,37 @@ TEST_F(SelectFileTest, BatchMakesTheImageOfEveryAudioFileOfTheFolder) {
   EXPECT_EQ(dialog.reports[1], std::make_pair(ReportItem::kOutputPath, out + "/DS001.bmp"));
 }
 
+TEST_F(SelectFileTest, BatchShowsItsProgressAndACancelKeepsOnlyWholeImages) {
+  AudioFolder("D23130042", {"DS001.MP3", "DS002.MP3", "DS003.MP3"});
+  Choose(dir / "Sounds/D23130042/DS001.MP3", true);
+  const std::string step = "begin フォルダーの音声ファイルの画像を作成しています";
+  // Looking at the images already there, then making them one by one.
+  EXPECT_EQ(dialog.progress, (std::vector<std::string>{step, "end", step, "0%", "33%", "67%", "end"}));
+
+  // Cancel while the second image is on its way: the first stays, whole and
+  // as a full run makes it; nothing else is written and no success is claimed.
+  const std::string first = ReadFileBytes(out + "/DS001.bmp");
+  std::filesystem::remove_all(out);
+  std::filesystem::create_directory(out);
+  dialog.messages.clear();
+  dialog.progress.clear();
+  dialog.fractionsReported = 0;
+  dialog.cancelAtFraction = 2;
+  Choose(dir / "Sounds/D23130042/DS001.MP3", true);
+  EXPECT_EQ(Images(), std::vector<std::string>{"DS001.bmp"});
+  EXPECT_EQ(ReadFileBytes(out + "/DS001.bmp"), first);
+  EXPECT_TRUE(dialog.messages.empty());
+  EXPECT_EQ(dialog.progress, (std::vector<std::string>{step, "end", step, "0%", "33%", "end"}));
+  EXPECT_FALSE(session.batchMode);
+}
+
 TEST_F(SelectFileTest, BatchStopsAtTheFirstImageThatCannotBeWritten) {
   AudioFolder("D23130042", {"DS001.MP3", "DS002.MP3", "DS003.MP3"});
   dialog.WriteText(IDC_OUTPUT_FOLDER, dir / "missing");
   Choose(dir / "Sounds/D23130042/DS001.MP3", true);
 
   EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_ERR_OPEN_OUTPUT});
-  EXPECT_EQ(dialog.reports.size(), 2u);  // the sound root and one output path
+  EXPECT_EQ(dialog.reports.size(), 1u);  // the sound root; the image that failed is not named
   EXPECT_FALSE(session.batchMode);
   EXPECT_TRUE(dialog.IsEnabled(IDC_PLAY_AUDIO));
 }

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "commands/PrinterProfiles.h"
 #include "commands/Settings.h"
 #include "res/ResourceIds.h"
 #include "tests/commands/FakeDialog.h"
@@ -179,6 +180,17 @@ TEST(SettingsLocationTest, SavingMakesThePerUserFolderOnlyWhenAsked) {
   }
   // A second save finds the folder there.
   EXPECT_TRUE(SaveSettings(dialog, session));
+
+  // A printer profile saved before the dialog ever closed makes it too.
+  TempDir fresh;
+  Session first;
+  first.settingsPath = fresh / "cfg/dotsmith/Dotsmith.ini";
+  first.createSettingsFolder = true;
+  ASSERT_TRUE(SavePrinterProfile(dialog, first, "laser", {600, 1, 3, 2}));
+  EXPECT_NE(ReadFileBytes(first.settingsPath).find("[PRINTER:laser]"), std::string::npos);
+  struct stat made {};
+  ASSERT_EQ(::stat((fresh / "cfg/dotsmith").c_str(), &made), 0);
+  EXPECT_EQ(made.st_mode & 0777, 0700u);
 
   // A file where the folder should be: nothing is saved and the file stays.
   TempDir blocked;

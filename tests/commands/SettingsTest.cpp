@@ -286,6 +286,44 @@ TEST_F(SettingsTest, SaveWritesThroughALinkAndKeepsTheFilesMode) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "kept"), {}), 1);
 }
 
+TEST_F(SettingsTest, TwoInstancesKeepWhatTheOtherSavedUnlessTheyChangedItToo) {
+  WriteFileBytes(session.settingsPath, kFirstStartFile);
+  FakeDialog other;
+  Session otherSession;
+  otherSession.settingsPath = session.settingsPath;
+  LoadSettings(dialog, session);
+  LoadSettings(other, otherSession);
+  // The first saves a new resolution; the second, still showing the old one,
+  // then saves a new key-dot offset and the output folder both changed.
+  dialog.WriteText(IDC_RESOLUTION, "600");
+  dialog.WriteText(IDC_OUTPUT_FOLDER, "/first");
+  ASSERT_TRUE(SaveSettings(dialog, session));
+  other.WriteText(IDC_KEYDOT_OFFSET, "3");
+  other.WriteText(IDC_OUTPUT_FOLDER, "/second");
+  ASSERT_TRUE(SaveSettings(other, otherSession));
+  IniProfile saved(File());
+  EXPECT_EQ(saved.ReadString("OUTPUT", "RESOULUTION", ""), "600");
+  EXPECT_EQ(saved.ReadString("GRID", "KEYDOT_OFFSET", ""), "3");
+  EXPECT_EQ(saved.ReadString("OUTPUT", "FOLDER_PATH", ""), "/second");
+  // Saved once, the second's later saves compare with what it stored: the
+  // first's next change of the resolution stays too.
+  dialog.WriteText(IDC_RESOLUTION, "1200");
+  ASSERT_TRUE(SaveSettings(dialog, session));
+  ASSERT_TRUE(SaveSettings(other, otherSession));
+  EXPECT_EQ(IniProfile(File()).ReadString("OUTPUT", "RESOULUTION", ""), "1200");
+  EXPECT_EQ(IniProfile(File()).ReadString("GRID", "KEYDOT_OFFSET", ""), "3");
+}
+
+TEST_F(SettingsTest, AFileThatCannotBeReadIsNeverWrittenAndCloseSaysNothingMore) {
+  std::filesystem::create_directory(session.settingsPath);
+  ASSERT_EQ(LoadSettings(dialog, session), ProfileLoad::kUnreadable);
+  EXPECT_TRUE(session.settingsUnreadable);
+  SaveSettingsOnClose(dialog, session);
+  EXPECT_TRUE(dialog.messages.empty());
+  EXPECT_TRUE(std::filesystem::is_directory(session.settingsPath));
+  EXPECT_TRUE(std::filesystem::is_empty(session.settingsPath));
+}
+
 TEST_F(SettingsTest, AFailedSaveIsShownAtClose) {
   LoadSettings(dialog, session);
   struct Case {

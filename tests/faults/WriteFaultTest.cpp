@@ -44,8 +44,9 @@ TEST(FullDisk, ImageWriteFailsAndKeepsTheOldFile) {
   session.batchMode = true;
   EXPECT_EQ(CreateImageIn(disk.Dir().Path().string(), dialog, session), CreateImageResult::kNotWritten);
   EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_ERR_OPEN_OUTPUT});
-  // The message names a failed open; the system's reason says the disk is full.
-  EXPECT_EQ(dialog.messages[0].detail, std::strerror(ENOSPC));
+  // The message names a failed open; the path and the system's reason say
+  // the disk is full.
+  EXPECT_EQ(dialog.messages[0].detail, (disk.Dir() / "DS106.bmp") + "\n" + std::strerror(ENOSPC));
   EXPECT_FALSE(session.batchMode);
   EXPECT_EQ(disk.Entries(), std::vector<std::string>{"DS106.bmp"});
   EXPECT_EQ(ReadFileBytes(disk.Dir() / "DS106.bmp"), kOldBytes);
@@ -99,6 +100,7 @@ TEST(UnwritableFolder, ImageSettingsAndCsvFailAndChangeNothing) {
   for (const std::string& folder : folders) {
     FakeDialog dialog;
     Session session;
+    dialog.replies.push_back(true);  // yes, replace the old image
     EXPECT_EQ(CreateImageIn(folder, dialog, session), CreateImageResult::kNotWritten) << folder;
     EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_ERR_OPEN_OUTPUT}) << folder;
     session.settingsPath = folder + "/Dotsmith.ini";

@@ -27,8 +27,8 @@ class LanguageTest : public QObject {
     CDotsmithDlg dialog;
     dialog.GetSession().settingsPath = test.dir / "Dotsmith.ini";
     dialog.show();
-    QCOMPARE(dialog.windowTitle(), Expected("Kelpo用ドットコード作成プログラム", "Dot code maker for Kelpo"));
-    QCOMPARE(dialog.Controls().Get<QPushButton>(IDOK)->text(), Expected("画像作成", "Create image"));
+    QCOMPARE(dialog.windowTitle(), Expected("Kelpo用ドットコード作成プログラム", "Dot Code Maker for Kelpo"));
+    QCOMPARE(dialog.Controls().Get<QPushButton>(IDOK)->text(), Expected("画像作成", "Create Image"));
     QVERIFY(testing::MenuEntry(dialog.SystemMenu(), Expected("閉じる(&C)", "&Close")) != nullptr);
 
     dialog.Controls().Get<QLineEdit>(IDC_OUTPUT_FOLDER)->setText(QString::fromStdString(test.dir.Path().string()));

@@ -1,9 +1,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRawFont>
 #include <QTimer>
@@ -123,7 +125,7 @@ class MainDialogTest : public QObject {
     QCOMPARE(messages.size(), created);
     QCOMPARE(messages.front().text, ToQString(LoadString(IDS_OUTPUT_DONE)));
     QCOMPARE(messages.front().caption, QStringLiteral("Dotsmith"));
-    QCOMPARE(messages.front().icon, QMessageBox::NoIcon);
+    QCOMPARE(messages.front().icon, QMessageBox::Information);
     const CellValues values = BuildCellValues(kInitialDigits, kInitialDigits[kChecksumCell]);
     QCOMPARE(ToQString(dialog_->ReadText(IDC_DOT_CODE)), ToQString(FormatCodeString(values)));
   }
@@ -326,39 +328,23 @@ class MainDialogTest : public QObject {
     Open();
     // Disabled controls (the checksum cell, the play button) are skipped too;
     // the cells go down each column.
-    const QList<int> expected = {IDOK,
-                                 IDCANCEL,
-                                 1000,
-                                 1004,
-                                 1003,
-                                 1001,
-                                 1002,
-                                 1026,
-                                 1027,
-                                 1006,
-                                 1010,
-                                 1014,
-                                 1018,
-                                 1007,
-                                 1011,
-                                 1015,
-                                 1019,
-                                 1008,
-                                 1012,
-                                 1016,
-                                 1020,
-                                 1009,
-                                 1013,
-                                 1017,
-                                 1029,
-                                 1025,
-                                 1030,
-                                 1032,
-                                 IDC_SELECT_FILE,
-                                 IDC_MAKE_CSV,
-                                 1005,
-                                 1031,
-                                 IDOK};
+    const QList<int> expected = {IDOK,         IDCANCEL,
+                                 1000,         IDC_OUTPUT_BROWSE,
+                                 1004,         1003,
+                                 1001,         1002,
+                                 1026,         1027,
+                                 1006,         1010,
+                                 1014,         1018,
+                                 1007,         1011,
+                                 1015,         1019,
+                                 1008,         1012,
+                                 1016,         1020,
+                                 1009,         1013,
+                                 1017,         1029,
+                                 1025,         1030,
+                                 1032,         IDC_SELECT_FILE,
+                                 IDC_MAKE_CSV, 1005,
+                                 1031,         IDOK};
     QList<int> walked = {FocusedControl()};
     while (walked.size() < expected.size()) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -455,8 +441,8 @@ class MainDialogTest : public QObject {
   void messagesCarryTheNameAndTheIconOfTheirStyle_data() {
     QTest::addColumn<int>("style");
     QTest::addColumn<int>("icon");
-    QTest::newRow("ok") << int(MessageStyle::kOk) << int(QMessageBox::NoIcon);
-    QTest::newRow("success") << int(MessageStyle::kSuccess) << int(QMessageBox::NoIcon);
+    QTest::newRow("ok") << int(MessageStyle::kOk) << int(QMessageBox::Critical);
+    QTest::newRow("success") << int(MessageStyle::kSuccess) << int(QMessageBox::Information);
     QTest::newRow("error") << int(MessageStyle::kError) << int(QMessageBox::Critical);
     QTest::newRow("warning") << int(MessageStyle::kWarning) << int(QMessageBox::Warning);
   }
@@ -469,6 +455,48 @@ class MainDialogTest : public QObject {
     QCOMPARE(messages[0].caption, QStringLiteral("Dotsmith"));
     QCOMPARE(messages[0].text, QStringLiteral("音声ファイルの再生に失敗しました\n/music/DS001.MP3"));
     QTEST(int(messages[0].icon), "icon");
+    // The box made for it shows that icon and breaks its lines only where
+    // the text does.
+    const std::unique_ptr<QMessageBox> box = MessagePresenter::MakeBox(dialog_.get(), messages[0]);
+    QTEST(int(box->icon()), "icon");
+    auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    QVERIFY(label);
+    QVERIFY(!label->wordWrap());
+  }
+
+  // A field's context menu keeps its own entries and offers the window menu's below them.
+  void theWindowMenuOpensFromAFieldsContextMenuToo() {
+    Open();
+    QStringList entries;
+    QTimer::singleShot(0, [&] {
+      QMenu* menu = nullptr;
+      QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
+      for (QAction* action : menu->actions()) entries << action->text();
+      menu->close();
+    });
+    auto* field = Get<QLineEdit>(IDC_OUTPUT_FOLDER);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), field->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(field, &event);
+    QVERIFY2(entries.contains(ToQString(LoadString(IDS_READ_IMAGE_MENU))), qPrintable(entries.join(',')));
+    QVERIFY(entries.contains(ToQString(LoadString(IDS_SHEET_MENU))));
+    // The field's own entries come first.
+    QVERIFY(entries.size() > dialog_->SystemMenu().actions().size());
+  }
+
+  void aSettingsFileThatCannotBeReadIsNamedAndLeftAlone() {
+    std::filesystem::create_directory(SettingsPath());
+    Open();
+    QList<PresentedMessage> messages;
+    QTRY_VERIFY(!(messages += MessagePresenter::TakeRecorded()).isEmpty());
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].text, ToQString(std::string(LoadString(IDS_ERR_SETTINGS_UNREADABLE)) + "\n" + SettingsPath()));
+    QCOMPARE(messages[0].icon, QMessageBox::Warning);
+    // The dialog shows the defaults; closing it says nothing more and writes nothing.
+    QCOMPARE(ToQString(dialog_->ReadText(IDC_RESOLUTION)), QStringLiteral("500"));
+    dialog_->close();
+    QVERIFY(MessagePresenter::TakeRecorded().isEmpty());
+    QVERIFY(std::filesystem::is_directory(SettingsPath()));
+    QVERIFY(std::filesystem::is_empty(SettingsPath()));
   }
 
   void fileButtonsAskThroughTheFileDialog_data() {

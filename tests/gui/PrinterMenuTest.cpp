@@ -1,6 +1,7 @@
 #include <QAbstractButton>
 #include <QImage>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QtTest>
 #include <algorithm>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include "app/CCalibrationDlg.h"
 #include "app/CDotsmithDlg.h"
 #include "app/CPrintDlg.h"
+#include "app/CProfileListDlg.h"
 #include "app/FileDialog.h"
 #include "app/MessagePresenter.h"
 #include "app/QtText.h"
@@ -81,6 +83,11 @@ class PrinterMenuTest : public QObject {
                            QVERIFY(window);
                            QCOMPARE(window->windowTitle(), QStringLiteral("プリンタ調整"));
                            QCOMPARE(Text(*window, IDC_CAL_RESOLUTION), QStringLiteral("600"));
+                           // Shown, not typed: read-only, never reached by Tab, without a frame.
+                           auto* resolution = window->Controls().Get<QLineEdit>(IDC_CAL_RESOLUTION);
+                           QVERIFY(resolution->isReadOnly());
+                           QVERIFY(!(resolution->focusPolicy() & Qt::TabFocus));
+                           QVERIFY(!resolution->hasFrame());
                            // The variant the fields hold now.
                            QCOMPARE(Text(*window, IDC_CAL_VARIANT), QStringLiteral("S2-K2-D2"));
                            // In micrometres at 600 dpi, a pixel being 42.3 of them.
@@ -102,7 +109,7 @@ class PrinterMenuTest : public QObject {
                            QVERIFY(printing);
                            const QList<PresentedMessage> made = MessagePresenter::TakeRecorded();
                            QCOMPARE(made.size(), 1);
-                           QCOMPARE(made[0].text, ToQString(LoadString(IDS_OUTPUT_DONE)));
+                           QCOMPARE(made[0].text, ToQString(LoadString(IDS_OUTPUT_DONE)) + "\n" + ToQString(sheet));
                            Type(*window, IDC_CAL_VARIANT, QStringLiteral("S1-K3"));
                            QCOMPARE(Text(*window, IDC_CAL_MEASURES), QString());
                            Type(*window, IDC_CAL_VARIANT, QStringLiteral("s1-k3-d1"));
@@ -130,9 +137,10 @@ class PrinterMenuTest : public QObject {
     QVERIFY(closed.find("[PRINTER:Laser & matt]\r\nRESOULUTION=600\r\nDOT_SIZE=1\r\nKEYDOT_OFFSET=3\r\n"
                         "INFODOT_OFFSET=1\r\n") != std::string::npos);
     QVERIFY(closed.find("KEYDOT_OFFSET=3\r\n", closed.find("[GRID]")) != std::string::npos);
-    // Listed before the About entry, its "&" shown as it is.
+    // Listed before the list of them all and the About entry, its "&" shown as it is.
     const QList<QAction*> entries = dialog_->SystemMenu().actions();
-    QCOMPARE(entries[entries.size() - 3]->text(), QStringLiteral("Laser && matt"));
+    QCOMPARE(entries[entries.size() - 4]->text(), QStringLiteral("Laser && matt"));
+    QCOMPARE(entries[entries.size() - 3]->text(), QStringLiteral("その他..."));
     QVERIFY(entries[entries.size() - 2]->isSeparator());
   }
 
@@ -182,7 +190,7 @@ class PrinterMenuTest : public QObject {
     QVERIFY(ToQString(asked->filterPattern).contains(QStringLiteral("*.jpg")));
     const QList<PresentedMessage> messages = MessagePresenter::TakeRecorded();
     QCOMPARE(messages.size(), 1);
-    QCOMPARE(messages[0].text, ToQString(LoadString(IDS_OUTPUT_DONE)));
+    QVERIFY(messages[0].text.startsWith(ToQString(LoadString(IDS_OUTPUT_DONE)) + "\n"));
     // Named after the code string, as image creation names a PDF image.
     const QString code = Text(*dialog_, IDC_DOT_CODE);
     QVERIFY(!code.isEmpty());
@@ -194,9 +202,8 @@ class PrinterMenuTest : public QObject {
     QCOMPARE(test_->dir.Entries().size(), std::size_t{3});
   }
 
-  void theMenuListsAsManyProfilesAsThereAreCommandsFor() {
-    // 300 profiles, each with its own key-dot offset; commands 0x1000 to
-    // 0x1FF0 name 256 of them.
+  void theMenuListsTwentyProfilesAndTheRestAreInTheirList() {
+    // 300 profiles, each with its own information-dot offset.
     std::string settings;
     for (int i = 0; i < 300; ++i) {
       settings += "[PRINTER:p" + std::to_string(i) +
@@ -204,10 +211,75 @@ class PrinterMenuTest : public QObject {
                   "\nINFODOT_OFFSET=" + std::to_string(1 + i) + "\n";
     }
     Open(settings);
-    QVERIFY(MenuEntry(dialog_->SystemMenu(), QStringLiteral("p255")));
-    QVERIFY(!MenuEntry(dialog_->SystemMenu(), QStringLiteral("p256")));
-    dialog_->OnSysCommand(IDM_PRINTER_PROFILE_LAST | 0xF);
-    QCOMPARE(Text(*dialog_, IDC_INFODOT_OFFSET), QStringLiteral("256"));
+    QVERIFY(MenuEntry(dialog_->SystemMenu(), QStringLiteral("p19")));
+    QVERIFY(!MenuEntry(dialog_->SystemMenu(), QStringLiteral("p20")));
+    dialog_->OnSysCommand(IDM_PRINTER_PROFILE_FIRST + 16 * 19 + 0xF);
+    QCOMPARE(Text(*dialog_, IDC_INFODOT_OFFSET), QStringLiteral("20"));
+    // A command past the twenty listed does nothing.
+    dialog_->OnSysCommand(IDM_PRINTER_PROFILE_FIRST + 16 * 20);
+    QCOMPARE(Text(*dialog_, IDC_INFODOT_OFFSET), QStringLiteral("20"));
+
+    // "その他..." lists all 300; one chosen there is applied.
+    QAction* more = MenuEntry(dialog_->SystemMenu(), QStringLiteral("その他..."));
+    QVERIFY(more);
+    bool listed = false;
+    QVERIFY(RunWithModal([&] { more->trigger(); },
+                         [&](QWidget* modal) {
+                           auto* list = qobject_cast<CProfileListDlg*>(modal);
+                           QVERIFY(list);
+                           auto* names = list->Controls().Get<QListWidget>(IDC_PROFILE_LIST);
+                           QCOMPARE(names->count(), 300);
+                           names->setCurrentRow(250);
+                           Click(*list, IDC_PROFILE_APPLY);
+                           QVERIFY(!list->isVisible());
+                           listed = true;
+                         }));
+    QVERIFY(listed);
+    QCOMPARE(Text(*dialog_, IDC_INFODOT_OFFSET), QStringLiteral("251"));
+  }
+
+  void theListRenamesAndDeletesProfiles() {
+    const std::string settings =
+        "[PRINTER:laser]\r\nRESOULUTION=600\r\nDOT_SIZE=1\r\nKEYDOT_OFFSET=3\r\nINFODOT_OFFSET=1\r\n"
+        "[PRINTER:inkjet]\r\nRESOULUTION=1200\r\nDOT_SIZE=2\r\nKEYDOT_OFFSET=2\r\nINFODOT_OFFSET=2\r\n";
+    Open(settings);
+    CProfileListDlg list(*dialog_, dialog_->GetSession(), dialog_.get());
+    list.show();
+    auto* names = list.Controls().Get<QListWidget>(IDC_PROFILE_LIST);
+    QCOMPARE(names->count(), 2);
+    names->setCurrentRow(0);
+    // The name of another profile is refused, and the file stays.
+    Type(list, IDC_PROFILE_NEW_NAME, "Inkjet");
+    Click(list, IDC_PROFILE_RENAME);
+    QList<PresentedMessage> messages = MessagePresenter::TakeRecorded();
+    QCOMPARE(messages.size(), 1);
+    QVERIFY(messages[0].text.startsWith(ToQString(LoadString(IDS_ERR_PROFILE_NAME_TAKEN))));
+    QCOMPARE(ReadFileBytes(SettingsPath()), settings);
+    // A new name keeps the values and every other byte.
+    Type(list, IDC_PROFILE_NEW_NAME, " office ");
+    Click(list, IDC_PROFILE_RENAME);
+    messages = MessagePresenter::TakeRecorded();
+    QCOMPARE(messages.size(), 1);
+    QVERIFY(messages[0].text.startsWith(ToQString(LoadString(IDS_PROFILE_RENAMED))));
+    std::string renamed = settings;
+    renamed.replace(0, std::string("[PRINTER:laser]").size(), "[PRINTER:office]");
+    QCOMPARE(ReadFileBytes(SettingsPath()), renamed);
+    QCOMPARE(names->currentItem()->text(), QStringLiteral("office"));
+    // Deleting asks first; no keeps it, yes removes its section alone.
+    Click(list, IDC_PROFILE_DELETE);
+    QCOMPARE(MessagePresenter::TakeRecorded().size(), 1);
+    QCOMPARE(ReadFileBytes(SettingsPath()), renamed);
+    MessagePresenter::QueueReply(true);
+    Click(list, IDC_PROFILE_DELETE);
+    messages = MessagePresenter::TakeRecorded();
+    QCOMPARE(messages.size(), 2);
+    QVERIFY(messages[0].question);
+    QCOMPARE(ReadFileBytes(SettingsPath()), settings.substr(settings.find("[PRINTER:inkjet]")));
+    QCOMPARE(names->count(), 1);
+    // The window menu lists what is left.
+    dialog_->RebuildSystemMenu();
+    QVERIFY(!MenuEntry(dialog_->SystemMenu(), QStringLiteral("office")));
+    QVERIFY(MenuEntry(dialog_->SystemMenu(), QStringLiteral("inkjet")));
   }
 
   void refusalsKeepTheWindowOpenAndTheFileAsItWas_data() {

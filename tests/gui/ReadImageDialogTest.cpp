@@ -94,7 +94,7 @@ class ReadImageDialogTest : public QObject {
     const QList<PresentedMessage> messages = MessagePresenter::TakeRecorded();
     QCOMPARE(messages.size(), 1);
     QVERIFY(messages[0].text.startsWith(ToQString(LoadString(IDS_ERR_IMAGE_UNREADABLE))));
-    QCOMPARE(messages[0].icon, QMessageBox::NoIcon);
+    QCOMPARE(messages[0].icon, QMessageBox::Critical);
     QCOMPARE(ToQString(dialog_->ReadText(IDC_CELL_0)), QStringLiteral("2"));
     QCOMPARE(ToQString(dialog_->ReadText(IDC_DOT_CODE)), QString());
   }

@@ -1,14 +1,19 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QtTest>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
+#include "app/BackgroundWork.h"
 #include "app/CDotsmithDlg.h"
 #include "app/CSheetDlg.h"
 #include "app/FileDialog.h"
 #include "app/MessagePresenter.h"
+#include "app/ProgressWindow.h"
 #include "app/QtText.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
@@ -92,13 +97,90 @@ class SheetWindowTest : public QObject {
     Click(*window, IDOK);
     const QList<PresentedMessage> messages = MessagePresenter::TakeRecorded();
     QCOMPARE(messages.size(), 1);
-    QCOMPARE(messages[0].text, ToQString(LoadString(IDS_SHEET_DONE)));
+    // It names the file made and offers to open its folder.
+    QCOMPARE(messages[0].text, ToQString(LoadString(IDS_SHEET_DONE)) + "\n" + ToQString(test_->dir / "cards-1.png"));
+    QCOMPARE(messages[0].folder, ToQString(test_->dir.Path().string()));
+    QCOMPARE(messages[0].icon, QMessageBox::Information);
+    const std::unique_ptr<QMessageBox> box = MessagePresenter::MakeBox(window, messages[0]);
+    const QList<QAbstractButton*> buttons = box->buttons();
+    QCOMPARE(buttons.size(), 2);
+    QVERIFY(std::any_of(buttons.begin(), buttons.end(),
+                        [](QAbstractButton* b) { return b->text() == QStringLiteral("フォルダーを開く"); }));
     // A4 at 600 dpi, as the main dialog's resolution says.
     const testing::PngContent page = testing::ReadPng(test_->dir / "cards-1.png");
     QCOMPARE(page.pixels.width, 4961);
     QCOMPARE(page.pixels.height, 7016);
     QCOMPARE(page.pixelsPerMetreX, png_uint_32{23622});
     QVERIFY(window->isVisible());
+  }
+
+  // The sheet is made off the user-interface thread, which goes on handling
+  // events, and its progress window's Cancel leaves no page behind.
+  void cancelInTheProgressWindowWritesNoPage() {
+    CSheetDlg* window = OpenSheetWindow();
+    QVERIFY(window);
+    Click(*window, IDC_SHEET_FROM_CODES);
+    // Three patches of 10 mm, two a page.
+    Type(*window, IDC_SHEET_CODES, "4165-1616-0361-7252,2527-5034-4361-7052,6727-5034-4361-7050");
+    Type(*window, IDC_SHEET_PAPER, "30x20");
+    Type(*window, IDC_SHEET_MARGIN, "2");
+    Type(*window, IDC_SHEET_SIDE, "10");
+    Type(*window, IDC_SHEET_OUTPUT, QString::fromStdString(test_->dir / "cards.png"));
+    int ticks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(0);
+    QStringList seen;
+    int ticksAtFirst = -1;
+    ProgressWindow::SetObserver([&](ProgressWindow& progress) {
+      seen << progress.Text() + QStringLiteral(" ") + QString::number(progress.Percent());
+      QVERIFY(progress.isModal());
+      if (ticksAtFirst < 0) ticksAtFirst = ticks;
+      // Cancel once the second page is about to begin.
+      if (progress.Percent() == 66) {
+        QVERIFY(ticks > ticksAtFirst);
+        progress.CancelButton()->click();
+      }
+    });
+    const auto removeObserver = qScopeGuard([] { ProgressWindow::SetObserver({}); });
+    Click(*window, IDOK);
+    QCOMPARE(seen, (QStringList{"シートを作成しています -1", "シートを作成しています 0", "シートを作成しています 33",
+                                "シートを作成しています 66"}));
+    QVERIFY(MessagePresenter::TakeRecorded().isEmpty());
+    QVERIFY(test_->dir.Entries().empty());
+    QVERIFY(CurrentProgressWindow() == nullptr);
+
+    // The next run starts afresh and writes both pages.
+    seen.clear();
+    ProgressWindow::SetObserver({});
+    Click(*window, IDOK);
+    QCOMPARE(MessagePresenter::TakeRecorded().size(), 1);
+    QVERIFY(std::filesystem::exists(test_->dir / "cards-2.png"));
+  }
+
+  // The browse buttons of the main dialog's output folder and the sheet
+  // window's audio folder ask for a folder, starting at the one typed.
+  void folderButtonsAskForAFolder() {
+    CSheetDlg* window = OpenSheetWindow();
+    QVERIFY(window);
+    std::vector<FileDialogRequest> asked;
+    SetFileDialogAnswerer([&](const FileDialogRequest& request) -> std::optional<FileDialogResult> {
+      asked.push_back(request);
+      return FileDialogResult{test_->dir / "chosen", false};
+    });
+    Type(*window, IDC_SHEET_AUDIO_FOLDER, QStringLiteral("/start/here"));
+    Click(*window, IDC_SHEET_AUDIO_BROWSE);
+    QCOMPARE(ToQString(window->ReadText(IDC_SHEET_AUDIO_FOLDER)), ToQString(test_->dir / "chosen"));
+    QTest::mouseClick(dialog_->Controls().Find(IDC_OUTPUT_BROWSE), Qt::LeftButton);
+    QCOMPARE(ToQString(dialog_->ReadText(IDC_OUTPUT_FOLDER)), ToQString(test_->dir / "chosen"));
+    QCOMPARE(asked.size(), std::size_t{2});
+    QVERIFY(asked[0].folder && asked[1].folder);
+    QCOMPARE(ToQString(asked[0].start), QStringLiteral("/start/here"));
+    QCOMPARE(ToQString(asked[1].start), QStringLiteral("."));
+    // Cancelled, the field stays as it is.
+    SetFileDialogAnswerer([](const FileDialogRequest&) { return std::optional<FileDialogResult>(); });
+    Click(*window, IDC_SHEET_AUDIO_BROWSE);
+    QCOMPARE(ToQString(window->ReadText(IDC_SHEET_AUDIO_FOLDER)), ToQString(test_->dir / "chosen"));
   }
 
   void browseAsksForThePdfOrPngFileToWrite() {
@@ -122,7 +204,7 @@ class SheetWindowTest : public QObject {
     Click(*window, IDC_SHEET_FROM_CODES);
     Type(*window, IDC_SHEET_CODES, "4165-1616-0361-7252");
     Type(*window, IDC_SHEET_OUTPUT, QString::fromStdString(test_->dir / "cards.png"));
-    Type(*window, IDC_SHEET_PAPER, "b5");
+    Type(*window, IDC_SHEET_PAPER, "b6");
     Click(*window, IDOK);
     const QList<PresentedMessage> messages = MessagePresenter::TakeRecorded();
     QCOMPARE(messages.size(), 1);

@@ -131,7 +131,7 @@ TEST_F(CreateFormatTest, BadInputAndFailedWritesLeaveNothing) {
     const char* format;
     std::vector<std::string> options;
     int status;
-    const char* message;
+    std::string message;
   } cases[] = {
       {"png", {"--count", "0"}, 1, "PNG形式とPDF形式では出力コード数を1以上で指定してください\n"},
       {"pdf", {"--count", "0"}, 1, "PNG形式とPDF形式では出力コード数を1以上で指定してください\n"},
@@ -142,8 +142,14 @@ TEST_F(CreateFormatTest, BadInputAndFailedWritesLeaveNothing) {
        {"--resolution", "100", "--keydot-offset", "1", "--infodot-offset", "1", "--count", "2501"},
        1,
        "画像が大きすぎます。解像度または出力コード数を小さくしてください\n"},
-      {"png", {"--output-folder", (dir / "missing")}, 1, "出力ファイルのオープンに失敗しました\n"},
-      {"pdf", {"--output-folder", (dir / "missing")}, 1, "出力ファイルのオープンに失敗しました\n"},
+      {"png",
+       {"--output-folder", (dir / "missing")},
+       1,
+       "出力ファイルのオープンに失敗しました\n" + (dir / "missing/DS106.png") + "\nNo such file or directory\n"},
+      {"pdf",
+       {"--output-folder", (dir / "missing")},
+       1,
+       "出力ファイルのオープンに失敗しました\n" + (dir / "missing/DS106.pdf") + "\nNo such file or directory\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.format) + " " + c.options[1]);
@@ -155,10 +161,11 @@ TEST_F(CreateFormatTest, BadInputAndFailedWritesLeaveNothing) {
   // A disk that fills up while the file is written.
   for (const char* format : {"png", "pdf"}) {
     AtomicFile::FailAfterBytesForTesting(100);
-    const CliRun run = Create(format, {});
+    const CliRun run = Create(format, {"--overwrite"});
     AtomicFile::FailAfterBytesForTesting(-1);
     EXPECT_EQ(run.status, 1) << format;
-    EXPECT_EQ(run.err, "出力ファイルのオープンに失敗しました\nNo space left on device\n");
+    EXPECT_EQ(run.err, "出力ファイルのオープンに失敗しました\n" + (dir / ("DS106." + std::string(format))) +
+                           "\nNo space left on device\n");
   }
   const CliRun unknown = Create("tiff", {});
   EXPECT_EQ(unknown.status, 2);

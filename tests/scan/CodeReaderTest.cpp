@@ -398,29 +398,71 @@ TEST(CodeReader, AsksForAFinerScanOfDotsSmallerThanItsPixels) {
   EXPECT_EQ(o.codes[0].cells, cells);
 }
 
-// Information dots five printer pixels off a cell centre of eight run
-// together with the grid dots beside them, whose centres then lie off their
-// grid points by more than the key dot's one printer pixel: the phase of
-// such dots must not be taken for the tile origin's, one grid point off
-// diagonally, which keeps every cell's parity and read another code.
+// Information dots far off their cell centres run together with the grid
+// dots beside them, whose centres then lie off their grid points, or whose
+// points look empty; every tile repeats the code, so this happens at one
+// phase of the lattice throughout. That phase must not be taken for the
+// tile origins': it placed the tiles one grid point off diagonally, which
+// keeps every cell's parity, and read another code whose checksum held.
+// Each capture must read right or be refused.
 TEST(CodeReader, TakesNoGridDotRunTogetherWithAnInformationDotForTheKeyDot) {
-  const CellValues cells = ParseCodeString("4703-5670-0701-1636").values;
-  const Layout l{846, 2, 1, 5, 4};
-  testing::ScanSettings s;
-  s.pageDpi = 1200;
-  s.angle = 73.068072;
-  s.scaleError = 0.0208980242;
-  s.shiftX = 0.0922827965;
-  s.shiftY = 0.850800725;
-  s.gain = 0.727817645;
-  s.blur = 0.871231083;
-  s.noise = 0.000926713692;
-  s.lighting = 0.163912648;
-  s.jpegQuality = 87;
-  s.seed = 466194658;
-  const ReadOutcome o = ReadCode(testing::ScanOf(Draw(l, cells), 846, s));
-  ASSERT_EQ(o.codes.size(), 1u) << Describe(o);
-  EXPECT_EQ(o.codes[0].cells, cells);
+  const struct {
+    const char* code;
+    Layout layout;
+    double pageDpi, angle, scaleError, shiftX, shiftY, gain, blur, noise, lighting;
+    int jpeg;
+    std::uint32_t seed;
+    bool reads;  // the reading the capture gives today
+  } captures[] = {
+      {"4703-5670-0701-1636",
+       {846, 2, 1, 5, 4},
+       1200,
+       73.068072,
+       0.0208980242,
+       0.0922827965,
+       0.850800725,
+       0.727817645,
+       0.871231083,
+       0.000926713692,
+       0.163912648,
+       87,
+       466194658,
+       true},
+      {"2527-5054-2343-5216",
+       {1088, 2, 1, 7, 8},
+       600,
+       345.161066,
+       0.0131845396,
+       0.470865641,
+       0.915401806,
+       0.639167099,
+       0.444692835,
+       0.0216252021,
+       0.134492438,
+       88,
+       3238053698u,
+       false},
+  };
+  for (const auto& c : captures) {
+    const CellValues cells = ParseCodeString(c.code).values;
+    testing::ScanSettings s;
+    s.pageDpi = c.pageDpi;
+    s.angle = c.angle;
+    s.scaleError = c.scaleError;
+    s.shiftX = c.shiftX;
+    s.shiftY = c.shiftY;
+    s.gain = c.gain;
+    s.blur = c.blur;
+    s.noise = c.noise;
+    s.lighting = c.lighting;
+    s.jpegQuality = c.jpeg;
+    s.seed = c.seed;
+    const ReadOutcome o = ReadCode(testing::ScanOf(Draw(c.layout, cells), c.layout.resolution, s));
+    EXPECT_EQ(o.codes.size(), c.reads ? 1u : 0u) << c.code << ": " << Describe(o);
+    if (!o.codes.empty()) {
+      EXPECT_EQ(FormatCodeString(o.codes[0].cells), c.code);
+    }
+  }
 }
 
 // A patch of 4 x 4 tiles at 600 dpi, each tile drawn with its own code;
@@ -508,7 +550,31 @@ TEST(CodeReader, RefusesPagesWithoutACode) {
   GrayImage grid = Blank(400, 255);
   for (std::size_t y = 0; y < 400; y += 12)
     for (std::size_t x = 0; x < 400; x += 12) grid.pixels[y * 400 + x] = grid.pixels[y * 400 + x + 1] = 0;
-  for (const GrayImage* page : {&noise, &scattered, &grid}) {
+  // A halftone screen at 45 degrees whose dots grow across the page, random
+  // squares, and lines of letter-sized strokes.
+  GrayImage halftone = Blank(400, 255);
+  for (std::int32_t y = 0; y < 400; ++y)
+    for (std::int32_t x = 0; x < 400; ++x) {
+      const double u = (x + y) / 8.0, v = (x - y) / 8.0;
+      const double du = u - std::round(u), dv = v - std::round(v);
+      if (du * du + dv * dv < 0.02 + 0.15 * x / 400.0) halftone.pixels[static_cast<std::size_t>(y * 400 + x)] = 0;
+    }
+  GrayImage squares = Blank(400, 255);
+  for (int n = 0; n < 300; ++n) {
+    const std::size_t side = 2 + random() % 6, x0 = random() % (400 - side), y0 = random() % (400 - side);
+    for (std::size_t y = y0; y < y0 + side; ++y)
+      for (std::size_t x = x0; x < x0 + side; ++x) squares.pixels[y * 400 + x] = 0;
+  }
+  GrayImage text = Blank(400, 255);
+  for (std::size_t line = 0; line < 12; ++line)
+    for (std::size_t letter = 0; letter < 40; ++letter) {
+      const std::size_t x0 = 8 + letter * 9 + random() % 3, y0 = 10 + line * 32, tall = 8 + random() % 10;
+      for (std::size_t y = y0; y < y0 + tall; ++y)
+        for (std::size_t x = x0; x < x0 + 2; ++x) text.pixels[y * 400 + x] = 0;
+      if (random() % 2)
+        for (std::size_t x = x0; x < x0 + 6; ++x) text.pixels[(y0 + tall / 2) * 400 + x] = 0;
+    }
+  for (const GrayImage* page : {&noise, &scattered, &grid, &halftone, &squares, &text}) {
     const ReadOutcome o = ReadCode(*page);
     EXPECT_TRUE(o.codes.empty()) << Describe(o);
     EXPECT_NE(o.failure, ReadFailure::kNone);

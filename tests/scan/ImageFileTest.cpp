@@ -290,6 +290,8 @@ TEST(ImageFileTest, RefusesHostilePdfsBeforeRenderingThem) {
   const HostileCase cases[] = {
       {"an image of 20000 x 20000 pixels", testing::ClaimedImagePdf(20000), LoadError::kTooLarge,
        "PDF page 1: an image claims 20000 x 20000 pixels; at most 134217728 pixels an image are decoded"},
+      {"an inline image of 20000 x 20000 pixels", testing::ClaimedInlineImagePdf(20000), LoadError::kTooLarge,
+       "PDF page 1: an image claims 20000 x 20000 pixels; at most 134217728 pixels an image are decoded"},
       {"28 forms each drawn twice by the one before", testing::NestedFormsPdf(28), LoadError::kTooSlow,
        "PDF page 1: its forms are nested more than 24 deep"},
       {"20 forms each drawn twice by the one before", testing::NestedFormsPdf(20), LoadError::kTooSlow,

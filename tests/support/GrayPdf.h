@@ -84,6 +84,14 @@ inline std::string ClaimedImagePdf(int side) {
                                   std::string(64, '\0'))});
 }
 
+// An inline image in the page's content that claims `side` x `side` gray
+// pixels and holds a few bytes.
+inline std::string ClaimedInlineImagePdf(int side) {
+  return OnePagePdf(72, 72, "<< >>",
+                    "q 72 0 0 72 0 0 cm BI /W " + std::to_string(side) + " /H " + std::to_string(side) +
+                        " /CS /G /BPC 8 ID " + std::string(64, '\0') + " EI Q");
+}
+
 // One black 8 x 8 image placed `count` times, at 600 dpi, side by side in
 // rows of 50 with a gap of one image.
 inline std::string RepeatedImagePdf(int count) {
