@@ -83,7 +83,11 @@ void CPrintDlg::ShowPlan() {
 }
 
 void CPrintDlg::OnSend() {
-  if (OnPrintFile(*this) == PrintResult::kPrinted) accept();
+  // Following the job may take as long as the printer does: off the
+  // user-interface thread, with the progress window over this one.
+  PrintResult result = PrintResult::kRefused;
+  RunCommand([&] { result = OnPrintFile(*this); });
+  if (result == PrintResult::kPrinted) accept();
 }
 
 }  // namespace dotsmith

@@ -25,7 +25,8 @@ class CPrintDlg : public TemplateDialog {
   // Shows the chosen printer's offers and the job's options or its refusal,
   // from the printers last asked for.
   void ShowPlan();
-  // Sends the job and follows it to its end (the print command).
+  // Sends the job and follows it to its end (the print command), off the
+  // user-interface thread; the window closes once the job has completed.
   void OnSend();
 
  private:
