@@ -25,6 +25,8 @@
 #include "commands/ScanReader.h"
 #include "commands/SelectFile.h"
 #include "commands/Settings.h"
+#include "commands/SyncSoundRoot.h"
+#include "platform/RemovableDrives.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
 
@@ -120,6 +122,8 @@ void CDotsmithDlg::RebuildSystemMenu() {
   systemMenu_.addAction(ToQString(LoadString(IDS_ART_PAGE)), this, [this] { OnSysCommand(IDM_ART_PAGE); });
   systemMenu_.addAction(ToQString(LoadString(IDS_PRINT_MENU)), this, [this] { OnSysCommand(IDM_PRINT_LAST); });
   systemMenu_.addAction(ToQString(LoadString(IDS_PRINTER_ADJUST)), this, [this] { OnSysCommand(IDM_PRINTER_ADJUST); });
+  systemMenu_.addAction(ToQString(LoadString(IDS_IMPORT_MENU)), this, [this] { OnSysCommand(IDM_IMPORT); });
+  systemMenu_.addAction(ToQString(LoadString(IDS_SYNC_MENU)), this, [this] { OnSysCommand(IDM_SYNC); });
   // The saved printer profiles, the first twenty of them; the list behind
   // "その他..." holds them all, to apply, rename or delete.
   IniProfile settings;
@@ -174,6 +178,23 @@ void CDotsmithDlg::OnSysCommand(unsigned commandId) {
     OnArtPage();
   } else if (command == IDM_PRINT_LAST) {
     OnPrintLast();
+  } else if (command == IDM_IMPORT) {
+    if (!import_) {
+      import_ = std::make_unique<CImportDlg>(
+          session_,
+          [this](const std::string& audioFolder) {
+            OnSysCommand(IDM_SHEET);
+            sheet_->SetCheck(IDC_SHEET_FROM_FOLDER, 1);
+            sheet_->SetCheck(IDC_SHEET_FROM_CODES, 0);
+            sheet_->WriteText(IDC_SHEET_AUDIO_FOLDER, audioFolder);
+          },
+          this);
+    }
+    import_->show();
+    import_->raise();
+    import_->activateWindow();
+  } else if (command == IDM_SYNC) {
+    OnSyncToPen();
   } else if (command == IDM_PRINTER_ADJUST) {
     CCalibrationDlg calibration(*this, session_, this);
     calibration.exec();
@@ -202,6 +223,49 @@ void CDotsmithDlg::ShowImageFormat() {
   for (std::size_t i = 0; i < formatEntries_.size(); ++i) {
     formatEntries_[i]->setChecked(&ImageFormats()[i] == session_.imageFormat);
   }
+}
+
+void CDotsmithDlg::OnSyncToPen() {
+  // The pen's drive is the first removable drive mounted.
+  const std::vector<RemovableDrive> drives = ListRemovableDrives();
+  if (drives.empty()) {
+    ShowMessage(IDS_ERR_NO_PEN, MessageStyle::kError);
+    return;
+  }
+  // The counts go below the success message, where the window shows them.
+  class CountsBelowSuccess : public DialogServices {
+   public:
+    explicit CountsBelowSuccess(DialogServices& dialog) : dialog_(dialog) {}
+    std::string ReadText(int id) override { return dialog_.ReadText(id); }
+    void WriteText(int id, std::string_view text) override { dialog_.WriteText(id, text); }
+    int GetCheck(int id) override { return dialog_.GetCheck(id); }
+    void SetCheck(int id, int state) override { dialog_.SetCheck(id, state); }
+    void Enable(int id, bool enabled) override { dialog_.Enable(id, enabled); }
+    bool IsEnabled(int id) override { return dialog_.IsEnabled(id); }
+    void ShowMessage(int stringId, MessageStyle style, std::string_view detail) override {
+      dialog_.ShowMessage(stringId, style, style == MessageStyle::kSuccess ? std::string_view(counts_) : detail);
+    }
+    bool Ask(int stringId, std::string_view detail) override { return dialog_.Ask(stringId, detail); }
+    void SetFocus(int id) override { dialog_.SetFocus(id); }
+    std::optional<FileDialogResult> RunFileDialog(const FileDialogRequest& request) override {
+      return dialog_.RunFileDialog(request);
+    }
+    void Report(ReportItem item, std::string_view value) override {
+      static constexpr std::pair<ReportItem, const char*> kNames[] = {{ReportItem::kCopied, "copied"},
+                                                                      {ReportItem::kUnchanged, "unchanged"},
+                                                                      {ReportItem::kDeleted, "deleted"},
+                                                                      {ReportItem::kBytes, "bytes"}};
+      for (const auto& [known, name] : kNames) {
+        if (known == item) counts_ += std::string(counts_.empty() ? "" : "\n") + name + ": " + std::string(value);
+      }
+    }
+
+   private:
+    DialogServices& dialog_;
+    std::string counts_;
+  };
+  CountsBelowSuccess dialog(*this);
+  SyncSoundRoot(dialog, {session_.soundRoot, drives.front().mountPoint, false, false});
 }
 
 void CDotsmithDlg::OnArtPage() {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/CImportDlg.h"
 #include "app/CSheetDlg.h"
 #include "app/TemplateDialog.h"
 #include "commands/Session.h"
@@ -43,6 +44,8 @@ class CDotsmithDlg : public TemplateDialog {
   // Asks for a picture and writes the code over it as a PDF page into the
   // output folder.
   void OnArtPage();
+  // Copies the sound root to the first removable drive.
+  void OnSyncToPen();
   void OnCalcChecksum();
   // The close path: save the settings, release the player, end the dialog.
   void OnCancel();
@@ -50,6 +53,7 @@ class CDotsmithDlg : public TemplateDialog {
   void ShowImageFormat();
   // The sheet window once the window menu has opened it, else nullptr.
   CSheetDlg* SheetWindow() { return sheet_.get(); }
+  CImportDlg* ImportWindow() { return import_.get(); }
 
   // Opens the print window for the last image or art page made; a message
   // when none has been made yet.
@@ -81,6 +85,7 @@ class CDotsmithDlg : public TemplateDialog {
   bool initialized_ = false;
   std::unique_ptr<CSheetDlg> sheet_;
   std::string lastOutput_;  // the last image or art page made; empty before the first
+  std::unique_ptr<CImportDlg> import_;
 };
 
 }  // namespace dotsmith

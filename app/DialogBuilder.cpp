@@ -4,12 +4,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QString>
+#include <QTableWidget>
 #include <algorithm>
 
 #include "app/DialogFont.h"
@@ -50,6 +53,20 @@ QWidget* CreateControl(QWidget& parent, const DialogTemplate& dialog, const Cont
       combo->setInsertPolicy(QComboBox::NoInsert);
       return combo;
     }
+    case ControlKind::kTable: {
+      const QStringList columns = text.split(u'\t');
+      auto* table = new QTableWidget(0, static_cast<int>(columns.size()), &parent);
+      table->setHorizontalHeaderLabels(columns);
+      table->horizontalHeader()->setStretchLastSection(true);
+      table->verticalHeader()->hide();
+      return table;
+    }
+    case ControlKind::kProgress: {
+      auto* bar = new QProgressBar(&parent);
+      bar->setRange(0, 1);
+      bar->setValue(0);
+      return bar;
+    }
     case ControlKind::kIcon: {
       auto* label = new QLabel(&parent);
       label->setPixmap(icon.pixmap(pixelSize));
@@ -70,6 +87,7 @@ Qt::FocusPolicy FocusPolicyOf(const ControlTemplate& control) {
   switch (control.kind) {
     case ControlKind::kLabel:
     case ControlKind::kGroupBox:
+    case ControlKind::kProgress:
     case ControlKind::kIcon: return Qt::NoFocus;
     default: return control.Has(kTabStop) ? Qt::StrongFocus : Qt::ClickFocus;
   }

@@ -7,6 +7,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QProgressBar>
+#include <QTableWidget>
+#include <algorithm>
 
 #include "app/AppIcon.h"
 #include "app/BackgroundWork.h"
@@ -87,6 +90,21 @@ std::string TemplateDialog::ReadTextHere(int id) {
   if (auto* button = qobject_cast<QAbstractButton*>(control)) return button->text().toStdString();
   if (auto* label = qobject_cast<QLabel*>(control)) return label->text().toStdString();
   if (auto* combo = qobject_cast<QComboBox*>(control)) return combo->currentText().toStdString();
+  if (auto* table = qobject_cast<QTableWidget*>(control)) {
+    // Rows one a line, columns separated by tabs.
+    QString text;
+    for (int row = 0; row < table->rowCount(); ++row) {
+      for (int column = 0; column < table->columnCount(); ++column) {
+        if (column > 0) text += u'\t';
+        if (const QTableWidgetItem* item = table->item(row, column)) text += item->text();
+      }
+      text += u'\n';
+    }
+    return text.toStdString();
+  }
+  if (auto* bar = qobject_cast<QProgressBar*>(control)) {
+    return std::to_string(bar->value()) + "/" + std::to_string(bar->maximum());
+  }
   if (auto* list = qobject_cast<QListWidget*>(control)) {
     return list->currentItem() != nullptr ? list->currentItem()->text().toStdString() : std::string();
   }
@@ -108,8 +126,25 @@ void TemplateDialog::WriteTextHere(int id, std::string_view text) {
   } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
     combo->setCurrentText(ToQString(text));
   } else if (auto* label = qobject_cast<QLabel*>(control)) {
-    // A label that shows what a command found, as a static text control does.
     label->setText(ToQString(text));
+  } else if (auto* table = qobject_cast<QTableWidget*>(control)) {
+    // The first column names a file and is not edited; the others are.
+    QStringList rows = ToQString(text).split(u'\n');
+    if (!rows.isEmpty() && rows.back().isEmpty()) rows.removeLast();
+    table->setRowCount(static_cast<int>(rows.size()));
+    for (int row = 0; row < table->rowCount(); ++row) {
+      const QStringList cells = rows[row].split(u'\t');
+      for (int column = 0; column < table->columnCount(); ++column) {
+        auto* item = new QTableWidgetItem(column < cells.size() ? cells[column] : QString());
+        if (column == 0) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+        table->setItem(row, column, item);
+      }
+    }
+  } else if (auto* bar = qobject_cast<QProgressBar*>(control)) {
+    const std::string_view::size_type slash = text.find('/');
+    const int total = slash == std::string_view::npos ? 0 : ParseDialogInt(text.substr(slash + 1));
+    bar->setRange(0, std::max(total, 1));
+    bar->setValue(std::clamp(ParseDialogInt(text.substr(0, slash)), 0, std::max(total, 1)));
   }
 }
 

@@ -1,5 +1,7 @@
 #include "audio/AudioTags.h"
 
+#include "platform/FileSpace.h"
+
 #include <taglib/fileref.h>
 #include <taglib/id3v2header.h>
 #include <taglib/id3v2tag.h>
@@ -32,6 +34,9 @@ std::string Utf8(const TagLib::String& text) { return text.to8Bit(true); }
 
 TitleRead ReadTitle(const std::string& path) {
   QuietTagLib();
+  // Regular files only: a pipe or a device named like a recording would
+  // hold the reader for ever.
+  if (!FileSizeOf(path)) return {};
   TagLib::FileRef file(path.c_str(), true, TagLib::AudioProperties::Fast);
   // A format the tag library does not know has no title it could read.
   if (file.file() == nullptr) return {};
@@ -64,6 +69,14 @@ bool SetMp3Title(std::string& mp3Bytes, const std::string& title) {
   TagLib::ByteVectorStream stream(data);
   TagLib::MPEG::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
   if (!file.isValid()) return false;
+  // An ID3v2 tag whose header claims more bytes than the file holds after it
+  // would be replaced past the end of the bytes, which the tag library's
+  // memory stream does not survive; such a file holds no audio after its tag
+  // anyway. The library takes the first tag it meets from the start.
+  if (file.hasID3v2Tag()) {
+    const std::size_t at = mp3Bytes.find("ID3");
+    if (at == std::string::npos || file.ID3v2Tag()->header()->completeTagSize() > mp3Bytes.size() - at) return false;
+  }
   TagLib::ID3v2::Tag* tag = file.ID3v2Tag(true);
   tag->removeFrames("TIT2");
   // A frame of its own in UTF-8: the tag's default text encoding is Latin-1.

@@ -27,11 +27,10 @@ hyperfine -N -w 1 -r 3 --export-csv "$work/times.csv" \
   --prepare "bash -c 'rm -rf $work/root && mkdir $work/root'" \
   "$cli import $work/root --folder 1 $inputs" \
   "bash $work/loop.sh" >/dev/null
-written=$(find "$work/root/D2313001" -name 'DS*.MP3' | wc -l)
-[ "$written" -eq 32 ] || { echo "the import wrote $written files, not 32" >&2; exit 1; }
-
 rm -rf "$work/root" && mkdir "$work/root"
 /usr/bin/time -f '%M' -o "$work/peak" "$cli" import "$work/root" --folder 1 "$inputs" >/dev/null
+written=$(find "$work/root/D2313001" -name 'DS*.MP3' | wc -l)
+[ "$written" -eq 32 ] || { echo "the import wrote $written files, not 32" >&2; exit 1; }
 cores=$(nproc)
 awk -F, -v peak="$(cat "$work/peak")" -v cores="$cores" 'NR == 2 { ours = $2 } NR == 3 { theirs = $2 } END {
   workers = cores < 32 ? cores : 32

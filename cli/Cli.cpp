@@ -33,7 +33,8 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
       AddCreateCommand(app, context),    AddEncodeCommand(app, context), AddDecodeCommand(app, context),
       AddSelectCommand(app, context),    AddCsvCommand(app, context),    AddPlayCommand(app, context),
       AddCalibrateCommand(app, context), AddSheetCommand(app, context),  AddVerifyCommand(app, context),
-      AddImportCommand(app, context),    AddPrintCommand(app, context),  AddPrintersCommand(app, context),
+      AddImportCommand(app, context),    AddSyncCommand(app, context),   AddPrintCommand(app, context),
+      AddPrintersCommand(app, context),
   };
   std::string names;
   for (const Subcommand& subcommand : subcommands) {

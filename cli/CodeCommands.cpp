@@ -5,6 +5,7 @@
 #include "cli/Subcommands.h"
 #include "code/AudioNumber.h"
 #include "code/DotCode.h"
+#include "commands/NameScheme.h"
 #include "platform/Paths.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
@@ -64,9 +65,11 @@ Subcommand AddEncodeCommand(CLI::App& app, CliContext& context) {
 
 Subcommand AddDecodeCommand(CLI::App& app, CliContext& context) {
   auto code = std::make_shared<std::string>();
+  auto soundRoot = std::make_shared<std::optional<std::string>>();
   CLI::App* command = app.add_subcommand("decode", "Show the audio file and checksum of a code string");
   command->add_option("CODE_STRING", *code, "A code string such as 4165-1616-0361-7252")->required();
-  return {command, [code, &context]() {
+  command->add_option("--sound-root", *soundRoot, "Also show the title of the audio file in this sound root");
+  return {command, [code, soundRoot, &context]() {
             const ParsedCodeString parsed = ParseCodeString(*code);
             if (parsed.error != CodeStringError::kNone) {
               context.err << "dotsmith-cli decode: not a code string: " << CodeStringProblem(parsed, *code) << '\n';
@@ -78,7 +81,13 @@ Subcommand AddDecodeCommand(CLI::App& app, CliContext& context) {
             std::ostream& out = context.out;
             out << "folder: " << audio.folderNumber << '\n';
             out << "file: " << audio.fileNumber << '\n';
-            out << "audio file: " << FormatAudioFileText(audio.folderNumber, audio.fileNumber, kPathSeparator) << '\n';
+            const std::string audioFile = FormatAudioFileText(audio.folderNumber, audio.fileNumber, kPathSeparator);
+            out << "audio file: " << audioFile << '\n';
+            if (*soundRoot) {
+              if (const std::string title = TitleOfAudioFile(**soundRoot, audioFile); !title.empty()) {
+                out << "title: " << title << '\n';
+              }
+            }
             out << "BLE code: " << FormatBleCode(audio.bleCode) << '\n';
             if (expected == found) {
               out << "checksum: ok\n";

@@ -35,5 +35,6 @@ Subcommand AddVerifyCommand(CLI::App& app, CliContext& context);
 Subcommand AddImportCommand(CLI::App& app, CliContext& context);
 Subcommand AddPrintCommand(CLI::App& app, CliContext& context);
 Subcommand AddPrintersCommand(CLI::App& app, CliContext& context);
+Subcommand AddSyncCommand(CLI::App& app, CliContext& context);
 
 }  // namespace dotsmith

@@ -57,6 +57,12 @@ enum class ReportItem {
   // A line about printing, "name: value": a chosen job option, a printer's
   // offer, or the number of the job sent.
   kPrintLine,
+  // The counts of a copy to the pen: files copied, unchanged and deleted,
+  // and the bytes written.
+  kCopied,
+  kUnchanged,
+  kDeleted,
+  kBytes,
 };
 
 // Reads a number as a dialog edit's text is read: leading white space, an

@@ -15,8 +15,10 @@
 #include "code/DotCode.h"
 #include "commands/MakeCsv.h"
 #include "commands/NameList.h"
+#include "commands/NameScheme.h"
 #include "platform/AtomicFile.h"
 #include "platform/DirectoryListing.h"
+#include "platform/FileSpace.h"
 #include "platform/Paths.h"
 #include "platform/UserFolders.h"
 #include "platform/WholeFile.h"
@@ -134,6 +136,11 @@ class Progress {
 };
 
 void Analyse(Recording& recording, const ImportRequest& request) {
+  // Regular files only: a pipe or a device would hold the decoder for ever.
+  if (!FileSizeOf(recording.path)) {
+    recording.reason = IDS_AUDIO_CANNOT_OPEN;
+    return;
+  }
   LoudnessMeter* meter = nullptr;
   std::unique_ptr<LoudnessMeter> owned;
   DecodeSettings settings;
@@ -347,6 +354,7 @@ bool ImportRecordings(DialogServices& dialog, const ImportRequest& request) {
     dialog.ShowMessage(IDS_ERR_LIST_FOLDER, MessageStyle::kError, folder);
     return false;
   }
+  ShowNameNotes(dialog, AudioFileNameNotes(folder));
   if (paths.size() > free->size()) {
     dialog.ShowMessage(
         IDS_ERR_IMPORT_NO_ROOM, MessageStyle::kError,

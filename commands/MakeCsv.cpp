@@ -6,6 +6,7 @@
 #include "code/DotCode.h"
 #include "commands/AudioFileRequest.h"
 #include "commands/NameList.h"
+#include "commands/NameScheme.h"
 #include "commands/PageOutput.h"
 #include "platform/AtomicFile.h"
 #include "platform/DirectoryListing.h"
@@ -111,12 +112,18 @@ void OnMakeCsv(DialogServices& dialog, Session& session) {
   // Folders that cannot be listed are left out of the list, which holds what
   // could be read, and are named once it is written.
   std::vector<std::string> leftOut;
+  std::vector<std::string> folderNames;
+  std::vector<std::string> nameNotes;
   const DirectoryListing audioFolders = ListDirectoryChecked(csvFolder, kAudioFolderPattern);
   if (audioFolders.error != 0) leftOut.push_back(csvFolder);
   int audioFolderCount = 0;
   for (const DirectoryEntry& entry : audioFolders.entries) {
     if (!entry.isDirectory) continue;
     ++audioFolderCount;
+    folderNames.push_back(entry.name);
+    for (std::string& note : AudioFileNameNotes(JoinPath(csvFolder, entry.name))) {
+      nameNotes.push_back(entry.name + kPathSeparator + note);
+    }
     const FolderLines written = WriteFolderLines(entry.name, lines, csvFolder);
     if (written == FolderLines::kTooLong) {
       dialog.ShowMessage(IDS_ERR_PATH_TOO_LONG, MessageStyle::kOk, JoinPath(csvFolder, entry.name));
@@ -141,6 +148,9 @@ void OnMakeCsv(DialogServices& dialog, Session& session) {
     dialog.Report(ReportItem::kSoundRoot, session.soundRoot);
   }
   if (!leftOut.empty()) dialog.ShowMessage(IDS_CSV_FOLDERS_LEFT_OUT, MessageStyle::kWarning, ListNames(leftOut));
+  std::vector<std::string> notes = AudioFolderNameNotes(folderNames);
+  notes.insert(notes.end(), nameNotes.begin(), nameNotes.end());
+  ShowNameNotes(dialog, notes);
   dialog.ShowMessage(IDS_CSV_DONE, MessageStyle::kSuccess);
 }
 

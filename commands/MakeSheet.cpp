@@ -14,6 +14,7 @@
 #include "commands/LongPath.h"
 #include "commands/MakeCsv.h"
 #include "commands/NameList.h"
+#include "commands/NameScheme.h"
 #include "commands/PageOutput.h"
 #include "commands/Progress.h"
 #include "commands/ReadImage.h"
@@ -142,6 +143,7 @@ bool ReadAudioFolder(DialogServices& dialog, std::vector<SheetPatch>& patches, b
     patches.push_back(std::move(patch));
   }
   if (!brokenTags.empty()) dialog.ShowMessage(IDS_WARN_TITLE_UNREADABLE, MessageStyle::kWarning, ListNames(brokenTags));
+  ShowNameNotes(dialog, AudioFileNameNotes(folder));
   if (!skipped.empty()) {
     dialog.ShowMessage(IDS_SHEET_SKIPPED, patches.empty() ? MessageStyle::kOk : MessageStyle::kWarning,
                        ListNames(skipped));

@@ -5,12 +5,14 @@
 #include <set>
 #include <vector>
 
+#include "audio/AudioTags.h"
 #include "code/AudioNumber.h"
 #include "commands/AudioDigits.h"
 #include "commands/AudioFileRequest.h"
 #include "commands/CreateImage.h"
 #include "commands/LongPath.h"
 #include "commands/NameList.h"
+#include "commands/NameScheme.h"
 #include "commands/Progress.h"
 #include "platform/DirectoryListing.h"
 #include "platform/Paths.h"
@@ -48,9 +50,11 @@ bool SelectSingleFile(DialogServices& dialog, Session& session, ChosenAudioFile 
     return false;
   }
   const std::string audioFileText = chosen.folderName + kPathSeparator + chosen.fileName;
+  const TitleRead title = ReadTitle(JoinPath(JoinPath(chosen.soundRoot, chosen.folderName), chosen.fileName));
   ReplaceSoundRoot(dialog, session, std::move(chosen.soundRoot));
   dialog.WriteText(IDC_BLE_CODE, SelectionBleCodeText(encoded.bleCode));
   dialog.WriteText(IDC_AUDIO_FILE, audioFileText);
+  if (!title.title.empty()) dialog.Report(ReportItem::kTitle, title.title);
   WriteAudioDigits(dialog, encoded);
   return true;
 }
@@ -142,6 +146,9 @@ bool SelectWholeFolder(DialogServices& dialog, Session& session, ChosenAudioFile
       }
       WriteAudioDigits(dialog, encoded);
       const CreateImageResult result = OnCreateImage(dialog, session);
+      if (const TitleRead title = ReadTitle(JoinPath(audioFolder, entry.name)); !title.title.empty()) {
+        dialog.Report(ReportItem::kTitle, title.title);
+      }
       if (result == CreateImageResult::kWritten) ++written;
       if (result == CreateImageResult::kRefused || !session.batchMode) {
         stopped = true;
@@ -154,6 +161,10 @@ bool SelectWholeFolder(DialogServices& dialog, Session& session, ChosenAudioFile
   if (!skipped.empty()) {
     dialog.ShowMessage(IDS_BATCH_SKIPPED, written > 0 ? MessageStyle::kWarning : MessageStyle::kOk, ListNames(skipped));
   }
+  std::vector<std::string> notes = AudioFolderNameNotes({chosen.folderName});
+  const std::vector<std::string> fileNotes = AudioFileNameNotes(audioFolder);
+  notes.insert(notes.end(), fileNotes.begin(), fileNotes.end());
+  ShowNameNotes(dialog, notes);
   if (!stopped && written > 0) dialog.ShowMessage(IDS_OUTPUT_DONE, MessageStyle::kSuccess);
   session.batchMode = false;
   session.unreadableNoticeShown = false;

@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     start = end + 1;
   }
   for (const std::string& arg : args) {
-    if (arg == "create" || arg == "select" || arg == "csv" || arg == "play" || arg == "print" || arg == "printers") {
+    if (arg == "create" || arg == "select" || arg == "csv" || arg == "play" || arg == "import" || arg == "sync" ||
+        arg == "print" || arg == "printers") {
       return 0;
     }
   }

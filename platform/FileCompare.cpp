@@ -118,3 +118,31 @@ void FileMatcher::Feed(const void* data, std::size_t size) {
 bool FileMatcher::Matches() const { return same_ && fed_ == size_; }
 
 }  // namespace dotsmith
+
+namespace dotsmith {
+
+bool FilesHoldSameBytes(const std::string& a, const std::string& b) {
+  const FileCloser first{::open(a.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+  const FileCloser second{::open(b.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+  if (first.fd < 0 || second.fd < 0) return false;
+  struct stat infoA {};
+  struct stat infoB {};
+  if (::fstat(first.fd, &infoA) != 0 || ::fstat(second.fd, &infoB) != 0 || !S_ISREG(infoA.st_mode) ||
+      !S_ISREG(infoB.st_mode) || infoA.st_size != infoB.st_size) {
+    return false;
+  }
+  constexpr std::size_t kChunk = 1 << 16;
+  std::vector<char> bufferA(kChunk);
+  std::vector<char> bufferB(kChunk);
+  for (auto left = static_cast<std::size_t>(infoA.st_size); left > 0;) {
+    const std::size_t n = std::min(left, kChunk);
+    if (!ReadFully(first.fd, bufferA.data(), n) || !ReadFully(second.fd, bufferB.data(), n) ||
+        std::memcmp(bufferA.data(), bufferB.data(), n) != 0) {
+      return false;
+    }
+    left -= n;
+  }
+  return true;
+}
+
+}  // namespace dotsmith

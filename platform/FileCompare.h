@@ -13,6 +13,9 @@ namespace dotsmith {
 // regular file or cannot be read.
 bool FileHolds(const std::string& path, std::span<const iovec> blocks);
 
+// Whether the regular files at `a` and `b` hold the same bytes. False when
+// either cannot be read.
+bool FilesHoldSameBytes(const std::string& a, const std::string& b);
 // Whether `path` names a regular file (a symbolic link is followed).
 bool IsRegularFile(const std::string& path);
 

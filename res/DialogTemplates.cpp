@@ -125,6 +125,22 @@ constexpr std::array kSheetControls = {
     ControlTemplate{IDCANCEL, kButton, "閉じる", 193, 154, 50, 14, kTabStop},
 };
 
+constexpr std::array kImportControls = {
+    ControlTemplate{kNoControlId, kLabel, "音声フォルダーの親", 7, 9, 62, 8, kNoStyle},
+    ControlTemplate{IDC_IMPORT_SOUND_ROOT, kEdit, "", 72, 7, 201, 13, kEditStyles},
+    ControlTemplate{kNoControlId, kLabel, "フォルダー番号", 7, 27, 62, 8, kNoStyle},
+    ControlTemplate{IDC_IMPORT_FOLDER, kEdit, "", 72, 25, 50, 13, kEditStyles},
+    ControlTemplate{IDC_IMPORT_FREE, kLabel, "", 128, 27, 100, 8, kNoStyle},
+    ControlTemplate{IDC_IMPORT_FILES, ControlKind::kTable, "ファイル\tタイトル", 7, 44, 266, 90, kTabStop | kBorder},
+    ControlTemplate{IDC_IMPORT_ADD, kButton, "ファイル追加...", 7, 138, 64, 14, kTabStop},
+    ControlTemplate{IDC_IMPORT_CLEAR, kButton, "クリア", 75, 138, 40, 14, kTabStop},
+    ControlTemplate{IDC_IMPORT_NORMALIZE, kCheck, "音量をそろえる", 125, 139, 100, 12, kTabStop},
+    ControlTemplate{IDC_IMPORT_PROGRESS, ControlKind::kProgress, "", 7, 159, 202, 12, kNoStyle},
+    ControlTemplate{IDC_IMPORT_STOP, kButton, "中止", 213, 158, 60, 14, kTabStop | kDisabled},
+    ControlTemplate{IDOK, kButton, "取り込み", 159, 180, 55, 14, kTabStop | kDefaultButton},
+    ControlTemplate{IDCANCEL, kButton, "閉じる", 218, 180, 55, 14, kTabStop},
+};
+
 constexpr std::array kCalibrationControls = {
     ControlTemplate{kNoControlId, kLabel, "解像度", 7, 9, 30, 8, kNoStyle},
     // The main dialog's resolution, shown and never typed: no frame, no tab stop.
@@ -182,6 +198,7 @@ constexpr DialogTemplate kMainDialog{
 constexpr DialogTemplate kAboutBox{IDD_ABOUTBOX, "バージョン情報 Norvix", 170,           62,
                                    kDialogFont,  kDialogPointSize,        kAboutControls};
 constexpr DialogTemplate kSheet{IDD_SHEET, "シート作成", 250, 175, kDialogFont, kDialogPointSize, kSheetControls};
+constexpr DialogTemplate kImport{IDD_IMPORT, "音声取り込み", 280, 201, kDialogFont, kDialogPointSize, kImportControls};
 // A child panel laid below the file dialog's own controls.
 constexpr DialogTemplate kFileOption{IDD_FILE_OPTION, "", 444, 29, "MS Shell Dlg", 8, kFileOptionControls};
 
@@ -198,13 +215,14 @@ const DialogTemplate& MainDialogTemplate() { return kMainDialog; }
 const DialogTemplate& AboutBoxTemplate() { return kAboutBox; }
 const DialogTemplate& FileOptionTemplate() { return kFileOption; }
 const DialogTemplate& SheetTemplate() { return kSheet; }
+const DialogTemplate& ImportTemplate() { return kImport; }
 const DialogTemplate& CalibrationTemplate() { return kCalibration; }
 const DialogTemplate& PrintTemplate() { return kPrint; }
 const DialogTemplate& ProfileListTemplate() { return kProfileList; }
 
 std::span<const DialogTemplate* const> DialogTemplates() {
   static constexpr std::array kAll = {&kMainDialog,  &kAboutBox,    &kFileOption, &kSheet,
-                                      &kCalibration, &kProfileList, &kPrint};
+                                      &kCalibration, &kProfileList, &kImport,     &kPrint};
   return kAll;
 }
 

@@ -17,6 +17,8 @@ enum class ControlKind {
   kCheckBox,     // an auto check box
   kIcon,         // shows the application icon
   kComboBox,     // a list to choose from that also takes a typed text
+  kTable,        // rows of tab-separated columns; its text names the columns the same way
+  kProgress,     // a progress bar; its text is "done/total"
   kListBox,      // a list of texts, one chosen at a time
 };
 
@@ -71,6 +73,10 @@ const DialogTemplate& CalibrationTemplate();
 const DialogTemplate& PrintTemplate();
 // The list of every printer profile, to apply, rename or delete one.
 const DialogTemplate& ProfileListTemplate();
+
+// The import window: recordings and their titles, the audio folder, the
+// loudness switch, and the progress of an import with its stop button.
+const DialogTemplate& ImportTemplate();
 
 // Every dialog template above, for the texts that translations replace: a new
 // template is listed here too.

@@ -11,6 +11,7 @@ inline constexpr int IDR_MAINFRAME = 128;
 inline constexpr int IDD_FILE_OPTION = 130;
 inline constexpr int IDD_SHEET = 140;
 inline constexpr int IDD_CALIBRATION = 150;
+inline constexpr int IDD_IMPORT = 180;
 inline constexpr int IDD_PROFILE_LIST = 190;
 
 // System-menu command of the About entry.
@@ -21,6 +22,9 @@ inline constexpr int IDM_ABOUTBOX = 0x0010;
 inline constexpr int IDM_SHEET = 0x0200;
 inline constexpr int IDM_PRINTER_ADJUST = 0x0400;
 inline constexpr int IDM_ART_PAGE = 0x0410;
+// Window-menu commands of the import window and of copying to the pen.
+inline constexpr int IDM_IMPORT = 0x0520;
+inline constexpr int IDM_SYNC = 0x0530;
 // The list of every printer profile, to apply, rename or delete one.
 inline constexpr int IDM_PROFILE_LIST = 0x0540;
 inline constexpr int IDM_PRINTER_PROFILE_FIRST = 0x1000;
@@ -101,6 +105,16 @@ inline constexpr int IDC_SHEET_NUMBER = 1163;
 inline constexpr int IDC_SHEET_BROWSE = 1164;
 // The sheet window's label choice of the MP3 file's title and the code.
 inline constexpr int IDC_SHEET_LABEL_TITLE = 1450;
+// Fields of the import window.
+inline constexpr int IDC_IMPORT_SOUND_ROOT = 1451;
+inline constexpr int IDC_IMPORT_FOLDER = 1452;
+inline constexpr int IDC_IMPORT_FREE = 1453;
+inline constexpr int IDC_IMPORT_FILES = 1454;
+inline constexpr int IDC_IMPORT_ADD = 1455;
+inline constexpr int IDC_IMPORT_CLEAR = 1456;
+inline constexpr int IDC_IMPORT_NORMALIZE = 1457;
+inline constexpr int IDC_IMPORT_PROGRESS = 1458;
+inline constexpr int IDC_IMPORT_STOP = 1459;
 
 // String table.
 inline constexpr int IDS_ABOUTBOX = 101;
@@ -161,6 +175,26 @@ inline constexpr int IDS_SYNC_MENU = 390;
 inline constexpr int IDS_WARN_TITLE_UNREADABLE = 391;
 inline constexpr int IDS_ERR_IMPORT_SOUND_ROOT = 392;
 inline constexpr int IDS_IMPORT_ROOM_DETAIL = 393;
+inline constexpr int IDS_FILTER_AUDIO = 394;
+inline constexpr int IDS_IMPORT_FREE_COUNT = 409;
+inline constexpr int IDS_IMPORT_ASK_SHEET = 418;
+inline constexpr int IDS_ERR_NO_PEN = 419;
+// What a listing made of names outside the naming scheme.
+inline constexpr int IDS_NAME_SCHEME_NOTICE = 403;
+inline constexpr int IDS_NAME_LEFT_OUT = 404;
+inline constexpr int IDS_NAME_READ_AS_FILE = 405;
+inline constexpr int IDS_NAME_READ_AS_FOLDER = 406;
+inline constexpr int IDS_NAME_COLLISION = 407;
+inline constexpr int IDS_NAME_TITLE_LINE = 408;
+// Copying the sound root to the pen.
+inline constexpr int IDS_SYNC_DONE = 410;
+inline constexpr int IDS_ERR_SYNC_DESTINATION = 411;
+inline constexpr int IDS_ERR_SYNC_NO_ROOM = 412;
+inline constexpr int IDS_SYNC_ROOM_DETAIL = 413;
+inline constexpr int IDS_ERR_SYNC_WRITE = 414;
+inline constexpr int IDS_ERR_SYNC_READ_BACK = 415;
+inline constexpr int IDS_ERR_SYNC_DELETE = 416;
+inline constexpr int IDS_ERR_EJECT = 417;
 // Why a recording could not be imported, one line each beside its name.
 inline constexpr int IDS_AUDIO_CANNOT_OPEN = 395;
 inline constexpr int IDS_AUDIO_NO_STREAM = 396;

@@ -125,6 +125,25 @@ std::string_view LoadBuiltInString(int id) {
     case IDS_SYNC_MENU: return "ペンにコピー...";
     case IDS_WARN_TITLE_UNREADABLE: return "次のファイルのタグを読み取れなかったため、ファイル名をタイトルにしました";
     case IDS_ERR_IMPORT_SOUND_ROOT: return "音声フォルダーの親フォルダーが見つかりません";
+    case IDS_NAME_SCHEME_NOTICE:
+      return "次の名前は命名規則 (D231300<番号>/DS<番号>.MP3) に沿っていないため、次のように読みました";
+    case IDS_NAME_LEFT_OUT: return "%1: DSで始まらないため除外しました";
+    case IDS_NAME_READ_AS_FILE: return "%1: ファイル番号 %2 として読みました";
+    case IDS_NAME_READ_AS_FOLDER: return "%1: フォルダー番号 %2 として読みました";
+    case IDS_NAME_COLLISION: return "%1 と %2 は同じドットコードになります";
+    case IDS_NAME_TITLE_LINE: return "title: %1";
+    case IDS_SYNC_DONE: return "ペンへのコピーに成功しました";
+    case IDS_ERR_SYNC_DESTINATION: return "コピー先のフォルダーが見つかりません";
+    case IDS_ERR_SYNC_NO_ROOM: return "コピー先の空き容量が足りないため、何もコピーしませんでした";
+    case IDS_SYNC_ROOM_DETAIL: return "必要な容量: %1 バイト、空き容量: %2 バイト";
+    case IDS_ERR_SYNC_WRITE: return "次のファイルをコピーできませんでした";
+    case IDS_ERR_SYNC_READ_BACK: return "次のファイルはコピー後に読み返した内容が元と一致しませんでした";
+    case IDS_ERR_SYNC_DELETE: return "次のファイルを削除できませんでした";
+    case IDS_ERR_EJECT: return "ドライブを取り外せませんでした";
+    case IDS_FILTER_AUDIO: return "音声ファイル";
+    case IDS_IMPORT_FREE_COUNT: return "空き番号 %1 件";
+    case IDS_IMPORT_ASK_SHEET: return "取り込んだ音声フォルダーのシートを作成しますか?";
+    case IDS_ERR_NO_PEN: return "ペンのドライブが見つかりません。ペンをつないでから、もう一度お試しください";
     case IDS_IMPORT_ROOM_DETAIL: return "%1: 空き番号 %2 件、取り込むファイル %3 件";
     case IDS_AUDIO_CANNOT_OPEN: return "開けないか、音声の形式ではありません";
     case IDS_AUDIO_NO_STREAM: return "音声が含まれていません";

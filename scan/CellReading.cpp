@@ -351,9 +351,11 @@ RegionReading VoteCells(CellSteps steps, const std::array<int, kCellCount>& open
   // else is in doubt: a code made without a checksum reads alike in every
   // tile, a misread one seldom does. Every cell must read alike wherever it
   // was read, and in at least half the places where it ought to be read;
-  // under the code number or the frame it ought not.
+  // under the code number or the frame it ought not. And the tiles must be
+  // many: in a small view a misread that a layout repeats in every tile
+  // reads alike too.
   const bool checksumOk = ComputeChecksum(cells) == ((cells[kChecksumCell] >> 1) & 3);
-  bool unanimous = agreeTiles == static_cast<int>(tiles.size());
+  bool unanimous = agreeTiles == static_cast<int>(tiles.size()) && agreeTiles >= kMinTilesForWrongChecksum;
   for (int k = 0; k < kCellCount; ++k)
     if (2 * totals[static_cast<std::size_t>(k)] < open[static_cast<std::size_t>(k)]) unanimous = false;
   if (!checksumOk && !unanimous) {

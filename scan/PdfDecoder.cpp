@@ -169,8 +169,7 @@ double PageResolution(const DocumentSurvey& document, const PageSurvey& survey, 
     return document.recordedResolution;
   }
   std::string how;
-  double resolution = document.read ? GuessedResolution(survey, how) : 0;
-  if (!document.read) how = "its images could not be listed";
+  double resolution = GuessedResolution(survey, how);
   if (resolution > 0) {
     std::snprintf(text, sizeof text, "page %d: %g dpi, ", index + 1, resolution);
     note = text + how;
@@ -197,6 +196,12 @@ Result DecodePdfPages(Bytes bytes, const Request& request) {
   if (pageCount <= 0) return Failure(LoadError::kDamaged, "the PDF file has no page");
   const PdfSurveyor surveyor(bytes.data(), bytes.size());
   const DocumentSurvey& survey = surveyor.Document();
+  // A file whose images cannot be listed cannot be checked against the
+  // limits, so it is not drawn: the renderer would repair it and draw what
+  // nobody has counted.
+  if (!survey.read) {
+    return Failure(LoadError::kDamaged, "the PDF file is damaged: its pages cannot be listed to check their images");
+  }
 
   Result result;
   result.pageCount = pageCount;

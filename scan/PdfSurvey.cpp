@@ -18,6 +18,10 @@ namespace {
 // a page beyond it takes too long to render whatever it shows. (The page's own
 // content is walked once, in time linear in its size.)
 constexpr std::int64_t kMaxFormOperators = 1'000'000;
+// What drawing a form costs the renderer beyond its operators (its state,
+// clip and group are set up and taken down each time), in operators: a page
+// of many small forms drawn many times takes long to render whatever each holds.
+constexpr std::int64_t kFormDrawOperators = 100;
 // Forms nested deeper than this are taken for a file made to exhaust its reader.
 constexpr int kMaxFormDepth = 24;
 
@@ -110,14 +114,29 @@ class PageWalk {
     const PoDoFo::PdfObject* xobjects = resources->GetIndirectKey(PoDoFo::PdfName("XObject"));
     if (xobjects == nullptr || !xobjects->IsDictionary()) return;
     const PoDoFo::PdfObject* xobject = xobjects->GetIndirectKey(name);
-    if (xobject == nullptr || !xobject->IsDictionary()) return;
+    if (xobject == nullptr) return;
+    // An object drawn that cannot be read here may still be repaired and
+    // drawn by the renderer, uncounted: such a page is not drawn.
+    if (!xobject->IsDictionary()) {
+      Unlisted();
+      return;
+    }
     const PoDoFo::PdfName subtype = xobject->GetIndirectKeyAsName(PoDoFo::PdfName("Subtype"));
     if (subtype == PoDoFo::PdfName("Image")) {
       Image(*xobject, ctm);
-    } else if (subtype == PoDoFo::PdfName("Form") && xobject->HasStream()) {
+    } else if (subtype == PoDoFo::PdfName("Form")) {
+      if (!xobject->HasStream()) {
+        Unlisted();
+        return;
+      }
       if (depth >= kMaxFormDepth) {
         survey_.error = LoadError::kTooSlow;
         survey_.problem = "its forms are nested more than " + std::to_string(kMaxFormDepth) + " deep";
+        return;
+      }
+      operators_ += kFormDrawOperators;
+      if (operators_ > kMaxFormOperators) {
+        TooManyOperators();
         return;
       }
       Matrix matrix = kIdentity;
@@ -144,6 +163,10 @@ class PageWalk {
       const Cost after = Current();
       costs_[key] = {after.operators - before.operators, after.placements - before.placements,
                      after.imagePixels - before.imagePixels};
+    } else if (subtype != PoDoFo::PdfName("PS")) {
+      // Not an object of a kind a page draws: read differently by the
+      // renderer, it may be a form.
+      Unlisted();
     }
   }
 
@@ -166,6 +189,10 @@ class PageWalk {
     }
   }
 
+  void Unlisted() {
+    survey_.error = LoadError::kDamaged;
+    survey_.problem = "an object it draws cannot be listed to check what it holds";
+  }
   void TooManyOperators() {
     survey_.error = LoadError::kTooSlow;
     survey_.problem = "its forms draw more than " + std::to_string(kMaxFormOperators) + " operations";
@@ -257,13 +284,19 @@ PageSurvey PdfSurveyor::Page(std::int32_t index) const {
   PageSurvey survey;
   if (parsed_ == nullptr) return survey;
   try {
-    PoDoFo::PdfPage* page = parsed_->document.GetPage(index);
-    if (page == nullptr) return survey;
+    PoDoFo::PdfPage* page = index < document_.pageCount ? parsed_->document.GetPage(index) : nullptr;
+    if (page == nullptr) {
+      survey.error = LoadError::kDamaged;
+      survey.problem = "the page cannot be listed to check its images";
+      return survey;
+    }
     PoDoFo::PdfContentsTokenizer tokens(page);
     PageWalk(survey).Walk(tokens, page->GetResources(), kIdentity, 0);
   } catch (const PoDoFo::PdfError&) {
-    // What was walked before the content broke off stands; the renderer
-    // stops where the content does.
+    // Content or an object it draws that cannot be read here may still be
+    // repaired and drawn by the renderer, uncounted: such a page is not drawn.
+    survey.error = LoadError::kDamaged;
+    survey.problem = "its content cannot be read to check what it draws";
   }
   return survey;
 }

@@ -55,6 +55,9 @@ inline constexpr int kMinEmptyPoints = 4;
 inline constexpr double kMinKeyShift = 0.025;
 inline constexpr std::size_t kMinShiftPoints = 6;
 inline constexpr double kKeyShiftSpreads = 4;
+// The least scatter of grid dots taken for a small view's test: a page's
+// pixel is a twentieth of a pitch at the finest views read.
+inline constexpr double kMinScatter = 0.02;
 
 // --- Cells
 inline constexpr double kCellSearch = 0.6;     // radius about a cell's centre in which its dot is looked for
@@ -98,6 +101,9 @@ inline constexpr double kStepSlack = 0.03;
 inline constexpr int kVoteMargin = 3;        // a cell's value needs this many readings for each against it
 inline constexpr int kSupportShare = 4;      // ... and at least this part of the readings a typical cell has
 inline constexpr int kMinAgreeingTiles = 2;  // tile positions whose every cell agrees with the code
+// Tiles that must agree before a checksum that does not hold is believed:
+// the nine of the smallest patch a code number is drawn over, less some.
+inline constexpr int kMinTilesForWrongChecksum = 6;
 // A reading whose sixteen directions all lie on one side is what a wrong
 // shift makes of any code: it is refused when the shift learnt has this part
 // of a step across that side.

@@ -223,18 +223,26 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
     // a noisy page a few points can show any shift.
     const Phase& ph = phases[static_cast<std::size_t>(bestPhase)];
     const std::vector<double>& along = std::abs(mv) >= std::abs(mu) ? ph.v : ph.u;
-    if (along.size() < kMinShiftPoints) return o;
+    if (along.empty()) return o;
     const double centre = median(along);
-    std::vector<double> deviations;
-    for (double x : along) deviations.push_back(std::abs(x - centre));
-    const double spread = 1.4826 * median(deviations) / std::sqrt(static_cast<double>(along.size()));
-    if (bestShift < kKeyShiftSpreads * spread) return o;
+    // A small view holds few key dots: their shift must then stand clear of
+    // the runner-up by several times the scatter of the grid dots about the
+    // lattice, and every one of them must show it.
+    const bool few = along.size() < kMinShiftPoints;
+    if (few && bestShift - secondShift < kKeyShiftSpreads * std::max(model.TypicalResidual(), kMinScatter)) return o;
+    if (!few) {
+      std::vector<double> deviations;
+      for (double x : along) deviations.push_back(std::abs(x - centre));
+      const double spread = 1.4826 * median(deviations) / std::sqrt(static_cast<double>(along.size()));
+      if (bestShift < kKeyShiftSpreads * spread) return o;
+    }
     // And nearly every one of them must show it.
     const double signedShift = std::abs(mv) >= std::abs(mu) ? mv : mu;
     const double others = centre - signedShift;
     const auto showing = std::count_if(along.begin(), along.end(), [&](double x) {
       return (x - others) * (signedShift > 0 ? 1 : -1) > 0.5 * bestShift;
     });
+    if (few && showing < static_cast<std::ptrdiff_t>(along.size())) return o;
     if (10 * showing < 7 * static_cast<std::ptrdiff_t>(along.size())) return o;
   }
   if (std::max(std::abs(mu), std::abs(mv)) < kMinKeyShift) return o;

@@ -399,6 +399,10 @@
         <source>%1: 空き番号 %2 件、取り込むファイル %3 件</source>
         <translation>%1: %2 free file numbers, %3 files to import</translation>
     </message>
+    <message id="string.394">
+        <source>音声ファイル</source>
+        <translation>Audio files</translation>
+    </message>
     <message id="string.395">
         <source>開けないか、音声の形式ではありません</source>
         <translation>cannot be opened, or is not audio</translation>
@@ -430,6 +434,70 @@
     <message id="string.402">
         <source>音声の変換に失敗しました</source>
         <translation>the audio could not be converted</translation>
+    </message>
+    <message id="string.403">
+        <source>次の名前は命名規則 (D231300&lt;番号&gt;/DS&lt;番号&gt;.MP3) に沿っていないため、次のように読みました</source>
+        <translation>The following names do not follow the naming scheme (D231300&lt;number&gt;/DS&lt;number&gt;.MP3) and were read as follows</translation>
+    </message>
+    <message id="string.404">
+        <source>%1: DSで始まらないため除外しました</source>
+        <translation>%1: left out, as it does not begin with DS</translation>
+    </message>
+    <message id="string.405">
+        <source>%1: ファイル番号 %2 として読みました</source>
+        <translation>%1: read as file number %2</translation>
+    </message>
+    <message id="string.406">
+        <source>%1: フォルダー番号 %2 として読みました</source>
+        <translation>%1: read as folder number %2</translation>
+    </message>
+    <message id="string.407">
+        <source>%1 と %2 は同じドットコードになります</source>
+        <translation>%1 and %2 give the same dot code</translation>
+    </message>
+    <message id="string.409">
+        <source>空き番号 %1 件</source>
+        <translation>%1 free file numbers</translation>
+    </message>
+    <message id="string.410">
+        <source>ペンへのコピーに成功しました</source>
+        <translation>The files were copied to the pen</translation>
+    </message>
+    <message id="string.411">
+        <source>コピー先のフォルダーが見つかりません</source>
+        <translation>The destination folder was not found</translation>
+    </message>
+    <message id="string.412">
+        <source>コピー先の空き容量が足りないため、何もコピーしませんでした</source>
+        <translation>Nothing was copied: the destination has too little free space</translation>
+    </message>
+    <message id="string.413">
+        <source>必要な容量: %1 バイト、空き容量: %2 バイト</source>
+        <translation>Needed: %1 bytes, free: %2 bytes</translation>
+    </message>
+    <message id="string.414">
+        <source>次のファイルをコピーできませんでした</source>
+        <translation>The following file could not be copied</translation>
+    </message>
+    <message id="string.415">
+        <source>次のファイルはコピー後に読み返した内容が元と一致しませんでした</source>
+        <translation>The following file did not read back as it was copied</translation>
+    </message>
+    <message id="string.416">
+        <source>次のファイルを削除できませんでした</source>
+        <translation>The following file could not be deleted</translation>
+    </message>
+    <message id="string.417">
+        <source>ドライブを取り外せませんでした</source>
+        <translation>The drive could not be ejected</translation>
+    </message>
+    <message id="string.418">
+        <source>取り込んだ音声フォルダーのシートを作成しますか?</source>
+        <translation>Make the sheet of the imported audio folder?</translation>
+    </message>
+    <message id="string.419">
+        <source>ペンのドライブが見つかりません。ペンをつないでから、もう一度お試しください</source>
+        <translation>No pen drive was found. Plug the pen in and try again</translation>
     </message>
     <message id="string.420">
         <source>フォルダーの音声ファイルの画像を作成しています</source>
@@ -601,11 +669,11 @@
     </message>
     <message id="dialog.102.1027">
         <source>コード番号描画</source>
-        <translation>Draw code number</translation>
+        <translation>Draw number</translation>
     </message>
     <message id="dialog.102.1029">
         <source>チェックサム計算</source>
-        <translation>Calculate checksum</translation>
+        <translation>Auto checksum</translation>
     </message>
     <message id="dialog.102.at.7.16">
         <source>出力フォルダー</source>
@@ -639,7 +707,7 @@
     </message>
     <message id="dialog.102.at.197.20">
         <source>解像度</source>
-        <translation>Resolution</translation>
+        <translation>Res.</translation>
     </message>
     <message id="dialog.102.at.139.157">
         <source>ドットコード</source>
@@ -711,7 +779,7 @@
     </message>
     <message id="dialog.140.at.7.84">
         <source>余白</source>
-        <translation>Margin</translation>
+        <translation>Edge</translation>
     </message>
     <message id="dialog.140.at.72.84">
         <source>辺</source>
@@ -727,7 +795,7 @@
     </message>
     <message id="dialog.140.1159">
         <source>音声ファイル名とコード</source>
-        <translation>Audio file name and code</translation>
+        <translation>File name and code</translation>
     </message>
     <message id="dialog.140.1160">
         <source>コード</source>
@@ -747,7 +815,7 @@
     </message>
     <message id="dialog.140.1163">
         <source>コード番号描画</source>
-        <translation>Draw code number</translation>
+        <translation>Draw number</translation>
     </message>
     <message id="dialog.140.1408">
         <source>印刷...</source>
@@ -767,7 +835,7 @@
     </message>
     <message id="dialog.150.at.7.9">
         <source>解像度</source>
-        <translation>Resolution</translation>
+        <translation>Res.</translation>
     </message>
     <message id="dialog.150.1307">
         <source>印刷...</source>
@@ -781,9 +849,9 @@
         <source>調整シートを実寸で印刷し、各パッチをペンで読んでください。
 よく読めたパッチの名前(S2-K2-D3など)を入力し、プリンタ名を付けて保存します。
 μmはドット・キードット・情報ドットの大きさです。</source>
-        <translation>Print the calibration sheet at actual size and read each patch with the pen.
-Type the name of a patch that reads well (such as S2-K2-D3), name the printer and save.
-The μm values are the sizes of dot, key dot and information dot.</translation>
+        <translation>Print at actual size and read each patch with the pen.
+Type a patch that reads well (S2-K2-D3...), name and save.
+μm: sizes of dot, key dot and information dot.</translation>
     </message>
     <message id="dialog.150.at.7.60">
         <source>読めたパッチ</source>
@@ -826,6 +894,46 @@ The μm values are the sizes of dot, key dot and information dot.</translation>
         <translation>Rename</translation>
     </message>
     <message id="dialog.190.2">
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
+    <message id="dialog.180">
+        <source>音声取り込み</source>
+        <translation>Import Audio</translation>
+    </message>
+    <message id="dialog.180.at.7.9">
+        <source>音声フォルダーの親</source>
+        <translation>Sound root</translation>
+    </message>
+    <message id="dialog.180.at.7.27">
+        <source>フォルダー番号</source>
+        <translation>Folder number</translation>
+    </message>
+    <message id="dialog.180.1454">
+        <source>ファイル	タイトル</source>
+        <translation>File	Title</translation>
+    </message>
+    <message id="dialog.180.1455">
+        <source>ファイル追加...</source>
+        <translation>Add File...</translation>
+    </message>
+    <message id="dialog.180.1456">
+        <source>クリア</source>
+        <translation>Clear</translation>
+    </message>
+    <message id="dialog.180.1457">
+        <source>音量をそろえる</source>
+        <translation>Even out loudness</translation>
+    </message>
+    <message id="dialog.180.1459">
+        <source>中止</source>
+        <translation>Stop</translation>
+    </message>
+    <message id="dialog.180.1">
+        <source>取り込み</source>
+        <translation>Import</translation>
+    </message>
+    <message id="dialog.180.2">
         <source>閉じる</source>
         <translation>Close</translation>
     </message>

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "commands/ImportAudio.h"
 #include "platform/AtomicFile.h"
+#include "res/ResourceIds.h"
 #include "tests/cli/CliRun.h"
+#include "tests/commands/FakeDialog.h"
 #include "tests/support/AudioTools.h"
 #include "tests/support/TempDir.h"
 
@@ -119,13 +123,17 @@ TEST_F(Recordings, AFolderIsTakenByNameAndUnreadableRecordingsRefuseTheWholeRun)
   EXPECT_NE(taken.out.find("import: " + folder / "A.wav" + " -> D2313000/DS000.MP3\n"), std::string::npos);
   EXPECT_NE(taken.out.find("import: " + folder / "b.wav" + " -> D2313000/DS001.MP3\n"), std::string::npos);
 
+  // A pipe named like a recording is refused at once, never waited on.
+  const std::string pipe = folder / "pipe.wav";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   const CliRun refused = Cli({"import", root_.Path().string(), "--folder", "7", In("quiet.wav"), In("silent.wav"),
-                              In("cut.mp3"), In("notes.mp3"), In("missing.wav")});
+                              In("cut.mp3"), In("notes.mp3"), In("missing.wav"), pipe});
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.out, "");
   EXPECT_EQ(refused.err, "次のファイルを音声として読み込めなかったため、何も取り込みませんでした\n" + In("silent.wav") +
                              ": 始めから終わりまで無音です\n" + In("cut.mp3") + ": ファイルが途中で切れています\n" +
                              In("notes.mp3") + ": 開けないか、音声の形式ではありません\n" + In("missing.wav") +
+                             ": 開けないか、音声の形式ではありません\n" + pipe +
                              ": 開けないか、音声の形式ではありません\n");
   EXPECT_FALSE(fs::exists(Out("D2313007")));
 }
@@ -171,6 +179,38 @@ TEST_F(Recordings, MonoAndBitRateReencodeAnMp3) {
   const CliRun far = Cli({"import", root_.Path().string(), "--folder", "8388608", In("bell.mp3")});
   EXPECT_EQ(far.err, "フォルダー番号は0～8388607の範囲で指定してください\n8388608\n");
   EXPECT_EQ(root_.Entries(), std::vector<std::string>{"D2313003"});
+}
+
+TEST_F(Recordings, ProgressCountsEveryStepAndAStopLeavesOnlyFinishedFiles) {
+  ImportRequest request;
+  request.soundRoot = root_.Path().string();
+  request.folderNumber = 6;
+  request.inputs = {In("quiet.wav"), In("speech.wav")};
+  std::vector<int> steps;
+  request.progress = [&](int done, int total) {
+    EXPECT_EQ(total, 4);
+    steps.push_back(done);
+  };
+  FakeDialog dialog;
+  EXPECT_TRUE(ImportRecordings(dialog, request));
+  EXPECT_EQ(steps, (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_IMPORT_DONE});
+
+  // Stopped once both are read: neither is written, the files of the first
+  // run stay, and the run says so.
+  std::atomic<bool> stop{false};
+  request.cancel = &stop;
+  request.progress = [&](int done, int) {
+    if (done == 2) stop = true;
+  };
+  FakeDialog stopped;
+  EXPECT_FALSE(ImportRecordings(stopped, request));
+  EXPECT_EQ(stopped.MessageIds(), std::vector<int>{IDS_IMPORT_CANCELLED});
+  EXPECT_EQ(root_.Entries(), std::vector<std::string>{"D2313006"});
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator(Out("D2313006"))) files.push_back(entry.path().filename());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"DS000.MP3", "DS001.MP3"}));
 }
 
 TEST_F(Recordings, AFailedWriteLeavesNoFileAndNoDebris) {

@@ -121,8 +121,10 @@ TEST_F(SheetCli, PdfSheetOfAnAudioFolderHoldsEveryCodeWhereItsLineSays) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(LastLine(run.out), LoadString(IDS_SHEET_DONE));
   EXPECT_EQ(OutputLines(run.out), std::vector<std::string>{pdf});
-  // The skipped file is a notice.
-  EXPECT_EQ(run.err, std::string(LoadString(IDS_SHEET_SKIPPED)) + "\nDS200.MP3\n");
+  // The skipped file is a notice, and so is the name read as a number.
+  EXPECT_EQ(run.err, std::string(LoadString(IDS_NAME_SCHEME_NOTICE)) +
+                         "\nDS010_こんにちは.MP3: ファイル番号 10 として読みました\n" +
+                         std::string(LoadString(IDS_SHEET_SKIPPED)) + "\nDS200.MP3\n");
 
   const std::vector<CodeLine> lines = CodeLines(run.out);
   ASSERT_EQ(lines.size(), 6u) << run.out;

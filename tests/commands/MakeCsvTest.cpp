@@ -74,7 +74,12 @@ TEST_F(MakeCsvTest, ListsEveryAudioFileOfTheFoldersBesideTheCsvFile) {
                                                  "D231300525447,DS106.MP3,0x01EB,4165-1616-0361-7252\r\n"
                                                  "D2313007,ds5.mp3,0x0186,2723-1614-4361-7054\r\n"
                                                  "Downloads,DS010.MP3,N/A,4127-3614-4361-7052\r\n");
-  EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_CSV_DONE});
+  // The names outside the scheme are read as it says, and said so.
+  EXPECT_EQ(dialog.MessageIds(), (std::vector<int>{IDS_NAME_SCHEME_NOTICE, IDS_CSV_DONE}));
+  EXPECT_EQ(dialog.messages[0].detail,
+            "Downloads: フォルダー番号 0 として読みました\n"
+            "D2313004/x.mp3: DSで始まらないため除外しました");
+  EXPECT_EQ(dialog.messages[0].style, MessageStyle::kWarning);
   EXPECT_EQ(session.soundRoot, dir.Path().string());
   ASSERT_EQ(dialog.reports.size(), 1u);
   EXPECT_EQ(dialog.reports[0], std::make_pair(ReportItem::kSoundRoot, dir.Path().string()));

@@ -196,7 +196,8 @@ TEST_F(SelectFileTest, BatchMakesTheImageOfEveryAudioFileOfTheFolder) {
   Choose(folder + "/DS002.MP3", true);
 
   EXPECT_EQ(Images(), (std::vector<std::string>{"DS001.bmp", "DS002.bmp", "DS003.bmp"}));
-  EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_OUTPUT_DONE});
+  EXPECT_EQ(dialog.MessageIds(), (std::vector<int>{IDS_NAME_SCHEME_NOTICE, IDS_OUTPUT_DONE}));
+  EXPECT_EQ(dialog.messages[0].detail, "X.MP3: DSで始まらないため除外しました");
   EXPECT_FALSE(session.batchMode);
   EXPECT_EQ(session.soundRoot, dir / "Sounds");
   // The dialog shows the last file's code, as image creation wrote it.
@@ -259,7 +260,8 @@ TEST_F(SelectFileTest, BatchSkipsFileNumbersTheCodeCannotCarryAndNamesThem) {
   Choose(dir / "Sounds/D2313004/DS001.MP3", true);
 
   EXPECT_EQ(Images(), std::vector<std::string>{"DS001.bmp"});
-  ASSERT_EQ(dialog.MessageIds(), (std::vector<int>{IDS_BATCH_SKIPPED, IDS_OUTPUT_DONE}));
+  ASSERT_EQ(dialog.MessageIds(), (std::vector<int>{IDS_BATCH_SKIPPED, IDS_NAME_SCHEME_NOTICE, IDS_OUTPUT_DONE}));
+  EXPECT_EQ(dialog.messages[1].detail, "DS-1.MP3: ファイル番号 -1 として読みました");
   EXPECT_EQ(dialog.messages[0].detail, "DS-1.MP3\nDS200.MP3");
   EXPECT_EQ(dialog.messages[0].style, MessageStyle::kWarning);
   EXPECT_FALSE(session.batchMode);

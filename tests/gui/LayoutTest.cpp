@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "app/CDotsmithApp.h"
 #include "app/DialogBuilder.h"
 #include "app/QtText.h"
 #include "app/TemplateDialog.h"
@@ -80,5 +81,12 @@ class LayoutTest : public QObject {
   }
 };
 
-QTEST_MAIN(LayoutTest)
+// The application as it starts, so that the windows carry the texts of the
+// locale the test runs under (CMakeLists.txt runs it under Japanese and English).
+int main(int argc, char** argv) {
+  CDotsmithApp app(argc, argv);
+  LayoutTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
 #include "LayoutTest.moc"

@@ -304,6 +304,15 @@ TEST(ImageFileTest, RefusesHostilePdfsBeforeRenderingThem) {
     EXPECT_EQ(loaded.detail.rfind(c.detail, 0), 0u) << loaded.detail;
     EXPECT_TRUE(loaded.pages.empty());
   }
+  // Forms nested and drawn twice, in a file broken so that its pages cannot
+  // be listed, though the renderer would repair it and draw them: nothing
+  // counted them, so it is not drawn.
+  const LoadedPages unlisted = LoadGrayPages(DOTSMITH_FIXTURES "/nested-forms-unlistable.pdf");
+  EXPECT_EQ(unlisted.error, LoadError::kDamaged);
+  EXPECT_EQ(unlisted.detail, "the PDF file is damaged: its pages cannot be listed to check their images");
+  const LoadedPages unread = LoadGrayPages(DOTSMITH_FIXTURES "/nested-forms-unreadable-form.pdf");
+  EXPECT_EQ(unread.error, LoadError::kDamaged);
+  EXPECT_EQ(unread.detail, "PDF page 1: its content cannot be read to check what it draws");
   // One image placed 3000 times is decoded as often, which is cheap for a
   // small image: the page is read, at the resolution of its placements.
   const LoadedPages repeated = LoadGrayPages(AsBytes(testing::RepeatedImagePdf(3000)));
