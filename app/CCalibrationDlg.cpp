@@ -1,9 +1,8 @@
 #include "app/CCalibrationDlg.h"
 
-#include <QDesktopServices>
-#include <QUrl>
 #include <algorithm>
 
+#include "app/CPrintDlg.h"
 #include "app/QtText.h"
 
 #include "commands/Calibrate.h"
@@ -51,9 +50,8 @@ void CCalibrationDlg::OnMakeSheet() {
 }
 
 void CCalibrationDlg::OnPrint() {
-  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(ToQString(sheetPath_)))) {
-    ShowMessage(IDS_ERR_CALIBRATION_OPEN, MessageStyle::kError, sheetPath_);
-  }
+  CPrintDlg print(sheetPath_, this);
+  print.exec();
 }
 
 std::optional<PrinterProfile> CCalibrationDlg::TypedProfile() {

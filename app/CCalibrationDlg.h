@@ -27,8 +27,7 @@ class CCalibrationDlg : public TemplateDialog {
   // Asks for the sheet's file and writes the sheet there; printing is
   // offered from then on.
   void OnMakeSheet();
-  // Opens the sheet last made in the desktop's viewer of PDF files, to print
-  // it from there at actual size (the file asks for no scaling).
+  // Opens the print window for the sheet last made.
   void OnPrint();
   // Applies the variant typed to the main dialog's fields and closes.
   void OnApply();

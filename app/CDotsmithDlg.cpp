@@ -11,6 +11,7 @@
 
 #include "app/CAboutDlg.h"
 #include "app/CCalibrationDlg.h"
+#include "app/CPrintDlg.h"
 #include "app/CProfileListDlg.h"
 #include "app/FileDialog.h"
 #include "app/QtText.h"
@@ -119,6 +120,7 @@ void CDotsmithDlg::RebuildSystemMenu() {
   systemMenu_.addSeparator();
   systemMenu_.addAction(ToQString(LoadString(IDS_SHEET_MENU)), this, [this] { OnSysCommand(IDM_SHEET); });
   systemMenu_.addAction(ToQString(LoadString(IDS_ART_PAGE)), this, [this] { OnSysCommand(IDM_ART_PAGE); });
+  systemMenu_.addAction(ToQString(LoadString(IDS_PRINT_MENU)), this, [this] { OnSysCommand(IDM_PRINT_LAST); });
   systemMenu_.addAction(ToQString(LoadString(IDS_PRINTER_ADJUST)), this, [this] { OnSysCommand(IDM_PRINTER_ADJUST); });
   systemMenu_.addAction(ToQString(LoadString(IDS_IMPORT_MENU)), this, [this] { OnSysCommand(IDM_IMPORT); });
   systemMenu_.addAction(ToQString(LoadString(IDS_SYNC_MENU)), this, [this] { OnSysCommand(IDM_SYNC); });
@@ -174,6 +176,8 @@ void CDotsmithDlg::OnSysCommand(unsigned commandId) {
     sheet_->activateWindow();
   } else if (command == IDM_ART_PAGE) {
     OnArtPage();
+  } else if (command == IDM_PRINT_LAST) {
+    OnPrintLast();
   } else if (command == IDM_IMPORT) {
     if (!import_) {
       import_ = std::make_unique<CImportDlg>(
@@ -268,6 +272,19 @@ void CDotsmithDlg::OnArtPage() {
   const std::optional<FileDialogResult> art =
       RunFileDialog({false, "png", std::string(LoadString(IDS_FILTER_IMAGE)), "*.png *.jpg *.jpeg *.tif *.tiff", ""});
   if (art) RunCommand([&] { OnCreateArtPage(*this, session_, art->path); });
+}
+
+void CDotsmithDlg::Report(ReportItem item, std::string_view value) {
+  if (item == ReportItem::kOutputPath) lastOutput_ = value;
+}
+
+void CDotsmithDlg::OnPrintLast() {
+  if (lastOutput_.empty()) {
+    ShowMessage(IDS_ERR_PRINT_NOTHING_MADE, MessageStyle::kOk);
+    return;
+  }
+  CPrintDlg print(lastOutput_, this);
+  print.exec();
 }
 
 void CDotsmithDlg::dragEnterEvent(QDragEnterEvent* event) {

@@ -55,6 +55,12 @@ class CDotsmithDlg : public TemplateDialog {
   CSheetDlg* SheetWindow() { return sheet_.get(); }
   CImportDlg* ImportWindow() { return import_.get(); }
 
+  // Opens the print window for the last image or art page made; a message
+  // when none has been made yet.
+  void OnPrintLast();
+  // Remembers the file an image or art page is written to, for printing it.
+  void Report(ReportItem item, std::string_view value) override;
+
   // QDialog: accepting never ends this dialog; rejecting runs the close path.
   void accept() override {}
   void reject() override { OnCancel(); }
@@ -78,6 +84,7 @@ class CDotsmithDlg : public TemplateDialog {
   QAction* verifyEntry_ = nullptr;       // the read-back switch, owned by the menu
   bool initialized_ = false;
   std::unique_ptr<CSheetDlg> sheet_;
+  std::string lastOutput_;  // the last image or art page made; empty before the first
   std::unique_ptr<CImportDlg> import_;
 };
 

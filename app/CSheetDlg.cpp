@@ -1,5 +1,6 @@
 #include "app/CSheetDlg.h"
 
+#include "app/CPrintDlg.h"
 #include "app/FileDialog.h"
 
 #include "commands/MakeSheet.h"
@@ -12,7 +13,20 @@ CSheetDlg::CSheetDlg(DialogServices& mainDialog, Session& session, QWidget* pare
     : TemplateDialog(SheetTemplate(), parent), main_(mainDialog), session_(session) {
   setWindowIcon(Icon());
   FillSheetDefaults(*this);
-  OnClick(IDOK, [this] { RunCommand([this] { OnMakeSheet(*this, session_); }); });
+  OnClick(IDOK, [this] {
+    // Only a PDF sheet prints exactly; PNG pages are offered no printing.
+    const std::string output = ReadText(IDC_SHEET_OUTPUT);
+    MakeSheetResult result = MakeSheetResult::kRefused;
+    RunCommand([&] { result = OnMakeSheet(*this, session_); });
+    if (result != MakeSheetResult::kWritten) return;
+    const bool pdf = PageFormatOfPath(output) == &PdfPageFormat();
+    sheetPath_ = pdf ? output : std::string();
+    Enable(IDC_SHEET_PRINT, pdf);
+  });
+  OnClick(IDC_SHEET_PRINT, [this] {
+    CPrintDlg print(sheetPath_, this);
+    print.exec();
+  });
   OnClick(IDCANCEL, [this] { reject(); });
   OnClick(IDC_SHEET_BROWSE, [this] { OnBrowse(); });
   OnClick(IDC_SHEET_AUDIO_BROWSE, [this] { BrowseFolder(*this, IDC_SHEET_AUDIO_FOLDER); });

@@ -5,8 +5,9 @@
 
 namespace dotsmith {
 
-// The sheet window: the sheet's own fields, and "シート作成", which runs the
-// sheet command. The command reads the resolution, the offsets and the dot
+// The sheet window: the sheet's own fields, "シート作成", which runs the
+// sheet command, and "印刷...", which opens the print window for the PDF
+// sheet last made. The command reads the resolution, the offsets and the dot
 // size from the main dialog, whose controls this window stands in for: a
 // number its template has no control for is read, written and focused there.
 class CSheetDlg : public TemplateDialog {
@@ -30,6 +31,7 @@ class CSheetDlg : public TemplateDialog {
 
   DialogServices& main_;
   Session& session_;
+  std::string sheetPath_;  // the PDF sheet last made, which "印刷..." prints
 };
 
 }  // namespace dotsmith

@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -46,6 +47,12 @@ QWidget* CreateControl(QWidget& parent, const DialogTemplate& dialog, const Cont
     case ControlKind::kGroupBox: return new QGroupBox(text, &parent);
     case ControlKind::kRadioButton: return new QRadioButton(text, &parent);
     case ControlKind::kCheckBox: return new QCheckBox(text, &parent);
+    case ControlKind::kComboBox: {
+      auto* combo = new QComboBox(&parent);
+      combo->setEditable(true);
+      combo->setInsertPolicy(QComboBox::NoInsert);
+      return combo;
+    }
     case ControlKind::kTable: {
       const QStringList columns = text.split(u'\t');
       auto* table = new QTableWidget(0, static_cast<int>(columns.size()), &parent);

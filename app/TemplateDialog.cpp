@@ -1,15 +1,15 @@
 #include "app/TemplateDialog.h"
 
-#include <QLabel>
-#include <QProgressBar>
-#include <QTableWidget>
-#include <algorithm>
-
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QProgressBar>
+#include <QTableWidget>
+#include <algorithm>
 
 #include "app/AppIcon.h"
 #include "app/BackgroundWork.h"
@@ -73,6 +73,10 @@ void TemplateDialog::OnClick(int id, std::function<void()> handler) {
 }
 
 void TemplateDialog::OnEdit(int id, std::function<void()> handler) {
+  if (auto* combo = controls_.Get<QComboBox>(id)) {
+    connect(combo, &QComboBox::currentTextChanged, this, [handler = std::move(handler)] { handler(); });
+    return;
+  }
   connect(controls_.Get<QLineEdit>(id), &QLineEdit::textChanged, this, [handler = std::move(handler)] { handler(); });
 }
 
@@ -85,6 +89,7 @@ std::string TemplateDialog::ReadTextHere(int id) {
   if (auto* edit = qobject_cast<QLineEdit*>(control)) return edit->text().toStdString();
   if (auto* button = qobject_cast<QAbstractButton*>(control)) return button->text().toStdString();
   if (auto* label = qobject_cast<QLabel*>(control)) return label->text().toStdString();
+  if (auto* combo = qobject_cast<QComboBox*>(control)) return combo->currentText().toStdString();
   if (auto* table = qobject_cast<QTableWidget*>(control)) {
     // Rows one a line, columns separated by tabs.
     QString text;
@@ -118,6 +123,8 @@ void TemplateDialog::WriteTextHere(int id, std::string_view text) {
     edit->setCursorPosition(0);
   } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
     button->setText(ToQString(text));
+  } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+    combo->setCurrentText(ToQString(text));
   } else if (auto* label = qobject_cast<QLabel*>(control)) {
     label->setText(ToQString(text));
   } else if (auto* table = qobject_cast<QTableWidget*>(control)) {

@@ -40,7 +40,8 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
       {"create", AddCreateCommand},       {"encode", AddEncodeCommand}, {"decode", AddDecodeCommand},
       {"select", AddSelectCommand},       {"csv", AddCsvCommand},       {"play", AddPlayCommand},
       {"calibrate", AddCalibrateCommand}, {"sheet", AddSheetCommand},   {"verify", AddVerifyCommand},
-      {"import", AddImportCommand},       {"sync", AddSyncCommand},
+      {"import", AddImportCommand},       {"sync", AddSyncCommand},     {"print", AddPrintCommand},
+      {"printers", AddPrintersCommand},
   };
   std::string names;
   for (const auto& command : kCommands) names += (names.empty() ? "" : "|") + std::string(command.name);

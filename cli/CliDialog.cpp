@@ -122,6 +122,7 @@ void CliDialog::Report(ReportItem item, std::string_view value) {
     case ReportItem::kDuration: PrintField("duration", value); break;
     case ReportItem::kLoudness: PrintField("loudness", value); break;
     case ReportItem::kDotCode: PrintField("dot code", value); break;
+    case ReportItem::kPrintLine: out_ << value << '\n'; break;
     case ReportItem::kCopied: PrintField("copied", value); break;
     case ReportItem::kUnchanged: PrintField("unchanged", value); break;
     case ReportItem::kDeleted: PrintField("deleted", value); break;

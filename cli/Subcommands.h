@@ -33,6 +33,8 @@ Subcommand AddSheetCommand(CLI::App& app, CliContext& context);
 Subcommand AddCalibrateCommand(CLI::App& app, CliContext& context);
 Subcommand AddVerifyCommand(CLI::App& app, CliContext& context);
 Subcommand AddImportCommand(CLI::App& app, CliContext& context);
+Subcommand AddPrintCommand(CLI::App& app, CliContext& context);
+Subcommand AddPrintersCommand(CLI::App& app, CliContext& context);
 Subcommand AddSyncCommand(CLI::App& app, CliContext& context);
 
 }  // namespace dotsmith

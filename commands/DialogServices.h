@@ -54,6 +54,9 @@ enum class ReportItem {
   kDuration,
   kLoudness,
   kDotCode,
+  // A line about printing, "name: value": a chosen job option, a printer's
+  // offer, or the number of the job sent.
+  kPrintLine,
   // The counts of a copy to the pen: files copied, unchanged and deleted,
   // and the bytes written.
   kCopied,

@@ -72,7 +72,7 @@ bool WriteDocument(DialogServices& dialog, const std::vector<std::string>& files
     if (document->Declined()) return false;
     if (written != WriteOutcome::kOk) reason = document->FailureReason();
   } catch (const std::bad_alloc&) {
-    dialog.ShowMessage(IDS_ERR_IMAGE_MEMORY, style);
+    dialog.ShowMessage(IDS_ERR_IMAGE_MEMORY, MessageStyle::kError);
     return false;
   }
   if (written != WriteOutcome::kOk) {

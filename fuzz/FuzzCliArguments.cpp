@@ -1,7 +1,7 @@
 // Arguments of dotsmith-cli's encode and decode subcommands: the input's first
 // byte picks the subcommand, the rest is split at NUL bytes into its arguments.
 // Arguments that name another subcommand are left out, so that no run writes
-// files or plays sound.
+// files, plays sound or prints.
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,8 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     start = end + 1;
   }
   for (const std::string& arg : args) {
-    if (arg == "create" || arg == "select" || arg == "csv" || arg == "play" || arg == "import" || arg == "sync")
+    if (arg == "create" || arg == "select" || arg == "csv" || arg == "play" || arg == "import" || arg == "sync" ||
+        arg == "print" || arg == "printers") {
       return 0;
+    }
   }
   std::vector<const char*> argv;
   for (const std::string& arg : args) argv.push_back(arg.c_str());

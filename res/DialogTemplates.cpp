@@ -21,6 +21,7 @@ constexpr ControlKind kLabel = ControlKind::kLabel;
 constexpr ControlKind kGroupBox = ControlKind::kGroupBox;
 constexpr ControlKind kRadio = ControlKind::kRadioButton;
 constexpr ControlKind kCheck = ControlKind::kCheckBox;
+constexpr ControlKind kCombo = ControlKind::kComboBox;
 
 // Cell i lies in row i / 4 and column i % 4; the template lists the cells
 // column by column, so Tab walks down each column as the code string reads them.
@@ -123,6 +124,7 @@ constexpr std::array kSheetControls = {
     ControlTemplate{kNoControlId, kLabel, "ラベルの高さ", 150, 136, 40, 8, kNoStyle},
     ControlTemplate{IDC_SHEET_LABEL_SIZE, kEdit, "", 194, 134, 24, 13, kEditStyles},
     ControlTemplate{kNoControlId, kLabel, "mm", 221, 136, 12, 8, kNoStyle},
+    ControlTemplate{IDC_SHEET_PRINT, kButton, "印刷...", 81, 154, 50, 14, kTabStop | kDisabled},
     ControlTemplate{IDOK, kButton, "シート作成", 137, 154, 50, 14, kTabStop | kDefaultButton},
     ControlTemplate{IDCANCEL, kButton, "閉じる", 193, 154, 50, 14, kTabStop},
 };
@@ -165,6 +167,26 @@ constexpr std::array kCalibrationControls = {
     ControlTemplate{IDCANCEL, kButton, "閉じる", 193, 100, 50, 14, kTabStop},
 };
 
+// The print window: the file, the printer and the copies; what the printers
+// are and what the chosen one offers; the options the job will ask for, or
+// why it would not print exactly, before anything is sent.
+constexpr std::array kPrintControls = {
+    ControlTemplate{IDC_PRINT_FILE_LABEL, kLabel, "PDFファイル", 7, 9, 45, 8, kNoStyle},
+    ControlTemplate{IDC_PRINT_FILE, kEdit, "", 55, 7, 188, 13, kEditStyles},
+    ControlTemplate{IDC_PRINT_PRINTER_LABEL, kLabel, "プリンタ", 7, 27, 45, 8, kNoStyle},
+    ControlTemplate{IDC_PRINT_PRINTER, kCombo, "", 55, 25, 110, 13, kTabStop},
+    ControlTemplate{IDC_PRINT_COPIES_LABEL, kLabel, "部数", 172, 27, 20, 8, kNoStyle},
+    ControlTemplate{IDC_PRINT_COPIES, kEdit, "", 195, 25, 48, 13, kEditStyles},
+    ControlTemplate{IDC_PRINT_PRINTERS, kLabel, "", 7, 44, 236, 18, kMultiLine},
+    ControlTemplate{kNoControlId, kGroupBox, "プリンタにできること", 7, 64, 236, 58, kGroup},
+    ControlTemplate{IDC_PRINT_OFFERS, kLabel, "", 13, 75, 224, 44, kMultiLine},
+    ControlTemplate{kNoControlId, kGroupBox, "印刷の設定", 7, 126, 236, 58, kGroup},
+    ControlTemplate{IDC_PRINT_OPTIONS, kLabel, "", 13, 137, 224, 44, kMultiLine},
+    ControlTemplate{IDC_PRINT_CHECK, kButton, "確認", 81, 190, 50, 14, kTabStop},
+    ControlTemplate{IDC_PRINT_SEND, kButton, "印刷", 137, 190, 50, 14, kTabStop | kDefaultButton},
+    ControlTemplate{IDCANCEL, kButton, "閉じる", 193, 190, 50, 14, kTabStop},
+};
+
 constexpr ControlTemplate kProfileListControls[] = {
     ControlTemplate{IDC_PROFILE_LIST, ControlKind::kListBox, "", 7, 7, 150, 100, kTabStop | kBorder},
     ControlTemplate{IDC_PROFILE_APPLY, kButton, "適用", 164, 7, 60, 14, kTabStop | kDefaultButton},
@@ -187,6 +209,7 @@ constexpr DialogTemplate kFileOption{IDD_FILE_OPTION, "", 444, 29, "MS Shell Dlg
 constexpr DialogTemplate kCalibration{IDD_CALIBRATION,  "プリンタ調整",      250, 121, kDialogFont,
                                       kDialogPointSize, kCalibrationControls};
 
+constexpr DialogTemplate kPrint{IDD_PRINT, "印刷", 250, 211, kDialogFont, kDialogPointSize, kPrintControls};
 constexpr DialogTemplate kProfileList{IDD_PROFILE_LIST, "プリンタ設定",      231, 155, kDialogFont,
                                       kDialogPointSize, kProfileListControls};
 
@@ -198,11 +221,12 @@ const DialogTemplate& FileOptionTemplate() { return kFileOption; }
 const DialogTemplate& SheetTemplate() { return kSheet; }
 const DialogTemplate& ImportTemplate() { return kImport; }
 const DialogTemplate& CalibrationTemplate() { return kCalibration; }
+const DialogTemplate& PrintTemplate() { return kPrint; }
 const DialogTemplate& ProfileListTemplate() { return kProfileList; }
 
 std::span<const DialogTemplate* const> DialogTemplates() {
   static constexpr std::array kAll = {&kMainDialog,  &kAboutBox,    &kFileOption, &kSheet,
-                                      &kCalibration, &kProfileList, &kImport};
+                                      &kCalibration, &kProfileList, &kImport,     &kPrint};
   return kAll;
 }
 

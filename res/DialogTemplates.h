@@ -16,6 +16,7 @@ enum class ControlKind {
   kRadioButton,  // an auto radio button
   kCheckBox,     // an auto check box
   kIcon,         // shows the application icon
+  kComboBox,     // a list to choose from that also takes a typed text
   kTable,        // rows of tab-separated columns; its text names the columns the same way
   kProgress,     // a progress bar; its text is "done/total"
   kListBox,      // a list of texts, one chosen at a time
@@ -69,6 +70,7 @@ const DialogTemplate& SheetTemplate();
 // The calibration window: make the calibration sheet, name the variant that
 // read, save it as a printer profile and apply it.
 const DialogTemplate& CalibrationTemplate();
+const DialogTemplate& PrintTemplate();
 // The list of every printer profile, to apply, rename or delete one.
 const DialogTemplate& ProfileListTemplate();
 

@@ -291,4 +291,43 @@ inline constexpr int IDS_OVERWRITE_HINT = 492;
 inline constexpr int IDS_FILTER_FILES = 493;
 inline constexpr int IDS_FILTER_NAME_SEPARATOR = 494;
 
+// Printing through the print service.
+inline constexpr int IDS_ERR_PRINT_NOT_PDF = 340;
+inline constexpr int IDS_ERR_PRINT_UNREADABLE = 341;
+inline constexpr int IDS_ERR_PRINT_NO_RESOLUTION = 342;
+inline constexpr int IDS_ERR_PRINT_NO_SERVER = 343;
+inline constexpr int IDS_ERR_PRINT_NO_PRINTER = 344;
+inline constexpr int IDS_ERR_PRINT_UNKNOWN_PRINTER = 345;
+inline constexpr int IDS_ERR_PRINT_RESOLUTION = 346;
+inline constexpr int IDS_ERR_PRINT_PAPER = 347;
+inline constexpr int IDS_ERR_PRINT_MARGIN = 348;
+inline constexpr int IDS_ERR_PRINT_STOPPED = 349;
+inline constexpr int IDS_ERR_PRINT_CANCELLED = 350;
+inline constexpr int IDS_ERR_PRINT_ABORTED = 351;
+inline constexpr int IDS_ERR_PRINT_NOT_SENT = 352;
+inline constexpr int IDS_PRINT_DONE = 353;
+inline constexpr int IDS_ERR_PRINT_COPIES = 354;
+inline constexpr int IDS_ERR_PRINT_NO_COLOUR = 355;
+inline constexpr int IDS_ERR_PRINT_SERVER_GONE = 356;
+inline constexpr int IDS_ERR_PRINT_NO_FILE = 357;
+inline constexpr int IDS_PRINT_MENU = 358;
+inline constexpr int IDS_ERR_PRINT_NOTHING_MADE = 359;
+
+// The print window.
+inline constexpr int IDD_PRINT = 170;
+inline constexpr int IDC_PRINT_FILE = 1400;
+inline constexpr int IDC_PRINT_PRINTER = 1401;
+inline constexpr int IDC_PRINT_COPIES = 1402;
+inline constexpr int IDC_PRINT_PRINTERS = 1403;
+inline constexpr int IDC_PRINT_OFFERS = 1404;
+inline constexpr int IDC_PRINT_OPTIONS = 1405;
+inline constexpr int IDC_PRINT_SEND = 1406;
+inline constexpr int IDC_PRINT_CHECK = 1407;
+inline constexpr int IDC_SHEET_PRINT = 1408;
+inline constexpr int IDC_PRINT_FILE_LABEL = 1409;
+inline constexpr int IDC_PRINT_PRINTER_LABEL = 1410;
+inline constexpr int IDC_PRINT_COPIES_LABEL = 1411;
+// The main dialog's menu entry that prints the last image made.
+inline constexpr int IDM_PRINT_LAST = 0x0500;
+
 }  // namespace dotsmith

@@ -170,6 +170,29 @@ std::string_view LoadBuiltInString(int id) {
     case IDS_OVERWRITE_HINT: return "置き換えるには --overwrite を指定してください";
     case IDS_FILTER_FILES: return "%1ファイル";
     case IDS_FILTER_NAME_SEPARATOR: return "・";
+    case IDS_ERR_PRINT_NOT_PDF:
+      return "印刷できるのはPDFファイルだけです。PNGやBMPの画像は行がずれて印刷されるため、同じ内容のPDFを作って印刷し"
+             "てください";
+    case IDS_ERR_PRINT_UNREADABLE: return "印刷するPDFファイルを読めませんでした";
+    case IDS_ERR_PRINT_NO_RESOLUTION:
+      return "PDFファイルの解像度がわかりません。すべての画像が同じ解像度で配置されたPDFだけを印刷できます";
+    case IDS_ERR_PRINT_NO_SERVER: return "印刷サービス (CUPS) に接続できませんでした";
+    case IDS_ERR_PRINT_NO_PRINTER: return "プリンタがありません";
+    case IDS_ERR_PRINT_UNKNOWN_PRINTER: return "指定されたプリンタがありません";
+    case IDS_ERR_PRINT_RESOLUTION: return "プリンタがPDFファイルの解像度で印刷できません";
+    case IDS_ERR_PRINT_PAPER: return "プリンタにPDFファイルの用紙がありません";
+    case IDS_ERR_PRINT_MARGIN: return "コードがプリンタの印刷できない余白にかかります";
+    case IDS_ERR_PRINT_STOPPED: return "プリンタが停止しています";
+    case IDS_ERR_PRINT_CANCELLED: return "印刷ジョブが取り消されました";
+    case IDS_ERR_PRINT_ABORTED: return "印刷ジョブが中止されました";
+    case IDS_ERR_PRINT_NOT_SENT: return "印刷ジョブを送れませんでした";
+    case IDS_PRINT_DONE: return "印刷が完了しました";
+    case IDS_ERR_PRINT_COPIES: return "部数は1～999の範囲で指定してください";
+    case IDS_ERR_PRINT_NO_COLOUR: return "プリンタにカラー印刷の設定がありません";
+    case IDS_ERR_PRINT_SERVER_GONE: return "印刷中に印刷サービス (CUPS) が応答しなくなりました";
+    case IDS_ERR_PRINT_NO_FILE: return "印刷するファイルを指定してください";
+    case IDS_PRINT_MENU: return "印刷(&R)...";
+    case IDS_ERR_PRINT_NOTHING_MADE: return "まだ画像を作成していません。PDF形式で画像を作成してから印刷してください";
     default: return {};
   }
 }

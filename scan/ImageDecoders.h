@@ -77,6 +77,9 @@ Result DecodePdf(Bytes bytes, const Request& request);
 // As DecodePdf, but in this process and without those limits: for the
 // fuzzer, whose own limits stand in for them and which must see the code run.
 Result DecodePdfHere(Bytes bytes, const Request& request);
+// The pages and pictures of a PDF, for printing it, read in a child process
+// under the same limits.
+PdfLayout DescribePdf(Bytes bytes);
 
 Result Failure(LoadError error, std::string detail);
 

@@ -216,6 +216,33 @@ LoadedColorImage LoadColorImage(const std::string& path, std::int64_t maxPixels)
   return ToColor(std::move(result), type);
 }
 
+PdfLayout LoadPdfLayout(const std::string& path) {
+  PdfLayout layout;
+  OpenedFile file = OpenImageFile(path);
+  if (file.error != LoadError::kNone) {
+    layout.error = file.error;
+    layout.detail = std::move(file.detail);
+    return layout;
+  }
+  FileSource source(file.in, file.size);
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes.resize(static_cast<std::size_t>(file.size));
+  } catch (const std::bad_alloc&) {
+    layout.error = LoadError::kNoMemory;
+    layout.detail = "no memory for the file's " + std::to_string(file.size) + " bytes";
+    return layout;
+  }
+  if (!source.Read(0, bytes)) {
+    layout.error = LoadError::kOpen;
+    layout.detail = "cannot read " + path;
+    return layout;
+  }
+  layout.type = SniffImageFileType(bytes);
+  if (layout.type != ImageFileType::kPdf) return layout;
+  return decode::DescribePdf(bytes);
+}
+
 double DpiOfPixelsPerMetre(double pixelsPerMetre) {
   const double dpi = pixelsPerMetre * 0.0254;
   // Truncating whole dots per inch to pixels per metre loses less than 0.0254 dpi.

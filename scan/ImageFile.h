@@ -96,6 +96,38 @@ LoadedPages LoadGrayPages(std::span<const std::uint8_t> bytes, const LoadOptions
 LoadedColorImage LoadColorImage(const std::string& path, std::int64_t maxPixels = kMaxLoadPixels);
 LoadedColorImage LoadColorImage(std::span<const std::uint8_t> bytes, std::int64_t maxPixels = kMaxLoadPixels);
 
+// A picture placed on a PDF page, for printing the page: its rectangle in
+// points from the page's top-left corner, its own pixels, and whether it holds
+// only black and paper (a code) or other colours too (art).
+struct PdfPicture {
+  double left = 0, top = 0, right = 0, bottom = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  bool bilevel = true;
+};
+
+struct PdfPageLayout {
+  double width = 0;  // points
+  double height = 0;
+  std::vector<PdfPicture> pictures;
+  double resolution = 0;  // what its pictures' placement tells, as reading finds it; 0 when they do not tell
+};
+
+// What a printable file holds: for a PDF its pages and pictures, and the
+// resolution its writer recorded in the document information (0 when none).
+struct PdfLayout {
+  ImageFileType type = ImageFileType::kUnknown;
+  LoadError error = LoadError::kNone;
+  std::string detail;
+  std::int32_t recordedResolution = 0;
+  std::string codeList;  // the codes its writer recorded and where ("DotsmithCodes"); empty when none
+  std::vector<PdfPageLayout> pages;
+};
+
+// The layout of the PDF file at `path`; another kind of file gives its type
+// and no page, a PDF that cannot be read its error.
+PdfLayout LoadPdfLayout(const std::string& path);
+
 // A resolution in pixels per metre as dots per inch; a stored whole number of
 // dots per inch, truncated to pixels per metre, comes back whole.
 double DpiOfPixelsPerMetre(double pixelsPerMetre);

@@ -274,8 +274,106 @@ Result DecodePdfPages(Bytes bytes, const Request& request) {
   return result;
 }
 
+// Whether a rendered picture holds only black and white, fully opaque or
+// fully clear: a bilevel picture is drawn that way whatever colour space it
+// names, art is not.
+bool IsBilevel(cairo_surface_t* surface) {
+  cairo_surface_flush(surface);
+  const cairo_format_t format = cairo_image_surface_get_format(surface);
+  if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) return format == CAIRO_FORMAT_A1;
+  const int width = cairo_image_surface_get_width(surface);
+  const int height = cairo_image_surface_get_height(surface);
+  const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface));
+  const std::uint8_t* data = cairo_image_surface_get_data(surface);
+  for (int y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + stride * static_cast<std::size_t>(y));
+    for (int x = 0; x < width; ++x) {
+      std::uint32_t pixel = row[x];
+      if (format == CAIRO_FORMAT_RGB24) pixel |= 0xFF000000u;
+      if (pixel != 0xFF000000u && pixel != 0xFFFFFFFFu && pixel != 0) return false;
+    }
+  }
+  return true;
+}
+
+void DescribePdfPages(Bytes bytes, PdfLayout& layout) {
+  GBytes* data = g_bytes_new_static(bytes.data(), bytes.size());
+  GError* error = nullptr;
+  std::unique_ptr<PopplerDocument, GObjectUnref> document(poppler_document_new_from_bytes(data, nullptr, &error));
+  g_bytes_unref(data);
+  if (!document) {
+    if (error != nullptr) g_error_free(error);
+    layout.error = LoadError::kDamaged;
+    layout.detail = "the PDF file is damaged, cut short or protected by a password";
+    return;
+  }
+  // What the writer recorded, and where the images lie, before any is decoded.
+  const PdfSurveyor surveyor(bytes.data(), bytes.size());
+  const DocumentSurvey& survey = surveyor.Document();
+  const double recorded = survey.recordedResolution;
+  if (recorded >= 1 && recorded <= 1e6 && recorded == std::floor(recorded)) {
+    layout.recordedResolution = static_cast<std::int32_t>(recorded);
+  }
+  layout.codeList = survey.codeList;
+  const int pageCount = poppler_document_get_n_pages(document.get());
+  for (int i = 0; i < pageCount; ++i) {
+    std::unique_ptr<PopplerPage, GObjectUnref> page(poppler_document_get_page(document.get(), i));
+    if (!page) {
+      layout.error = LoadError::kDamaged;
+      layout.detail = "PDF page " + std::to_string(i + 1) + " cannot be read";
+      layout.pages.clear();
+      return;
+    }
+    const PageSurvey pageSurvey = survey.read ? surveyor.Page(i) : PageSurvey{};
+    if (pageSurvey.error != LoadError::kNone) {
+      // Images too large to decode: the page is refused before any is.
+      layout.error = pageSurvey.error;
+      layout.detail = "PDF page " + std::to_string(i + 1) + ": " + pageSurvey.problem;
+      layout.pages.clear();
+      return;
+    }
+    PdfPageLayout& out = layout.pages.emplace_back();
+    poppler_page_get_size(page.get(), &out.width, &out.height);
+    std::string how;
+    out.resolution = survey.read ? GuessedResolution(pageSurvey, how) : 0;
+    GList* mappings = poppler_page_get_image_mapping(page.get());
+    for (GList* item = mappings; item != nullptr; item = item->next) {
+      const auto* mapping = static_cast<const PopplerImageMapping*>(item->data);
+      cairo_surface_t* surface = poppler_page_get_image(page.get(), mapping->image_id);
+      if (surface == nullptr) continue;
+      PdfPicture picture;
+      picture.left = std::min(mapping->area.x1, mapping->area.x2);
+      picture.right = std::max(mapping->area.x1, mapping->area.x2);
+      picture.top = std::min(mapping->area.y1, mapping->area.y2);
+      picture.bottom = std::max(mapping->area.y1, mapping->area.y2);
+      picture.width = cairo_image_surface_get_width(surface);
+      picture.height = cairo_image_surface_get_height(surface);
+      picture.bilevel = IsBilevel(surface);
+      cairo_surface_destroy(surface);
+      out.pictures.push_back(picture);
+    }
+    poppler_page_free_image_mapping(mappings);
+  }
+  if (layout.pages.empty()) {
+    layout.error = LoadError::kDamaged;
+    layout.detail = "the PDF file has no page";
+  }
+}
+
 }  // namespace
 }  // namespace dotsmith::decode
+
+extern "C" __attribute__((visibility("default"))) void dotsmith_describe_pdf(const std::uint8_t* data, std::size_t size,
+                                                                             dotsmith::PdfLayout* layout) {
+  using namespace dotsmith::decode;
+  try {
+    DescribePdfPages(Bytes(data, size), *layout);
+  } catch (...) {
+    layout->pages.clear();
+    layout->error = dotsmith::LoadError::kNoMemory;
+    layout->detail = "the PDF file cannot be read: not enough memory";
+  }
+}
 
 extern "C" __attribute__((visibility("default"))) void dotsmith_decode_pdf(const std::uint8_t* data, std::size_t size,
                                                                            const dotsmith::decode::Request* request,

@@ -221,6 +221,108 @@ Result DecodeInChild(DecodePdfFunction decode, Bytes bytes, const Request& reque
   return std::move(reader.Answer());
 }
 
+DescribePdfFunction LoadDescriber(std::string& failure) {
+  static std::string loadFailure;
+  static const DescribePdfFunction describe = [] {
+    return reinterpret_cast<DescribePdfFunction>(
+        LoadProgramModuleSymbol("dotsmith-pdf-read.so", kDescribePdfSymbol, loadFailure));
+  }();
+  failure = loadFailure;
+  return describe;
+}
+
+void PutReal(std::string& out, double value) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  PutNumber(out, bits);
+}
+
+std::string LayoutAnswer(const PdfLayout& layout) {
+  std::string out;
+  PutNumber(out, static_cast<std::uint64_t>(layout.error));
+  PutText(out, layout.detail);
+  PutNumber(out, static_cast<std::uint64_t>(layout.recordedResolution));
+  PutText(out, layout.codeList);
+  PutNumber(out, layout.pages.size());
+  for (const PdfPageLayout& page : layout.pages) {
+    PutReal(out, page.width);
+    PutReal(out, page.height);
+    PutReal(out, page.resolution);
+    PutNumber(out, page.pictures.size());
+    for (const PdfPicture& picture : page.pictures) {
+      for (const double edge : {picture.left, picture.top, picture.right, picture.bottom}) PutReal(out, edge);
+      PutNumber(out, static_cast<std::uint64_t>(picture.width));
+      PutNumber(out, static_cast<std::uint64_t>(picture.height));
+      PutNumber(out, picture.bilevel ? 1 : 0);
+    }
+  }
+  return out;
+}
+
+// Reads back what LayoutAnswer wrote; false for anything else.
+class LayoutReader {
+ public:
+  explicit LayoutReader(const std::string& bytes) : bytes_(bytes) {}
+
+  bool Read(PdfLayout& layout) {
+    std::uint64_t error = 0, resolution = 0, pages = 0;
+    if (!Number(error) || error > static_cast<std::uint64_t>(LoadError::kTooSlow) || !Text(layout.detail) ||
+        !Number(resolution) || resolution > INT32_MAX || !Text(layout.codeList) || !Number(pages) ||
+        pages > (1u << 20)) {
+      return false;
+    }
+    layout.error = static_cast<LoadError>(error);
+    layout.recordedResolution = static_cast<std::int32_t>(resolution);
+    for (std::uint64_t i = 0; i < pages; ++i) {
+      PdfPageLayout& page = layout.pages.emplace_back();
+      std::uint64_t pictures = 0;
+      if (!Real(page.width) || !Real(page.height) || !Real(page.resolution) || !Number(pictures) ||
+          pictures > (1u << 20)) {
+        return false;
+      }
+      for (std::uint64_t k = 0; k < pictures; ++k) {
+        PdfPicture& picture = page.pictures.emplace_back();
+        std::uint64_t width = 0, height = 0, bilevel = 0;
+        if (!Real(picture.left) || !Real(picture.top) || !Real(picture.right) || !Real(picture.bottom) ||
+            !Number(width) || width > INT32_MAX || !Number(height) || height > INT32_MAX || !Number(bilevel)) {
+          return false;
+        }
+        picture.width = static_cast<std::int32_t>(width);
+        picture.height = static_cast<std::int32_t>(height);
+        picture.bilevel = bilevel != 0;
+      }
+    }
+    return at_ == bytes_.size();
+  }
+
+ private:
+  bool Number(std::uint64_t& value) {
+    if (bytes_.size() - at_ < 8) return false;
+    std::memcpy(&value, bytes_.data() + at_, 8);
+    at_ += 8;
+    return true;
+  }
+  bool Real(double& value) {
+    std::uint64_t bits = 0;
+    if (!Number(bits)) return false;
+    std::memcpy(&value, &bits, sizeof value);
+    return true;
+  }
+  bool Text(std::string& text) {
+    std::uint64_t length = 0;
+    if (!Number(length) || length > bytes_.size() - at_) return false;
+    text.assign(bytes_, at_, static_cast<std::size_t>(length));
+    at_ += static_cast<std::size_t>(length);
+    return true;
+  }
+
+  const std::string& bytes_;
+  std::size_t at_ = 0;
+};
+
+// The most a layout answer may take: a few numbers a picture.
+constexpr std::size_t kMaxLayoutAnswer = std::size_t{1} << 26;
+
 }  // namespace
 
 Result DecodePdfHere(Bytes bytes, const Request& request) {
@@ -251,6 +353,51 @@ Result DecodePdf(Bytes bytes, const Request& request) {
     for (Page& decoded : next.pages) result.pages.push_back(std::move(decoded));
     if (!request.allPages || page + 1 >= result.pageCount) return result;
   }
+}
+
+PdfLayout DescribePdf(Bytes bytes) {
+  PdfLayout layout;
+  layout.type = ImageFileType::kPdf;
+  const auto fail = [&](LoadError error, std::string detail) {
+    layout.pages.clear();
+    layout.error = error;
+    layout.detail = std::move(detail);
+    return layout;
+  };
+  std::string failure;
+  const DescribePdfFunction describe = LoadDescriber(failure);
+  if (describe == nullptr) return fail(LoadError::kUnsupported, "PDF files cannot be read here: " + failure);
+  // The pages' pictures are decoded to be told apart, so a hostile file gets
+  // the limits of a page's rendering.
+  std::string answer;
+  const ProcessOutcome outcome = RunLimitedProcess(
+      [&](int fd) {
+        PdfLayout described;
+        describe(bytes.data(), bytes.size(), &described);
+        const std::string out = LayoutAnswer(described);
+        return WriteAll(fd, out.data(), out.size()) ? 0 : 1;
+      },
+      [&](const std::uint8_t* data, std::size_t size) {
+        if (size > kMaxLayoutAnswer - answer.size()) return false;
+        answer.append(reinterpret_cast<const char*>(data), size);
+        return true;
+      },
+      kPageLimits);
+  switch (outcome.end) {
+    case ProcessEnd::kOverTime: return fail(LoadError::kTooSlow, std::string(kTooSlow));
+    case ProcessEnd::kNotStarted:
+      return fail(LoadError::kNoMemory,
+                  std::string("the PDF file cannot be read: no process for it: ") + std::strerror(outcome.status));
+    case ProcessEnd::kSignalled:
+      return fail(LoadError::kNoMemory,
+                  "the PDF file cannot be read: the reader stopped (" + std::string(strsignal(outcome.status)) + ")");
+    case ProcessEnd::kStopped:
+    case ProcessEnd::kExited: break;
+  }
+  if (outcome.end != ProcessEnd::kExited || outcome.status != 0 || !LayoutReader(answer).Read(layout)) {
+    return fail(LoadError::kNoMemory, "the PDF file cannot be read: the reader gave no answer");
+  }
+  return layout;
 }
 
 }  // namespace dotsmith::decode

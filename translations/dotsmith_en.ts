@@ -275,6 +275,86 @@
         <source>次のドットコードをファイルに記録された位置で読み取れませんでした</source>
         <translation>The following dot codes could not be read at the places the file records</translation>
     </message>
+    <message id="string.340">
+        <source>印刷できるのはPDFファイルだけです。PNGやBMPの画像は行がずれて印刷されるため、同じ内容のPDFを作って印刷してください</source>
+        <translation>Only PDF files can be printed. PNG and BMP pictures print with shifted rows; make a PDF of the same content and print that</translation>
+    </message>
+    <message id="string.341">
+        <source>印刷するPDFファイルを読めませんでした</source>
+        <translation>Could not read the PDF file to print</translation>
+    </message>
+    <message id="string.342">
+        <source>PDFファイルの解像度がわかりません。すべての画像が同じ解像度で配置されたPDFだけを印刷できます</source>
+        <translation>The resolution of the PDF file is unknown. Only a PDF whose pictures all lie at one resolution can be printed</translation>
+    </message>
+    <message id="string.343">
+        <source>印刷サービス (CUPS) に接続できませんでした</source>
+        <translation>Could not connect to the print service (CUPS)</translation>
+    </message>
+    <message id="string.344">
+        <source>プリンタがありません</source>
+        <translation>There is no printer</translation>
+    </message>
+    <message id="string.345">
+        <source>指定されたプリンタがありません</source>
+        <translation>There is no such printer</translation>
+    </message>
+    <message id="string.346">
+        <source>プリンタがPDFファイルの解像度で印刷できません</source>
+        <translation>The printer cannot print at the resolution of the PDF file</translation>
+    </message>
+    <message id="string.347">
+        <source>プリンタにPDFファイルの用紙がありません</source>
+        <translation>The printer has no paper of the size of the PDF file</translation>
+    </message>
+    <message id="string.348">
+        <source>コードがプリンタの印刷できない余白にかかります</source>
+        <translation>A code falls into the margin the printer cannot print</translation>
+    </message>
+    <message id="string.349">
+        <source>プリンタが停止しています</source>
+        <translation>The printer is stopped</translation>
+    </message>
+    <message id="string.350">
+        <source>印刷ジョブが取り消されました</source>
+        <translation>The print job was cancelled</translation>
+    </message>
+    <message id="string.351">
+        <source>印刷ジョブが中止されました</source>
+        <translation>The print job was aborted</translation>
+    </message>
+    <message id="string.352">
+        <source>印刷ジョブを送れませんでした</source>
+        <translation>Could not send the print job</translation>
+    </message>
+    <message id="string.353">
+        <source>印刷が完了しました</source>
+        <translation>Printed successfully</translation>
+    </message>
+    <message id="string.354">
+        <source>部数は1～999の範囲で指定してください</source>
+        <translation>Give the number of copies from 1 to 999</translation>
+    </message>
+    <message id="string.355">
+        <source>プリンタにカラー印刷の設定がありません</source>
+        <translation>The printer has no colour setting</translation>
+    </message>
+    <message id="string.356">
+        <source>印刷中に印刷サービス (CUPS) が応答しなくなりました</source>
+        <translation>The print service (CUPS) stopped answering while printing</translation>
+    </message>
+    <message id="string.357">
+        <source>印刷するファイルを指定してください</source>
+        <translation>Give the file to print</translation>
+    </message>
+    <message id="string.358">
+        <source>印刷(&amp;R)...</source>
+        <translation>P&amp;rint...</translation>
+    </message>
+    <message id="string.359">
+        <source>まだ画像を作成していません。PDF形式で画像を作成してから印刷してください</source>
+        <translation>No image has been made yet. Make an image in PDF format, then print it</translation>
+    </message>
     <message id="string.380">
         <source>音声ファイルの取り込みに成功しました</source>
         <translation>The audio files were imported</translation>
@@ -753,6 +833,10 @@
         <source>ラベルの高さ</source>
         <translation>Label height</translation>
     </message>
+    <message id="dialog.140.1408">
+        <source>印刷...</source>
+        <translation>Print...</translation>
+    </message>
     <message id="dialog.140.1">
         <source>シート作成</source>
         <translation>Make Sheet</translation>
@@ -866,6 +950,42 @@ Type a patch that reads well (S2-K2-D3...), name and save.
         <translation>Import</translation>
     </message>
     <message id="dialog.180.2">
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
+    <message id="dialog.170">
+        <source>印刷</source>
+        <translation>Print</translation>
+    </message>
+    <message id="dialog.170.1409">
+        <source>PDFファイル</source>
+        <translation>PDF File</translation>
+    </message>
+    <message id="dialog.170.1410">
+        <source>プリンタ</source>
+        <translation>Printer</translation>
+    </message>
+    <message id="dialog.170.1411">
+        <source>部数</source>
+        <translation>Copies</translation>
+    </message>
+    <message id="dialog.170.at.7.64">
+        <source>プリンタにできること</source>
+        <translation>What the Printer Offers</translation>
+    </message>
+    <message id="dialog.170.at.7.126">
+        <source>印刷の設定</source>
+        <translation>Print Settings</translation>
+    </message>
+    <message id="dialog.170.1407">
+        <source>確認</source>
+        <translation>Check</translation>
+    </message>
+    <message id="dialog.170.1406">
+        <source>印刷</source>
+        <translation>Print</translation>
+    </message>
+    <message id="dialog.170.2">
         <source>閉じる</source>
         <translation>Close</translation>
     </message>

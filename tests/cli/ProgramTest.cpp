@@ -48,9 +48,10 @@ TEST(ProgramTest, ABitmapRunLoadsNoReaderNorItsLibraries) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(std::filesystem::exists(folder / "DS106.bmp"));
   ASSERT_NE(run.err.find("libc.so"), std::string::npos) << "the loader reported no files:\n" << run.err;
-  for (const char* library : {"libfreetype", "libfontconfig", "libjpeg", "libtiff", "libpoppler", "libcairo",
-                              "libavcodec", "libtag", "libgio", "libebur128", "dotsmith-jpeg-read",
-                              "dotsmith-tiff-read", "dotsmith-pdf-read", "dotsmith-pdf.", "dotsmith-audio"}) {
+  for (const char* library :
+       {"libfreetype", "libfontconfig", "libjpeg", "libtiff", "libpoppler", "libcairo", "libavcodec", "libtag",
+        "libgio", "libebur128", "dotsmith-jpeg-read", "dotsmith-tiff-read", "dotsmith-pdf-read", "dotsmith-pdf.",
+        "dotsmith-audio", "libcups", "dotsmith-print", "dotsmith-drives"}) {
     EXPECT_EQ(run.err.find(library), std::string::npos) << library << " was loaded:\n" << run.err;
   }
 }

@@ -1,5 +1,4 @@
 #include <QAbstractButton>
-#include <QDesktopServices>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
@@ -10,6 +9,7 @@
 
 #include "app/CCalibrationDlg.h"
 #include "app/CDotsmithDlg.h"
+#include "app/CPrintDlg.h"
 #include "app/CProfileListDlg.h"
 #include "app/FileDialog.h"
 #include "app/MessagePresenter.h"
@@ -37,7 +37,6 @@ class PrinterMenuTest : public QObject {
 
   std::unique_ptr<GuiTestScope> test_;
   std::unique_ptr<CDotsmithDlg> dialog_;
-  QUrl opened_;  // the last file the dialogs asked the desktop to open
 
   std::string SettingsPath() const { return test_->dir / "Dotsmith.ini"; }
 
@@ -58,17 +57,9 @@ class PrinterMenuTest : public QObject {
     QTest::keyClicks(edit, text);
   }
 
- public slots:
-  // Stands in for the desktop's handler of files.
-  void OpenFile(const QUrl& url) { opened_ = url; }
-
  private slots:
-  void init() {
-    test_ = std::make_unique<GuiTestScope>();
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "OpenFile");
-  }
+  void init() { test_ = std::make_unique<GuiTestScope>(); }
   void cleanup() {
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     dialog_.reset();
     test_.reset();
   }
@@ -104,10 +95,18 @@ class PrinterMenuTest : public QObject {
                            QVERIFY(!window->IsEnabled(IDC_CAL_PRINT));
                            Click(*window, IDC_CAL_MAKE_SHEET);
                            QVERIFY(std::filesystem::file_size(sheet) > 0);
-                           // Printing opens the sheet in the desktop's viewer.
+                           // Printing opens the print window for the sheet.
                            QVERIFY(window->IsEnabled(IDC_CAL_PRINT));
-                           Click(*window, IDC_CAL_PRINT);
-                           QCOMPARE(opened_, QUrl::fromLocalFile(QString::fromStdString(sheet)));
+                           bool printing = false;
+                           QVERIFY(RunWithModal([&] { Click(*window, IDC_CAL_PRINT); },
+                                                [&](QWidget* print) {
+                                                  auto* printWindow = qobject_cast<CPrintDlg*>(print);
+                                                  QVERIFY(printWindow);
+                                                  QCOMPARE(ToQString(printWindow->ReadText(IDC_PRINT_FILE)),
+                                                           QString::fromStdString(sheet));
+                                                  printing = true;
+                                                }));
+                           QVERIFY(printing);
                            const QList<PresentedMessage> made = MessagePresenter::TakeRecorded();
                            QCOMPARE(made.size(), 1);
                            QCOMPARE(made[0].text, ToQString(LoadString(IDS_OUTPUT_DONE)) + "\n" + ToQString(sheet));
