@@ -57,7 +57,7 @@ for name in Maintainer Homepage; do [ -n "$(field "$name")" ] || fail "no $name 
 depends=$(field Depends)
 # The fonts and audio libraries besides what the linked libraries give.
 for package in fonts-liberation2 fonts-ipafont-gothic libsdl2-mixer-2.0-0 libc6 libqt6widgets6 libfreetype6 libpodofo0.9.8 \
-  libfontconfig1 libavcodec59 libavformat59 libavfilter8 libebur128-1 libglib2.0-0; do
+  libfontconfig1 libavcodec59 libavformat59 libavfilter8 libebur128-1 libglib2.0-0 libcups2; do
   [[ ", $depends," == *", $package"[\ ,]* ]] || fail "Depends lacks $package: $depends"
 done
 
@@ -71,6 +71,7 @@ expected=(
   "./usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/dotsmith/dotsmith-english.so"
   "./usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/dotsmith/dotsmith-pdf-read.so"
   "./usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/dotsmith/dotsmith-pdf.so"
+  "./usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/dotsmith/dotsmith-print.so"
   "./usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/dotsmith/dotsmith-tiff-read.so"
   ./usr/share/applications/org.example.dotsmith.desktop
   ./usr/share/bash-completion/completions/dotsmith-cli
