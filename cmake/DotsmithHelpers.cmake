@@ -29,6 +29,21 @@ if(DOTSMITH_FUZZ)
   add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()
 
+# dotsmith_add_module(target FILE name SOURCES ... DEPS ...): a module built
+# into the build's lib/ as `name`.so, which the program loads only when it
+# first needs what the module does (platform/LoadableModule.h), so that every
+# other run starts without the libraries in DEPS.
+function(dotsmith_add_module target)
+  cmake_parse_arguments(ARG "" "FILE" "SOURCES;DEPS" ${ARGN})
+  add_library(${target} MODULE ${ARG_SOURCES})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS})
+  set_target_properties(${target} PROPERTIES
+    OUTPUT_NAME ${ARG_FILE} PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  dotsmith_target_defaults(${target})
+endfunction()
+
 # dotsmith_add_library(name SOURCES ... DEPS ...)
 function(dotsmith_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
