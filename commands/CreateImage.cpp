@@ -78,15 +78,25 @@ CellValues CompleteCode(CellDigits& digits, bool calculateChecksum) {
   return values;
 }
 
-std::optional<ImageRefusal> CheckDotOffsets(std::int32_t keyDotOffset, std::int32_t infoDotOffset,
-                                            const TileGeometry& geometry) {
-  if (!KeyDotOffsetFits(keyDotOffset, geometry.halfPitch)) {
-    return ImageRefusal{IDS_ERR_KEYDOT_RANGE, IDC_KEYDOT_OFFSET, KeyDotRangeDetail(geometry)};
+std::variant<DotLayout, ImageRefusal> ReadDotLayout(DialogServices& dialog) {
+  DotLayout layout;
+  layout.resolution = dialog.ReadInt(IDC_RESOLUTION);
+  layout.dotSize = dialog.IsChecked(IDC_DOT_2X2) ? 2 : 1;
+  layout.keyDotOffset = dialog.ReadInt(IDC_KEYDOT_OFFSET);
+  layout.infoDotOffset = dialog.ReadInt(IDC_INFODOT_OFFSET);
+  const std::optional<LayoutField> field = FirstUnusableField(layout);
+  if (!field) return layout;
+  switch (*field) {
+    case LayoutField::kResolution:  // no key-dot offset fits
+    case LayoutField::kKeyDotOffset:
+      return ImageRefusal{IDS_ERR_KEYDOT_RANGE, IDC_KEYDOT_OFFSET,
+                          KeyDotRangeDetail(TileGeometryOf(layout.resolution))};
+    case LayoutField::kInfoDotOffset:
+      return ImageRefusal{IDS_ERR_INFODOT_RANGE, IDC_INFODOT_OFFSET, FormatString(IDS_RANGE_FROM_DETAIL, {"1"})};
+    case LayoutField::kDotSize:  // the buttons give no other
+      break;
   }
-  if (!InfoDotOffsetFits(infoDotOffset)) {
-    return ImageRefusal{IDS_ERR_INFODOT_RANGE, IDC_INFODOT_OFFSET, FormatString(IDS_RANGE_FROM_DETAIL, {"1"})};
-  }
-  return std::nullopt;
+  return layout;
 }
 
 void NoticeMissingFont(DialogServices& dialog, Session& session, const CodeNumberFont* font) {
@@ -109,13 +119,12 @@ std::variant<ImagePlan, ImageRefusal> PlanImage(DialogServices& dialog, const Im
                                                 const DataCellDigits* cells) {
   ImagePlan plan;
   plan.format = &format;
-  plan.resolution = dialog.ReadInt(IDC_RESOLUTION);
+  std::variant<DotLayout, ImageRefusal> read = ReadDotLayout(dialog);
+  if (auto* refusal = std::get_if<ImageRefusal>(&read)) return *std::move(refusal);
+  const DotLayout& layout = std::get<DotLayout>(read);
+  plan.resolution = layout.resolution;
   const std::int32_t codeCount = dialog.ReadInt(IDC_CODE_COUNT);
-  const std::int32_t keyDotOffset = dialog.ReadInt(IDC_KEYDOT_OFFSET);
-  const std::int32_t infoDotOffset = dialog.ReadInt(IDC_INFODOT_OFFSET);
   const TileGeometry geometry = TileGeometryOf(plan.resolution);
-
-  if (auto refusal = CheckDotOffsets(keyDotOffset, infoDotOffset, geometry)) return *std::move(refusal);
 
   CellDigits& digits = plan.digits;
   plan.calculateChecksum = dialog.IsChecked(IDC_CALC_CHECKSUM);
@@ -158,10 +167,10 @@ std::variant<ImagePlan, ImageRefusal> PlanImage(DialogServices& dialog, const Im
 
   PatternSettings& settings = plan.settings;
   settings = PatternSettingsFor(geometry, codeCount);
-  settings.keyDotOffset = keyDotOffset;
-  settings.infoDotOffset = infoDotOffset;
+  settings.keyDotOffset = layout.keyDotOffset;
+  settings.infoDotOffset = layout.infoDotOffset;
   settings.cellValues = values;
-  settings.dotSize = dialog.IsChecked(IDC_DOT_2X2) ? 2 : 1;
+  settings.dotSize = layout.dotSize;
   settings.drawFrame = dialog.IsChecked(IDC_DRAW_FRAME);
   settings.drawCodeNumber = dialog.IsChecked(IDC_DRAW_NUMBER);
   settings.codeString = plan.codeString;

@@ -8,6 +8,7 @@
 
 #include "code/AudioNumber.h"
 #include "commands/DialogServices.h"
+#include "commands/DotLayout.h"
 #include "commands/Session.h"
 #include "platform/Paths.h"
 #include "render/PatternImage.h"
@@ -51,17 +52,11 @@ using DataCellDigits = std::array<std::int32_t, kChecksumCell>;
 std::optional<ImageRefusal> ReadCellDigits(DialogServices& dialog, bool calculateChecksum, CellDigits& digits,
                                            const DataCellDigits* cells = nullptr);
 
-// The offsets image creation accepts: the key dot 1 to H pixels off its grid
-// point, the information dot at least 1 pixel off its cell centre.
-constexpr bool KeyDotOffsetFits(std::int64_t offset, std::int64_t halfPitch) {
-  return offset >= 1 && offset <= halfPitch;
-}
-constexpr bool InfoDotOffsetFits(std::int64_t offset) { return offset >= 1; }
-
-// Checks the key-dot and information-dot offsets as image creation does, for
-// tiles of `geometry`; the refusal's detail names the range really allowed.
-std::optional<ImageRefusal> CheckDotOffsets(std::int32_t keyDotOffset, std::int32_t infoDotOffset,
-                                            const TileGeometry& geometry);
+// Reads the resolution, the dot size (1 or 2, from its two buttons) and the
+// offsets as image creation does, and checks them by FirstUnusableField. A
+// resolution too low for any key dot is refused as the key-dot offset is;
+// the refusal's detail names the range really allowed.
+std::variant<DotLayout, ImageRefusal> ReadDotLayout(DialogServices& dialog);
 
 // Shows the notice that the pen may not read the code when the information
 // dots lie so far out that they reach the reference dots (once a batch).

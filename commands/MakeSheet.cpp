@@ -179,13 +179,13 @@ void FillSheetDefaults(DialogServices& dialog) {
 std::optional<SheetPlan> PlanSheet(DialogServices& dialog, Session& session) {
   SheetPlan plan;
   // The layout fields, checked as image creation checks them.
-  plan.resolution = dialog.ReadInt(IDC_RESOLUTION);
-  const std::int32_t keyDotOffset = dialog.ReadInt(IDC_KEYDOT_OFFSET);
-  const std::int32_t infoDotOffset = dialog.ReadInt(IDC_INFODOT_OFFSET);
-  const TileGeometry geometry = TileGeometryOf(plan.resolution);
-  if (const std::optional<ImageRefusal> refusal = CheckDotOffsets(keyDotOffset, infoDotOffset, geometry)) {
+  const std::variant<DotLayout, ImageRefusal> read = ReadDotLayout(dialog);
+  if (const auto* refusal = std::get_if<ImageRefusal>(&read)) {
     return Refused(dialog, refusal->stringId, refusal->focus, refusal->detail);
   }
+  const DotLayout& layout = std::get<DotLayout>(read);
+  plan.resolution = layout.resolution;
+  const TileGeometry geometry = TileGeometryOf(plan.resolution);
 
   plan.output = dialog.ReadText(IDC_SHEET_OUTPUT);
   plan.format = PageFormatOfPath(plan.output);
@@ -253,9 +253,9 @@ std::optional<SheetPlan> PlanSheet(DialogServices& dialog, Session& session) {
 
   PatternSettings& settings = plan.settings;
   settings = PatternSettingsFor(geometry, static_cast<std::int32_t>(patchSide / geometry.tileSide));
-  settings.keyDotOffset = keyDotOffset;
-  settings.infoDotOffset = infoDotOffset;
-  settings.dotSize = dialog.IsChecked(IDC_DOT_2X2) ? 2 : 1;
+  settings.keyDotOffset = layout.keyDotOffset;
+  settings.infoDotOffset = layout.infoDotOffset;
+  settings.dotSize = layout.dotSize;
   settings.drawFrame = dialog.IsChecked(IDC_SHEET_FRAME);
   settings.drawCodeNumber = dialog.IsChecked(IDC_SHEET_NUMBER);
   return plan;

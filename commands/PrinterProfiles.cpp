@@ -4,10 +4,8 @@
 #include <functional>
 #include <optional>
 
-#include "commands/CreateImage.h"
 #include "commands/Settings.h"
 #include "platform/AsciiText.h"
-#include "render/PatternRenderer.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
 
@@ -16,8 +14,8 @@ namespace {
 
 constexpr std::string_view kSectionPrefix = "PRINTER:";
 
-// The four keys in the order they are checked and written, each with the
-// field it holds.
+// The four keys in the order they are checked (that of LayoutField) and
+// written, each with the field it holds.
 struct ProfileKey {
   const char* name;
   std::int32_t PrinterProfile::*member;
@@ -44,20 +42,12 @@ std::string Detail(std::string_view name, std::string_view key, std::optional<st
   return detail;
 }
 
-// The first key whose value image creation refuses.
-std::optional<std::size_t> FirstUnusableKey(const PrinterProfile& profile) {
-  const std::int64_t halfPitch = TileGeometryOf(profile.resolution).halfPitch;
-  const bool usable[] = {
-      halfPitch >= 1,
-      profile.dotSize == 1 || profile.dotSize == 2,
-      KeyDotOffsetFits(profile.keyDotOffset, halfPitch),
-      InfoDotOffsetFits(profile.infoDotOffset),
-  };
-  for (std::size_t key = 0; key < std::size(usable); ++key) {
-    if (!usable[key]) return key;
-  }
-  return std::nullopt;
-}
+// The key that holds `field`.
+constexpr const ProfileKey& KeyOf(LayoutField field) { return kProfileKeys[static_cast<std::size_t>(field)]; }
+static_assert(KeyOf(LayoutField::kResolution).member == &PrinterProfile::resolution &&
+              KeyOf(LayoutField::kDotSize).member == &PrinterProfile::dotSize &&
+              KeyOf(LayoutField::kKeyDotOffset).member == &PrinterProfile::keyDotOffset &&
+              KeyOf(LayoutField::kInfoDotOffset).member == &PrinterProfile::infoDotOffset);
 
 }  // namespace
 
@@ -77,9 +67,9 @@ std::vector<std::string> PrinterProfileNames(const IniProfile& settings) {
 }
 
 std::optional<ProfileRefusal> CheckPrinterProfile(std::string_view name, const PrinterProfile& profile) {
-  const std::optional<std::size_t> key = FirstUnusableKey(profile);
-  if (!key) return std::nullopt;
-  const ProfileKey& unusable = kProfileKeys[*key];
+  const std::optional<LayoutField> field = FirstUnusableField(profile);
+  if (!field) return std::nullopt;
+  const ProfileKey& unusable = KeyOf(*field);
   return ProfileRefusal{IDS_ERR_PROFILE_VALUE, Detail(name, unusable.name, std::to_string(profile.*unusable.member))};
 }
 
@@ -100,9 +90,9 @@ ProfileLookup FindPrinterProfile(const IniProfile& settings, std::string_view na
     }
     profile.*key.member = settings.ReadInt(section, key.name, 0);
   }
-  if (const auto key = FirstUnusableKey(profile)) {
+  if (const std::optional<LayoutField> field = FirstUnusableField(profile)) {
     // The value as the file spells it, not as it was read.
-    const char* keyName = kProfileKeys[*key].name;
+    const char* keyName = KeyOf(*field).name;
     return {std::nullopt, {IDS_ERR_PROFILE_VALUE, Detail(name, keyName, settings.ReadString(section, keyName, ""))}};
   }
   return {profile, {}};

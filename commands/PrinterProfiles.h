@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "commands/DialogServices.h"
+#include "commands/DotLayout.h"
 #include "commands/Session.h"
 #include "platform/IniProfile.h"
 
@@ -16,13 +17,7 @@
 // and read as the main sections spell and read them.
 namespace dotsmith {
 
-struct PrinterProfile {
-  std::int32_t resolution = 0;
-  std::int32_t dotSize = 0;
-  std::int32_t keyDotOffset = 0;
-  std::int32_t infoDotOffset = 0;
-  bool operator==(const PrinterProfile&) const = default;
-};
+using PrinterProfile = DotLayout;
 
 // "PRINTER:" followed by the name.
 std::string PrinterProfileSection(std::string_view name);

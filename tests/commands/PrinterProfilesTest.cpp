@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
+#include <optional>
 #include <string>
 
 #include "res/ResourceIds.h"
@@ -29,6 +31,30 @@ class PrinterProfilesTest : public ::testing::Test {
   FakeDialog dialog;
   Session session;
 };
+
+// The one layout rule that profiles and image creation share: each field at
+// the edges of what it takes, and the first bad field when several are bad.
+TEST(DotLayoutTest, TheFirstUnusableFieldInCheckingOrder) {
+  using F = LayoutField;
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  struct Case {
+    DotLayout layout;
+    std::optional<LayoutField> refused;
+  };
+  const Case cases[] = {
+      {{100, 1, 1, 1}, std::nullopt},  // 100 dpi: a half pitch of 1 pixel
+      {{500, 2, 5, kMax}, std::nullopt},   {{600, 2, 6, 1}, std::nullopt},       {{99, 1, 1, 1}, F::kResolution},
+      {{0, 1, 1, 1}, F::kResolution},      {{-500, 1, 1, 1}, F::kResolution},    {{99, 3, 0, 0}, F::kResolution},
+      {{500, 0, 5, 1}, F::kDotSize},       {{500, 3, 0, 0}, F::kDotSize},        {{500, 2, 0, 1}, F::kKeyDotOffset},
+      {{500, 2, 6, 1}, F::kKeyDotOffset},  {{600, 2, 7, 0}, F::kKeyDotOffset},   {{kMax, 1, kMax, 1}, F::kKeyDotOffset},
+      {{500, 2, 5, 0}, F::kInfoDotOffset}, {{500, 2, 5, -1}, F::kInfoDotOffset},
+  };
+  for (const Case& c : cases) {
+    const DotLayout& l = c.layout;
+    EXPECT_EQ(FirstUnusableField(l), c.refused)
+        << l.resolution << " " << l.dotSize << " " << l.keyDotOffset << " " << l.infoDotOffset;
+  }
+}
 
 TEST_F(PrinterProfilesTest, SavingKeepsEveryOtherByteOfTheFile) {
   struct Case {
