@@ -269,8 +269,7 @@ void CDotsmithDlg::OnSyncToPen() {
 }
 
 void CDotsmithDlg::OnArtPage() {
-  const std::optional<FileDialogResult> art =
-      RunFileDialog({false, "png", std::string(LoadString(IDS_FILTER_IMAGE)), "*.png *.jpg *.jpeg *.tif *.tiff", ""});
+  const std::optional<FileDialogResult> art = RunFileDialog(ArtFileRequest());
   if (art) RunCommand([&] { OnCreateArtPage(*this, session_, art->path); });
 }
 

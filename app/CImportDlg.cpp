@@ -80,9 +80,9 @@ CImportDlg::CImportDlg(Session& session, std::function<void(const std::string&)>
   OnClick(IDC_IMPORT_STOP, [this] { cancel_ = true; });
   OnClick(IDC_IMPORT_CLEAR, [this] { WriteText(IDC_IMPORT_FILES, ""); });
   OnClick(IDC_IMPORT_ADD, [this] {
-    const FileDialogRequest request{false, "", std::string(LoadString(IDS_FILTER_AUDIO)),
-                                    "*.wav *.flac *.ogg *.opus *.mp3 *.m4a *.aac *.aif *.aiff", ""};
-    if (const std::optional<FileDialogResult> answer = RunFileDialog(request)) AddRecordings({answer->path});
+    if (const std::optional<FileDialogResult> answer = RunFileDialog(RecordingFileRequest())) {
+      AddRecordings({answer->path});
+    }
   });
   ShowFreeNumbers();
 }

@@ -41,6 +41,14 @@ std::int64_t PagePixels(std::int32_t pixels, double artDpi, std::int32_t resolut
 
 }  // namespace
 
+FileDialogRequest ArtFileRequest() {
+  FileDialogRequest request;
+  request.defaultExtension = "png";
+  request.filterDescription = LoadString(IDS_FILTER_IMAGE);
+  request.filterPattern = "*.png *.jpg *.jpeg *.tif *.tiff";
+  return request;
+}
+
 ArtPageResult OnCreateArtPage(DialogServices& dialog, Session& session, const std::string& artPath,
                               const ArtPageOptions& options) {
   const ImageFormat* pdf = FindImageFormat("pdf");

@@ -187,7 +187,9 @@ class PrinterMenuTest : public QObject {
     QVERIFY(entry);
     entry->trigger();
     QVERIFY(asked && !asked->save);
-    QVERIFY(ToQString(asked->filterPattern).contains(QStringLiteral("*.jpg")));
+    QCOMPARE(asked->filterDescription, std::string(LoadString(IDS_FILTER_IMAGE)));
+    QCOMPARE(asked->filterPattern, std::string("*.png *.jpg *.jpeg *.tif *.tiff"));
+    QCOMPARE(asked->defaultExtension, std::string("png"));
     const QList<PresentedMessage> messages = MessagePresenter::TakeRecorded();
     QCOMPARE(messages.size(), 1);
     QVERIFY(messages[0].text.startsWith(ToQString(LoadString(IDS_OUTPUT_DONE)) + "\n"));
