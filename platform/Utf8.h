@@ -12,6 +12,9 @@ struct Utf8Character {
   bool operator==(const Utf8Character&) const = default;
 };
 
+// Whether `byte` continues a sequence rather than starting one.
+constexpr bool IsUtf8Continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
 // The character whose sequence starts at `bytes[at]` (`at` < size). A byte
 // that starts no sequence, a sequence cut short by the end or by a byte that
 // does not continue it, an overlong form, a surrogate and a code past
@@ -34,7 +37,7 @@ constexpr Utf8Character Utf8CharacterAt(std::string_view bytes, std::size_t at) 
   }
   if (length > bytes.size() - at) return {};
   for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(at + i) & 0xC0) != 0x80) return {};
+    if (!IsUtf8Continuation(bytes[at + i])) return {};
     code = (code << 6) | (byte(at + i) & 0x3Fu);
   }
   if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return {};

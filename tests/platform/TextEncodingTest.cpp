@@ -101,6 +101,7 @@ TEST(AsciiTextTest, CaseAndBlanks) {
   EXPECT_FALSE(SameIgnoringCase("A4", "A4 "));
   EXPECT_FALSE(SameIgnoringCase("\xC3\x84", "\xC3\xA4"));  // no letter beyond ASCII folds
   EXPECT_FALSE(SameIgnoringCase("[", "{"));
+  EXPECT_EQ(AsciiLowerOf("D2313003/DS000.MP3 \xC3\x84@[Z]"), "d2313003/ds000.mp3 \xC3\x84@[z]");
   struct Case {
     std::string_view text;
     std::string_view blanks;
