@@ -23,8 +23,8 @@ struct SettingValue {
   std::optional<std::string> inFile;
 };
 
-// What the settings file says and where it is: found and read at start,
-// changed by the commands that choose a sound root, stored on close.
+// What the settings file holds and where it lies: found and read at start,
+// changed by the commands and menu entries that set a value, stored on close.
 struct SessionConfig {
   // Folder that holds the audio folders; empty while none is known.
   std::string soundRoot;
