@@ -105,7 +105,7 @@ DataCellDigits DataCellDigitsOf(const EncodedAudioNumber& encoded);
 const CodeNumberFont* FontOfPlan(const ImagePlan& plan, const SessionServices& services);
 
 // Writes the plan's checksum digit, code string, audio file and BLE code into
-// the fields, enables audio preview, and warns once when the information dots
+// the fields, enables audio preview, and warns when the information dots
 // would touch the reference dots (once in `batch`, when one is given), as
 // image creation does before it draws.
 void ShowPlannedCode(DialogServices& dialog, const ImagePlan& plan, BatchRun* batch = nullptr);
