@@ -31,7 +31,7 @@ class ImportWindowTest : public QObject {
 
   void windowMenuImportsWithEditedTitlesOffTheInterfaceThread() {
     dialog_ = std::make_unique<CDotsmithDlg>();
-    dialog_->GetSession().settingsPath = test_->dir / "Dotsmith.ini";
+    dialog_->GetSession().config.settingsPath = test_->dir / "Dotsmith.ini";
     dialog_->show();
     QVERIFY(dotsmith::testing::MenuEntry(dialog_->SystemMenu(), ToQString(LoadString(IDS_SYNC_MENU))));
     QAction* entry = dotsmith::testing::MenuEntry(dialog_->SystemMenu(), ToQString(LoadString(IDS_IMPORT_MENU)));
