@@ -29,7 +29,7 @@ constexpr const char* kOneTileDetail =
     "the image holds one tile of the code at most; reading it needs at least two tiles each way";
 
 RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const std::vector<Spot>& spots,
-                         const scan::SpotIndex& index, bool noisy) {
+                         const scan::SpotIndex& index) {
   RegionReading result;
   const scan::LatticeModel model(region, spots);
   // Grid dots lie on their lattice; a region followed along the information
@@ -39,7 +39,7 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
     result.detail = "the dots lie on no regular grid";
     return result;
   }
-  const scan::Orientation o = scan::FindOrientation(page, model, spots, index, noisy);
+  const scan::Orientation o = scan::FindOrientation(page, model, spots, index);
   if (!o.found) {
     result.failure = ReadFailure::kUncertain;
     result.detail = "the key dots that give the code's orientation cannot be told apart";
@@ -64,7 +64,7 @@ bool AnyRead(const PageReading& page) {
 }
 
 PageReading ReadGrids(const GrayImage& page, const std::vector<Spot>& spots, const scan::SpotIndex& index,
-                      const scan::GridAxes& axes, bool noisy);
+                      const scan::GridAxes& axes);
 
 PageReading ReadPageWith(const GrayImage& page, std::int32_t side, int share = 1) {
   PageReading out;
@@ -87,7 +87,7 @@ PageReading ReadPageWith(const GrayImage& page, std::int32_t side, int share = 1
   // every printer resolution.
   const double expectedPitch = page.dpi > 0 ? page.dpi / 50 : 0;
   const scan::GridAxes axes = scan::FindAxes(field.spots, index, spacing, expectedPitch);
-  out = ReadGrids(page, field.spots, index, axes, side > 1);
+  out = ReadGrids(page, field.spots, index, axes);
   if (AnyRead(out)) return out;
   // The lattice the 45-degree check did not take, when it is the one a
   // print at its true size has (or nothing says which that is).
@@ -97,7 +97,7 @@ PageReading ReadPageWith(const GrayImage& page, std::int32_t side, int share = 1
     other.b = axes.otherB;
     const double length = 0.5 * (scan::Length(other.a) + scan::Length(other.b));
     if (expectedPitch <= 0 || std::abs(length - expectedPitch) <= kPitchTolerance * expectedPitch) {
-      PageReading turned = ReadGrids(page, field.spots, index, other, side > 1);
+      PageReading turned = ReadGrids(page, field.spots, index, other);
       if (AnyRead(turned)) return turned;
     }
   }
@@ -110,12 +110,12 @@ PageReading ReadPageWith(const GrayImage& page, std::int32_t side, int share = 1
       (axes.found && std::abs(scan::Length(free.a) - scan::Length(axes.a)) < 0.05 * scan::Length(axes.a))) {
     return out;
   }
-  PageReading again = ReadGrids(page, field.spots, index, free, side > 1);
+  PageReading again = ReadGrids(page, field.spots, index, free);
   return AnyRead(again) ? again : out;
 }
 
 PageReading ReadGrids(const GrayImage& page, const std::vector<Spot>& spots, const scan::SpotIndex& index,
-                      const scan::GridAxes& axes, bool noisy) {
+                      const scan::GridAxes& axes) {
   PageReading out;
   std::vector<GridRegion> regions;
   if (axes.found) regions = scan::FollowGrids(spots, index, axes, kMinRegionNodes);
@@ -139,7 +139,7 @@ PageReading ReadGrids(const GrayImage& page, const std::vector<Spot>& spots, con
     out.detail = "the dots are smaller than the page's pixels; scan the print at a finer resolution";
     return out;
   }
-  for (const GridRegion& region : regions) out.regions.push_back(ReadRegion(page, region, spots, index, noisy));
+  for (const GridRegion& region : regions) out.regions.push_back(ReadRegion(page, region, spots, index));
   // One tile holds one key dot and one reading of each cell: no vote across
   // tiles can catch a misread there, so such a view is refused as such.
   if (!AnyRead(out) && OneTileAtMost(regions[0])) out.regions[0].detail = kOneTileDetail;

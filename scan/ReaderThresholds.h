@@ -28,11 +28,15 @@ inline constexpr double kMaxTypicalResidual = 0.12;
 inline constexpr double kPitchTolerance = 0.12;
 
 // --- The key dot and the orientation
-// A grid point's own dot lies within three times the typical residual, and
-// within these bounds, of its place.
-inline constexpr double kOwnDotOfResidual = 3;
+// A grid point's own dot lies within four times the grid dots' scatter
+// about their places (along an axis), and within these bounds, of its place.
+inline constexpr double kOwnDotOfScatter = 4;
 inline constexpr double kMinOwnDot = 0.035;
 inline constexpr double kMaxOwnDot = 0.1;
+// A grid dot further than this off the fitted lattice along either axis
+// (a key dot, an information dot taken for a grid dot) tells nothing of
+// where the lattice lies.
+inline constexpr double kMaxGridDotOffset = 0.25;
 // A grid point closer than this to the page's edge may have lost its dot to
 // the edge, and tells nothing of the key dot; further in, its dot is whole
 // (a dot is a fifth of a pitch across at most).
@@ -49,6 +53,7 @@ inline constexpr double kMergedNearby = 0.25;
 // Grid points of the empty phase needed to trust it, unless every one of
 // them is empty on a clean page.
 inline constexpr int kMinEmptyPoints = 4;
+inline constexpr double kMaxOtherEmpty = 0.34;
 // The key dot's shift, when it is told by the shift of its phase: at least
 // this much (half a printer pixel at 1200 dpi), from at least this many
 // points, and this many times the spread of their mean clear of nothing.

@@ -82,6 +82,7 @@ void KeepIfAsked(const GrayImage& page, const std::string& name) {
 // How a set of readings went: read right, refused, or read wrong.
 struct Tally {
   int total = 0, read = 0, wrong = 0;
+  int wrongChecksumOk = 0;  // wrong readings whose checksum held
   void Add(const ReadOutcome& o, const CellValues& cells, const std::string& name) {
     ++total;
     if (o.codes.empty()) {
@@ -92,6 +93,7 @@ struct Tally {
       ++read;
     } else {
       ++wrong;
+      if (o.codes[0].checksumOk) ++wrongChecksumOk;
       ADD_FAILURE() << name << ": read " << Describe(o) << " for " << FormatCodeString(cells);
     }
   }
@@ -441,7 +443,7 @@ TEST(CodeReader, TakesNoGridDotRunTogetherWithAnInformationDotForTheKeyDot) {
        0.134492438,
        88,
        3238053698u,
-       false},
+       true},
   };
   for (const auto& c : captures) {
     const CellValues cells = ParseCodeString(c.code).values;
@@ -721,14 +723,16 @@ TEST(CodeReader, TakesAVoteJustWithinEachRuleAndRefusesOneJustOutside) {
 
 // The kinds of capture the reader must cope with, each a random draw of a
 // print (any layout of 300 to 1200 dpi) and of how it was captured.
-enum class Capture { kOfficeLaser, kInkjet, kPhone, kBlur125, kBlur150, kTilt20, kBarrel20 };
+enum class Capture { kOfficeLaser, kInkjet, kPhone, kBlur125, kBlur150, kTilt20, kBarrel20, kSmallView };
+constexpr int kCaptureKinds = 8;
 constexpr const char* kCaptureNames[] = {"office laser print, 600 dpi scan",
                                          "inkjet on plain paper, 1200 dpi scan",
                                          "phone photo",
                                          "scan blur 1.25 px",
                                          "scan blur 1.5 px",
                                          "tilt 20 %",
-                                         "barrel 0.2"};
+                                         "barrel 0.2",
+                                         "small view, 600/1200 dpi scan"};
 
 struct CaptureCase {
   Layout layout;
@@ -777,6 +781,15 @@ CaptureCase DrawCapture(Capture kind, std::mt19937& random) {
       break;
     case Capture::kBlur125:
     case Capture::kBlur150: s.blur = kind == Capture::kBlur125 ? 1.25 : 1.5; break;
+    case Capture::kSmallView: {
+      // 1.5 to 2.5 tiles of a print scanned at its stated resolution: a
+      // view of few key dots, read with a scanner's dot gain and blur.
+      const double tiles = uniform(1.5, 2.5);
+      l.count = static_cast<std::int32_t>(std::ceil(tiles)) + 2;
+      s.cropX = s.cropY = tiles / l.count;
+      s.gain = uniform(0, 0.5);
+      break;
+    }
     case Capture::kPhone:
     case Capture::kTilt20:
     case Capture::kBarrel20: {
@@ -803,7 +816,7 @@ CaptureCase DrawCapture(Capture kind, std::mt19937& random) {
       break;
     }
   }
-  if (!s.statesDpi && s.cropX < 1) {
+  if (s.cropX < 1) {
     s.shiftX = uniform(0, 4 * HalfPitch(l.resolution));
     s.shiftY = uniform(0, 4 * HalfPitch(l.resolution));
   } else {
@@ -819,8 +832,10 @@ CaptureCase DrawCapture(Capture kind, std::mt19937& random) {
 
 Tally ReadCaptures(Capture kind, int count, std::mt19937& random) {
   Tally tally;
+  const char* only = std::getenv("DOTSMITH_DUMP");  // the one case looked at, if any
   for (int n = 0; n < count; ++n) {
     const CaptureCase c = DrawCapture(kind, random);
+    if (only != nullptr && c.name != only) continue;
     const GrayImage page = testing::ScanOf(Draw(c.layout, c.cells), c.layout.resolution, c.scan);
     KeepIfAsked(page, c.name);
     tally.Add(ReadCode(page), c.cells, c.name);
@@ -831,8 +846,8 @@ Tally ReadCaptures(Capture kind, int count, std::mt19937& random) {
 // A few captures of every kind, from a fixed draw: none may read wrong, and
 // each kind reads at least as often as it did when the table was made.
 TEST(CodeReader, ReadsCapturesOfEveryKindAndNeverWrongly) {
-  const int floors[] = {1, 3, 1, 2, 1, 1, 0};  // of 4
-  for (int kind = 0; kind < 7; ++kind) {
+  const int floors[] = {1, 3, 1, 2, 1, 1, 0, 0};  // of 4
+  for (int kind = 0; kind < kCaptureKinds; ++kind) {
     std::mt19937 random(static_cast<std::uint32_t>(500 + kind));
     const Tally t = ReadCaptures(static_cast<Capture>(kind), 4, random);
     std::fprintf(stderr, "%s: %d of %d read\n", kCaptureNames[kind], t.read, t.total);
@@ -860,11 +875,11 @@ struct SweepDraw {
 TEST(CodeReaderSweep, DISABLED_Captures) {
   SweepDraw draw(100);
   const char* only = std::getenv("DOTSMITH_KIND");
-  for (int kind = 0; kind < 7; ++kind) {
+  for (int kind = 0; kind < kCaptureKinds; ++kind) {
     if (only != nullptr && std::atoi(only) != kind) continue;
     const Tally t = ReadCaptures(static_cast<Capture>(kind), draw.cases, draw.random);
-    std::fprintf(stderr, "| %s | %d of %d read (%.0f %%) | %d wrong |\n", kCaptureNames[kind], t.read, t.total,
-                 100 * t.Rate(), t.wrong);
+    std::fprintf(stderr, "| %s | %d of %d read (%.0f %%) | %d wrong (%d with a holding checksum) |\n",
+                 kCaptureNames[kind], t.read, t.total, 100 * t.Rate(), t.wrong, t.wrongChecksumOk);
     EXPECT_EQ(t.wrong, 0);
   }
 }
@@ -904,8 +919,10 @@ TEST(CodeReaderSweep, DISABLED_RandomScans) {
 // from 300 to 1200 dpi, every key-dot and information-dot offset, both dot
 // sizes, dot gain up to three quarters of a printer pixel) scanned at 600 or
 // 1200 dpi, with DOTSMITH_SEED for another draw. No reading may be wrong.
+// DOTSMITH_SMALL=1: each print is seen through a view of 1.5 to 2.5 tiles.
 TEST(CodeReaderSweep, DISABLED_NeverAWrongCode) {
   SweepDraw draw(200);
+  const bool small = std::getenv("DOTSMITH_SMALL") != nullptr;
   const int cases = draw.cases;
   std::mt19937& random = draw.random;
   const auto uniform = [&draw](double lo, double hi) { return draw.Uniform(lo, hi); };
@@ -934,6 +951,13 @@ TEST(CodeReaderSweep, DISABLED_NeverAWrongCode) {
     s.noise = uniform(0, 0.05);
     s.lighting = uniform(0, 0.3);
     s.jpegQuality = random() % 2 ? static_cast<int>(uniform(75, 95)) : 0;
+    if (small) {
+      const double tiles = uniform(1.5, 2.5);
+      l.count = 5;
+      s.cropX = s.cropY = tiles / l.count;
+      s.shiftX = uniform(0, 4 * h);
+      s.shiftY = uniform(0, 4 * h);
+    }
     s.seed = static_cast<std::uint32_t>(random());
     const std::string name = LayoutName(r, size, k, d) + " at " + std::to_string(static_cast<int>(pageDpi)) + " dpi";
     if (only != nullptr && name != only) continue;
