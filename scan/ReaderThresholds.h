@@ -60,9 +60,10 @@ inline constexpr double kMaxOtherEmpty = 0.34;
 inline constexpr double kMinKeyShift = 0.025;
 inline constexpr std::size_t kMinShiftPoints = 6;
 inline constexpr double kKeyShiftSpreads = 4;
-// The least scatter of grid dots taken for a small view's test: a page's
-// pixel is a twentieth of a pitch at the finest views read.
-inline constexpr double kMinScatter = 0.02;
+// The least scatter of grid dots taken for a small view's test: a dot's
+// centre is found to a tenth of a page pixel or so, and a page pixel is a
+// tenth of a pitch at the coarsest views read.
+inline constexpr double kMinScatter = 0.01;
 
 // --- Cells
 inline constexpr double kCellSearch = 0.6;     // radius about a cell's centre in which its dot is looked for

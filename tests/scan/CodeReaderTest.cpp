@@ -400,22 +400,52 @@ TEST(CodeReader, AsksForAFinerScanOfDotsSmallerThanItsPixels) {
   EXPECT_EQ(o.codes[0].cells, cells);
 }
 
+// One capture of the wrong-code sweep by its exact draw, as the sweep prints
+// it for DOTSMITH_DUMP.
+struct DrawnCapture {
+  const char* code;
+  Layout layout;
+  double pageDpi, angle, scaleError, shiftX, shiftY, gain, blur, noise, lighting;
+  int jpeg;
+  std::uint32_t seed;
+  double crop = 1;  // the part of the print seen: below 1, a small view
+};
+
+ReadOutcome ReadDrawn(const DrawnCapture& c) {
+  testing::ScanSettings s;
+  s.pageDpi = c.pageDpi;
+  s.angle = c.angle;
+  s.scaleError = c.scaleError;
+  s.shiftX = c.shiftX;
+  s.shiftY = c.shiftY;
+  s.gain = c.gain;
+  s.blur = c.blur;
+  s.noise = c.noise;
+  s.lighting = c.lighting;
+  s.jpegQuality = c.jpeg;
+  s.seed = c.seed;
+  s.cropX = s.cropY = c.crop;
+  return ReadCode(testing::ScanOf(Draw(c.layout, ParseCodeString(c.code).values), c.layout.resolution, s));
+}
+
+template <std::size_t N>
+void ExpectEachReadsRight(const DrawnCapture (&captures)[N]) {
+  for (const DrawnCapture& c : captures) {
+    const ReadOutcome o = ReadDrawn(c);
+    ASSERT_EQ(o.codes.size(), 1u) << c.code << ": " << Describe(o);
+    EXPECT_EQ(FormatCodeString(o.codes[0].cells), c.code);
+  }
+}
+
 // Information dots far off their cell centres run together with the grid
 // dots beside them, whose centres then lie off their grid points, or whose
 // points look empty; every tile repeats the code, so this happens at one
 // phase of the lattice throughout. That phase must not be taken for the
 // tile origins': it placed the tiles one grid point off diagonally, which
 // keeps every cell's parity, and read another code whose checksum held.
-// Each capture must read right or be refused.
+// Each capture must read right.
 TEST(CodeReader, TakesNoGridDotRunTogetherWithAnInformationDotForTheKeyDot) {
-  const struct {
-    const char* code;
-    Layout layout;
-    double pageDpi, angle, scaleError, shiftX, shiftY, gain, blur, noise, lighting;
-    int jpeg;
-    std::uint32_t seed;
-    bool reads;  // the reading the capture gives today
-  } captures[] = {
+  const DrawnCapture captures[] = {
       {"4703-5670-0701-1636",
        {846, 2, 1, 5, 4},
        1200,
@@ -428,8 +458,7 @@ TEST(CodeReader, TakesNoGridDotRunTogetherWithAnInformationDotForTheKeyDot) {
        0.000926713692,
        0.163912648,
        87,
-       466194658,
-       true},
+       466194658},
       {"2527-5054-2343-5216",
        {1088, 2, 1, 7, 8},
        600,
@@ -442,29 +471,94 @@ TEST(CodeReader, TakesNoGridDotRunTogetherWithAnInformationDotForTheKeyDot) {
        0.0216252021,
        0.134492438,
        88,
-       3238053698u,
-       true},
+       3238053698u},
   };
-  for (const auto& c : captures) {
-    const CellValues cells = ParseCodeString(c.code).values;
-    testing::ScanSettings s;
-    s.pageDpi = c.pageDpi;
-    s.angle = c.angle;
-    s.scaleError = c.scaleError;
-    s.shiftX = c.shiftX;
-    s.shiftY = c.shiftY;
-    s.gain = c.gain;
-    s.blur = c.blur;
-    s.noise = c.noise;
-    s.lighting = c.lighting;
-    s.jpegQuality = c.jpeg;
-    s.seed = c.seed;
-    const ReadOutcome o = ReadCode(testing::ScanOf(Draw(c.layout, cells), c.layout.resolution, s));
-    EXPECT_EQ(o.codes.size(), c.reads ? 1u : 0u) << c.code << ": " << Describe(o);
-    if (!o.codes.empty()) {
-      EXPECT_EQ(FormatCodeString(o.codes[0].cells), c.code);
-    }
-  }
+  ExpectEachReadsRight(captures);
+}
+
+// Key dots that were refused, each for its own reason, and read now:
+// - in a view of two tiles, one empty grid point at the region's rim
+//   stood level with the tile origins' phase, every point of it empty;
+// - in a small view read smoothed, the origins' few points were all empty
+//   and the rule that takes that on a clean page was not asked;
+// - a key dot one printer pixel off its point (a fourteenth and a twelfth
+//   of a pitch), in tiles a pixel or three wider than four pitches: the
+//   wider cells swelled the lattice's residual, and the own-dot radius
+//   tied to it took the key dot for a grid dot;
+// - the same in a small view, whose two or three key dots showed their
+//   shift well clear of every other phase's, told only by the shift.
+TEST(CodeReader, ReadsKeyDotsOfSmallViewsAndKeyDotsCloseToTheirPoints) {
+  const DrawnCapture captures[] = {
+      {"0343-7236-4705-7450",
+       {350, 1, 1, 1, 5},
+       600,
+       112.458649,
+       0.0128475876,
+       1.33422868,
+       2.73273627,
+       0.417648665,
+       0.541797929,
+       0.0192389422,
+       0.299879132,
+       0,
+       234623156,
+       0.319593312},
+      {"0323-3434-6727-3256",
+       {1195, 2, 4, 4, 5},
+       600,
+       24.8477081,
+       0.029087015,
+       39.3914758,
+       43.9541703,
+       0.322839338,
+       0.734806485,
+       0.0424415287,
+       0.158159228,
+       0,
+       800106950,
+       0.393702954},
+      {"0743-7454-2347-1212",
+       {716, 2, 1, 5, 8},
+       600,
+       149.775595,
+       0.029827068,
+       0.409104997,
+       0.420749252,
+       0.00516309799,
+       0.350583945,
+       0.0306095858,
+       0.0750814059,
+       0,
+       1767675568},
+      {"2303-5434-2321-1030",
+       {642, 1, 1, 1, 4},
+       1200,
+       220.404153,
+       -0.0248389855,
+       0.209507426,
+       0.913254778,
+       0.207875063,
+       0.494117259,
+       0.00323192506,
+       0.233491009,
+       78,
+       1354276512},
+      {"4327-1674-0725-5056",
+       {1008, 2, 1, 1, 5},
+       600,
+       140.091801,
+       -0.00436480994,
+       37.4144659,
+       14.8713407,
+       0.19174245,
+       0.743981387,
+       0.0177274759,
+       0.129814283,
+       92,
+       3488961666u,
+       0.461363435},
+  };
+  ExpectEachReadsRight(captures);
 }
 
 // A patch of 4 x 4 tiles at 600 dpi, each tile drawn with its own code;
@@ -964,9 +1058,10 @@ TEST(CodeReaderSweep, DISABLED_NeverAWrongCode) {
     if (only != nullptr) {
       std::fprintf(
           stderr,
-          "%s: %s angle %.9g scale %.9g shift %.9g %.9g gain %.9g blur %.9g noise %.9g light %.9g jpeg %d seed %u\n",
+          "%s: %s angle %.9g scale %.9g shift %.9g %.9g gain %.9g blur %.9g noise %.9g light %.9g jpeg %d seed %u "
+          "count %d crop %.9g\n",
           name.c_str(), FormatCodeString(cells).c_str(), s.angle, s.scaleError, s.shiftX, s.shiftY, s.gain, s.blur,
-          s.noise, s.lighting, s.jpegQuality, s.seed);
+          s.noise, s.lighting, s.jpegQuality, s.seed, l.count, s.cropX);
     }
     const GrayImage page = testing::ScanOf(Draw(l, cells), r, s);
     KeepIfAsked(page, name);
