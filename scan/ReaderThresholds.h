@@ -51,9 +51,10 @@ inline constexpr double kNearAxis = 0.3;
 // the point holds its own dot.
 inline constexpr double kMergedNearby = 0.25;
 // Grid points of the empty phase needed to trust it, unless every one of
-// them is empty on a clean page.
+// them is empty and their part, counted against one point more, stands
+// this far above every other phase's part of empty points (a clear cut).
 inline constexpr int kMinEmptyPoints = 4;
-inline constexpr double kMaxOtherEmpty = 0.34;
+inline constexpr double kClearCutMargin = 0.25;
 // The key dot's shift, when it is told by the shift of its phase: at least
 // this much (half a printer pixel at 1200 dpi), from at least this many
 // points, and this many times the spread of their mean clear of nothing.

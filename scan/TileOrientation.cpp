@@ -209,13 +209,24 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
     const double empty = static_cast<double>(ph.empty) / (ph.points + 1);
     if (KeepTwoBest(empty, bestEmpty, secondEmpty, std::greater<>{})) bestPhase = k;
   }
+  // How the other phases stand: the largest part of a phase's points that
+  // are empty, and how many phases have half their points or more empty.
+  double otherEmpty = 0;
+  int emptyPhases = 0;
+  for (int k = 0; k < 16; ++k) {
+    const Phase& ph = phases[static_cast<std::size_t>(k)];
+    if (ph.empty == 0) continue;
+    if (2 * ph.empty >= ph.points) ++emptyPhases;
+    if (k != bestPhase) otherEmpty = std::max(otherEmpty, static_cast<double>(ph.empty) / ph.points);
+  }
   double mu = 0, mv = 0;
   bool decided = false;
   const Phase* emptiest = bestPhase >= 0 ? &phases[static_cast<std::size_t>(bestPhase)] : nullptr;
   // Few points (a small view) are enough when every one of them is empty
-  // and no other phase has more than a third of its points (and one)
-  // empty; the page smoothed or not.
-  const bool clearCut = emptiest != nullptr && emptiest->empty == emptiest->points && secondEmpty <= kMaxOtherEmpty;
+  // and that stands a quarter clear of every other phase's part of empty
+  // points; the page smoothed or not.
+  const bool clearCut =
+      emptiest != nullptr && emptiest->empty == emptiest->points && bestEmpty - otherEmpty >= kClearCutMargin;
   if (emptiest != nullptr && (emptiest->points >= kMinEmptyPoints || clearCut) &&
       2 * emptiest->empty >= emptiest->points && bestEmpty - secondEmpty >= 0.25 && secondEmpty <= 0.7 * bestEmpty) {
     // The key dot's side: along which of the four half-axes from the empty
@@ -318,7 +329,10 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
     // A small view holds few key dots: their shift must then stand clear of
     // the runner-up by several times the scatter of the grid dots about
     // their places, and every one of them must show it.
+    // Nor may more than one phase look empty: a lattice on which several
+    // do is not the code's, or is not placed well enough for so few points.
     const bool few = along.size() < kMinShiftPoints;
+    if (few && emptyPhases > 1) return o;
     if (few && bestShift - secondShift < kKeyShiftSpreads * std::max(places.Scatter(), kMinScatter)) return o;
     if (!few) {
       std::vector<double> deviations;
