@@ -35,24 +35,37 @@ ProgramRun RunProgram(const TempDir& folder, const std::string& variables, const
 
 // The readers of JPEG, TIFF and PDF files, the PDF writer and the audio
 // functions are modules, and the font libraries are loaded when first
-// called: a run that writes a bitmap starts without them and without the
+// called: a run that writes a bitmap, alone or a batch of them over a
+// folder of audio files not yet recorded, starts without them and without the
 // libraries they need.
 TEST(ProgramTest, ABitmapRunLoadsNoReaderNorItsLibraries) {
   TempDir folder;
-  // The first run remembers the font match and the glyphs; the next needs
+  std::filesystem::create_directories(folder / "D23130042");
+  for (const char* name : {"DS000.MP3", "DS001.MP3"}) WriteFileBytes(folder / (std::string("D23130042/") + name), "");
+  // The first run remembers the font match and the glyphs; the next need
   // neither the font configuration nor the text library.
   const std::string cache = "XDG_CACHE_HOME='" + (folder / "cache") + "'";
   ASSERT_EQ(RunProgram(folder, cache, DOTSMITH_CLI, "create").status, 0);
   std::filesystem::remove(folder / "DS106.bmp");
-  const ProgramRun run = RunProgram(folder, cache + " LD_DEBUG=files", DOTSMITH_CLI, "create");
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_TRUE(std::filesystem::exists(folder / "DS106.bmp"));
-  ASSERT_NE(run.err.find("libc.so"), std::string::npos) << "the loader reported no files:\n" << run.err;
-  for (const char* library :
-       {"libfreetype", "libfontconfig", "libjpeg", "libtiff", "libpoppler", "libcairo", "libavcodec", "libtag",
-        "libgio", "libebur128", "dotsmith-jpeg-read", "dotsmith-tiff-read", "dotsmith-pdf-read", "dotsmith-pdf.",
-        "dotsmith-audio", "libcups", "dotsmith-print", "dotsmith-drives"}) {
-    EXPECT_EQ(run.err.find(library), std::string::npos) << library << " was loaded:\n" << run.err;
+  const struct {
+    const char* arguments;
+    const char* written;
+  } runs[] = {
+      {"create", "DS106.bmp"},
+      {"select D23130042/DS000.MP3 --all --output-folder .", "DS001.bmp"},
+  };
+  for (const auto& r : runs) {
+    SCOPED_TRACE(r.arguments);
+    const ProgramRun run = RunProgram(folder, cache + " LD_DEBUG=files", DOTSMITH_CLI, r.arguments);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(std::filesystem::exists(folder / r.written));
+    ASSERT_NE(run.err.find("libc.so"), std::string::npos) << "the loader reported no files:\n" << run.err;
+    for (const char* library :
+         {"libfreetype", "libfontconfig", "libjpeg", "libtiff", "libpoppler", "libcairo", "libavcodec", "libtag",
+          "libgio", "libebur128", "dotsmith-jpeg-read", "dotsmith-tiff-read", "dotsmith-pdf-read", "dotsmith-pdf.",
+          "dotsmith-audio", "libcups", "dotsmith-print", "dotsmith-drives"}) {
+      EXPECT_EQ(run.err.find(library), std::string::npos) << library << " was loaded:\n" << run.err;
+    }
   }
 }
 
