@@ -10,6 +10,29 @@ namespace {
 constexpr std::size_t kSample = 1000;             // spots that vote on the spacing and the axes
 constexpr std::int64_t kMaxIndexCells = 1 << 22;  // cells of the spot index, 16 MB of starts at most
 constexpr double kStepTolerance = 0.22;           // of a pitch: how far a grid dot may lie from its prediction
+// Axes: the strongest peaks of the offsets between neighbours that are
+// tried in pairs, and the least height of a peak tried, of the highest's.
+constexpr std::size_t kCandidatePeaks = 8;
+constexpr double kMinPeakOfHighest = 0.2;
+// A neighbour stands within this part of an axis from where the axes put it.
+constexpr double kNeighbourReach = 0.2;
+// The two axes of a view seen at a slant differ by up to this ratio in
+// length, and stand at least this far from parallel (the sine of 60 degrees).
+constexpr double kMaxAxisRatio = 1.4;
+constexpr double kMinAxisSine = 0.86;
+// With a stated resolution, the axes are about a pitch long (or half a
+// diagonal, the finer lattice of grid dots and cell centres).
+constexpr double kAxisPitchTolerance = 0.15;
+// Pairs are scored on about this many spots; those that explain this part
+// of the best one's spots are likely, and this part, alike.
+constexpr std::size_t kScoredSpots = 300;
+constexpr double kLikelyScore = 0.5;
+constexpr double kNearBestScore = 0.85;
+// The cell beside a grid dot holds its information dot within this part of
+// an axis of the cell's centre, and on the true grid at least this part of
+// them is found.
+constexpr double kHalfDiagonalReach = 0.4;
+constexpr double kMinFilledCells = 0.35;
 
 Vec At(const std::vector<Spot>& spots, std::int64_t i) {
   const Spot& s = spots[static_cast<std::size_t>(i)];
@@ -188,41 +211,22 @@ GridAxes FindAxes(const std::vector<Spot>& spots, const SpotIndex& index, double
       highest = std::max(highest, v);
     }
   if (peaks.empty()) return axes;
-  // The first axis: the strongest peak near the expected pitch, if there is
-  // one; otherwise the shortest strong peak.
-  const Peak* first = nullptr;
-  if (expectedPitch > 0) {
-    for (const Peak& p : peaks)
-      if (p.height >= 0.3 * highest && std::abs(Length(p.v) - expectedPitch) <= 0.12 * expectedPitch &&
-          (first == nullptr || p.height > first->height))
-        first = &p;
-  }
-  if (first == nullptr) {
-    for (const Peak& p : peaks)
-      if (p.height >= 0.6 * highest && (first == nullptr || Length(p.v) < Length(first->v))) first = &p;
-  }
-  Vec a = first->v;
-  // The second: the strong peak nearest a quarter turn of the first.
-  Vec b = Turned(a);
-  double bestMiss = 0.25 * Length(a);
-  for (const Peak& p : peaks) {
-    if (p.height < 0.2 * highest) continue;
-    for (const Vec v : {p.v, -1 * p.v}) {
-      const double miss = Length(v - Turned(a));
-      if (miss < bestMiss) {
-        bestMiss = miss;
-        b = v;
-      }
-    }
-  }
-  // Refine both as the mean offset of the neighbours they predict.
-  for (int round = 0; round < 2; ++round) {
+  // Candidate pairs of axes from the strongest peaks: two of them about a
+  // quarter turn apart and of about one length (a slanted view stretches one
+  // more than the other). Each pair is scored by the spots it explains.
+  std::sort(peaks.begin(), peaks.end(), [](const Peak& x, const Peak& y) { return x.height > y.height; });
+  if (peaks.size() > kCandidatePeaks) peaks.resize(kCandidatePeaks);
+  std::vector<std::int64_t> sample;
+  for (std::size_t i = 0; i < spots.size(); i += step) sample.push_back(static_cast<std::int64_t>(i));
+  // Refines a pair as the mean offset of the neighbours it predicts; false
+  // when too few are there.
+  const auto refine = [&](Vec& a, Vec& b) {
     Vec sumA{}, sumB{};
     int countA = 0, countB = 0;
-    for (std::size_t i = 0; i < spots.size(); i += step) {
-      const Vec p = At(spots, static_cast<std::int64_t>(i));
-      const std::int64_t qa = index.Nearest(p + a, 0.2 * Length(a));
-      const std::int64_t qb = index.Nearest(p + b, 0.2 * Length(b));
+    for (const std::int64_t i : sample) {
+      const Vec p = At(spots, i);
+      const std::int64_t qa = index.Nearest(p + a, kNeighbourReach * Length(a));
+      const std::int64_t qb = index.Nearest(p + b, kNeighbourReach * Length(b));
       if (qa >= 0) {
         sumA = sumA + (At(spots, qa) - p);
         ++countA;
@@ -232,30 +236,114 @@ GridAxes FindAxes(const std::vector<Spot>& spots, const SpotIndex& index, double
         ++countB;
       }
     }
-    if (countA < 4 || countB < 4) return axes;
+    if (countA < 4 || countB < 4) return false;
     a = (1.0 / countA) * sumA;
     b = (1.0 / countB) * sumB;
+    return Cross(a, b) > 0;
+  };
+  // A grid dot has all four of its neighbours where the axes put them; an
+  // information dot seldom has.
+  const auto isGridDot = [&](Vec p, Vec a, Vec b) {
+    for (const Vec o : {a, -1 * a, b, -1 * b})
+      if (index.Nearest(p + o, kNeighbourReach * Length(o)) < 0) return false;
+    return true;
+  };
+  // Pairs are scored on fewer spots than they are refined on.
+  std::vector<std::int64_t> scored;
+  const std::size_t scoreStep = std::max<std::size_t>(1, sample.size() / kScoredSpots);
+  for (std::size_t n = 0; n < sample.size(); n += scoreStep) scored.push_back(sample[n]);
+  const auto score = [&](Vec a, Vec b, double within) {
+    int explained = 0;
+    for (const std::int64_t i : scored) {
+      const Vec p = At(spots, i);
+      bool all = true;
+      for (const Vec o : {a, -1 * a, b, -1 * b}) all = all && index.Nearest(p + o, within) >= 0;
+      explained += all;
+    }
+    return explained;
+  };
+  struct Pair {
+    Vec a, b;
+    int score = 0;
+  };
+  std::vector<Pair> pairs;
+  bool nearPitch = expectedPitch > 0;
+  const auto consider = [&](Vec a, Vec b) {
+    if (Cross(a, b) < 0) b = -1 * b;
+    const double la = Length(a), lb = Length(b);
+    const double turn = std::abs(Cross(a, b)) / (la * lb);  // the sine of the angle between them
+    if (la < 0.3 * spacing || lb > kMaxAxisRatio * la || la > kMaxAxisRatio * lb || turn < kMinAxisSine) return;
+    if (nearPitch && std::abs(0.5 * (la + lb) - expectedPitch) > kAxisPitchTolerance * expectedPitch &&
+        std::abs(0.5 * (la + lb) * std::sqrt(2.0) - expectedPitch) > kAxisPitchTolerance * expectedPitch)
+      return;
+    for (const Pair& p : pairs)
+      if (Length(p.a - a) < 0.1 * la && Length(p.b - b) < 0.1 * lb) return;
+    if (!refine(a, b)) return;
+    pairs.push_back({a, b, score(a, b, kNeighbourReach * std::min(Length(a), Length(b)))});
+  };
+  // Pairs about the stated pitch long first; when there are none, the
+  // print is not at its true size (a resampled image), and any length goes.
+  for (int pass = 0; pass < 2 && pairs.empty(); ++pass, nearPitch = false) {
+    for (std::size_t x = 0; x < peaks.size(); ++x) {
+      if (peaks[x].height < kMinPeakOfHighest * highest) continue;
+      for (std::size_t y = 0; y < peaks.size(); ++y)
+        if (y != x && peaks[y].height >= kMinPeakOfHighest * highest) consider(peaks[x].v, peaks[y].v);
+      // The second axis may have left no peak of its own: a quarter turn.
+      consider(peaks[x].v, Turned(peaks[x].v));
+    }
   }
-  if (Cross(a, b) <= 0) return axes;
+  if (pairs.empty()) return axes;
+  // The pair that explains most spots. A neighbour is looked for within a
+  // part of the axis, and a longer axis has the wider reach (the diagonals
+  // of the true grid, on a bowed view): the likely pairs are scored again,
+  // all with the reach of the shortest. Of pairs that explain about as many
+  // spots, the one of the smallest cell wins, for twice an axis explains as
+  // many spots as the axis itself.
+  int most = 0;
+  for (const Pair& p : pairs) most = std::max(most, p.score);
+  if (most < 4) return axes;
+  double shortest = 0;
+  for (const Pair& p : pairs)
+    if (p.score >= kLikelyScore * most) {
+      const double l = std::min(Length(p.a), Length(p.b));
+      if (shortest == 0 || l < shortest) shortest = l;
+    }
+  const int firstMost = most;
+  most = 0;
+  for (Pair& p : pairs) {
+    p.score = p.score >= kLikelyScore * firstMost ? score(p.a, p.b, kNeighbourReach * shortest) : 0;
+    most = std::max(most, p.score);
+  }
+  if (most < 4) return axes;
+  const Pair* chosen = nullptr;
+  for (const Pair& p : pairs)
+    if (p.score >= kNearBestScore * most &&
+        (chosen == nullptr || std::abs(Cross(p.a, p.b)) < std::abs(Cross(chosen->a, chosen->b))))
+      chosen = &p;
+  Vec a = chosen->a, b = chosen->b;
+  if (!refine(a, b)) return axes;  // a second round for the one chosen
   // When the information dots sit almost at their cell centres, the centres
   // and the grid points together form a finer lattice turned by 45 degrees.
-  // On the true grid, half a diagonal from a spot there is always another
-  // one (a grid dot's cell holds its information dot); on the finer one, half
-  // its diagonal leads to the middle of a grid edge, where nothing stands.
-  int tested = 0, filled = 0;
-  for (std::size_t i = 0; i < spots.size(); i += step) {
-    const Vec p = At(spots, static_cast<std::int64_t>(i));
-    const std::int64_t qa = index.Nearest(p + a, 0.2 * Length(a));
-    const std::int64_t qb = index.Nearest(p + b, 0.2 * Length(b));
-    if (qa < 0 || qb < 0) continue;
+  // Around a grid dot of the true grid the four cells hold their
+  // information dots; on the finer lattice, half a diagonal from a grid dot
+  // leads to the middle of a grid edge, where nothing stands. Only grid dots
+  // are asked: an information dot's neighbours tell nothing, and many
+  // missing dots must not make the true grid look like the finer one.
+  int tested = 0;
+  double filled = 0;
+  for (const std::int64_t i : sample) {
+    const Vec p = At(spots, i);
+    if (!isGridDot(p, a, b)) continue;
     ++tested;
-    const Vec half = 0.5 * ((At(spots, qa) - p) + (At(spots, qb) - p));
-    if (index.Nearest(p + half, 0.4 * Length(a)) >= 0) ++filled;
+    int around = 0;
+    for (const Vec o : {a + b, a - b, b - a, -1 * (a + b)})
+      if (index.Nearest(p + 0.5 * o, kHalfDiagonalReach * Length(a)) >= 0) ++around;
+    filled += around / 4.0;
   }
   if (tested < 4) return axes;
   // The other lattice: the diagonals, or the half diagonals of a, b.
   Vec oa = a + b, ob = b - a;
-  if (filled < 0.35 * tested) {
+  if (filled < kMinFilledCells * tested) {
     std::swap(a, oa);
     std::swap(b, ob);
     oa = 0.5 * (a - b);
