@@ -1,8 +1,11 @@
 #include "scan/GridFinder.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <deque>
+
+#include "scan/LatticeModel.h"
 
 namespace dotsmith::scan {
 namespace {
@@ -10,6 +13,16 @@ namespace {
 constexpr std::size_t kSample = 1000;             // spots that vote on the spacing and the axes
 constexpr std::int64_t kMaxIndexCells = 1 << 22;  // cells of the spot index, 16 MB of starts at most
 constexpr double kStepTolerance = 0.22;           // of a pitch: how far a grid dot may lie from its prediction
+// A tile is at most three printer pixels wider than four pitches, and a
+// pitch at least six: the step between two tiles is longer by at most half
+// a pitch. Steps longer by less than the first are plain ones (a slant, a
+// scale that drifts); a wider step lies on its axis within the third.
+constexpr double kMinGapExtra = 0.12;
+constexpr double kMaxGapExtra = 0.55;
+constexpr double kGapOffAxis = 0.12;
+// Wider steps at one boundary that show a wide layout (the rows of one
+// tile), and the plain steps the region needs at each other boundary.
+constexpr int kMinWideSteps = 4;
 // Axes: the strongest peaks of the offsets between neighbours that are
 // tried in pairs, and the least height of a peak tried, of the highest's.
 constexpr std::size_t kCandidatePeaks = 8;
@@ -39,6 +52,7 @@ Vec At(const std::vector<Spot>& spots, std::int64_t i) {
   return {s.x, s.y};
 }
 Vec Turned(Vec a) { return {-a.y, a.x}; }  // a quarter turn clockwise on the page
+int Mod4(std::int32_t i) { return ((i % 4) + 4) % 4; }
 
 }  // namespace
 
@@ -357,6 +371,117 @@ GridAxes FindAxes(const std::vector<Spot>& spots, const SpotIndex& index, double
   return axes;
 }
 
+namespace {
+
+// What the steps across each boundary of a region's lattice showed along
+// one axis, by the index modulo 4 of the point before the boundary: plain
+// steps the region took, and where no plain step found a grid dot, wider
+// steps that would have (and their extra).
+struct Crossings {
+  std::array<int, 4> plain{}, wide{};
+  std::array<std::vector<double>, 4> extra;
+};
+
+// Grows one region from a seed along the lattice, spot by spot, claiming
+// the spots it takes in `regionOf` under `id`. Where the region's tile gaps
+// are known, the steps across those boundaries are the wider ones; where
+// not, wider steps are only looked for, and counted in `crossings`.
+void Grow(const std::vector<Spot>& spots, const SpotIndex& index, std::int64_t seed, std::int32_t id,
+          std::vector<std::int32_t>& regionOf, GridRegion& region, std::array<Crossings, 2>& crossings) {
+  struct Work {
+    std::int32_t node;
+    Vec a, b;
+  };
+  std::deque<Work> queue;
+  region.nodes.push_back({0, 0, seed});
+  region.at.emplace(GridRegion::Key(0, 0), 0);
+  regionOf[static_cast<std::size_t>(seed)] = id;
+  queue.push_back({0, region.a, region.b});
+  while (!queue.empty()) {
+    const Work w = queue.front();
+    queue.pop_front();
+    const GridNode node = region.nodes[static_cast<std::size_t>(w.node)];
+    const Vec at = At(spots, node.spot);
+    const Vec steps[4] = {w.a, -1 * w.a, w.b, -1 * w.b};
+    const std::int32_t di[4] = {1, -1, 0, 0}, dj[4] = {0, 0, 1, -1};
+    for (int k = 0; k < 4; ++k) {
+      const std::int32_t ni = node.i + di[k], nj = node.j + dj[k];
+      if (region.at.count(GridRegion::Key(ni, nj))) continue;
+      const Vec step = steps[k];
+      const double reach = kStepTolerance * Length(step);
+      const TileGap& gap = k < 2 ? region.gapI : region.gapJ;
+      const int m = Mod4(k == 0 ? node.i : k == 1 ? ni : k == 2 ? node.j : nj);
+      // The step across a boundary between tiles is the wider one.
+      const double extra = gap.after == m ? gap.extra : 0;
+      // Where the lattice puts the point: beside two grid dots already
+      // found, the step between them, which follows the local slant and
+      // scale of the view (and crosses a boundary of the same kind); else
+      // the step walked so far.
+      Vec side{};
+      int sides = 0;
+      for (const std::int32_t o : {-1, 1}) {
+        const std::int32_t oi = di[k] == 0 ? o : 0, oj = dj[k] == 0 ? o : 0;
+        const GridNode* from = region.Find(node.i + oi, node.j + oj);
+        const GridNode* to = region.Find(ni + oi, nj + oj);
+        if (from == nullptr || to == nullptr) continue;
+        side = side + (At(spots, to->spot) - At(spots, from->spot));
+        ++sides;
+      }
+      const Vec predicted = at + (sides > 0 ? (1.0 / sides) * side : (1 + extra) * step);
+      const std::int64_t q = index.Nearest(predicted, reach);
+      Crossings& cross = crossings[k < 2 ? 0 : 1];
+      if (q < 0) {
+        // Nothing where a plain step leads: is there a grid dot where a
+        // wider one would, along the step as far as a tile can be wider?
+        if (gap.after >= 0) continue;
+        const std::int64_t wide = index.Nearest(at + (1 + 0.5 * (kMinGapExtra + kMaxGapExtra)) * step, reach);
+        if (wide < 0) continue;
+        const Vec o = At(spots, wide) - at;
+        const double along = Dot(o, step) / Dot(step, step) - 1;
+        const double off = std::abs(Cross(step, o)) / Dot(step, step);
+        if (along < kMinGapExtra || along > kMaxGapExtra || off > kGapOffAxis) continue;
+        ++cross.wide[m];
+        cross.extra[m].push_back(along);
+        continue;
+      }
+      if (regionOf[static_cast<std::size_t>(q)] >= 0) continue;
+      const Vec measured = At(spots, q) - at;
+      Work next{static_cast<std::int32_t>(region.nodes.size()), w.a, w.b};
+      // Follow the axis just walked half way to what was measured.
+      const Vec plain = (1 / (1 + extra)) * measured;
+      if (k == 0) next.a = 0.5 * (w.a + plain);
+      if (k == 1) next.a = 0.5 * (w.a - plain);
+      if (k == 2) next.b = 0.5 * (w.b + plain);
+      if (k == 3) next.b = 0.5 * (w.b - plain);
+      region.nodes.push_back({ni, nj, q});
+      region.at.emplace(GridRegion::Key(ni, nj), next.node);
+      regionOf[static_cast<std::size_t>(q)] = id;
+      queue.push_back(next);
+    }
+  }
+}
+
+// The boundary of a wide layout along one axis: where grid dots stood a
+// wider step away, again and again, and the region seldom crosses with a
+// plain step (a key dot, which stands off its grid point towards the point
+// before, is met once a tile). The region then stops at its tile's edges
+// on that axis.
+TileGap GapOf(const GridRegion& region, int axis, Crossings& cross) {
+  for (const GridNode& n : region.nodes)
+    if (axis == 0 ? region.Find(n.i + 1, n.j) != nullptr : region.Find(n.i, n.j + 1) != nullptr)
+      ++cross.plain[Mod4(axis == 0 ? n.i : n.j)];
+  int best = 0;
+  for (int m = 1; m < 4; ++m)
+    if (cross.wide[m] > cross.wide[best]) best = m;
+  if (cross.wide[best] < kMinWideSteps || cross.wide[best] < 2 * cross.plain[best]) return {};
+  // The region holds a whole tile across: plain steps at the other three.
+  for (int m = 0; m < 4; ++m)
+    if (m != best && (3 * cross.wide[m] > cross.wide[best] || cross.plain[m] < kMinWideSteps)) return {};
+  return {best, MedianOf(cross.extra[best])};
+}
+
+}  // namespace
+
 std::vector<GridRegion> FollowGrids(const std::vector<Spot>& spots, const SpotIndex& index, const GridAxes& axes,
                                     std::size_t minNodes) {
   std::vector<GridRegion> regions;
@@ -364,11 +489,6 @@ std::vector<GridRegion> FollowGrids(const std::vector<Spot>& spots, const SpotIn
   std::vector<std::int32_t> regionOf(spots.size(), -1);
   std::vector<std::uint8_t> tried(spots.size(), 0);
   const double pitch = 0.5 * (Length(axes.a) + Length(axes.b));
-  struct Work {
-    std::int32_t node;
-    Vec a, b;
-  };
-  std::deque<Work> queue;
   for (std::size_t seed = 0; seed < spots.size(); ++seed) {
     if (regionOf[seed] >= 0 || tried[seed]) continue;
     tried[seed] = 1;
@@ -390,48 +510,25 @@ std::vector<GridRegion> FollowGrids(const std::vector<Spot>& spots, const SpotIn
     region.a = axes.a;
     region.b = axes.b;
     const auto id = static_cast<std::int32_t>(regions.size());
-    region.nodes.push_back({0, 0, static_cast<std::int64_t>(seed)});
-    region.at.emplace(GridRegion::Key(0, 0), 0);
-    regionOf[seed] = id;
-    queue.push_back({0, axes.a, axes.b});
-    while (!queue.empty()) {
-      const Work w = queue.front();
-      queue.pop_front();
-      const GridNode node = region.nodes[static_cast<std::size_t>(w.node)];
-      const Vec at = At(spots, node.spot);
-      const Vec steps[4] = {w.a, -1 * w.a, w.b, -1 * w.b};
-      const std::int32_t di[4] = {1, -1, 0, 0}, dj[4] = {0, 0, 1, -1};
-      for (int k = 0; k < 4; ++k) {
-        const std::int32_t ni = node.i + di[k], nj = node.j + dj[k];
-        if (region.at.count(GridRegion::Key(ni, nj))) continue;
-        const double reach = kStepTolerance * Length(steps[k]);
-        // Where the lattice puts the point: beside two grid dots already
-        // found, the step between them, which follows the local slant and
-        // scale of the view; else the step walked so far.
-        Vec side{};
-        int sides = 0;
-        for (const std::int32_t o : {-1, 1}) {
-          const std::int32_t oi = di[k] == 0 ? o : 0, oj = dj[k] == 0 ? o : 0;
-          const GridNode* from = region.Find(node.i + oi, node.j + oj);
-          const GridNode* to = region.Find(ni + oi, nj + oj);
-          if (from == nullptr || to == nullptr) continue;
-          side = side + (At(spots, to->spot) - At(spots, from->spot));
-          ++sides;
-        }
-        const Vec predicted = at + (sides > 0 ? (1.0 / sides) * side : steps[k]);
-        const std::int64_t q = index.Nearest(predicted, reach);
-        if (q < 0 || regionOf[static_cast<std::size_t>(q)] >= 0) continue;
-        const Vec measured = At(spots, q) - at;
-        Work next{static_cast<std::int32_t>(region.nodes.size()), w.a, w.b};
-        // Follow the axis just walked half way to what was measured.
-        if (k == 0) next.a = 0.5 * (w.a + measured);
-        if (k == 1) next.a = 0.5 * (w.a - measured);
-        if (k == 2) next.b = 0.5 * (w.b + measured);
-        if (k == 3) next.b = 0.5 * (w.b - measured);
-        region.nodes.push_back({ni, nj, q});
-        region.at.emplace(GridRegion::Key(ni, nj), next.node);
-        regionOf[static_cast<std::size_t>(q)] = id;
-        queue.push_back(next);
+    std::array<Crossings, 2> crossings;
+    Grow(spots, index, static_cast<std::int64_t>(seed), id, regionOf, region, crossings);
+    // A wide layout: grown again from the same seed, across the wider steps.
+    const TileGap gapI = GapOf(region, 0, crossings[0]), gapJ = GapOf(region, 1, crossings[1]);
+    if (gapI.after >= 0 || gapJ.after >= 0) {
+      for (const GridNode& n : region.nodes) regionOf[static_cast<std::size_t>(n.spot)] = -1;
+      GridRegion wide;
+      wide.a = axes.a;
+      wide.b = axes.b;
+      wide.gapI = gapI;
+      wide.gapJ = gapJ;
+      std::array<Crossings, 2> again;
+      Grow(spots, index, static_cast<std::int64_t>(seed), id, regionOf, wide, again);
+      // Kept when it grew well past the tile it was; else the first.
+      if (2 * wide.nodes.size() >= 3 * region.nodes.size()) {
+        region = std::move(wide);
+      } else {
+        for (const GridNode& n : wide.nodes) regionOf[static_cast<std::size_t>(n.spot)] = -1;
+        for (const GridNode& n : region.nodes) regionOf[static_cast<std::size_t>(n.spot)] = id;
       }
     }
     if (region.nodes.size() < minNodes) {
