@@ -585,6 +585,53 @@ TEST(CodeReader, TakesNoPhaseOfAFewPointsWhereOtherPhasesLookEmpty) {
   }
 }
 
+// A tile three printer pixels wider than four pitches (T = 27 and G = 6 at
+// 342 dpi, T = 43 and G = 10 at 540 dpi): the step from one tile's last
+// grid point to the next tile's first is up to half a pitch longer than the
+// others, and the last column and row of cells are as much wider. Followed
+// only by plain steps, the grid broke into single tiles whose wide cells'
+// far corners came from an even lattice, and the information dot of the
+// last cell, one printer pixel off its centre, was read in the opposite
+// direction in every tile: a wrong code, caught only by its checksum.
+TEST(CodeReader, FollowsTheWiderStepBetweenTheTilesOfAWideLayout) {
+  const DrawnCapture captures[] = {
+      {"4507-7450-4561-5672",
+       {342, 1, 2, 1, 8},
+       600,
+       23.0932573,
+       0.0131975161,
+       0.868171128,
+       0.711148425,
+       0.0556463716,
+       0.985396617,
+       0.0172450738,
+       0.172809169,
+       0,
+       2816430761u},
+      {"4341-3656-6161-5472",
+       {540, 2, 5, 2, 8},
+       600,
+       126.642996,
+       0.00817435669,
+       0.487057715,
+       0.132280155,
+       0.437327624,
+       0.768339304,
+       0.00854207836,
+       0.257195342,
+       79,
+       1124632642u},
+  };
+  for (const DrawnCapture& c : captures) {
+    const ReadOutcome o = ReadDrawn(c);
+    ASSERT_EQ(o.codes.size(), 1u) << c.code << ": " << Describe(o);
+    EXPECT_EQ(FormatCodeString(o.codes[0].cells), c.code);
+    EXPECT_TRUE(o.codes[0].checksumOk);
+    // Across the wider steps the region holds most of the 64 tiles.
+    EXPECT_GE(o.codes[0].tiles, 40) << c.code;
+  }
+}
+
 // A patch of 4 x 4 tiles at 600 dpi, each tile drawn with its own code;
 // `hidden` lists, per tile, the cells whose information dot is left out.
 GrayImage Patchwork(const std::array<CellValues, 16>& codes, const std::array<std::vector<int>, 16>& hidden = {}) {
@@ -964,7 +1011,7 @@ Tally ReadCaptures(Capture kind, int count, std::mt19937& random) {
 // A few captures of every kind, from a fixed draw: none may read wrong, and
 // each kind reads at least as often as it did when the table was made.
 TEST(CodeReader, ReadsCapturesOfEveryKindAndNeverWrongly) {
-  const int floors[] = {1, 3, 1, 2, 1, 1, 0, 0};  // of 4
+  const int floors[] = {2, 3, 2, 2, 2, 2, 1, 0};  // of 4
   for (int kind = 0; kind < kCaptureKinds; ++kind) {
     std::mt19937 random(static_cast<std::uint32_t>(500 + kind));
     const Tally t = ReadCaptures(static_cast<Capture>(kind), 4, random);
