@@ -9,8 +9,8 @@
 
 namespace dotsmith {
 
-CProfileListDlg::CProfileListDlg(DialogServices& fields, Session& session, QWidget* parent)
-    : TemplateDialog(ProfileListTemplate(), parent), fields_(fields), session_(session) {
+CProfileListDlg::CProfileListDlg(DialogServices& mainDialog, Session& session, QWidget* parent)
+    : TemplateDialog(ProfileListTemplate(), parent), withLayout_(*this, mainDialog), session_(session) {
   setWindowIcon(Icon());
   ShowProfiles();
   OnClick(IDC_PROFILE_APPLY, [this] { OnApply(); });
@@ -36,7 +36,7 @@ void CProfileListDlg::ShowProfiles(const std::string& chosen) {
 
 void CProfileListDlg::OnApply() {
   const std::string name = ReadText(IDC_PROFILE_LIST);
-  if (name.empty() || !ApplyPrinterProfile(fields_, session_, name)) return;
+  if (name.empty() || !ApplyPrinterProfile(withLayout_, session_, name)) return;
   accept();
 }
 

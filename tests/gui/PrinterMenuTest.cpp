@@ -282,6 +282,39 @@ class PrinterMenuTest : public QObject {
     QVERIFY(MenuEntry(dialog_->SystemMenu(), QStringLiteral("inkjet")));
   }
 
+  // A refusal of the main dialog's field is shown over the window that ran
+  // the command, and the focus stays there.
+  void aWindowsMessagesAndFocusStayInIt() {
+    Open("[PRINTER:Junk]\nRESOULUTION=600\nDOT_SIZE=2\nKEYDOT_OFFSET=x\nINFODOT_OFFSET=1\n");
+    dialog_->WriteText(IDC_CELL_0 + 3, "4");
+    QWidget* const mainFocus = dialog_->focusWidget();
+    SetFileDialogAnswerer([&](const FileDialogRequest&) -> std::optional<FileDialogResult> {
+      return FileDialogResult{test_->dir / "sheet.pdf", false};
+    });
+    CCalibrationDlg window(*dialog_, dialog_->GetSession(), dialog_.get());
+    window.show();
+    window.activateWindow();
+    QTRY_VERIFY(window.isActiveWindow());
+    Click(window, IDC_CAL_MAKE_SHEET);
+    QList<PresentedMessage> messages = MessagePresenter::TakeRecorded();
+    QCOMPARE(messages.size(), 1);
+    QVERIFY(messages[0].text.startsWith(ToQString(LoadString(IDS_ERR_DIGIT_RANGE))));
+    QCOMPARE(messages[0].over, &window);
+    QCOMPARE(FocusedControl(), IDC_CAL_MAKE_SHEET);
+    QCOMPARE(dialog_->focusWidget(), mainFocus);
+    window.close();
+
+    CProfileListDlg list(*dialog_, dialog_->GetSession(), dialog_.get());
+    list.show();
+    Click(list, IDC_PROFILE_APPLY);
+    messages = MessagePresenter::TakeRecorded();
+    QCOMPARE(messages.size(), 1);
+    QVERIFY(messages[0].text.startsWith(ToQString(LoadString(IDS_ERR_PROFILE_VALUE))));
+    QCOMPARE(messages[0].over, &list);
+    QVERIFY(list.isVisible());
+    QCOMPARE(test_->dir.Entries(), std::vector<std::string>{"Dotsmith.ini"});
+  }
+
   void refusalsKeepTheWindowOpenAndTheFileAsItWas_data() {
     QTest::addColumn<QString>("variant");
     QTest::addColumn<QString>("name");
