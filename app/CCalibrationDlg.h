@@ -21,9 +21,6 @@ class CCalibrationDlg : public TemplateDialog {
   // variant is applied; its other controls are not reached.
   CCalibrationDlg(DialogServices& mainDialog, Session& session, QWidget* parent);
 
-  // This window with the main dialog's layout fields, as the commands see it.
-  DialogServices& WithLayout() { return withLayout_; }
-
   // Asks for the sheet's file and writes the sheet there; printing a PDF
   // sheet is offered from then on.
   void OnMakeSheet();
@@ -36,7 +33,7 @@ class CCalibrationDlg : public TemplateDialog {
   void OnSave();
 
  private:
-  LayoutFieldsAdapter withLayout_;
+  LayoutFieldsAdapter withLayout_;  // this window over the main dialog's layout fields
   Session& session_;
   std::string sheetPath_;  // the sheet last made; empty before the first
 };

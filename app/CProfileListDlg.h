@@ -28,7 +28,7 @@ class CProfileListDlg : public TemplateDialog {
   void OnRename();
   void OnDelete();
 
-  LayoutFieldsAdapter withLayout_;
+  LayoutFieldsAdapter withLayout_;  // this window over the main dialog's layout fields
   Session& session_;
 };
 
