@@ -8,8 +8,8 @@
 
 namespace dotsmith {
 
-CCalibrationDlg::CCalibrationDlg(DialogServices& mainDialog, Session& session, QWidget* parent)
-    : TemplateDialog(CalibrationTemplate(), parent), withLayout_(*this, mainDialog), session_(session) {
+CCalibrationDlg::CCalibrationDlg(DialogServices& mainDialog, const SessionConfig& config, QWidget* parent)
+    : TemplateDialog(CalibrationTemplate(), parent), withLayout_(*this, mainDialog), config_(config) {
   setWindowIcon(Icon());
   OnEdit(IDC_CAL_VARIANT, [this] { ShowCalibrationMeasures(withLayout_); });
   FillCalibrationFields(withLayout_);
@@ -42,7 +42,7 @@ void CCalibrationDlg::OnApply() {
 }
 
 void CCalibrationDlg::OnSave() {
-  if (SaveCalibrationVariant(withLayout_, session_)) accept();
+  if (SaveCalibrationVariant(withLayout_, config_)) accept();
 }
 
 }  // namespace dotsmith

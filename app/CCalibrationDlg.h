@@ -19,7 +19,7 @@ class CCalibrationDlg : public TemplateDialog {
  public:
   // `mainDialog`'s layout fields are read for the sheet and written when a
   // variant is applied; its other controls are not reached.
-  CCalibrationDlg(DialogServices& mainDialog, Session& session, QWidget* parent);
+  CCalibrationDlg(DialogServices& mainDialog, const SessionConfig& config, QWidget* parent);
 
   // Asks for the sheet's file and writes the sheet there; printing a PDF
   // sheet is offered from then on.
@@ -34,8 +34,8 @@ class CCalibrationDlg : public TemplateDialog {
 
  private:
   LayoutFieldsAdapter withLayout_;  // this window over the main dialog's layout fields
-  Session& session_;
-  std::string sheetPath_;  // the sheet last made; empty before the first
+  const SessionConfig& config_;     // where profiles are saved
+  std::string sheetPath_;           // the sheet last made; empty before the first
 };
 
 }  // namespace dotsmith

@@ -17,7 +17,7 @@ class CProfileListDlg : public TemplateDialog {
  public:
   // `mainDialog`'s layout fields take the profile applied; its other
   // controls are not reached, and messages are shown over the list.
-  CProfileListDlg(DialogServices& mainDialog, Session& session, QWidget* parent);
+  CProfileListDlg(DialogServices& mainDialog, const SessionConfig& config, QWidget* parent);
 
   // Lists the profiles the settings file holds now, the one named `chosen`
   // selected (else the first).
@@ -29,7 +29,7 @@ class CProfileListDlg : public TemplateDialog {
   void OnDelete();
 
   LayoutFieldsAdapter withLayout_;  // this window over the main dialog's layout fields
-  Session& session_;
+  const SessionConfig& config_;
 };
 
 }  // namespace dotsmith

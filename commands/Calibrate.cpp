@@ -117,10 +117,10 @@ bool ApplyCalibrationVariant(DialogServices& dialog) {
   return true;
 }
 
-bool SaveCalibrationVariant(DialogServices& dialog, const Session& session) {
+bool SaveCalibrationVariant(DialogServices& dialog, const SessionConfig& config) {
   const std::optional<PrinterProfile> profile = TypedCalibrationProfile(dialog);
   if (!profile) return false;
-  if (!SavePrinterProfile(dialog, session, dialog.ReadText(IDC_CAL_PROFILE_NAME), *profile)) {
+  if (!SavePrinterProfile(dialog, config, dialog.ReadText(IDC_CAL_PROFILE_NAME), *profile)) {
     dialog.SetFocus(IDC_CAL_PROFILE_NAME);
     return false;
   }

@@ -64,6 +64,6 @@ bool ApplyCalibrationVariant(DialogServices& dialog);
 // SavePrinterProfile) and then puts it into the layout fields. False when the
 // variant, the name or the settings file was refused (the focus then on the
 // name, unless the variant was refused); no field changed then.
-bool SaveCalibrationVariant(DialogServices& dialog, const Session& session);
+bool SaveCalibrationVariant(DialogServices& dialog, const SessionConfig& config);
 
 }  // namespace dotsmith

@@ -73,7 +73,7 @@ TEST(CalibrationProfile, TheVariantTypedBecomesAProfileOnlyWhenTheSheetShowsIt) 
 class CalibrationWindow : public ::testing::Test {
  protected:
   CalibrationWindow() {
-    session.settingsPath = folder / "Dotsmith.ini";
+    config.settingsPath = folder / "Dotsmith.ini";
     mainDialog.WriteText(IDC_RESOLUTION, "600");
     mainDialog.SetCheck(IDC_DOT_1X1, 0);
     mainDialog.SetCheck(IDC_DOT_2X2, 1);
@@ -82,7 +82,7 @@ class CalibrationWindow : public ::testing::Test {
   }
 
   TempDir folder;
-  Session session;
+  SessionConfig config;
   FakeDialog window;
   FakeDialog mainDialog;
   LayoutFieldsAdapter adapter{window, mainDialog};
@@ -101,20 +101,20 @@ TEST_F(CalibrationWindow, OpensWithTheFieldsVariantAndShowsItsMeasures) {
 }
 
 TEST_F(CalibrationWindow, SavingWritesTheProfileThenTheFields) {
-  WriteFileBytes(session.settingsPath, "[GRID]\nDOT_SIZE=2\n");
+  WriteFileBytes(config.settingsPath, "[GRID]\nDOT_SIZE=2\n");
   window.WriteText(IDC_CAL_VARIANT, "S1-K3-D2");
   window.WriteText(IDC_CAL_PROFILE_NAME, " ");
   const ControlTable::Snapshot before = mainDialog.Take();
   // A refused name: no profile and no field changed, the focus on the name.
-  EXPECT_FALSE(SaveCalibrationVariant(adapter, session));
+  EXPECT_FALSE(SaveCalibrationVariant(adapter, config));
   EXPECT_EQ(window.MessageIds(), std::vector<int>{IDS_ERR_PROFILE_NAME});
   EXPECT_EQ(window.focusMoves, std::vector<int>{IDC_CAL_PROFILE_NAME});
   EXPECT_EQ(mainDialog.Take(), before);
-  EXPECT_EQ(ReadFileBytes(session.settingsPath), "[GRID]\nDOT_SIZE=2\n");
+  EXPECT_EQ(ReadFileBytes(config.settingsPath), "[GRID]\nDOT_SIZE=2\n");
 
   window.WriteText(IDC_CAL_PROFILE_NAME, "Laser");
-  EXPECT_TRUE(SaveCalibrationVariant(adapter, session));
-  EXPECT_EQ(ReadFileBytes(session.settingsPath),
+  EXPECT_TRUE(SaveCalibrationVariant(adapter, config));
+  EXPECT_EQ(ReadFileBytes(config.settingsPath),
             "[GRID]\nDOT_SIZE=2\n[PRINTER:Laser]\nRESOULUTION=600\nDOT_SIZE=1\nKEYDOT_OFFSET=3\nINFODOT_OFFSET=2\n");
   ControlTable::Snapshot expected = before;
   expected.checks[IDC_DOT_1X1] = 1;
@@ -133,7 +133,7 @@ TEST_F(CalibrationWindow, SavingWritesTheProfileThenTheFields) {
   EXPECT_FALSE(ApplyCalibrationVariant(adapter));
   EXPECT_EQ(mainDialog.Take(), applied);
   EXPECT_EQ(window.MessageIds().back(), IDS_ERR_CALIBRATION_VARIANT);
-  EXPECT_EQ(ReadFileBytes(session.settingsPath).find("KEYDOT_OFFSET=6"), std::string::npos);
+  EXPECT_EQ(ReadFileBytes(config.settingsPath).find("KEYDOT_OFFSET=6"), std::string::npos);
 }
 
 }  // namespace
