@@ -110,6 +110,7 @@ class PrinterMenuTest : public QObject {
                            const QList<PresentedMessage> made = MessagePresenter::TakeRecorded();
                            QCOMPARE(made.size(), 1);
                            QCOMPARE(made[0].text, ToQString(LoadString(IDS_OUTPUT_DONE)) + "\n" + ToQString(sheet));
+                           QCOMPARE(made[0].over, window);
                            Type(*window, IDC_CAL_VARIANT, QStringLiteral("S1-K3"));
                            QCOMPARE(Text(*window, IDC_CAL_MEASURES), QString());
                            Type(*window, IDC_CAL_VARIANT, QStringLiteral("s1-k3-d1"));
@@ -122,6 +123,9 @@ class PrinterMenuTest : public QObject {
     QVERIFY(driven);
     QCOMPARE(MessagePresenter::TakeRecorded().back().text,
              ToQString(LoadString(IDS_PROFILE_SAVED)) + QStringLiteral("\nLaser & matt"));
+    // The sheet prints from the calibration window; the menu's "印刷..." is for images and art pages.
+    dialog_->OnPrintLast();
+    QCOMPARE(MessagePresenter::TakeRecorded().back().text, ToQString(LoadString(IDS_ERR_PRINT_NOTHING_MADE)));
     QCOMPARE(Text(*dialog_, IDC_RESOLUTION), QStringLiteral("600"));
     QCOMPARE(dialog_->GetCheck(IDC_DOT_1X1), 1);
     QCOMPARE(dialog_->GetCheck(IDC_DOT_2X2), 0);
