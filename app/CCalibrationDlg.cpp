@@ -81,7 +81,7 @@ void CCalibrationDlg::OnApply() {
 void CCalibrationDlg::OnSave() {
   const std::optional<PrinterProfile> profile = TypedProfile();
   if (!profile) return;
-  if (!SavePrinterProfile(*this, session_, ReadText(IDC_CAL_PROFILE_NAME), *profile)) {
+  if (!SavePrinterProfile(*this, session_.config, ReadText(IDC_CAL_PROFILE_NAME), *profile)) {
     SetFocus(IDC_CAL_PROFILE_NAME);
     return;
   }

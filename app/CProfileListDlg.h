@@ -14,7 +14,7 @@ class CProfileListDlg : public TemplateDialog {
   Q_OBJECT
 
  public:
-  CProfileListDlg(DialogServices& fields, Session& session, QWidget* parent);
+  CProfileListDlg(DialogServices& fields, const SessionConfig& config, QWidget* parent);
 
   // Lists the profiles the settings file holds now, the one named `chosen`
   // selected (else the first).
@@ -26,7 +26,7 @@ class CProfileListDlg : public TemplateDialog {
   void OnDelete();
 
   DialogServices& fields_;
-  Session& session_;
+  const SessionConfig& config_;
 };
 
 }  // namespace dotsmith

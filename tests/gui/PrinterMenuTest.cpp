@@ -43,7 +43,7 @@ class PrinterMenuTest : public QObject {
   void Open(const std::string& settings) {
     WriteFileBytes(SettingsPath(), settings);
     dialog_ = std::make_unique<CDotsmithDlg>();
-    dialog_->GetSession().settingsPath = SettingsPath();
+    dialog_->GetSession().config.settingsPath = SettingsPath();
     dialog_->show();
     dialog_->activateWindow();
     QTRY_VERIFY(dialog_->isActiveWindow());
@@ -187,7 +187,9 @@ class PrinterMenuTest : public QObject {
     QVERIFY(entry);
     entry->trigger();
     QVERIFY(asked && !asked->save);
-    QVERIFY(ToQString(asked->filterPattern).contains(QStringLiteral("*.jpg")));
+    QCOMPARE(asked->filterDescription, std::string(LoadString(IDS_FILTER_IMAGE)));
+    QCOMPARE(asked->filterPattern, std::string("*.png *.jpg *.jpeg *.tif *.tiff"));
+    QCOMPARE(asked->defaultExtension, std::string("png"));
     const QList<PresentedMessage> messages = MessagePresenter::TakeRecorded();
     QCOMPARE(messages.size(), 1);
     QVERIFY(messages[0].text.startsWith(ToQString(LoadString(IDS_OUTPUT_DONE)) + "\n"));
@@ -243,7 +245,7 @@ class PrinterMenuTest : public QObject {
         "[PRINTER:laser]\r\nRESOULUTION=600\r\nDOT_SIZE=1\r\nKEYDOT_OFFSET=3\r\nINFODOT_OFFSET=1\r\n"
         "[PRINTER:inkjet]\r\nRESOULUTION=1200\r\nDOT_SIZE=2\r\nKEYDOT_OFFSET=2\r\nINFODOT_OFFSET=2\r\n";
     Open(settings);
-    CProfileListDlg list(*dialog_, dialog_->GetSession(), dialog_.get());
+    CProfileListDlg list(*dialog_, dialog_->GetSession().config, dialog_.get());
     list.show();
     auto* names = list.Controls().Get<QListWidget>(IDC_PROFILE_LIST);
     QCOMPARE(names->count(), 2);

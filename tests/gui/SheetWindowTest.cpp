@@ -32,7 +32,7 @@ class SheetWindowTest : public QObject {
   // The main dialog, and the sheet window opened from its window menu.
   CSheetDlg* OpenSheetWindow() {
     dialog_ = std::make_unique<CDotsmithDlg>();
-    dialog_->GetSession().settingsPath = test_->dir / "Dotsmith.ini";
+    dialog_->GetSession().config.settingsPath = test_->dir / "Dotsmith.ini";
     dialog_->show();
     QAction* entry = dotsmith::testing::MenuEntry(dialog_->SystemMenu(), ToQString(LoadString(IDS_SHEET_MENU)));
     if (entry == nullptr) return nullptr;
