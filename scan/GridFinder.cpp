@@ -40,7 +40,7 @@ constexpr double kAxisPitchTolerance = 0.15;
 // of the best one's spots are likely, and this part, alike.
 constexpr std::size_t kScoredSpots = 300;
 constexpr double kLikelyScore = 0.5;
-constexpr double kNearBestScore = 0.85;
+constexpr double kNearBestScore = 0.7;
 // The cell beside a grid dot holds its information dot within this part of
 // an axis of the cell's centre, and on the true grid at least this part of
 // them is found.
