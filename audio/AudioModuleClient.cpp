@@ -8,6 +8,7 @@
 #include "audio/AudioModule.h"
 #include "audio/Loudness.h"
 #include "audio/Mp3Encoder.h"
+#include "platform/FileSpace.h"
 #include "platform/LoadableModule.h"
 
 namespace dotsmith {
@@ -44,6 +45,11 @@ DecodeResult DecodeAudioBytes(const std::string& bytes, const DecodeSettings& se
 }
 
 TitleRead ReadTitle(const std::string& path) {
+  // Only a regular file of some bytes can hold a tag (the module says the
+  // same of the rest): a batch over a folder of files not yet recorded need
+  // not load the module and its libraries for them.
+  const std::optional<std::uint64_t> size = FileSizeOf(path);
+  if (!size || *size == 0) return {};
   const AudioFunctions* f = Functions();
   return f != nullptr ? f->readTitle(path) : TitleRead{{}, true};
 }

@@ -10,16 +10,20 @@ PatternImage::PatternImage(std::int32_t side) : side_(side) {
 }
 
 std::size_t PatternImage::AddRow() {
+  const std::size_t id = AddUnfilledRow();
+  std::memset(rows_[id].get(), kWhite, static_cast<std::size_t>(side_));
+  return id;
+}
+
+std::size_t PatternImage::AddUnfilledRow() {
   const auto width = static_cast<std::size_t>(side_);
-  auto row = std::make_unique<std::uint8_t[]>(width == 0 ? 1 : width);
-  std::memset(row.get(), kWhite, width);
-  rows_.push_back(std::move(row));
+  rows_.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(width == 0 ? 1 : width));
   return rows_.size() - 1;
 }
 
 std::uint8_t* PatternImage::UnshareRow(std::int32_t y) {
   const std::size_t old = RowIdOf(y);
-  const std::size_t fresh = AddRow();
+  const std::size_t fresh = AddUnfilledRow();
   std::memcpy(rows_[fresh].get(), rows_[old].get(), static_cast<std::size_t>(side_));
   AssignRow(y, fresh);
   return rows_[fresh].get();

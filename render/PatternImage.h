@@ -38,6 +38,9 @@ class PatternImage {
 
   // Adds a new distinct row (white) and returns its number.
   std::size_t AddRow();
+  // As AddRow, but leaves the row's pixels unset: for a caller that sets
+  // every one of them.
+  std::size_t AddUnfilledRow();
   std::uint8_t* MutableRowData(std::size_t rowId) { return rows_[rowId].get(); }
   const std::uint8_t* RowData(std::size_t rowId) const { return rows_[rowId].get(); }
   std::size_t DistinctRows() const { return rows_.size(); }
