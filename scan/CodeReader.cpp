@@ -36,8 +36,9 @@ bool GapsAgree(const GridRegion& region, const scan::Orientation& o) {
   const int rightI = downJ, rightJ = -downI;
   const auto agrees = [](const scan::TileGap& gap, int phase, int along) {
     if (gap.after < 0) return true;
-    // Tiles run up the lattice: the wider step follows a tile's point 3;
-    // down it, the point before the wider step is the next tile's origin.
+    // Where a tile's points run up the lattice index, the wider step
+    // follows its fourth point; where they run down, the point before the
+    // wider step (the lower index) is the origin of the next tile down.
     const int expected = along > 0 ? (phase + 3) % 4 : phase;
     return gap.after == expected;
   };
