@@ -39,13 +39,12 @@ LatticeModel::LatticeModel(const GridRegion& region, const std::vector<Spot>& sp
   pitch_ = 0.5 * (Length(region.a) + Length(region.b));
   FitTwice();
   // A view through a lens bends the grid more than pieces of two tiles
-  // follow, and it would lie off them as no code's grid does: pieces of one
-  // tile are tried, and kept when they fit better.
-  if (TypicalResidual() > kMaxTypicalResidual) {
+  // follow: smaller pieces are tried, and kept when they fit clearly better.
+  if (TypicalResidual() > kBentResidual) {
     const double wide = typicalResidual_;
     block_ = kSmallBlockSide;
     FitTwice();
-    if (typicalResidual_ >= wide) {
+    if (typicalResidual_ >= kBetterFit * wide) {
       block_ = kBlockSide;
       FitTwice();
     }

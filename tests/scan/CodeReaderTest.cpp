@@ -886,10 +886,13 @@ Tally ReadCaptures(Capture kind, int count, std::mt19937& random) {
 // A few captures of every kind, from a fixed draw: none may read wrong, and
 // each kind reads at least as often as it did when the table was made.
 TEST(CodeReader, ReadsCapturesOfEveryKindAndNeverWrongly) {
-  const int floors[] = {2, 3, 2, 2, 2, 2, 1};  // of 4
+  // A photo, a slanted view and a bowed one, whose grids are the hardest to
+  // find and follow, are drawn twice as often.
+  const int counts[] = {4, 4, 8, 4, 4, 8, 8};
+  const int floors[] = {2, 3, 4, 2, 2, 5, 3};
   for (int kind = 0; kind < 7; ++kind) {
     std::mt19937 random(static_cast<std::uint32_t>(500 + kind));
-    const Tally t = ReadCaptures(static_cast<Capture>(kind), 4, random);
+    const Tally t = ReadCaptures(static_cast<Capture>(kind), counts[kind], random);
     std::fprintf(stderr, "%s: %d of %d read\n", kCaptureNames[kind], t.read, t.total);
     EXPECT_EQ(t.wrong, 0) << kCaptureNames[kind];
     EXPECT_GE(t.read, floors[kind]) << kCaptureNames[kind];
