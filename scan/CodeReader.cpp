@@ -47,7 +47,8 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
     return result;
   }
   const scan::CellSamples samples = scan::SampleCells(model, o, spots, index);
-  return scan::VoteCells(scan::ClassifyCells(samples.samples), samples.open);
+  const scan::CellSteps steps = scan::ClassifyCells(samples.samples);
+  return scan::VoteCells(steps, samples.open);
 }
 
 struct PageReading {
@@ -151,21 +152,17 @@ PageReading ReadGrids(const GrayImage& page, const std::vector<Spot>& spots, con
 // How a page is looked at for its dots, in turn, until a look reads a code.
 // A clean page first as it is, then smoothed by small boxes, for blurred or
 // larger dots; then in linear light, as it is and through Gaussians of sigma
-// 0.7, 1 and 1.4 pixels, matched to dots one to three pixels across after
-// the blur: a faint dot, which gamma encoding lifts towards the white, stands
-// out of the noise the filter leaves. A noisy page is smoothed first, by
+// 0.7 and 1.4 pixels, matched to dots of about a pixel and of two to three
+// after the blur: a faint dot, which gamma encoding lifts towards the white,
+// stands out of the noise the filter leaves. (A Gaussian between the two
+// adds little, and runs faint dots of a pixel into the grid dots they
+// touch.) A noisy page is smoothed first, by
 // ever larger boxes; last it is seen as it is, since small dots close
 // together (a print at a low resolution seen at its own) make a fine texture
 // that looks like noise, and any box runs them together.
 const std::vector<scan::SpotFilter>& LooksAt(bool noisy) {
   static const std::vector<scan::SpotFilter> clean = {
-      {},
-      {.box = 3},
-      {.box = 5},
-      {.linear = true},
-      {.linear = true, .order = 2},
-      {.linear = true, .order = 4},
-      {.linear = true, .order = 8},
+      {}, {.box = 3}, {.box = 5}, {.linear = true}, {.linear = true, .order = 2}, {.linear = true, .order = 8},
   };
   static const std::vector<scan::SpotFilter> noise = {{.box = 3}, {.box = 5}, {.box = 7}, {}};
   return noisy ? noise : clean;
@@ -308,6 +305,7 @@ ReadOutcome ReadCode(const GrayImage& page) {
   });
   ReadOutcome outcome;
   outcome.codes.push_back(best->code);
+  outcome.otherCodes = static_cast<int>(codes.size()) - 1;
   return outcome;
 }
 

@@ -316,8 +316,30 @@ void WhiteRow(const WhiteMap& map, std::int32_t y, std::int32_t w, std::vector<f
     const float b = column[static_cast<std::size_t>(std::min(bx + 1, map.columns - 1))];
     const float step = (b - a) / kBlock;
     const std::int32_t x0 = bx * kBlock + kHalf, x1 = std::min(w, x0 + kBlock);
-    float v = a + 0.5f * step;  // pixel centres lie half a pixel past the block centre
-    for (std::int32_t x = x0; x < x1; ++x, v += step) out[static_cast<std::size_t>(x)] = v;
+    // Pixel centres lie half a pixel past the block centre.
+    for (std::int32_t x = x0; x < x1; ++x)
+      out[static_cast<std::size_t>(x)] = a + step * (static_cast<float>(x - x0) + 0.5f);
+  }
+}
+
+// The same levels for the pixels x0 to x1 - 1 of row y alone, as WhiteRow
+// gives them: for the few pixels about one spot.
+void WhiteSpan(const WhiteMap& map, std::int32_t y, std::int32_t x0, std::int32_t x1, std::vector<float>& out) {
+  const double fy = (y + 0.5) / kBlock - 0.5;
+  const auto by = static_cast<std::int32_t>(std::floor(fy));
+  const auto ty = static_cast<float>(fy - by);
+  const auto column = [&](std::int32_t bx) { return map.At(bx, by) * (1 - ty) + map.At(bx, by + 1) * ty; };
+  constexpr std::int32_t kHalf = kBlock / 2;
+  out.resize(static_cast<std::size_t>(x1 - x0));
+  for (std::int32_t x = x0; x < x1; ++x) {
+    float v = column(0);
+    if (x >= kHalf) {
+      const std::int32_t bx = (x - kHalf) / kBlock;
+      const float a = column(bx), b = column(std::min(bx + 1, map.columns - 1));
+      const float step = (b - a) / kBlock;
+      v = a + step * (static_cast<float>(x - (bx * kBlock + kHalf)) + 0.5f);
+    }
+    out[static_cast<std::size_t>(x - x0)] = v;
   }
 }
 
@@ -494,9 +516,9 @@ SpotField FindSpotsIn(const GrayImage& page, Rows& rows, std::int32_t noiseStep,
     std::vector<float> dark(static_cast<std::size_t>(bw) * static_cast<std::size_t>(bh), 0);
     std::vector<float> levels;
     for (std::int32_t y = 0; y < bh; ++y) {
-      WhiteRow(white, c.y0 + y, w, levels);
+      WhiteSpan(white, c.y0 + y, c.x0, c.x1, levels);
       for (std::int32_t x = 0; x < bw; ++x) {
-        const float l = levels[static_cast<std::size_t>(c.x0 + x)];
+        const float l = levels[static_cast<std::size_t>(x)];
         if (l >= 16) dark[static_cast<std::size_t>(y * bw + x)] = (l - rows.At(c.x0 + x, c.y0 + y)) / l;
       }
     }

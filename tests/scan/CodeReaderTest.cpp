@@ -413,7 +413,8 @@ TEST(CodeReader, TakesNoGridDotRunTogetherWithAnInformationDotForTheKeyDot) {
     double pageDpi, angle, scaleError, shiftX, shiftY, gain, blur, noise, lighting;
     int jpeg;
     std::uint32_t seed;
-    bool reads;  // the reading the capture gives today
+    bool reads;        // the reading the capture gives today
+    double gamma = 1;  // stored in linear light, as the first were found
   } captures[] = {
       {"4703-5670-0701-1636",
        {846, 2, 1, 5, 4},
@@ -443,6 +444,22 @@ TEST(CodeReader, TakesNoGridDotRunTogetherWithAnInformationDotForTheKeyDot) {
        88,
        3238053698u,
        false},
+      // Faint dots under a pixel, scanned as a scanner stores its levels.
+      {"0323-1616-0321-7454",
+       {871, 1, 8, 7, 8},
+       600,
+       68.014408,
+       -0.0195746219,
+       0.99166257,
+       0.648846363,
+       0.304005752,
+       0.336660322,
+       0.0391336361,
+       0.0211998039,
+       89,
+       1044660389u,
+       false,
+       2.2},
   };
   for (const auto& c : captures) {
     const CellValues cells = ParseCodeString(c.code).values;
@@ -458,7 +475,7 @@ TEST(CodeReader, TakesNoGridDotRunTogetherWithAnInformationDotForTheKeyDot) {
     s.lighting = c.lighting;
     s.jpegQuality = c.jpeg;
     s.seed = c.seed;
-    s.gamma = 1;  // the captures as they were found, stored in linear light
+    s.gamma = c.gamma;
     const ReadOutcome o = ReadCode(testing::ScanOf(Draw(c.layout, cells), c.layout.resolution, s));
     EXPECT_EQ(o.codes.size(), c.reads ? 1u : 0u) << c.code << ": " << Describe(o);
     if (!o.codes.empty()) {
