@@ -69,9 +69,9 @@ bool CDotsmithApp::SaveScreenshot(const QString& path, const QString& window) {
     processEvents();
     return dialog.SheetWindow() != nullptr && dialog.SheetWindow()->grab().save(path);
   } else if (window == QLatin1String("calibration")) {
-    shown = std::make_unique<CCalibrationDlg>(dialog, dialog.GetSession(), &dialog);
+    shown = std::make_unique<CCalibrationDlg>(dialog, dialog.GetSession().config, &dialog);
   } else if (window == QLatin1String("profiles")) {
-    shown = std::make_unique<CProfileListDlg>(dialog, dialog.GetSession(), &dialog);
+    shown = std::make_unique<CProfileListDlg>(dialog, dialog.GetSession().config, &dialog);
   } else if (window == QLatin1String("progress")) {
     auto progress = std::make_unique<ProgressWindow>(&dialog);
     progress->Begin(ToQString(LoadString(IDS_PROGRESS_SHEET)));

@@ -54,7 +54,7 @@ QString DraggedFile(const QMimeData* data) {
 
 CDotsmithDlg::CDotsmithDlg(QWidget* parent) : TemplateDialog(MainDialogTemplate(), parent) {
   systemMenu_.setFont(font());
-  session_.reader = &ScanCodeReader();
+  session_.services.reader = &ScanCodeReader();
   setAcceptDrops(true);
   // The commands that write files or read images may take long: they run off
   // the user-interface thread, behind the progress window.
@@ -80,10 +80,11 @@ void CDotsmithDlg::showEvent(QShowEvent* event) {
 
 void CDotsmithDlg::OnInitDialog() {
   setWindowIcon(Icon());
-  if (LoadSettings(*this, session_) == ProfileLoad::kUnreadable) {
+  if (LoadSettings(*this, session_.config) == ProfileLoad::kUnreadable) {
     // Said once the dialog is up, over it; the file is never written then.
-    QTimer::singleShot(
-        0, this, [this] { ShowMessage(IDS_ERR_SETTINGS_UNREADABLE, MessageStyle::kWarning, session_.settingsPath); });
+    QTimer::singleShot(0, this, [this] {
+      ShowMessage(IDS_ERR_SETTINGS_UNREADABLE, MessageStyle::kWarning, session_.config.settingsPath);
+    });
   }
   RebuildSystemMenu();
   // The last cell can be typed exactly while the checksum is not calculated,
@@ -104,7 +105,7 @@ void CDotsmithDlg::RebuildSystemMenu() {
   verifyEntry_ = systemMenu_.addAction(ToQString(LoadString(IDS_VERIFY_AFTER_WRITE_MENU)), this,
                                        [this] { OnSysCommand(IDM_VERIFY_AFTER_WRITE); });
   verifyEntry_->setCheckable(true);
-  verifyEntry_->setChecked(session_.verifyAfterWrite);
+  verifyEntry_->setChecked(session_.config.verifyAfterWrite);
   // One radio entry per image file format, in the order of the format table.
   systemMenu_.addSeparator();
   formatGroup_ = new QActionGroup(&systemMenu_);
@@ -127,7 +128,7 @@ void CDotsmithDlg::RebuildSystemMenu() {
   // The saved printer profiles, the first twenty of them; the list behind
   // "その他..." holds them all, to apply, rename or delete.
   IniProfile settings;
-  if (!session_.settingsPath.empty()) settings.Load(session_.settingsPath);
+  if (!session_.config.settingsPath.empty()) settings.Load(session_.config.settingsPath);
   profileNames_ = PrinterProfileNames(settings);
   const bool anyProfile = !profileNames_.empty();
   if (profileNames_.size() > kMenuProfiles) profileNames_.resize(kMenuProfiles);
@@ -181,7 +182,7 @@ void CDotsmithDlg::OnSysCommand(unsigned commandId) {
   } else if (command == IDM_IMPORT) {
     if (!import_) {
       import_ = std::make_unique<CImportDlg>(
-          session_,
+          session_.config,
           [this](const std::string& audioFolder) {
             OnSysCommand(IDM_SHEET);
             sheet_->SetCheck(IDC_SHEET_FROM_FOLDER, 1);
@@ -196,14 +197,14 @@ void CDotsmithDlg::OnSysCommand(unsigned commandId) {
   } else if (command == IDM_SYNC) {
     OnSyncToPen();
   } else if (command == IDM_PRINTER_ADJUST) {
-    CCalibrationDlg calibration(*this, session_, this);
+    CCalibrationDlg calibration(*this, session_.config, this);
     calibration.exec();
     RebuildSystemMenu();
   } else if (command >= IDM_PRINTER_PROFILE_FIRST && command <= IDM_PRINTER_PROFILE_LAST) {
     const std::size_t index = (command - IDM_PRINTER_PROFILE_FIRST) / 16;
-    if (index < profileNames_.size()) ApplyPrinterProfile(*this, session_, profileNames_[index]);
+    if (index < profileNames_.size()) ApplyPrinterProfile(*this, session_.config, profileNames_[index]);
   } else if (command == IDM_PROFILE_LIST) {
-    CProfileListDlg list(*this, session_, this);
+    CProfileListDlg list(*this, session_.config, this);
     list.exec();
     RebuildSystemMenu();
   } else if (command == kCloseCommand) {
@@ -211,17 +212,17 @@ void CDotsmithDlg::OnSysCommand(unsigned commandId) {
   } else if (command == IDM_READ_IMAGE) {
     RunCommand([this] { OnReadImage(*this, session_); });
   } else if (command == IDM_VERIFY_AFTER_WRITE) {
-    session_.verifyAfterWrite = !session_.verifyAfterWrite;
-    if (verifyEntry_ != nullptr) verifyEntry_->setChecked(session_.verifyAfterWrite);
+    session_.config.verifyAfterWrite = !session_.config.verifyAfterWrite;
+    if (verifyEntry_ != nullptr) verifyEntry_->setChecked(session_.config.verifyAfterWrite);
   } else if (command >= FormatCommand(0) && command < FormatCommand(static_cast<unsigned>(ImageFormats().size()))) {
-    session_.imageFormat = &ImageFormats()[(command - FormatCommand(0)) / 0x10];
+    session_.config.imageFormat = &ImageFormats()[(command - FormatCommand(0)) / 0x10];
     ShowImageFormat();
   }
 }
 
 void CDotsmithDlg::ShowImageFormat() {
   for (std::size_t i = 0; i < formatEntries_.size(); ++i) {
-    formatEntries_[i]->setChecked(&ImageFormats()[i] == session_.imageFormat);
+    formatEntries_[i]->setChecked(&ImageFormats()[i] == session_.config.imageFormat);
   }
 }
 
@@ -265,12 +266,11 @@ void CDotsmithDlg::OnSyncToPen() {
     std::string counts_;
   };
   CountsBelowSuccess dialog(*this);
-  SyncSoundRoot(dialog, {session_.soundRoot, drives.front().mountPoint, false, false});
+  SyncSoundRoot(dialog, {session_.config.soundRoot, drives.front().mountPoint, false, false});
 }
 
 void CDotsmithDlg::OnArtPage() {
-  const std::optional<FileDialogResult> art =
-      RunFileDialog({false, "png", std::string(LoadString(IDS_FILTER_IMAGE)), "*.png *.jpg *.jpeg *.tif *.tiff", ""});
+  const std::optional<FileDialogResult> art = RunFileDialog(ArtFileRequest());
   if (art) RunCommand([&] { OnCreateArtPage(*this, session_, art->path); });
 }
 
@@ -303,7 +303,7 @@ void CDotsmithDlg::OnCalcChecksum() { Enable(IDC_CELL_15, GetCheck(IDC_CALC_CHEC
 void CDotsmithDlg::OnCancel() {
   // The dialog closes even when the settings cannot be written, once the
   // user has been told.
-  SaveSettingsOnClose(*this, session_);
+  SaveSettingsOnClose(*this, session_.config);
   ReleasePlayer(session_);
   QDialog::reject();
 }

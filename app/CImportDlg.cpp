@@ -67,11 +67,11 @@ constexpr int kWorkControls[] = {IDOK,
 
 }  // namespace
 
-CImportDlg::CImportDlg(Session& session, std::function<void(const std::string&)> openSheet, QWidget* parent)
-    : TemplateDialog(ImportTemplate(), parent), session_(session), openSheet_(std::move(openSheet)) {
+CImportDlg::CImportDlg(SessionConfig& config, std::function<void(const std::string&)> openSheet, QWidget* parent)
+    : TemplateDialog(ImportTemplate(), parent), config_(config), openSheet_(std::move(openSheet)) {
   setWindowIcon(Icon());
   setAcceptDrops(true);
-  WriteText(IDC_IMPORT_SOUND_ROOT, session_.soundRoot);
+  WriteText(IDC_IMPORT_SOUND_ROOT, config_.soundRoot);
   WriteText(IDC_IMPORT_FOLDER, "0");
   OnEdit(IDC_IMPORT_FOLDER, [this] { ShowFreeNumbers(); });
   OnEdit(IDC_IMPORT_SOUND_ROOT, [this] { ShowFreeNumbers(); });
@@ -80,9 +80,9 @@ CImportDlg::CImportDlg(Session& session, std::function<void(const std::string&)>
   OnClick(IDC_IMPORT_STOP, [this] { cancel_ = true; });
   OnClick(IDC_IMPORT_CLEAR, [this] { WriteText(IDC_IMPORT_FILES, ""); });
   OnClick(IDC_IMPORT_ADD, [this] {
-    const FileDialogRequest request{false, "", std::string(LoadString(IDS_FILTER_AUDIO)),
-                                    "*.wav *.flac *.ogg *.opus *.mp3 *.m4a *.aac *.aif *.aiff", ""};
-    if (const std::optional<FileDialogResult> answer = RunFileDialog(request)) AddRecordings({answer->path});
+    if (const std::optional<FileDialogResult> answer = RunFileDialog(RecordingFileRequest())) {
+      AddRecordings({answer->path});
+    }
   });
   ShowFreeNumbers();
 }
@@ -174,7 +174,7 @@ void CImportDlg::Finished(bool imported, const std::string& audioFolder) {
   ShowFreeNumbers();
   if (!imported) return;
   WriteText(IDC_IMPORT_FILES, "");
-  session_.soundRoot = ReadText(IDC_IMPORT_SOUND_ROOT);
+  config_.soundRoot = ReadText(IDC_IMPORT_SOUND_ROOT);
   if (openSheet_ && Ask(IDS_IMPORT_ASK_SHEET, audioFolder)) openSheet_(audioFolder);
 }
 

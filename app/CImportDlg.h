@@ -21,7 +21,7 @@ class CImportDlg : public TemplateDialog {
   Q_OBJECT
 
  public:
-  CImportDlg(Session& session, std::function<void(const std::string& audioFolder)> openSheet, QWidget* parent);
+  CImportDlg(SessionConfig& config, std::function<void(const std::string& audioFolder)> openSheet, QWidget* parent);
   ~CImportDlg() override;
 
   // Adds recordings, each folder as its recordings, with their default titles.
@@ -39,7 +39,7 @@ class CImportDlg : public TemplateDialog {
   // Runs on the user-interface thread once the worker has ended.
   void Finished(bool imported, const std::string& audioFolder);
 
-  Session& session_;
+  SessionConfig& config_;
   std::function<void(const std::string&)> openSheet_;
   std::atomic<bool> cancel_{false};
   std::thread worker_;

@@ -9,8 +9,8 @@
 
 namespace dotsmith {
 
-CProfileListDlg::CProfileListDlg(DialogServices& fields, Session& session, QWidget* parent)
-    : TemplateDialog(ProfileListTemplate(), parent), fields_(fields), session_(session) {
+CProfileListDlg::CProfileListDlg(DialogServices& mainDialog, const SessionConfig& config, QWidget* parent)
+    : TemplateDialog(ProfileListTemplate(), parent), withLayout_(*this, mainDialog), config_(config) {
   setWindowIcon(Icon());
   ShowProfiles();
   OnClick(IDC_PROFILE_APPLY, [this] { OnApply(); });
@@ -22,7 +22,7 @@ CProfileListDlg::CProfileListDlg(DialogServices& fields, Session& session, QWidg
 
 void CProfileListDlg::ShowProfiles(const std::string& chosen) {
   IniProfile settings;
-  if (!session_.settingsPath.empty()) settings.Load(session_.settingsPath);
+  if (!config_.settingsPath.empty()) settings.Load(config_.settingsPath);
   auto* list = Controls().Get<QListWidget>(IDC_PROFILE_LIST);
   list->clear();
   for (const std::string& name : PrinterProfileNames(settings)) {
@@ -36,7 +36,7 @@ void CProfileListDlg::ShowProfiles(const std::string& chosen) {
 
 void CProfileListDlg::OnApply() {
   const std::string name = ReadText(IDC_PROFILE_LIST);
-  if (name.empty() || !ApplyPrinterProfile(fields_, session_, name)) return;
+  if (name.empty() || !ApplyPrinterProfile(withLayout_, config_, name)) return;
   accept();
 }
 
@@ -44,7 +44,7 @@ void CProfileListDlg::OnRename() {
   const std::string name = ReadText(IDC_PROFILE_LIST);
   const std::string newName = ReadText(IDC_PROFILE_NEW_NAME);
   if (name.empty()) return;
-  if (!RenamePrinterProfile(*this, session_, name, newName)) {
+  if (!RenamePrinterProfile(*this, config_, name, newName)) {
     SetFocus(IDC_PROFILE_NEW_NAME);
     return;
   }
@@ -55,7 +55,7 @@ void CProfileListDlg::OnRename() {
 void CProfileListDlg::OnDelete() {
   const std::string name = ReadText(IDC_PROFILE_LIST);
   if (name.empty()) return;
-  if (DeletePrinterProfile(*this, session_, name)) ShowProfiles();
+  if (DeletePrinterProfile(*this, config_, name)) ShowProfiles();
 }
 
 }  // namespace dotsmith

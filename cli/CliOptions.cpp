@@ -112,12 +112,12 @@ std::optional<std::array<std::string, 16>> ParseCellsList(std::string_view text)
 std::string ApplyLayoutOptions(const LayoutOptions& o, DialogServices& dialog, Session& session) {
   FillFirstStartDefaults(dialog);
   // A settings file may ask for every image to be read back once written.
-  session.reader = &ScanCodeReader();
+  session.services.reader = &ScanCodeReader();
   if (o.settingsFile) {
     // An empty name would stand for the dialog's own settings file.
     if (o.settingsFile->empty()) return "--settings takes the name of a settings file";
-    session.settingsPath = *o.settingsFile;
-    switch (LoadSettings(dialog, session)) {
+    session.config.settingsPath = *o.settingsFile;
+    switch (LoadSettings(dialog, session.config)) {
       case ProfileLoad::kRead: break;
       case ProfileLoad::kMissing: return "settings file not found: " + *o.settingsFile;
       case ProfileLoad::kUnreadable: return "cannot read settings file: " + *o.settingsFile;

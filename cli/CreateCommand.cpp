@@ -44,8 +44,8 @@ Subcommand AddCreateCommand(CLI::App& app, CliContext& context) {
             dialog.AnswerYes(values->overwrite);
             Session session;
             if (!ApplyFieldOptions(values->layout, values->audio, dialog, session)) return dialog.ExitStatus();
-            if (values->format) session.imageFormat = FindImageFormat(*values->format);
-            if (values->art && session.imageFormat->name != "pdf") {
+            if (values->format) session.config.imageFormat = FindImageFormat(*values->format);
+            if (values->art && session.config.imageFormat->name != "pdf") {
               throw UsageError{"--art makes a PDF page: give --format pdf"};
             }
             if ((values->paper || values->fit) && !values->art) throw UsageError{"--paper and --fit go with --art"};
@@ -57,7 +57,7 @@ Subcommand AddCreateCommand(CLI::App& app, CliContext& context) {
                 throw UsageError{"--paper takes " + NamedPaperList() + ", or WxH in millimetres, e.g. 100x148"};
               }
             }
-            if (values->verify) session.verifyAfterWrite = true;
+            if (values->verify) session.config.verifyAfterWrite = true;
             dialog.StartPrinting();
             if (values->art) {
               OnCreateArtPage(dialog, session, *values->art, artOptions);

@@ -34,14 +34,14 @@ Subcommand AddPlayCommand(CLI::App& app, CliContext& context) {
             }
             CliDialog dialog(context.out, context.err, context.progressOnTerminal);
             Session session;
-            session.soundRoot = values->soundRoot;
+            session.config.soundRoot = values->soundRoot;
             dialog.WriteText(IDC_AUDIO_FILE, values->audioFile);
             dialog.WriteText(IDC_VOLUME, values->volume);
             OnPlayAudio(dialog, session);
-            if (session.player) {
+            if (session.services.player) {
               // The decoder's own lines while it plays are not ours to print.
               const StandardErrorCapture decoderLines;
-              session.player->WaitUntilFinished();
+              session.services.player->WaitUntilFinished();
             }
             ReleasePlayer(session);
             return dialog.ExitStatus();

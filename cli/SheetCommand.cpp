@@ -64,7 +64,7 @@ Subcommand AddSheetCommand(CLI::App& app, CliContext& context) {
             if (const std::string error = ApplyLayoutOptions(values->layout, dialog, session); !error.empty()) {
               throw UsageError{error};
             }
-            if (values->verify) session.verifyAfterWrite = true;
+            if (values->verify) session.config.verifyAfterWrite = true;
             FillSheetDefaults(dialog);
             dialog.WriteText(IDC_SHEET_OUTPUT, values->output);
             const bool fromCodes = values->codes.has_value();

@@ -41,6 +41,14 @@ std::int64_t PagePixels(std::int32_t pixels, double artDpi, std::int32_t resolut
 
 }  // namespace
 
+FileDialogRequest ArtFileRequest() {
+  FileDialogRequest request;
+  request.defaultExtension = "png";
+  request.filterDescription = LoadString(IDS_FILTER_IMAGE);
+  request.filterPattern = "*.png *.jpg *.jpeg *.tif *.tiff";
+  return request;
+}
+
 ArtPageResult OnCreateArtPage(DialogServices& dialog, Session& session, const std::string& artPath,
                               const ArtPageOptions& options) {
   const ImageFormat* pdf = FindImageFormat("pdf");
@@ -114,7 +122,7 @@ ArtPageResult OnCreateArtPage(DialogServices& dialog, Session& session, const st
     return Refuse(dialog, IDS_ERR_ART_TOO_LARGE, artPath);
   }
 
-  ShowPlannedCode(dialog, session, plan);
+  ShowPlannedCode(dialog, plan);
   // A page beyond A3 either way is made, with a word about its size.
   const PaperSize a3 = *ParsePaper("a3");
   const std::int64_t shortSide = PixelsOfLength(a3.width, plan.resolution);
@@ -142,7 +150,8 @@ ArtPageResult OnCreateArtPage(DialogServices& dialog, Session& session, const st
       },
       [&] {
         // The page is read back as verify reads it: at the resolution the file records, its code's.
-        return !session.verifyAfterWrite || VerifyWrittenImage(dialog, session, plan.path, plan.settings.cellValues);
+        return !session.config.verifyAfterWrite ||
+               VerifyWrittenImage(dialog, session.services, plan.path, plan.settings.cellValues);
       });
   return written ? ArtPageResult::kWritten : ArtPageResult::kNotWritten;
 }

@@ -22,6 +22,9 @@ enum class ArtPageResult {
   kWritten,
 };
 
+// The open dialog in which the art is chosen.
+FileDialogRequest ArtFileRequest();
+
 // The code over artwork: checks the fields as image creation does for a PDF
 // image, then reads the art (PNG, JPEG, TIFF, BMP). The page has the art's
 // physical size, from the resolution its file states (the resolution field

@@ -39,10 +39,9 @@ std::string UnreadableDetail(std::int64_t readable) {
 }
 
 // Fails with `stringId` after the fields were updated; a batch stops.
-CreateImageResult NotWritten(DialogServices& dialog, Session& session, int stringId, const std::string& detail) {
+BatchImageResult NotWritten(DialogServices& dialog, int stringId, const std::string& detail) {
   dialog.ShowMessage(stringId, MessageStyle::kOk, detail);
-  session.batchMode = false;
-  return CreateImageResult::kNotWritten;
+  return {CreateImageResult::kNotWritten, BatchStep::kStop};
 }
 
 }  // namespace
@@ -78,29 +77,39 @@ CellValues CompleteCode(CellDigits& digits, bool calculateChecksum) {
   return values;
 }
 
-std::optional<ImageRefusal> CheckDotOffsets(std::int32_t keyDotOffset, std::int32_t infoDotOffset,
-                                            const TileGeometry& geometry) {
-  if (!KeyDotOffsetFits(keyDotOffset, geometry.halfPitch)) {
-    return ImageRefusal{IDS_ERR_KEYDOT_RANGE, IDC_KEYDOT_OFFSET, KeyDotRangeDetail(geometry)};
+std::variant<DotLayout, ImageRefusal> ReadDotLayout(DialogServices& dialog) {
+  DotLayout layout;
+  layout.resolution = dialog.ReadInt(IDC_RESOLUTION);
+  layout.dotSize = dialog.IsChecked(IDC_DOT_2X2) ? 2 : 1;
+  layout.keyDotOffset = dialog.ReadInt(IDC_KEYDOT_OFFSET);
+  layout.infoDotOffset = dialog.ReadInt(IDC_INFODOT_OFFSET);
+  const std::optional<LayoutField> field = FirstUnusableField(layout);
+  if (!field) return layout;
+  switch (*field) {
+    case LayoutField::kResolution:  // no key-dot offset fits
+    case LayoutField::kKeyDotOffset:
+      return ImageRefusal{IDS_ERR_KEYDOT_RANGE, IDC_KEYDOT_OFFSET,
+                          KeyDotRangeDetail(TileGeometryOf(layout.resolution))};
+    case LayoutField::kInfoDotOffset:
+      return ImageRefusal{IDS_ERR_INFODOT_RANGE, IDC_INFODOT_OFFSET, FormatString(IDS_RANGE_FROM_DETAIL, {"1"})};
+    case LayoutField::kDotSize:  // the buttons give no other
+      break;
   }
-  if (!InfoDotOffsetFits(infoDotOffset)) {
-    return ImageRefusal{IDS_ERR_INFODOT_RANGE, IDC_INFODOT_OFFSET, FormatString(IDS_RANGE_FROM_DETAIL, {"1"})};
-  }
-  return std::nullopt;
+  return layout;
 }
 
-void NoticeMissingFont(DialogServices& dialog, Session& session, const CodeNumberFont* font) {
-  if (font != nullptr && !font->Available() && !session.fontNoticeShown) {
-    session.fontNoticeShown = true;
+void NoticeMissingFont(DialogServices& dialog, ShownNotices& shown, const CodeNumberFont* font) {
+  if (font != nullptr && !font->Available() && !shown.missingFont) {
+    shown.missingFont = true;
     dialog.ShowMessage(IDS_WARN_NO_FONT, MessageStyle::kWarning);
   }
 }
 
-void NoticeUnreadableInfoDots(DialogServices& dialog, Session& session, const PatternSettings& settings) {
+void NoticeUnreadableInfoDots(DialogServices& dialog, const PatternSettings& settings, BatchRun* batch) {
   // Such a code is still made as asked; a batch says so once.
   const std::int64_t readable = ReadableInfoDotOffset(settings);
-  if (settings.infoDotOffset > readable && !(session.batchMode && session.unreadableNoticeShown)) {
-    session.unreadableNoticeShown = session.batchMode;
+  if (settings.infoDotOffset > readable && !(batch != nullptr && batch->unreadableNoticeShown)) {
+    if (batch != nullptr) batch->unreadableNoticeShown = true;
     dialog.ShowMessage(IDS_WARN_INFODOT_UNREADABLE, MessageStyle::kWarning, UnreadableDetail(readable));
   }
 }
@@ -109,13 +118,12 @@ std::variant<ImagePlan, ImageRefusal> PlanImage(DialogServices& dialog, const Im
                                                 const DataCellDigits* cells) {
   ImagePlan plan;
   plan.format = &format;
-  plan.resolution = dialog.ReadInt(IDC_RESOLUTION);
+  std::variant<DotLayout, ImageRefusal> read = ReadDotLayout(dialog);
+  if (auto* refusal = std::get_if<ImageRefusal>(&read)) return *std::move(refusal);
+  const DotLayout& layout = std::get<DotLayout>(read);
+  plan.resolution = layout.resolution;
   const std::int32_t codeCount = dialog.ReadInt(IDC_CODE_COUNT);
-  const std::int32_t keyDotOffset = dialog.ReadInt(IDC_KEYDOT_OFFSET);
-  const std::int32_t infoDotOffset = dialog.ReadInt(IDC_INFODOT_OFFSET);
   const TileGeometry geometry = TileGeometryOf(plan.resolution);
-
-  if (auto refusal = CheckDotOffsets(keyDotOffset, infoDotOffset, geometry)) return *std::move(refusal);
 
   CellDigits& digits = plan.digits;
   plan.calculateChecksum = dialog.IsChecked(IDC_CALC_CHECKSUM);
@@ -158,81 +166,94 @@ std::variant<ImagePlan, ImageRefusal> PlanImage(DialogServices& dialog, const Im
 
   PatternSettings& settings = plan.settings;
   settings = PatternSettingsFor(geometry, codeCount);
-  settings.keyDotOffset = keyDotOffset;
-  settings.infoDotOffset = infoDotOffset;
+  settings.keyDotOffset = layout.keyDotOffset;
+  settings.infoDotOffset = layout.infoDotOffset;
   settings.cellValues = values;
-  settings.dotSize = dialog.IsChecked(IDC_DOT_2X2) ? 2 : 1;
+  settings.dotSize = layout.dotSize;
   settings.drawFrame = dialog.IsChecked(IDC_DRAW_FRAME);
   settings.drawCodeNumber = dialog.IsChecked(IDC_DRAW_NUMBER);
   settings.codeString = plan.codeString;
   return plan;
 }
 
-const CodeNumberFont* FontOfPlan(const ImagePlan& plan, const Session& session) {
+const CodeNumberFont* FontOfPlan(const ImagePlan& plan, const SessionServices& services) {
   if (!plan.settings.drawCodeNumber || plan.settings.tileSide * std::int64_t{plan.settings.codeCount} == 0) {
     return nullptr;
   }
-  return session.font != nullptr ? session.font : &CodeNumberFont::Shared();
+  return services.font != nullptr ? services.font : &CodeNumberFont::Shared();
 }
 
-void ShowPlannedCode(DialogServices& dialog, Session& session, const ImagePlan& plan) {
+void ShowPlannedCode(DialogServices& dialog, const ImagePlan& plan, BatchRun* batch) {
   if (plan.calculateChecksum) dialog.WriteInt(IDC_CELL_15, plan.digits[kChecksumCell]);
   dialog.WriteText(IDC_DOT_CODE, plan.codeString);
   dialog.WriteText(IDC_AUDIO_FILE, FormatAudioFileText(plan.audio.folderNumber, plan.audio.fileNumber, kPathSeparator));
   dialog.Enable(IDC_PLAY_AUDIO, true);
   dialog.WriteText(IDC_BLE_CODE, FormatBleCode(plan.audio.bleCode));
 
-  NoticeUnreadableInfoDots(dialog, session, plan.settings);
+  NoticeUnreadableInfoDots(dialog, plan.settings, batch);
 }
 
-CreateImageResult OnCreateImage(DialogServices& dialog, Session& session) {
-  std::variant<ImagePlan, ImageRefusal> planned = PlanImage(dialog, *session.imageFormat);
+namespace {
+
+// Image creation alone (without `batch`) or as one image of `batch`.
+BatchImageResult CreateImage(DialogServices& dialog, Session& session, BatchRun* batch) {
+  std::variant<ImagePlan, ImageRefusal> planned = PlanImage(dialog, *session.config.imageFormat);
   if (const auto* refusal = std::get_if<ImageRefusal>(&planned)) {
     dialog.ShowMessage(refusal->stringId, MessageStyle::kOk, refusal->detail);
     dialog.SetFocus(refusal->focus);
-    return CreateImageResult::kRefused;
+    return {CreateImageResult::kRefused, BatchStep::kStop};
   }
   const ImagePlan& plan = std::get<ImagePlan>(planned);
-  ShowPlannedCode(dialog, session, plan);
+  ShowPlannedCode(dialog, plan, batch);
 
-  const CodeNumberFont* font = FontOfPlan(plan, session);
-  NoticeMissingFont(dialog, session, font);
+  const CodeNumberFont* font = FontOfPlan(plan, session.services);
+  NoticeMissingFont(dialog, session.shown, font);
 
   PatternImage image;
   try {
     image = RenderPattern(plan.settings, font);
   } catch (const std::bad_alloc&) {
-    return NotWritten(dialog, session, IDS_ERR_IMAGE_MEMORY, {});
+    return NotWritten(dialog, IDS_ERR_IMAGE_MEMORY, {});
   }
 
   // A single image over a file of other bytes is written only once the user
   // has agreed; a batch asked for all its images before it began.
-  if (!session.batchMode && IsRegularFile(plan.path) && !plan.format->holds(plan.path, image, plan.resolution) &&
+  if (batch == nullptr && IsRegularFile(plan.path) && !plan.format->holds(plan.path, image, plan.resolution) &&
       !MayReplaceFile(dialog, plan.path)) {
-    return CreateImageResult::kNotWritten;
+    return {CreateImageResult::kNotWritten, BatchStep::kStop};
   }
   std::string failure;
   WriteOutcome outcome;
   try {
     outcome = plan.format->write(plan.path, image, plan.resolution, &failure);
   } catch (const std::bad_alloc&) {
-    return NotWritten(dialog, session, IDS_ERR_IMAGE_MEMORY, {});
+    return NotWritten(dialog, IDS_ERR_IMAGE_MEMORY, {});
   }
   if (outcome != WriteOutcome::kOk) {
     // The message speaks of opening; the path and the reason say where and
     // what really went wrong.
-    return NotWritten(dialog, session, IDS_ERR_OPEN_OUTPUT, OutputFailureDetail(plan.path, failure));
+    return NotWritten(dialog, IDS_ERR_OPEN_OUTPUT, OutputFailureDetail(plan.path, failure));
   }
   // Named once it is in place, never before a write that then fails.
   dialog.Report(ReportItem::kOutputPath, plan.path);
   // An image whose code does not read back as written ends a batch, as a
   // failed write does, and takes the place of the success message.
-  if (session.verifyAfterWrite && !VerifyWrittenImage(dialog, session, plan.path, plan.settings.cellValues)) {
-    session.batchMode = false;
-    return CreateImageResult::kWritten;
+  if (session.config.verifyAfterWrite &&
+      !VerifyWrittenImage(dialog, session.services, plan.path, plan.settings.cellValues)) {
+    return {CreateImageResult::kWritten, BatchStep::kStop};
   }
-  if (!session.batchMode) dialog.ShowMessage(IDS_OUTPUT_DONE, MessageStyle::kSuccess);
-  return CreateImageResult::kWritten;
+  if (batch == nullptr) dialog.ShowMessage(IDS_OUTPUT_DONE, MessageStyle::kSuccess);
+  return {CreateImageResult::kWritten, BatchStep::kGoOn};
+}
+
+}  // namespace
+
+CreateImageResult OnCreateImage(DialogServices& dialog, Session& session) {
+  return CreateImage(dialog, session, nullptr).image;
+}
+
+BatchImageResult CreateBatchImage(DialogServices& dialog, Session& session, BatchRun& batch) {
+  return CreateImage(dialog, session, &batch);
 }
 
 }  // namespace dotsmith

@@ -287,6 +287,13 @@ void ReportWritten(DialogServices& dialog, const Recording& recording, const Imp
 
 }  // namespace
 
+FileDialogRequest RecordingFileRequest() {
+  FileDialogRequest request;
+  request.filterDescription = LoadString(IDS_FILTER_AUDIO);
+  request.filterPattern = "*.wav *.flac *.ogg *.opus *.mp3 *.m4a *.aac *.aif *.aiff";
+  return request;
+}
+
 std::vector<std::string> ExpandImportInputs(const std::vector<std::string>& inputs,
                                             std::vector<std::string>& unlisted) {
   std::vector<std::string> recordings;

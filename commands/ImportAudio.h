@@ -35,6 +35,9 @@ struct ImportRequest {
 // Folders that cannot be listed are added to `unlisted`.
 std::vector<std::string> ExpandImportInputs(const std::vector<std::string>& inputs, std::vector<std::string>& unlisted);
 
+// The open dialog in which a recording is added.
+FileDialogRequest RecordingFileRequest();
+
 // "D231300" followed by the folder number.
 std::string AudioFolderName(std::int32_t folderNumber);
 

@@ -144,8 +144,8 @@ void OnMakeCsv(DialogServices& dialog, Session& session) {
   if (audioFolderCount == 0 && leftOut.empty()) {
     dialog.ShowMessage(IDS_CSV_NO_AUDIO_FOLDER, MessageStyle::kWarning, csvFolder);
   } else {
-    session.soundRoot = csvFolder;
-    dialog.Report(ReportItem::kSoundRoot, session.soundRoot);
+    session.config.soundRoot = csvFolder;
+    dialog.Report(ReportItem::kSoundRoot, session.config.soundRoot);
   }
   if (!leftOut.empty()) dialog.ShowMessage(IDS_CSV_FOLDERS_LEFT_OUT, MessageStyle::kWarning, ListNames(leftOut));
   std::vector<std::string> notes = AudioFolderNameNotes(folderNames);

@@ -179,13 +179,13 @@ void FillSheetDefaults(DialogServices& dialog) {
 std::optional<SheetPlan> PlanSheet(DialogServices& dialog, Session& session) {
   SheetPlan plan;
   // The layout fields, checked as image creation checks them.
-  plan.resolution = dialog.ReadInt(IDC_RESOLUTION);
-  const std::int32_t keyDotOffset = dialog.ReadInt(IDC_KEYDOT_OFFSET);
-  const std::int32_t infoDotOffset = dialog.ReadInt(IDC_INFODOT_OFFSET);
-  const TileGeometry geometry = TileGeometryOf(plan.resolution);
-  if (const std::optional<ImageRefusal> refusal = CheckDotOffsets(keyDotOffset, infoDotOffset, geometry)) {
+  const std::variant<DotLayout, ImageRefusal> read = ReadDotLayout(dialog);
+  if (const auto* refusal = std::get_if<ImageRefusal>(&read)) {
     return Refused(dialog, refusal->stringId, refusal->focus, refusal->detail);
   }
+  const DotLayout& layout = std::get<DotLayout>(read);
+  plan.resolution = layout.resolution;
+  const TileGeometry geometry = TileGeometryOf(plan.resolution);
 
   plan.output = dialog.ReadText(IDC_SHEET_OUTPUT);
   plan.format = PageFormatOfPath(plan.output);
@@ -227,7 +227,7 @@ std::optional<SheetPlan> PlanSheet(DialogServices& dialog, Session& session) {
                                                       std::numeric_limits<std::int32_t>::max());
   if (patchSide > maxSide) return Refused(dialog, IDS_ERR_IMAGE_TOO_LARGE, IDC_SHEET_SIDE);
   if (codeLabels || audioLabels || titleLabels) {
-    plan.labelFont = session.labelFont != nullptr ? session.labelFont() : SharedLabelFont();
+    plan.labelFont = session.services.labelFont != nullptr ? session.services.labelFont() : SharedLabelFont();
     if (plan.labelFont == nullptr) return Refused(dialog, IDS_ERR_SHEET_NO_FONT, 0);
   }
   // The label height: the field's, in millimetres, above zero; empty, the default.
@@ -253,9 +253,9 @@ std::optional<SheetPlan> PlanSheet(DialogServices& dialog, Session& session) {
 
   PatternSettings& settings = plan.settings;
   settings = PatternSettingsFor(geometry, static_cast<std::int32_t>(patchSide / geometry.tileSide));
-  settings.keyDotOffset = keyDotOffset;
-  settings.infoDotOffset = infoDotOffset;
-  settings.dotSize = dialog.IsChecked(IDC_DOT_2X2) ? 2 : 1;
+  settings.keyDotOffset = layout.keyDotOffset;
+  settings.infoDotOffset = layout.infoDotOffset;
+  settings.dotSize = layout.dotSize;
   settings.drawFrame = dialog.IsChecked(IDC_SHEET_FRAME);
   settings.drawCodeNumber = dialog.IsChecked(IDC_SHEET_NUMBER);
   return plan;
@@ -263,11 +263,11 @@ std::optional<SheetPlan> PlanSheet(DialogServices& dialog, Session& session) {
 
 MakeSheetResult WriteSheet(DialogServices& dialog, Session& session, const SheetPlan& plan) {
   PatternSettings settings = plan.settings;
-  NoticeUnreadableInfoDots(dialog, session, settings);
+  NoticeUnreadableInfoDots(dialog, settings);
   const CodeNumberFont* numberFont = nullptr;
   if (settings.drawCodeNumber) {
-    numberFont = session.font != nullptr ? session.font : &CodeNumberFont::Shared();
-    NoticeMissingFont(dialog, session, numberFont);
+    numberFont = session.services.font != nullptr ? session.services.font : &CodeNumberFont::Shared();
+    NoticeMissingFont(dialog, session.shown, numberFont);
   }
 
   const SheetLayout& layout = plan.layout;
@@ -304,7 +304,7 @@ MakeSheetResult WriteSheet(DialogServices& dialog, Session& session, const Sheet
   for (const std::string& file : plan.files) dialog.Report(ReportItem::kOutputPath, file);
   // A sheet whose codes do not all read back takes the message that says so
   // in place of the success message; its files stay.
-  if (session.verifyAfterWrite && !VerifyWrittenSheet(dialog, session, plan.files, written)) {
+  if (session.config.verifyAfterWrite && !VerifyWrittenSheet(dialog, session.services, plan.files, written)) {
     return MakeSheetResult::kWritten;
   }
   dialog.ShowFilesMade(IDS_SHEET_DONE, plan.files);

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "commands/NameList.h"
+#include "platform/AsciiText.h"
 #include "platform/Paths.h"
 #include "print/OwnFiles.h"
 #include "print/PageFormats.h"
@@ -90,6 +91,8 @@ bool OutputPathsFit(const std::vector<std::string>& files) {
   return std::all_of(files.begin(), files.end(), [](const std::string& file) { return file.size() <= kMaxPathBytes; });
 }
 
+bool PrintsAsOnePdf(std::string_view path) { return PageFormatOfPath(path) == &PdfPageFormat(); }
+
 FileDialogRequest PageFileRequest() {
   FileDialogRequest request;
   request.save = true;
@@ -97,7 +100,7 @@ FileDialogRequest PageFileRequest() {
   std::string names;
   for (const PageFormat& format : PageFormats()) {
     if (!names.empty()) names += LoadString(IDS_FILTER_NAME_SEPARATOR);
-    for (const char c : format.name) names += static_cast<char>(c - 'a' + 'A');
+    for (const char c : format.name) names += AsciiUpper(c);
   }
   request.filterDescription = FormatString(IDS_FILTER_FILES, {names});
   request.filterPattern = PageFormatsFilter();

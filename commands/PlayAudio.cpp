@@ -25,7 +25,7 @@ std::string SoundRootOfChosenFile(std::string_view path) {
   return SplitAtLastSeparator(SplitAtLastSeparator(MakeAbsolute(path)).folder).folder;
 }
 
-void ReleasePlayer(Session& session) { session.player.reset(); }
+void ReleasePlayer(Session& session) { session.services.player.reset(); }
 
 PlaybackResult PlayAudioFile(Session& session, const std::string& path, std::int32_t typedVolume) {
   ReleasePlayer(session);
@@ -46,18 +46,18 @@ PlaybackResult PlayAudioFile(Session& session, const std::string& path, std::int
   // A player whose file did not start is released at once rather than kept
   // holding the sound device.
   if (!player->Open(path)) return failed(player->LastError());
-  session.player = std::move(player);
+  session.services.player = std::move(player);
   return {true, {}};
 }
 
 void OnPlayAudio(DialogServices& dialog, Session& session) {
-  std::string soundRoot = session.soundRoot;
+  std::string soundRoot = session.config.soundRoot;
   if (soundRoot.empty()) {
     const std::optional<FileDialogResult> chosen = dialog.RunFileDialog(AudioFileRequest());
     if (!chosen) return;
     soundRoot = SoundRootOfChosenFile(chosen->path);
     if (RefusedForLength(dialog, soundRoot, MessageStyle::kError)) return;
-    session.soundRoot = soundRoot;
+    session.config.soundRoot = soundRoot;
     dialog.Report(ReportItem::kSoundRoot, soundRoot);
   }
 

@@ -4,10 +4,8 @@
 #include <functional>
 #include <optional>
 
-#include "commands/CreateImage.h"
 #include "commands/Settings.h"
 #include "platform/AsciiText.h"
-#include "render/PatternRenderer.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
 
@@ -16,8 +14,8 @@ namespace {
 
 constexpr std::string_view kSectionPrefix = "PRINTER:";
 
-// The four keys in the order they are checked and written, each with the
-// field it holds.
+// The four keys in the order they are checked (that of LayoutField) and
+// written, each with the field it holds.
 struct ProfileKey {
   const char* name;
   std::int32_t PrinterProfile::*member;
@@ -44,20 +42,12 @@ std::string Detail(std::string_view name, std::string_view key, std::optional<st
   return detail;
 }
 
-// The first key whose value image creation refuses.
-std::optional<std::size_t> FirstUnusableKey(const PrinterProfile& profile) {
-  const std::int64_t halfPitch = TileGeometryOf(profile.resolution).halfPitch;
-  const bool usable[] = {
-      halfPitch >= 1,
-      profile.dotSize == 1 || profile.dotSize == 2,
-      KeyDotOffsetFits(profile.keyDotOffset, halfPitch),
-      InfoDotOffsetFits(profile.infoDotOffset),
-  };
-  for (std::size_t key = 0; key < std::size(usable); ++key) {
-    if (!usable[key]) return key;
-  }
-  return std::nullopt;
-}
+// The key that holds `field`.
+constexpr const ProfileKey& KeyOf(LayoutField field) { return kProfileKeys[static_cast<std::size_t>(field)]; }
+static_assert(KeyOf(LayoutField::kResolution).member == &PrinterProfile::resolution &&
+              KeyOf(LayoutField::kDotSize).member == &PrinterProfile::dotSize &&
+              KeyOf(LayoutField::kKeyDotOffset).member == &PrinterProfile::keyDotOffset &&
+              KeyOf(LayoutField::kInfoDotOffset).member == &PrinterProfile::infoDotOffset);
 
 }  // namespace
 
@@ -77,9 +67,9 @@ std::vector<std::string> PrinterProfileNames(const IniProfile& settings) {
 }
 
 std::optional<ProfileRefusal> CheckPrinterProfile(std::string_view name, const PrinterProfile& profile) {
-  const std::optional<std::size_t> key = FirstUnusableKey(profile);
-  if (!key) return std::nullopt;
-  const ProfileKey& unusable = kProfileKeys[*key];
+  const std::optional<LayoutField> field = FirstUnusableField(profile);
+  if (!field) return std::nullopt;
+  const ProfileKey& unusable = KeyOf(*field);
   return ProfileRefusal{IDS_ERR_PROFILE_VALUE, Detail(name, unusable.name, std::to_string(profile.*unusable.member))};
 }
 
@@ -100,9 +90,9 @@ ProfileLookup FindPrinterProfile(const IniProfile& settings, std::string_view na
     }
     profile.*key.member = settings.ReadInt(section, key.name, 0);
   }
-  if (const auto key = FirstUnusableKey(profile)) {
+  if (const std::optional<LayoutField> field = FirstUnusableField(profile)) {
     // The value as the file spells it, not as it was read.
-    const char* keyName = kProfileKeys[*key].name;
+    const char* keyName = KeyOf(*field).name;
     return {std::nullopt, {IDS_ERR_PROFILE_VALUE, Detail(name, keyName, settings.ReadString(section, keyName, ""))}};
   }
   return {profile, {}};
@@ -116,9 +106,9 @@ void WritePrinterProfileFields(DialogServices& dialog, const PrinterProfile& pro
   dialog.WriteInt(IDC_INFODOT_OFFSET, profile.infoDotOffset);
 }
 
-bool ApplyPrinterProfile(DialogServices& dialog, const Session& session, std::string_view name) {
+bool ApplyPrinterProfile(DialogServices& dialog, const SessionConfig& config, std::string_view name) {
   IniProfile settings;
-  if (!session.settingsPath.empty()) settings.Load(session.settingsPath);
+  if (!config.settingsPath.empty()) settings.Load(config.settingsPath);
   const ProfileLookup found = FindPrinterProfile(settings, name);
   if (!found.profile) {
     dialog.ShowMessage(found.refusal.stringId, MessageStyle::kError, found.refusal.detail);
@@ -151,11 +141,11 @@ namespace {
 // file cannot be read or written (a file that is there but cannot be read is
 // left alone rather than replaced by what `edit` wrote into an empty one). On
 // first use the settings folder is made, as the close of the dialog makes it.
-bool EditSettingsFile(DialogServices& dialog, const Session& session,
+bool EditSettingsFile(DialogServices& dialog, const SessionConfig& config,
                       const std::function<std::optional<ProfileRefusal>(IniProfile&)>& edit) {
   IniProfile settings;
   const ProfileLoad loaded =
-      session.settingsPath.empty() ? ProfileLoad::kUnreadable : settings.Load(session.settingsPath);
+      config.settingsPath.empty() ? ProfileLoad::kUnreadable : settings.Load(config.settingsPath);
   if (const auto refusal = edit(settings)) {
     dialog.ShowMessage(refusal->stringId, MessageStyle::kError, refusal->detail);
     return false;
@@ -163,9 +153,9 @@ bool EditSettingsFile(DialogServices& dialog, const Session& session,
   std::string failure;
   int error = 0;
   if (loaded == ProfileLoad::kUnreadable) {
-    failure = session.settingsPath + "\n" + std::string(LoadString(IDS_ERR_SETTINGS_UNREADABLE));
-  } else if (MakeSettingsFolder(session, failure) && settings.Save(session.settingsPath, &error) != WriteOutcome::kOk) {
-    failure = session.settingsPath + "\n" + std::strerror(error);
+    failure = config.settingsPath + "\n" + std::string(LoadString(IDS_ERR_SETTINGS_UNREADABLE));
+  } else if (MakeSettingsFolder(config, failure) && settings.Save(config.settingsPath, &error) != WriteOutcome::kOk) {
+    failure = config.settingsPath + "\n" + std::strerror(error);
   }
   if (!failure.empty()) {
     dialog.ShowMessage(IDS_ERR_PROFILE_SAVE, MessageStyle::kError, failure);
@@ -185,9 +175,9 @@ std::optional<std::string> ListedName(const IniProfile& settings, std::string_vi
 
 }  // namespace
 
-bool SavePrinterProfile(DialogServices& dialog, const Session& session, std::string_view name,
+bool SavePrinterProfile(DialogServices& dialog, const SessionConfig& config, std::string_view name,
                         const PrinterProfile& profile) {
-  if (!EditSettingsFile(dialog, session,
+  if (!EditSettingsFile(dialog, config,
                         [&](IniProfile& settings) { return StorePrinterProfile(settings, name, profile); })) {
     return false;
   }
@@ -195,9 +185,10 @@ bool SavePrinterProfile(DialogServices& dialog, const Session& session, std::str
   return true;
 }
 
-bool RenamePrinterProfile(DialogServices& dialog, const Session& session, std::string_view from, std::string_view to) {
+bool RenamePrinterProfile(DialogServices& dialog, const SessionConfig& config, std::string_view from,
+                          std::string_view to) {
   to = TrimBlanks(to);
-  const bool renamed = EditSettingsFile(dialog, session, [&](IniProfile& settings) -> std::optional<ProfileRefusal> {
+  const bool renamed = EditSettingsFile(dialog, config, [&](IniProfile& settings) -> std::optional<ProfileRefusal> {
     if (to.empty() || HoldsControlByte(to) || to.find_first_of("[]") != std::string_view::npos) {
       return ProfileRefusal{IDS_ERR_PROFILE_NAME, {}};
     }
@@ -216,9 +207,9 @@ bool RenamePrinterProfile(DialogServices& dialog, const Session& session, std::s
   return renamed;
 }
 
-bool DeletePrinterProfile(DialogServices& dialog, const Session& session, std::string_view name) {
+bool DeletePrinterProfile(DialogServices& dialog, const SessionConfig& config, std::string_view name) {
   if (!dialog.Ask(IDS_ASK_DELETE_PROFILE, name)) return false;
-  const bool deleted = EditSettingsFile(dialog, session, [&](IniProfile& settings) -> std::optional<ProfileRefusal> {
+  const bool deleted = EditSettingsFile(dialog, config, [&](IniProfile& settings) -> std::optional<ProfileRefusal> {
     if (!settings.RemoveSection(PrinterProfileSection(name))) {
       return ProfileRefusal{IDS_ERR_PROFILE_UNKNOWN, std::string(name)};
     }

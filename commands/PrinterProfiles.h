@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "commands/DialogServices.h"
+#include "commands/DotLayout.h"
 #include "commands/Session.h"
 #include "platform/IniProfile.h"
 
@@ -16,13 +17,7 @@
 // and read as the main sections spell and read them.
 namespace dotsmith {
 
-struct PrinterProfile {
-  std::int32_t resolution = 0;
-  std::int32_t dotSize = 0;
-  std::int32_t keyDotOffset = 0;
-  std::int32_t infoDotOffset = 0;
-  bool operator==(const PrinterProfile&) const = default;
-};
+using PrinterProfile = DotLayout;
 
 // "PRINTER:" followed by the name.
 std::string PrinterProfileSection(std::string_view name);
@@ -55,10 +50,10 @@ std::optional<ProfileRefusal> CheckPrinterProfile(std::string_view name, const P
 // Writes the profile's values into the resolution, dot-size and offset fields.
 void WritePrinterProfileFields(DialogServices& dialog, const PrinterProfile& profile);
 
-// Applies profile `name` of the settings file at session.settingsPath to the
+// Applies profile `name` of the settings file at config.settingsPath to the
 // fields. False when the file does not hold a usable profile of that name: its
 // message was shown and no field changed.
-bool ApplyPrinterProfile(DialogServices& dialog, const Session& session, std::string_view name);
+bool ApplyPrinterProfile(DialogServices& dialog, const SessionConfig& config, std::string_view name);
 
 // Sets `profile` as `name` (blanks around it taken off) in `settings`,
 // replacing the values of a profile of that name (in any letter case, whose
@@ -69,12 +64,12 @@ std::optional<ProfileRefusal> StorePrinterProfile(IniProfile& settings, std::str
                                                   const PrinterProfile& profile);
 
 // Stores `profile` as `name` (blanks around it taken off) in the settings file
-// at session.settingsPath, replacing the values of a profile of that name and
+// at config.settingsPath, replacing the values of a profile of that name and
 // keeping every other byte of the file, and shows whether that worked. A name
 // that is empty or holds a control character, values image creation refuses,
 // and a file that cannot be read or written are refused with a message and
 // leave the file as it was.
-bool SavePrinterProfile(DialogServices& dialog, const Session& session, std::string_view name,
+bool SavePrinterProfile(DialogServices& dialog, const SessionConfig& config, std::string_view name,
                         const PrinterProfile& profile);
 
 // Gives profile `from` the name `to` (blanks around it taken off) in the
@@ -82,12 +77,13 @@ bool SavePrinterProfile(DialogServices& dialog, const Session& session, std::str
 // that is empty or holds a control character or a bracket, one that another
 // profile has, a profile the file does not hold and a file that cannot be
 // read or written are refused with a message and change nothing.
-bool RenamePrinterProfile(DialogServices& dialog, const Session& session, std::string_view from, std::string_view to);
+bool RenamePrinterProfile(DialogServices& dialog, const SessionConfig& config, std::string_view from,
+                          std::string_view to);
 
 // Asks whether profile `name` may go; on yes removes its section from the
 // settings file, every other byte kept, and says so. A profile the file does
 // not hold and a file that cannot be read or written are refused with a
 // message and change nothing.
-bool DeletePrinterProfile(DialogServices& dialog, const Session& session, std::string_view name);
+bool DeletePrinterProfile(DialogServices& dialog, const SessionConfig& config, std::string_view name);
 
 }  // namespace dotsmith

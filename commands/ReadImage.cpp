@@ -215,7 +215,7 @@ std::vector<std::pair<std::string, std::string>> ReadingFields(const CodeReading
 }
 
 bool ReadImageIntoDialog(DialogServices& dialog, const Session& session, const std::string& path) {
-  if (session.reader == nullptr) {
+  if (session.services.reader == nullptr) {
     dialog.ShowMessage(IDS_ERR_NO_CODE, MessageStyle::kOk, kNoReader);
     return false;
   }
@@ -223,7 +223,7 @@ bool ReadImageIntoDialog(DialogServices& dialog, const Session& session, const s
   {
     ProgressScope progress(dialog, LoadString(IDS_PROGRESS_READ));
     progress.KeepGoing();
-    read = ReadImageFile(path, false, *session.reader);
+    read = ReadImageFile(path, false, *session.services.reader);
   }
   if (read.messageId != 0) {
     dialog.ShowMessage(read.messageId, MessageStyle::kOk, read.detail);
@@ -244,13 +244,13 @@ void OnReadImage(DialogServices& dialog, const Session& session) {
   if (answer) ReadImageIntoDialog(dialog, session, answer->path);
 }
 
-bool VerifyWrittenImage(DialogServices& dialog, const Session& session, const std::string& path,
+bool VerifyWrittenImage(DialogServices& dialog, const SessionServices& services, const std::string& path,
                         const CellValues& written) {
-  if (session.reader == nullptr) {
+  if (services.reader == nullptr) {
     dialog.ShowMessage(IDS_ERR_VERIFY_MISMATCH, MessageStyle::kOk, kNoReader);
     return false;
   }
-  const ImageReading read = ReadImageFile(path, false, *session.reader);
+  const ImageReading read = ReadImageFile(path, false, *services.reader);
   const std::string expected = "written " + FormatCodeString(written);
   if (read.codes.empty()) {
     dialog.ShowMessage(IDS_ERR_VERIFY_MISMATCH, MessageStyle::kOk, expected + "; " + read.detail);
@@ -266,9 +266,9 @@ bool VerifyWrittenImage(DialogServices& dialog, const Session& session, const st
   return true;
 }
 
-bool VerifyWrittenSheet(DialogServices& dialog, const Session& session, const std::vector<std::string>& files,
+bool VerifyWrittenSheet(DialogServices& dialog, const SessionServices& services, const std::vector<std::string>& files,
                         const std::vector<WrittenCode>& written) {
-  if (session.reader == nullptr) {
+  if (services.reader == nullptr) {
     dialog.ShowMessage(IDS_ERR_VERIFY_MISMATCH, MessageStyle::kOk, kNoReader);
     return false;
   }
@@ -276,7 +276,7 @@ bool VerifyWrittenSheet(DialogServices& dialog, const Session& session, const st
   std::vector<PageCode> read;
   std::vector<std::string> failures;
   for (std::size_t i = 0; i < files.size(); ++i) {
-    ImageReading reading = ReadImageFile(files[i], true, *session.reader);
+    ImageReading reading = ReadImageFile(files[i], true, *services.reader);
     // A page that could not be loaded says why beside the codes it kept from being read.
     if (reading.codes.empty() || reading.messageId == IDS_ERR_IMAGE_UNREADABLE ||
         reading.messageId == IDS_ERR_IMAGE_TOO_MANY_PIXELS || reading.messageId == IDS_ERR_PDF_TOO_SLOW) {

@@ -61,16 +61,16 @@ std::vector<std::pair<std::string, std::string>> ReadingFields(const CodeReading
 // code, the audio file and the BLE code; then enables the play button. A file
 // that gives no code with a valid checksum shows its message and changes
 // nothing. The dialog's "画像から読み取り..." entry and dropped files end here.
-// The pages are read with session.reader.
+// The pages are read with session.services.reader.
 bool ReadImageIntoDialog(DialogServices& dialog, const Session& session, const std::string& path);
 
 // The dialog's "画像から読み取り...": asks for an image file, then reads it in.
 void OnReadImage(DialogServices& dialog, const Session& session);
 
-// Reads back the image just written to `path` with session.reader: true when
+// Reads back the image just written to `path` with services.reader: true when
 // its code reads as `written`; otherwise shows IDS_ERR_VERIFY_MISMATCH with
 // what was read.
-bool VerifyWrittenImage(DialogServices& dialog, const Session& session, const std::string& path,
+bool VerifyWrittenImage(DialogServices& dialog, const SessionServices& services, const std::string& path,
                         const CellValues& written);
 
 // A code a sheet holds: its cells and the page it lies on, counted from 1.
@@ -82,7 +82,7 @@ struct WrittenCode {
 // Reads back the sheet just written, as one file of all pages (a PDF) or one
 // file a page: true when every code reads on its page and nothing else is
 // read; otherwise shows IDS_ERR_VERIFY_MISMATCH naming each code that did not.
-bool VerifyWrittenSheet(DialogServices& dialog, const Session& session, const std::vector<std::string>& files,
+bool VerifyWrittenSheet(DialogServices& dialog, const SessionServices& services, const std::vector<std::string>& files,
                         const std::vector<WrittenCode>& written);
 
 }  // namespace dotsmith

@@ -37,8 +37,8 @@ ChosenAudioFile SplitChosenPath(std::string_view path) {
 }
 
 void ReplaceSoundRoot(DialogServices& dialog, Session& session, std::string root) {
-  session.soundRoot = std::move(root);
-  dialog.Report(ReportItem::kSoundRoot, session.soundRoot);
+  session.config.soundRoot = std::move(root);
+  dialog.Report(ReportItem::kSoundRoot, session.config.soundRoot);
 }
 
 // Writes the chosen file's code into the dialog without making an image. A
@@ -75,13 +75,13 @@ std::vector<std::string> ImagesOfOtherCodes(DialogServices& dialog, const Sessio
     const EncodedAudioNumber encoded = EncodeAudioNumber(folderNumber, FileNumberOfName(entry.name));
     if (!encoded.fileNumberFits) continue;
     const DataCellDigits cells = DataCellDigitsOf(encoded);
-    const std::variant<ImagePlan, ImageRefusal> planned = PlanImage(dialog, *session.imageFormat, &cells);
+    const std::variant<ImagePlan, ImageRefusal> planned = PlanImage(dialog, *session.config.imageFormat, &cells);
     const auto* plan = std::get_if<ImagePlan>(&planned);
     if (plan == nullptr) return {};
     if (!seen.insert(plan->path).second) continue;
     if (!PathExists(plan->path)) continue;
     try {
-      const PatternImage image = RenderPattern(plan->settings, FontOfPlan(*plan, session));
+      const PatternImage image = RenderPattern(plan->settings, FontOfPlan(*plan, session.services));
       if (!plan->format->holds(plan->path, image, plan->resolution)) {
         others.push_back(plan->path);
       }
@@ -95,10 +95,10 @@ std::vector<std::string> ImagesOfOtherCodes(DialogServices& dialog, const Sessio
 
 // Makes the image of every audio file of the chosen file's folder. Before it
 // writes anything, it asks whether images of other codes may be replaced; no
-// changes nothing. The batch stops after a file that could not be written
-// (image creation then turns batch mode off) and after a refusal of the
-// dialog's fields, which would refuse every other file in the same way. Files
-// whose numbers the code cannot carry are skipped and named at the end.
+// changes nothing. The batch stops where image creation says it is to stop
+// (a refusal of the fields, an image not written or not read back as
+// written). Files whose numbers the code cannot carry are skipped and named
+// at the end.
 bool SelectWholeFolder(DialogServices& dialog, Session& session, ChosenAudioFile chosen) {
   const std::string audioFolder = JoinPath(chosen.soundRoot, chosen.folderName);
   if (RefusedForLength(dialog, JoinPath(audioFolder, kAudioFilePattern), MessageStyle::kOk)) return false;
@@ -123,8 +123,7 @@ bool SelectWholeFolder(DialogServices& dialog, Session& session, ChosenAudioFile
     return true;
   }
 
-  session.batchMode = true;
-  session.unreadableNoticeShown = false;
+  BatchRun batch;
   bool stopped = false;
   int written = 0;
   std::vector<std::string> skipped;
@@ -145,12 +144,12 @@ bool SelectWholeFolder(DialogServices& dialog, Session& session, ChosenAudioFile
         continue;
       }
       WriteAudioDigits(dialog, encoded);
-      const CreateImageResult result = OnCreateImage(dialog, session);
+      const BatchImageResult result = CreateBatchImage(dialog, session, batch);
       if (const TitleRead title = ReadTitle(JoinPath(audioFolder, entry.name)); !title.title.empty()) {
         dialog.Report(ReportItem::kTitle, title.title);
       }
-      if (result == CreateImageResult::kWritten) ++written;
-      if (result == CreateImageResult::kRefused || !session.batchMode) {
+      if (result.image == CreateImageResult::kWritten) ++written;
+      if (result.next == BatchStep::kStop) {
         stopped = true;
         break;
       }
@@ -166,8 +165,6 @@ bool SelectWholeFolder(DialogServices& dialog, Session& session, ChosenAudioFile
   notes.insert(notes.end(), fileNotes.begin(), fileNotes.end());
   ShowNameNotes(dialog, notes);
   if (!stopped && written > 0) dialog.ShowMessage(IDS_OUTPUT_DONE, MessageStyle::kSuccess);
-  session.batchMode = false;
-  session.unreadableNoticeShown = false;
   return true;
 }
 

@@ -12,6 +12,7 @@ namespace dotsmith {
 
 class CodeNumberFont;
 class LabelFont;
+class PageReader;
 
 // One key of the settings file: the value the dialog would store in it, and
 // the value the file held (none when it lacked the key).
@@ -22,11 +23,9 @@ struct SettingValue {
   std::optional<std::string> inFile;
 };
 
-class PageReader;
-
-// Process-wide state that the commands share, owned by the main dialog (or the
-// command-line run) and living as long as it does.
-struct Session {
+// What the settings file holds and where it lies: found and read at start,
+// changed by the commands and menu entries that set a value, stored on close.
+struct SessionConfig {
   // Folder that holds the audio folders; empty while none is known.
   std::string soundRoot;
   // Full path of the settings file, found once at start.
@@ -41,28 +40,41 @@ struct Session {
   // Set when the settings file was there but could not be read: it is then
   // never written, lest its content be lost.
   bool settingsUnreadable = false;
-  // On only while audio file selection runs image creation for a whole folder.
-  bool batchMode = false;
+  // Whether image creation reads each image back once written and reports a
+  // code that does not read as written (the settings file keeps it).
+  bool verifyAfterWrite = false;
+  // The file format images are written in; never null.
+  const ImageFormat* imageFormat = &DefaultImageFormat();
+};
+
+// The objects the commands work with that the front end provides or that
+// outlive one command.
+struct SessionServices {
   // The font of the code number; nullptr means the process-wide one.
   const CodeNumberFont* font = nullptr;
   // Finds the label font of sheets; nullptr means the process-wide one.
   const LabelFont* (*labelFont)() = nullptr;
-  // Set once the missing-font notice has been shown, so it is shown once a run.
-  bool fontNoticeShown = false;
-  // Whether image creation reads each image back once written and reports a
-  // code that does not read as written (the settings file keeps it).
-  bool verifyAfterWrite = false;
   // The code reader that reading back uses; set by every front end.
   const PageReader* reader = nullptr;
-  // The file format images are written in; never null.
-  const ImageFormat* imageFormat = &DefaultImageFormat();
-  // Set once a batch has shown the notice that its information dots reach the
-  // reference dots, so that a batch shows it once; a single image shows it each time.
-  bool unreadableNoticeShown = false;
   // The player of the last audio preview, kept so that it plays on after the
   // command returns; released before the next preview and on close. One
   // object holds both the player and its settings.
   std::unique_ptr<AudioPlayer> player;
+};
+
+// What the session has already told the user, so that it says it once.
+struct ShownNotices {
+  // The code number is drawn without its font: said once a session.
+  bool missingFont = false;
+};
+
+// Process-wide state that the commands share, owned by the main dialog (or the
+// command-line run) and living as long as it does. What one batch of images
+// needs for itself is kept by the batch (BatchRun), not here.
+struct Session {
+  SessionConfig config;
+  SessionServices services;
+  ShownNotices shown;
 };
 
 }  // namespace dotsmith

@@ -79,13 +79,13 @@ std::optional<std::string> ValueInFile(const IniProfile& profile, const std::str
 // Every key the settings file holds for the dialog, with the value this
 // instance would store now; a value that cannot be stored (a line break)
 // is still listed, and refused when written.
-std::vector<SettingValue> CurrentSettings(DialogServices& dialog, const Session& session, const IniProfile& file) {
+std::vector<SettingValue> CurrentSettings(DialogServices& dialog, const SessionConfig& config, const IniProfile& file) {
   std::vector<SettingValue> values;
   const auto add = [&](const char* section, const char* key, std::string value) {
     values.push_back({section, key, std::move(value), ValueInFile(file, section, key)});
   };
   // The two paths are stored whole; only the number edits are cut.
-  add(kSoundRootSection, kSoundRootKey, session.soundRoot);
+  add(kSoundRootSection, kSoundRootKey, config.soundRoot);
   add(kFolderSection, kFolderKey, dialog.ReadText(IDC_OUTPUT_FOLDER));
   // The number edits are stored as typed, not as checked numbers.
   for (const IntSetting& number : kNumberSettings) {
@@ -95,10 +95,10 @@ std::vector<SettingValue> CurrentSettings(DialogServices& dialog, const Session&
   // Only the 2 × 2 button is consulted, as image creation does.
   add(kDotSizeSection, kDotSizeKey, dialog.IsChecked(IDC_DOT_2X2) ? "2" : "1");
   for (const IntSetting& flag : kLayoutFlags) add(flag.section, flag.key, dialog.IsChecked(flag.control) ? "1" : "0");
-  add(kVerifySection, kVerifyKey, session.verifyAfterWrite ? "1" : "0");
+  add(kVerifySection, kVerifyKey, config.verifyAfterWrite ? "1" : "0");
   // A file that never named a format and keeps the default stays as it was.
-  if (session.imageFormat != &DefaultImageFormat() || !file.ReadString(kImageSection, kImageFormatKey, "").empty()) {
-    add(kImageSection, kImageFormatKey, std::string(session.imageFormat->name));
+  if (config.imageFormat != &DefaultImageFormat() || !file.ReadString(kImageSection, kImageFormatKey, "").empty()) {
+    add(kImageSection, kImageFormatKey, std::string(config.imageFormat->name));
   }
   return values;
 }
@@ -106,8 +106,8 @@ std::vector<SettingValue> CurrentSettings(DialogServices& dialog, const Session&
 // Whether the save is to leave the key as the file has it: this instance has
 // not changed the value since it loaded (or last saved) the settings, and
 // another one has stored a new value meanwhile.
-bool ChangedElsewhereOnly(const Session& session, const SettingValue& now, const IniProfile& file) {
-  for (const SettingValue& loaded : session.loadedSettings) {
+bool ChangedElsewhereOnly(const SessionConfig& config, const SettingValue& now, const IniProfile& file) {
+  for (const SettingValue& loaded : config.loadedSettings) {
     if (loaded.section != now.section || loaded.key != now.key) continue;
     return loaded.value == now.value && ValueInFile(file, now.section, now.key) != loaded.inFile;
   }
@@ -116,9 +116,9 @@ bool ChangedElsewhereOnly(const Session& session, const SettingValue& now, const
 
 }  // namespace
 
-bool MakeSettingsFolder(const Session& session, std::string& failure) {
-  if (!session.createSettingsFolder || session.settingsPath.empty()) return true;
-  const std::string folder = SplitAtLastSeparator(session.settingsPath).folder;
+bool MakeSettingsFolder(const SessionConfig& config, std::string& failure) {
+  if (!config.createSettingsFolder || config.settingsPath.empty()) return true;
+  const std::string folder = SplitAtLastSeparator(config.settingsPath).folder;
   if (CreatePrivateFolders(folder)) return true;
   failure = folder + ": " + std::strerror(errno);
   return false;
@@ -127,35 +127,35 @@ bool MakeSettingsFolder(const Session& session, std::string& failure) {
 namespace {
 
 // SaveSettings; `failure` says why not, for the user.
-bool SaveSettingsFile(DialogServices& dialog, Session& session, std::string& failure) {
-  if (session.settingsPath.empty()) {
+bool SaveSettingsFile(DialogServices& dialog, SessionConfig& config, std::string& failure) {
+  if (config.settingsPath.empty()) {
     failure = "no place for the settings file is known";
     return false;
   }
-  if (!MakeSettingsFolder(session, failure)) return false;
+  if (!MakeSettingsFolder(config, failure)) return false;
   // The file's other lines are kept; a file that is there but cannot be read
   // is left alone rather than replaced by our keys alone.
   IniProfile profile;
-  if (profile.Load(session.settingsPath) == ProfileLoad::kUnreadable) {
-    failure = session.settingsPath + ": the file there cannot be read (a folder, no permission, or too large)";
+  if (profile.Load(config.settingsPath) == ProfileLoad::kUnreadable) {
+    failure = config.settingsPath + ": the file there cannot be read (a folder, no permission, or too large)";
     return false;
   }
   // What another instance saved meanwhile stays, unless this one changed it too.
   bool stored = true;
-  for (const SettingValue& value : CurrentSettings(dialog, session, profile)) {
-    if (ChangedElsewhereOnly(session, value, profile)) continue;
+  for (const SettingValue& value : CurrentSettings(dialog, config, profile)) {
+    if (ChangedElsewhereOnly(config, value, profile)) continue;
     if (profile.WriteString(value.section, value.key, value.value)) continue;
     stored = false;
     if (failure.empty()) failure = value.key + ": a line break cannot be stored";
   }
   int error = 0;
-  if (profile.Save(session.settingsPath, &error) != WriteOutcome::kOk) {
-    failure = session.settingsPath + ": " + std::strerror(error);
+  if (profile.Save(config.settingsPath, &error) != WriteOutcome::kOk) {
+    failure = config.settingsPath + ": " + std::strerror(error);
     return false;
   }
   if (!stored && failure.empty()) failure = "a value holding a line break was not stored";
   // What is stored now is what a later save compares with.
-  session.loadedSettings = CurrentSettings(dialog, session, profile);
+  config.loadedSettings = CurrentSettings(dialog, config, profile);
   return stored;
 }
 
@@ -182,34 +182,34 @@ const ImageFormat& ReadImageFormat(const IniProfile& profile) {
   return format != nullptr ? *format : DefaultImageFormat();
 }
 
-ProfileLoad LoadSettings(DialogServices& dialog, Session& session) {
-  if (session.settingsPath.empty()) {
+ProfileLoad LoadSettings(DialogServices& dialog, SessionConfig& config) {
+  if (config.settingsPath.empty()) {
     const SettingsLocation location = SettingsLocationOfProcess();
-    session.settingsPath = location.path;
-    session.createSettingsFolder = location.createFolder;
+    config.settingsPath = location.path;
+    config.createSettingsFolder = location.createFolder;
   }
   IniProfile profile;
-  const ProfileLoad loaded = session.settingsPath.empty() ? ProfileLoad::kMissing : profile.Load(session.settingsPath);
-  ReadSettings(profile, dialog, session.soundRoot);
-  session.verifyAfterWrite = profile.ReadInt(kVerifySection, kVerifyKey, 0) != 0;
-  session.imageFormat = &ReadImageFormat(profile);
-  session.loadedSettings = CurrentSettings(dialog, session, profile);
-  session.settingsUnreadable = loaded == ProfileLoad::kUnreadable;
+  const ProfileLoad loaded = config.settingsPath.empty() ? ProfileLoad::kMissing : profile.Load(config.settingsPath);
+  ReadSettings(profile, dialog, config.soundRoot);
+  config.verifyAfterWrite = profile.ReadInt(kVerifySection, kVerifyKey, 0) != 0;
+  config.imageFormat = &ReadImageFormat(profile);
+  config.loadedSettings = CurrentSettings(dialog, config, profile);
+  config.settingsUnreadable = loaded == ProfileLoad::kUnreadable;
   return loaded;
 }
 
-bool SaveSettings(DialogServices& dialog, Session& session, std::string* failure) {
+bool SaveSettings(DialogServices& dialog, SessionConfig& config, std::string* failure) {
   std::string reason;
-  const bool saved = SaveSettingsFile(dialog, session, reason);
+  const bool saved = SaveSettingsFile(dialog, config, reason);
   if (failure != nullptr) *failure = reason;
   return saved;
 }
 
-void SaveSettingsOnClose(DialogServices& dialog, Session& session) {
+void SaveSettingsOnClose(DialogServices& dialog, SessionConfig& config) {
   // A file that could not be read was named at start as one that is left alone.
-  if (session.settingsUnreadable) return;
+  if (config.settingsUnreadable) return;
   std::string failure;
-  if (!SaveSettings(dialog, session, &failure)) {
+  if (!SaveSettings(dialog, config, &failure)) {
     dialog.ShowMessage(IDS_ERR_SETTINGS_NOT_SAVED, MessageStyle::kError, failure);
   }
 }

@@ -24,17 +24,17 @@ void ReadSettings(const IniProfile& profile, DialogServices& dialog, std::string
 // gives the default, BMP.
 const ImageFormat& ReadImageFormat(const IniProfile& profile);
 
-// Finds session.settingsPath when it is empty (SettingsLocationOfProcess),
+// Finds config.settingsPath when it is empty (SettingsLocationOfProcess),
 // then reads the settings file into the dialog's fields, the sound root and
 // the image format. A missing file, section or key gives that key's default;
 // nothing is created. The result says whether the file was there and could be
 // read (the dialog does not care; the command-line tool does).
-ProfileLoad LoadSettings(DialogServices& dialog, Session& session);
+ProfileLoad LoadSettings(DialogServices& dialog, SessionConfig& config);
 
-// Writes the dialog's fields and the sound root into session.settingsPath,
+// Writes the dialog's fields and the sound root into config.settingsPath,
 // keeping every other line of the file, with one whole-file write: through a
 // symbolic link to the file it names, with the old file's permission bits;
-// first makes the file's folder when session.createSettingsFolder says so.
+// first makes the file's folder when config.createSettingsFolder says so.
 // Only the keys whose values changed since the settings were loaded or last
 // saved, and those the file lacks, are written: another instance's saved
 // changes to the other keys stay.
@@ -44,17 +44,17 @@ ProfileLoad LoadSettings(DialogServices& dialog, Session& session);
 // value holding a line break was refused (that key keeps its old value). With
 // `failure`, the reason is stored there: the file and the system's reason, or
 // the key that was refused.
-bool SaveSettings(DialogServices& dialog, Session& session, std::string* failure = nullptr);
+bool SaveSettings(DialogServices& dialog, SessionConfig& config, std::string* failure = nullptr);
 
-// Makes the settings file's folder when session.createSettingsFolder says so
+// Makes the settings file's folder when config.createSettingsFolder says so
 // (the per-user folder on first use); false, with the folder and the system's
 // reason in `failure`, when it cannot be made.
-bool MakeSettingsFolder(const Session& session, std::string& failure);
+bool MakeSettingsFolder(const SessionConfig& config, std::string& failure);
 
 // The close path's save: when the settings are not all stored, the user is
 // told why, with an error message, before the dialog closes. A settings file
 // that LoadSettings found but could not read is left alone, without a word:
 // the user was told so when it was loaded.
-void SaveSettingsOnClose(DialogServices& dialog, Session& session);
+void SaveSettingsOnClose(DialogServices& dialog, SessionConfig& config);
 
 }  // namespace dotsmith

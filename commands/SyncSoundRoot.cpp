@@ -1,7 +1,6 @@
 #include "commands/SyncSoundRoot.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -10,6 +9,7 @@
 #include "commands/AudioFileRequest.h"
 #include "commands/NameList.h"
 #include "commands/NameScheme.h"
+#include "platform/AsciiText.h"
 #include "platform/AtomicFile.h"
 #include "platform/DirectoryListing.h"
 #include "platform/FileCompare.h"
@@ -29,16 +29,11 @@ constexpr std::string_view kAudioFolderPattern = "D*";
 // whole through memory.
 constexpr std::size_t kMaxCopyBytes = std::size_t{256} << 20;
 
-std::string Folded(std::string_view name) {
-  std::string folded(name);
-  for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return folded;
-}
-
 // The entries of `folder` matching `pattern`, by their names folded to one case.
 std::map<std::string, DirectoryEntry> EntriesByFoldedName(const std::string& folder, std::string_view pattern) {
   std::map<std::string, DirectoryEntry> entries;
-  for (DirectoryEntry& entry : ListDirectory(folder, pattern)) entries.emplace(Folded(entry.name), std::move(entry));
+  for (DirectoryEntry& entry : ListDirectory(folder, pattern))
+    entries.emplace(AsciiLowerOf(entry.name), std::move(entry));
   return entries;
 }
 
@@ -99,19 +94,19 @@ bool SyncSoundRoot(DialogServices& dialog, const SyncRequest& request) {
       return false;
     }
     // An existing folder of the same name in another case is the same folder.
-    const auto existing = targetFolders.find(Folded(folder.name));
+    const auto existing = targetFolders.find(AsciiLowerOf(folder.name));
     const bool folderThere = existing != targetFolders.end() && existing->second.isDirectory;
     const std::string target = JoinPath(request.destination, folderThere ? existing->second.name : folder.name);
     if (!folderThere) plan.newFolders.push_back(target);
-    copiedFolders.push_back(Folded(folder.name));
+    copiedFolders.push_back(AsciiLowerOf(folder.name));
     std::map<std::string, DirectoryEntry> targetFiles;
     if (folderThere) targetFiles = EntriesByFoldedName(target, kAudioFilePattern);
     std::vector<std::string> sourceNames;
     for (const DirectoryEntry& file : files.entries) {
       if (file.isDirectory) continue;
-      sourceNames.push_back(Folded(file.name));
+      sourceNames.push_back(AsciiLowerOf(file.name));
       const std::string from = JoinPath(source, file.name);
-      const auto there = targetFiles.find(Folded(file.name));
+      const auto there = targetFiles.find(AsciiLowerOf(file.name));
       const std::string to = JoinPath(target, there != targetFiles.end() ? there->second.name : file.name);
       if (there != targetFiles.end() && FilesHoldSameBytes(from, to)) {
         ++plan.unchanged;

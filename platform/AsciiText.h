@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 // Text compared and cut the way names and numbers in settings and on the
@@ -10,6 +11,13 @@ namespace dotsmith {
 
 constexpr char AsciiLower(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; }
 constexpr char AsciiUpper(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; }
+
+// `text` with its letters A-Z in lower case.
+inline std::string AsciiLowerOf(std::string_view text) {
+  std::string lower(text);
+  for (char& ch : lower) ch = AsciiLower(ch);
+  return lower;
+}
 
 // Whether `a` and `b` are the same but for the case of letters A-Z.
 constexpr bool SameIgnoringCase(std::string_view a, std::string_view b) {

@@ -8,15 +8,16 @@
 #include <cerrno>
 #include <memory>
 
+#include "platform/AsciiText.h"
+#include "platform/Utf8.h"
+
 namespace dotsmith {
 namespace {
-
-char FoldCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Bytes of the UTF-8 sequence that starts at `text[at]` (1 for a stray byte).
 std::size_t SequenceLength(std::string_view text, std::size_t at) {
   std::size_t end = at + 1;
-  while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+  while (end < text.size() && IsUtf8Continuation(text[end])) ++end;
   return end - at;
 }
 
@@ -46,7 +47,7 @@ bool MatchesWildcard(std::string_view name, std::string_view pattern) {
     } else if (p < pattern.size() && pattern[p] == '?') {
       ++p;
       n += SequenceLength(name, n);
-    } else if (p < pattern.size() && FoldCase(pattern[p]) == FoldCase(name[n])) {
+    } else if (p < pattern.size() && AsciiUpper(pattern[p]) == AsciiUpper(name[n])) {
       ++p;
       ++n;
     } else if (starPattern != std::string_view::npos) {
@@ -63,8 +64,8 @@ bool MatchesWildcard(std::string_view name, std::string_view pattern) {
 bool NameLess(std::string_view a, std::string_view b) {
   const std::size_t common = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < common; ++i) {
-    const auto x = static_cast<unsigned char>(FoldCase(a[i]));
-    const auto y = static_cast<unsigned char>(FoldCase(b[i]));
+    const auto x = static_cast<unsigned char>(AsciiUpper(a[i]));
+    const auto y = static_cast<unsigned char>(AsciiUpper(b[i]));
     if (x != y) return x < y;
   }
   if (a.size() != b.size()) return a.size() < b.size();

@@ -5,13 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
 #include <string_view>
+
+#include "platform/AsciiText.h"
 
 // The PPD interface is marked deprecated in favour of IPP attributes, but a
 // driver-based queue states what it really prints only in its PPD.
@@ -65,9 +66,7 @@ std::optional<std::string> ServerFailure() {
 }
 
 bool ContainsWord(std::string_view text, std::string_view word) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower.find(word) != std::string::npos;
+  return AsciiLowerOf(text).find(word) != std::string::npos;
 }
 
 bool IsDraft(std::string_view text) {

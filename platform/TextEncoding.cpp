@@ -4,34 +4,10 @@
 
 #include <cerrno>
 
+#include "platform/Utf8.h"
+
 namespace dotsmith {
 namespace {
-
-// The length of the UTF-8 sequence at `at`, 0 when none starts there.
-std::size_t Utf8SequenceAt(std::string_view bytes, std::size_t at) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-  const unsigned char lead = byte(at);
-  if (lead < 0x80) return 1;
-  std::size_t length;
-  char32_t min;
-  char32_t code;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, min = 0x80, code = lead & 0x1Fu;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, min = 0x800, code = lead & 0x0Fu;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, min = 0x10000, code = lead & 0x07u;
-  } else {
-    return 0;
-  }
-  if (at + length > bytes.size()) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(at + i) & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (byte(at + i) & 0x3Fu);
-  }
-  if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  return length;
-}
 
 // The UTF-8 bytes of the character whose code is the byte's value.
 void AppendByteAsCharacter(std::string& out, unsigned char value) {
@@ -63,7 +39,7 @@ class Conversion {
 
 bool IsUtf8(std::string_view bytes) {
   for (std::size_t at = 0; at < bytes.size();) {
-    const std::size_t length = Utf8SequenceAt(bytes, at);
+    const std::size_t length = Utf8CharacterAt(bytes, at).length;
     if (length == 0) return false;
     at += length;
   }

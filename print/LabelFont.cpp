@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 
+#include "platform/Utf8.h"
 #include "render/FontMatchCache.h"
 #include "render/FreeTypeHandles.h"
 
@@ -17,40 +18,10 @@ constexpr char32_t kReplacement = 0xFFFD;
 // for one replacement character.
 std::vector<char32_t> CodePointsOf(std::string_view text) {
   std::vector<char32_t> points;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    int length = 0;
-    char32_t point = 0;
-    if (lead < 0x80) {
-      length = 1;
-      point = lead;
-    } else if (lead >= 0xC2 && lead < 0xE0) {
-      length = 2;
-      point = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead < 0xF0) {
-      length = 3;
-      point = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead < 0xF5) {
-      length = 4;
-      point = lead & 0x07;
-    }
-    bool valid = length > 0 && i + static_cast<std::size_t>(length) <= text.size();
-    for (int k = 1; valid && k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-      valid = (next & 0xC0) == 0x80;
-      point = (point << 6) | (next & 0x3F);
-    }
-    // Overlong forms, surrogates and points beyond Unicode are no characters.
-    const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (valid && (point < least[length] || (point >= 0xD800 && point < 0xE000) || point > 0x10FFFF)) valid = false;
-    if (!valid) {
-      points.push_back(kReplacement);
-      ++i;
-      continue;
-    }
-    points.push_back(point);
-    i += static_cast<std::size_t>(length);
+  for (std::size_t at = 0; at < text.size();) {
+    const Utf8Character character = Utf8CharacterAt(text, at);
+    points.push_back(character.length > 0 ? character.code : kReplacement);
+    at += character.length > 0 ? character.length : 1;
   }
   return points;
 }

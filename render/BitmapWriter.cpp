@@ -1,11 +1,11 @@
 #include "render/BitmapWriter.h"
 
 #include "platform/FileCompare.h"
-#include "render/BitPacking.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace dotsmith {
@@ -94,15 +94,21 @@ class RowConverter {
 
   // Stores `side` pixels into `out`, 3 * side bytes, writing nothing beyond.
   void Convert(const std::uint8_t* pixels, std::size_t side, std::uint8_t* out) const {
+    // Eight pixels of bare paper, most of a dot pattern, are stored from
+    // registers.
+    std::uint64_t paper[3];
+    std::memcpy(paper, eights_[0xFF].data(), sizeof paper);
     std::size_t x = 0;
     for (; x + 8 <= side; x += 8) {
       std::uint64_t eight;
       std::memcpy(&eight, pixels + x, 8);
       // Every byte 0x00 or 0xFF: each equals its high bit spread over it.
       constexpr std::uint64_t kHigh = 0x8080808080808080ull;
-      if (eight == ((eight & kHigh) >> 7) * 0xFF) {
-        std::uint8_t bits;
-        PackBilevelRow(pixels + x, 8, &bits);
+      if (eight == ~std::uint64_t{0}) {
+        std::memcpy(out + 3 * x, paper, sizeof paper);
+      } else if (const std::uint64_t high = (eight & kHigh) >> 7; eight == high * 0xFF) {
+        // The eight high bits gathered into one byte, the first pixel's on top.
+        const auto bits = static_cast<std::uint8_t>((high * 0x8040201008040201ull) >> 56);
         std::memcpy(out + 3 * x, eights_[bits].data(), 24);
       } else {
         for (std::size_t i = x; i < x + 8; ++i) Put(pixels, side, out, i);
@@ -122,6 +128,18 @@ class RowConverter {
   std::array<std::array<std::uint8_t, 24>, 256> eights_{};
 };
 
+// The converter of the colours last asked for, made again only for others: a
+// batch writes image after image in the same colours.
+const RowConverter& ConverterFor(const BitmapColours& colours) {
+  thread_local std::optional<BitmapColours> made;
+  thread_local std::optional<RowConverter> converter;
+  if (!made || *made != colours) {
+    converter.emplace(colours);
+    made = colours;
+  }
+  return *converter;
+}
+
 // The bytes of a bitmap file as gathered blocks: the header, then every row
 // bottom-up, pointing into rows stored once each as the file holds them, so
 // no full-size buffer is ever built. The blocks point into the object, which
@@ -132,7 +150,7 @@ class BitmapBytes {
       : header_(BitmapHeader(image.Side(), resolution)) {
     const auto side = static_cast<std::size_t>(image.Side());
     const auto stride = static_cast<std::size_t>(RowStride(side));
-    const RowConverter converter(colours);
+    const RowConverter& converter = ConverterFor(colours);
     // All stored rows in one block. A batch writes image after image, so
     // the block of the last image is taken over: fresh memory of this size
     // would be mapped and zeroed by the system for every image.

@@ -19,6 +19,30 @@ constexpr std::uint64_t kMostHeadBytes = kFileHeaderSize + 1024 + 256 * 4;
 std::uint32_t Get16(Bytes b, std::size_t at) { return b[at] | std::uint32_t{b[at + 1]} << 8; }
 std::uint32_t Get32(Bytes b, std::size_t at) { return Get16(b, at) | Get16(b, at + 2) << 16; }
 
+// The samples a pixel of each palette entry comes out as.
+using EntrySamples = std::array<std::array<std::uint8_t, 3>, 256>;
+
+// The `width` pixels of a stored row of `bits` a pixel into `out`, as
+// `kChannels` samples each: blue, green and red from the row, or the samples
+// of the palette entry that the pixel's bits name.
+template <int kChannels>
+void ReadRow(const std::uint8_t* row, std::int32_t width, std::uint32_t bits, const EntrySamples& entrySamples,
+             std::uint8_t* out) {
+  const std::size_t bytesPerPixel = bits / 8;
+  const std::uint32_t mask = (1u << std::min<std::uint32_t>(bits, 8)) - 1;
+  for (std::int32_t x = 0; x < width; ++x) {
+    std::uint8_t* pixel = out + static_cast<std::size_t>(x) * kChannels;
+    if (bits >= 24) {
+      const std::uint8_t* p = row + static_cast<std::size_t>(x) * bytesPerPixel;
+      StorePixel(pixel, 0, kChannels, p[2], p[1], p[0]);
+    } else {
+      const std::size_t bit = static_cast<std::size_t>(x) * bits;
+      const std::array<std::uint8_t, 3>& samples = entrySamples[(row[bit / 8] >> (8 - bits - bit % 8)) & mask];
+      for (int c = 0; c < kChannels; ++c) pixel[c] = samples[static_cast<std::size_t>(c)];
+    }
+  }
+}
+
 }  // namespace
 
 Result DecodeBmp(ByteSource& source, const Request& request) {
@@ -59,7 +83,10 @@ Result DecodeBmp(ByteSource& source, const Request& request) {
                    "compressed BMP files are not read (compression " + std::to_string(compression) + ")");
   }
 
-  std::array<std::array<std::uint8_t, 3>, 256> palette{};
+  // Each palette entry's samples (its gray, or its red, green and blue) made
+  // once, then copied for every pixel of that entry; entries the file does
+  // not hold are black.
+  EntrySamples entrySamples{};
   if (bits <= 8) {
     const std::uint32_t most = 1u << bits;
     const std::uint32_t entries = colourCount == 0 || colourCount > most ? most : colourCount;
@@ -68,7 +95,7 @@ Result DecodeBmp(ByteSource& source, const Request& request) {
       return Failure(LoadError::kDamaged, "the BMP palette is cut short");
     for (std::uint32_t i = 0; i < entries; ++i) {
       const std::size_t p = at + std::size_t{i} * 4;
-      palette[i] = {bytes[p + 2], bytes[p + 1], bytes[p]};
+      StorePixel(entrySamples[i].data(), 0, request.channels, bytes[p + 2], bytes[p + 1], bytes[p]);
     }
   }
 
@@ -85,44 +112,17 @@ Result DecodeBmp(ByteSource& source, const Request& request) {
   page.dpi = pixelsPerMetre > 0 ? DpiOfPixelsPerMetre(pixelsPerMetre) : 0;
   const auto channels = static_cast<std::size_t>(request.channels);
   page.samples.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * channels);
-  const std::size_t bytesPerPixel = bits / 8;
-  // A palette image read as gray: each entry's gray once, then one lookup a
-  // pixel.
-  std::array<std::uint8_t, 256> gray{};
-  for (std::size_t i = 0; i < gray.size(); ++i)
-    StorePixel(gray.data(), i, 1, palette[i][0], palette[i][1], palette[i][2]);
-  const std::uint32_t mask = (1u << std::min<std::uint32_t>(bits, 8)) - 1;
   std::vector<std::uint8_t> stored(static_cast<std::size_t>(stride));
   for (std::int64_t y = 0; y < height; ++y) {
     const std::int64_t storedRow = topDown ? y : height - 1 - y;
     if (!source.Read(dataOffset + static_cast<std::uint64_t>(storedRow) * stride, stored)) {
       return Failure(LoadError::kOpen, "the BMP file cannot be read");
     }
-    const std::uint8_t* row = stored.data();
     std::uint8_t* out = page.samples.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * channels;
-    if (bits <= 8 && request.channels == 1) {
-      for (std::int32_t x = 0; x < width; ++x) {
-        const std::size_t bit = static_cast<std::size_t>(x) * bits;
-        out[x] = gray[(row[bit / 8] >> (8 - bits - bit % 8)) & mask];
-      }
-    } else if (request.channels == 1) {
-      // Blue, green and red read as gray.
-      const std::uint8_t* p = row;
-      for (std::int32_t x = 0; x < width; ++x, p += bytesPerPixel)
-        StorePixel(out, static_cast<std::size_t>(x), 1, p[2], p[1], p[0]);
+    if (request.channels == 1) {
+      ReadRow<1>(stored.data(), width, bits, entrySamples, out);
     } else {
-      for (std::int32_t x = 0; x < width; ++x) {
-        std::uint8_t r, g, b;
-        if (bits >= 24) {
-          const std::uint8_t* p = row + static_cast<std::size_t>(x) * bytesPerPixel;
-          b = p[0], g = p[1], r = p[2];
-        } else {
-          const std::size_t bit = static_cast<std::size_t>(x) * bits;
-          const std::uint32_t index = (row[bit / 8] >> (8 - bits - bit % 8)) & mask;
-          r = palette[index][0], g = palette[index][1], b = palette[index][2];
-        }
-        StorePixel(out, static_cast<std::size_t>(x), request.channels, r, g, b);
-      }
+      ReadRow<3>(stored.data(), width, bits, entrySamples, out);
     }
   }
   return result;

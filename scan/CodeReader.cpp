@@ -29,6 +29,22 @@ using namespace scan;  // the thresholds
 constexpr const char* kOneTileDetail =
     "the image holds one tile of the code at most; reading it needs at least two tiles each way";
 
+// The wider steps of a wide layout lie between tiles, after the last column
+// and the last row of each: where the key dots put the tiles, they must lie
+// at the same boundaries of the lattice.
+bool GapsAgree(const GridRegion& region, const scan::Orientation& o) {
+  const int downI = -o.upI, downJ = -o.upJ;
+  const int rightI = downJ, rightJ = -downI;
+  const auto agrees = [](const scan::TileGap& gap, int phase, int along) {
+    if (gap.after < 0) return true;
+    // Tiles run up the lattice: the wider step follows a tile's point 3;
+    // down it, the point before the wider step is the next tile's origin.
+    const int expected = along > 0 ? (phase + 3) % 4 : phase;
+    return gap.after == expected;
+  };
+  return agrees(region.gapI, o.phaseI, rightI + downI) && agrees(region.gapJ, o.phaseJ, rightJ + downJ);
+}
+
 RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const std::vector<Spot>& spots,
                          const scan::SpotIndex& index, bool noisy) {
   RegionReading result;
@@ -41,7 +57,7 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
     return result;
   }
   const scan::Orientation o = scan::FindOrientation(page, model, spots, index, noisy);
-  if (!o.found) {
+  if (!o.found || !GapsAgree(region, o)) {
     result.failure = ReadFailure::kUncertain;
     result.detail = "the key dots that give the code's orientation cannot be told apart";
     return result;

@@ -45,7 +45,7 @@ void CreateIn(FakeDialog& dialog, Session& session, const std::string& folder, b
   dialog.WriteText(IDC_OUTPUT_FOLDER, folder);
   dialog.SetCheck(IDC_DRAW_NUMBER, 0);
   dialog.WriteText(IDC_KEYDOT_OFFSET, other ? "3" : "2");
-  session.imageFormat = FindImageFormat(format);
+  session.config.imageFormat = FindImageFormat(format);
   OnCreateImage(dialog, session);
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
+#include "render/CodeNumberText.h"
 #include "res/ResourceIds.h"
 #include "tests/commands/FakeDialog.h"
 #include "tests/support/TempDir.h"
@@ -242,16 +243,62 @@ TEST_F(CreateImageTest, CodeCountZeroWritesTheHeaderAlone) {
   EXPECT_EQ(ReadFileBytes(dir / "DS106.bmp").size(), 54u);
 }
 
-TEST_F(CreateImageTest, BatchModeShowsNoSuccessAndEndsOnAFailedWrite) {
-  session.batchMode = true;
-  EXPECT_EQ(Run(), CreateImageResult::kWritten);
-  EXPECT_TRUE(dialog.messages.empty());
-  EXPECT_TRUE(session.batchMode);
+// An image of a batch claims no success; the batch goes on after a written
+// image and stops after one refused or not written.
+TEST_F(CreateImageTest, ABatchImageSaysWhetherTheBatchGoesOn) {
+  struct Case {
+    const char* name;
+    int control;
+    std::string value;
+    CreateImageResult image;
+    BatchStep next;
+    std::vector<int> messages;
+  };
+  const Case cases[] = {
+      {"written", IDC_OUTPUT_FOLDER, dir.Path().string(), CreateImageResult::kWritten, BatchStep::kGoOn, {}},
+      {"not written",
+       IDC_OUTPUT_FOLDER,
+       dir / "missing",
+       CreateImageResult::kNotWritten,
+       BatchStep::kStop,
+       {IDS_ERR_OPEN_OUTPUT}},
+      {"refused", IDC_KEYDOT_OFFSET, "9", CreateImageResult::kRefused, BatchStep::kStop, {IDS_ERR_KEYDOT_RANGE}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeDialog fresh;
+    fresh.WriteText(IDC_OUTPUT_FOLDER, dir.Path().string());
+    fresh.SetCheck(IDC_DRAW_NUMBER, 0);
+    fresh.WriteText(c.control, c.value);
+    BatchRun batch;
+    const BatchImageResult result = CreateBatchImage(fresh, session, batch);
+    EXPECT_EQ(result.image, c.image);
+    EXPECT_EQ(result.next, c.next);
+    EXPECT_EQ(fresh.MessageIds(), c.messages);
+  }
+}
 
-  dialog.WriteText(IDC_OUTPUT_FOLDER, dir / "missing");
-  EXPECT_EQ(Run(), CreateImageResult::kNotWritten);
-  EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_ERR_OPEN_OUTPUT});
-  EXPECT_FALSE(session.batchMode);
+// A code number drawn without its font is said once a session: not again for
+// the next image or a batch's, but again in a new session.
+TEST_F(CreateImageTest, TheMissingFontIsSaidOnceASession) {
+  const std::unique_ptr<CodeNumberFont> none = LoadCodeNumberFontFile(dir / "none.ttf");
+  ASSERT_FALSE(none->Available());
+  dialog.SetCheck(IDC_DRAW_NUMBER, 1);
+  session.services.font = none.get();
+  EXPECT_EQ(Run(), CreateImageResult::kWritten);
+  EXPECT_EQ(dialog.MessageIds(), (std::vector<int>{IDS_WARN_NO_FONT, IDS_OUTPUT_DONE}));
+
+  dialog.messages.clear();
+  EXPECT_EQ(Run(), CreateImageResult::kWritten);
+  BatchRun batch;
+  EXPECT_EQ(CreateBatchImage(dialog, session, batch).image, CreateImageResult::kWritten);
+  EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_OUTPUT_DONE});
+
+  Session next;
+  next.services.font = none.get();
+  dialog.messages.clear();
+  EXPECT_EQ(OnCreateImage(dialog, next), CreateImageResult::kWritten);
+  EXPECT_EQ(dialog.MessageIds(), (std::vector<int>{IDS_WARN_NO_FONT, IDS_OUTPUT_DONE}));
 }
 
 TEST_F(CreateImageTest, FailedOpenStillShowsTheNewCode) {

@@ -26,7 +26,7 @@ constexpr char kHeader[] = "フォルダー,ファイル番号,BLEコード,ド�
 
 class MakeCsvTest : public ::testing::Test {
  protected:
-  MakeCsvTest() { session.soundRoot = "/old/root"; }
+  MakeCsvTest() { session.config.soundRoot = "/old/root"; }
   ~MakeCsvTest() override { AtomicFile::FailAfterBytesForTesting(-1); }
 
   // Empty files at these paths below the temporary folder.
@@ -80,7 +80,7 @@ TEST_F(MakeCsvTest, ListsEveryAudioFileOfTheFoldersBesideTheCsvFile) {
             "Downloads: フォルダー番号 0 として読みました\n"
             "D2313004/x.mp3: DSで始まらないため除外しました");
   EXPECT_EQ(dialog.messages[0].style, MessageStyle::kWarning);
-  EXPECT_EQ(session.soundRoot, dir.Path().string());
+  EXPECT_EQ(session.config.soundRoot, dir.Path().string());
   ASSERT_EQ(dialog.reports.size(), 1u);
   EXPECT_EQ(dialog.reports[0], std::make_pair(ReportItem::kSoundRoot, dir.Path().string()));
 }
@@ -103,14 +103,14 @@ TEST_F(MakeCsvTest, DotCodeColumnIsWhatImageCreationShowsAfterSelection) {
 
 TEST_F(MakeCsvTest, FolderWithoutAudioFoldersGivesTheHeaderAloneAndANoticeNamingIt) {
   MakeFiles({"Music/DS001.MP3", "Dnotes.txt"});
-  const std::string before = session.soundRoot;
+  const std::string before = session.config.soundRoot;
   Save(dir / "list.csv");
   EXPECT_EQ(ReadFileBytes(dir / "list.csv"), kHeader);
   EXPECT_EQ(dialog.MessageIds(), (std::vector<int>{IDS_CSV_NO_AUDIO_FOLDER, IDS_CSV_DONE}));
   EXPECT_EQ(dialog.messages[0].style, MessageStyle::kWarning);
   EXPECT_EQ(dialog.messages[0].detail, dir.Path().string());
   // A folder without audio folders does not become the sound root.
-  EXPECT_EQ(session.soundRoot, before);
+  EXPECT_EQ(session.config.soundRoot, before);
   EXPECT_TRUE(dialog.reports.empty());
 }
 
@@ -129,7 +129,7 @@ TEST_F(MakeCsvTest, FoldersThatCannotBeReadAreLeftOutAndNamed) {
       EXPECT_EQ(dialog.messages[0].style, MessageStyle::kWarning);
       EXPECT_EQ(dialog.messages[0].detail, dir / "D2313005" + "\n" + dir / "D2313006");
     }
-    EXPECT_EQ(session.soundRoot, dir.Path().string());
+    EXPECT_EQ(session.config.soundRoot, dir.Path().string());
     return ::testing::Test::HasFailure() ? 1 : 0;
   });
   EXPECT_EQ(failures, 0);
@@ -179,14 +179,14 @@ TEST_F(MakeCsvTest, FieldsThatNeedItAreQuotedAndLongLinesAreWrittenWhole) {
 TEST_F(MakeCsvTest, CancelChangesNothing) {
   OnMakeCsv(dialog, session);
   EXPECT_TRUE(dialog.messages.empty());
-  EXPECT_EQ(session.soundRoot, "/old/root");
+  EXPECT_EQ(session.config.soundRoot, "/old/root");
   EXPECT_TRUE(dir.Entries().empty());
 }
 
 TEST_F(MakeCsvTest, FileThatCannotBeOpenedIsReported) {
   Save(dir / "missing/list.csv");
   EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_ERR_CSV_OUTPUT});
-  EXPECT_EQ(session.soundRoot, "/old/root");
+  EXPECT_EQ(session.config.soundRoot, "/old/root");
   EXPECT_TRUE(dialog.reports.empty());
   EXPECT_TRUE(dir.Entries().empty());
 }
@@ -201,7 +201,7 @@ TEST_F(MakeCsvTest, FailedWriteLeavesTheOldFileAndNoOther) {
     EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_ERR_CSV_OUTPUT}) << budget;
     EXPECT_EQ(ReadFileBytes(dir / "list.csv"), "old bytes");
     EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"D2313004", "D23130042", "list.csv"}));
-    EXPECT_EQ(session.soundRoot, "/old/root");
+    EXPECT_EQ(session.config.soundRoot, "/old/root");
   }
 }
 
@@ -214,12 +214,12 @@ TEST_F(MakeCsvTest, LongPathsAreUsedWholeAndLongerOnesRefused) {
   EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_CSV_DONE});
   EXPECT_EQ(ReadFileBytes(root + "/list.csv"),
             std::string(kHeader) + "D23130042,DS007.MP3,0x0308,6727-5034-4361-7050\r\n");
-  EXPECT_EQ(session.soundRoot, root);
+  EXPECT_EQ(session.config.soundRoot, root);
 
   // A chosen path over 4095 bytes, and an audio folder whose listing pattern
   // ".../D…/DS*.MP3" is.
   dialog.messages.clear();
-  session.soundRoot = "/old/root";
+  session.config.soundRoot = "/old/root";
   Save(root + "/" + std::string(25, 'x') + ".csv");
   const std::string longFolder = "D" + std::string(13, 'y');
   std::filesystem::create_directory(root + "/" + longFolder);
@@ -230,7 +230,7 @@ TEST_F(MakeCsvTest, LongPathsAreUsedWholeAndLongerOnesRefused) {
   EXPECT_EQ(dialog.messages[1].detail, root + "/" + longFolder);
   EXPECT_EQ(ReadFileBytes(root + "/list.csv"), "old bytes");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root), {}), 3);
-  EXPECT_EQ(session.soundRoot, "/old/root");
+  EXPECT_EQ(session.config.soundRoot, "/old/root");
 }
 
 }  // namespace

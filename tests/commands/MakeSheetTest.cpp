@@ -98,7 +98,7 @@ TEST(MakeSheet, LabelsWithoutTheirFontAreRefusedAndASheetWithoutLabelsNeedsNoFon
     dialog.SetCheck(IDC_SHEET_LABEL_AUDIO, labels ? 1 : 0);
     dialog.SetCheck(IDC_SHEET_LABEL_NONE, labels ? 0 : 1);
     Session session;
-    session.labelFont = [] { return static_cast<const LabelFont*>(nullptr); };
+    session.services.labelFont = [] { return static_cast<const LabelFont*>(nullptr); };
     if (labels) {
       EXPECT_EQ(OnMakeSheet(dialog, session), MakeSheetResult::kRefused);
       EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_ERR_SHEET_NO_FONT});

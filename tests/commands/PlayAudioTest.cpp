@@ -27,7 +27,7 @@ class PlayAudioTest : public ::testing::Test {
  protected:
   PlayAudioTest() {
     testing::PlaceTone(root);
-    session.soundRoot = root.Path().string();
+    session.config.soundRoot = root.Path().string();
     dialog.WriteText(IDC_AUDIO_FILE, "D2313002/DS010.MP3");
     dialog.WriteText(IDC_VOLUME, "100");
   }
@@ -35,7 +35,7 @@ class PlayAudioTest : public ::testing::Test {
   // Clicks the play button, lets the playback end and releases the player.
   void PlayThrough() {
     OnPlayAudio(dialog, session);
-    if (session.player) session.player->WaitUntilFinished();
+    if (session.services.player) session.services.player->WaitUntilFinished();
     ReleasePlayer(session);
   }
 
@@ -44,7 +44,7 @@ class PlayAudioTest : public ::testing::Test {
     EXPECT_EQ(dialog.messages[0].id, IDS_ERR_PLAYBACK);
     EXPECT_EQ(dialog.messages[0].style, MessageStyle::kError);
     EXPECT_NE(dialog.messages[0].detail.find(detailPart), std::string::npos) << dialog.messages[0].detail;
-    EXPECT_EQ(session.player, nullptr);
+    EXPECT_EQ(session.services.player, nullptr);
   }
 
   DiskAudio audio;
@@ -95,7 +95,7 @@ TEST_F(PlayAudioTest, FilesThatCannotBePlayedGiveTheErrorMessage) {
     dialog.messages.clear();
     dialog.WriteText(IDC_AUDIO_FILE, text);
     OnPlayAudio(dialog, session);
-    ExpectPlaybackFailure(session.soundRoot + "/" + text);
+    ExpectPlaybackFailure(session.config.soundRoot + "/" + text);
   }
   ::alarm(0);
 }
@@ -112,10 +112,10 @@ TEST_F(PlayAudioTest, TooLongPlayPathIsRefusedAndTheRunningPlayerKept) {
   const std::string deepRoot = testing::PathOfLength(root.Path().string(), kMaxPathBytes - 19, true, "音");
   std::filesystem::create_directory(deepRoot + "/D2313002");
   std::filesystem::copy_file(root / "D2313002/DS010.MP3", deepRoot + "/D2313002/DS010.MP3");
-  session.soundRoot = deepRoot;
+  session.config.soundRoot = deepRoot;
   OnPlayAudio(dialog, session);
   EXPECT_TRUE(dialog.messages.empty());
-  const AudioPlayer* playing = session.player.get();
+  const AudioPlayer* playing = session.services.player.get();
   ASSERT_NE(playing, nullptr);
 
   // One byte more is refused, and the playing file plays on.
@@ -124,45 +124,45 @@ TEST_F(PlayAudioTest, TooLongPlayPathIsRefusedAndTheRunningPlayerKept) {
   ASSERT_EQ(dialog.MessageIds(), std::vector<int>{IDS_ERR_PATH_TOO_LONG});
   EXPECT_EQ(dialog.messages[0].style, MessageStyle::kError);
   EXPECT_EQ(dialog.messages[0].detail, deepRoot + "/D2313002/DS0100.MP3");
-  EXPECT_EQ(session.player.get(), playing);
+  EXPECT_EQ(session.services.player.get(), playing);
 }
 
 TEST_F(PlayAudioTest, EachPlaybackReplacesTheLastPlayer) {
   OnPlayAudio(dialog, session);
-  ASSERT_NE(session.player, nullptr);
+  ASSERT_NE(session.services.player, nullptr);
   // Only one player can exist, so the second start shows the first was released.
   OnPlayAudio(dialog, session);
   EXPECT_TRUE(dialog.messages.empty());
-  ASSERT_NE(session.player, nullptr);
+  ASSERT_NE(session.services.player, nullptr);
   ReleasePlayer(session);
-  EXPECT_EQ(session.player, nullptr);
+  EXPECT_EQ(session.services.player, nullptr);
   ReleasePlayer(session);  // nothing left to release
 }
 
 TEST_F(PlayAudioTest, EmptySoundRootIsTakenFromTheChosenFileTwoLevelsUp) {
-  session.soundRoot.clear();
+  session.config.soundRoot.clear();
   // The chosen file need not exist: it only names the sound root.
   dialog.answers.push_back(FileDialogResult{root / "D2313001/DS005.MP3", false});
   OnPlayAudio(dialog, session);
   EXPECT_EQ(dialog.requests, std::vector{Mp3OpenRequest()});
-  EXPECT_EQ(session.soundRoot, root.Path().string());
+  EXPECT_EQ(session.config.soundRoot, root.Path().string());
   ASSERT_EQ(dialog.reports.size(), 1u);
   EXPECT_EQ(dialog.reports[0], std::make_pair(ReportItem::kSoundRoot, root.Path().string()));
   EXPECT_TRUE(dialog.messages.empty());  // D2313002/DS010.MP3 was played
-  EXPECT_NE(session.player, nullptr);
+  EXPECT_NE(session.services.player, nullptr);
 
   OnPlayAudio(dialog, session);  // now known: not asked again
   EXPECT_EQ(dialog.requests.size(), 1u);
 }
 
 TEST_F(PlayAudioTest, CancelledFileDialogChangesNothing) {
-  session.soundRoot.clear();
+  session.config.soundRoot.clear();
   OnPlayAudio(dialog, session);
   EXPECT_EQ(dialog.requests.size(), 1u);
-  EXPECT_EQ(session.soundRoot, "");
+  EXPECT_EQ(session.config.soundRoot, "");
   EXPECT_TRUE(dialog.messages.empty());
   EXPECT_TRUE(dialog.reports.empty());
-  EXPECT_EQ(session.player, nullptr);
+  EXPECT_EQ(session.services.player, nullptr);
 }
 
 TEST(SoundRootOfChosenFileTest, TwoFoldersUpNeverEmpty) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
+#include <optional>
 #include <string>
 
 #include "res/ResourceIds.h"
@@ -21,14 +23,38 @@ const PrinterProfile kLaser{600, 1, 3, 2};
 
 class PrinterProfilesTest : public ::testing::Test {
  protected:
-  PrinterProfilesTest() { session.settingsPath = folder / "Dotsmith.ini"; }
+  PrinterProfilesTest() { session.config.settingsPath = folder / "Dotsmith.ini"; }
 
-  std::string File() const { return ReadFileBytes(session.settingsPath); }
+  std::string File() const { return ReadFileBytes(session.config.settingsPath); }
 
   TempDir folder;
   FakeDialog dialog;
   Session session;
 };
+
+// The one layout rule that profiles and image creation share: each field at
+// the edges of what it takes, and the first bad field when several are bad.
+TEST(DotLayoutTest, TheFirstUnusableFieldInCheckingOrder) {
+  using F = LayoutField;
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  struct Case {
+    DotLayout layout;
+    std::optional<LayoutField> refused;
+  };
+  const Case cases[] = {
+      {{100, 1, 1, 1}, std::nullopt},  // 100 dpi: a half pitch of 1 pixel
+      {{500, 2, 5, kMax}, std::nullopt},   {{600, 2, 6, 1}, std::nullopt},       {{99, 1, 1, 1}, F::kResolution},
+      {{0, 1, 1, 1}, F::kResolution},      {{-500, 1, 1, 1}, F::kResolution},    {{99, 3, 0, 0}, F::kResolution},
+      {{500, 0, 5, 1}, F::kDotSize},       {{500, 3, 0, 0}, F::kDotSize},        {{500, 2, 0, 1}, F::kKeyDotOffset},
+      {{500, 2, 6, 1}, F::kKeyDotOffset},  {{600, 2, 7, 0}, F::kKeyDotOffset},   {{kMax, 1, kMax, 1}, F::kKeyDotOffset},
+      {{500, 2, 5, 0}, F::kInfoDotOffset}, {{500, 2, 5, -1}, F::kInfoDotOffset},
+  };
+  for (const Case& c : cases) {
+    const DotLayout& l = c.layout;
+    EXPECT_EQ(FirstUnusableField(l), c.refused)
+        << l.resolution << " " << l.dotSize << " " << l.keyDotOffset << " " << l.infoDotOffset;
+  }
+}
 
 TEST_F(PrinterProfilesTest, SavingKeepsEveryOtherByteOfTheFile) {
   struct Case {
@@ -49,10 +75,10 @@ TEST_F(PrinterProfilesTest, SavingKeepsEveryOtherByteOfTheFile) {
        "DOT_SIZE=2\n"},
   };
   for (const Case& c : cases) {
-    std::filesystem::remove(session.settingsPath);
-    if (!c.before.empty()) WriteFileBytes(session.settingsPath, c.before);
+    std::filesystem::remove(session.config.settingsPath);
+    if (!c.before.empty()) WriteFileBytes(session.config.settingsPath, c.before);
     dialog.messages.clear();
-    EXPECT_TRUE(SavePrinterProfile(dialog, session, "  Laser ", kLaser)) << c.name;
+    EXPECT_TRUE(SavePrinterProfile(dialog, session.config, "  Laser ", kLaser)) << c.name;
     EXPECT_EQ(File(), c.after) << c.name;
     ASSERT_EQ(dialog.messages.size(), 1u);
     EXPECT_EQ(dialog.messages[0].id, IDS_PROFILE_SAVED);
@@ -62,13 +88,13 @@ TEST_F(PrinterProfilesTest, SavingKeepsEveryOtherByteOfTheFile) {
 }
 
 TEST_F(PrinterProfilesTest, ASavedProfileIsListedAndAppliesToTheLayoutFieldsOnly) {
-  WriteFileBytes(session.settingsPath,
+  WriteFileBytes(session.config.settingsPath,
                  "[PRINTER:Ink]\nRESOULUTION=1200\nDOT_SIZE=2\nKEYDOT_OFFSET=9\nINFODOT_OFFSET=4\n"
                  // Listed once however often its section opens; no name is no profile.
                  "[PRINTER:]\n[printer:INK]\n");
-  ASSERT_TRUE(SavePrinterProfile(dialog, session, "Laser", kLaser));
+  ASSERT_TRUE(SavePrinterProfile(dialog, session.config, "Laser", kLaser));
   IniProfile settings;
-  settings.Load(session.settingsPath);
+  settings.Load(session.config.settingsPath);
   EXPECT_EQ(PrinterProfileNames(settings), (std::vector<std::string>{"Ink", "Laser"}));
 
   dialog.WriteText(IDC_CODE_COUNT, "7");
@@ -79,18 +105,18 @@ TEST_F(PrinterProfilesTest, ASavedProfileIsListedAndAppliesToTheLayoutFieldsOnly
   expected.checks[IDC_DOT_1X1] = 1;
   expected.checks[IDC_DOT_2X2] = 0;
   // Names match without regard to letter case, as section names do.
-  EXPECT_TRUE(ApplyPrinterProfile(dialog, session, "laser"));
+  EXPECT_TRUE(ApplyPrinterProfile(dialog, session.config, "laser"));
   EXPECT_EQ(dialog.Take(), expected);
-  EXPECT_TRUE(ApplyPrinterProfile(dialog, session, "Ink"));
+  EXPECT_TRUE(ApplyPrinterProfile(dialog, session.config, "Ink"));
   EXPECT_EQ(dialog.ReadText(IDC_RESOLUTION), "1200");
   EXPECT_EQ(dialog.GetCheck(IDC_DOT_2X2), 1);
 }
 
 TEST_F(PrinterProfilesTest, ValuesAreReadAsTheMainSectionsReadThem) {
   // Leading decimal digits, a sign, blanks and quotes, as for every integer key.
-  WriteFileBytes(session.settingsPath,
+  WriteFileBytes(session.config.settingsPath,
                  "[PRINTER:p]\nRESOULUTION=600dpi\nDOT_SIZE=\"1\"\nKEYDOT_OFFSET= +3 \nINFODOT_OFFSET=2.5\n");
-  EXPECT_TRUE(ApplyPrinterProfile(dialog, session, "p"));
+  EXPECT_TRUE(ApplyPrinterProfile(dialog, session.config, "p"));
   EXPECT_EQ(dialog.ReadText(IDC_RESOLUTION), "600");
   EXPECT_EQ(dialog.GetCheck(IDC_DOT_1X1), 1);
   EXPECT_EQ(dialog.ReadText(IDC_KEYDOT_OFFSET), "3");
@@ -126,10 +152,10 @@ TEST_F(PrinterProfilesTest, AnUnknownOrUnusableProfileChangesNoField) {
       {"[PRINTER:p]\nINFODOT_OFFSET=\n" + good, "p", IDS_ERR_PROFILE_VALUE, "[PRINTER:p] INFODOT_OFFSET="},
   };
   for (const Case& c : cases) {
-    WriteFileBytes(session.settingsPath, c.file);
+    WriteFileBytes(session.config.settingsPath, c.file);
     FakeDialog fresh;
     const ControlTable::Snapshot before = fresh.Take();
-    const bool applied = ApplyPrinterProfile(fresh, session, c.name);
+    const bool applied = ApplyPrinterProfile(fresh, session.config, c.name);
     EXPECT_EQ(applied, c.message == 0) << c.file;
     if (c.message == 0) continue;
     EXPECT_EQ(fresh.Take(), before) << c.file;
@@ -143,7 +169,7 @@ TEST_F(PrinterProfilesTest, AnUnknownOrUnusableProfileChangesNoField) {
 
 TEST_F(PrinterProfilesTest, ARefusedSaveLeavesTheFileAsItWas) {
   const std::string file = "[GRID]\r\nDOT_SIZE=1\r\n";
-  WriteFileBytes(session.settingsPath, file);
+  WriteFileBytes(session.config.settingsPath, file);
   struct Case {
     std::string name;
     PrinterProfile profile;
@@ -159,30 +185,30 @@ TEST_F(PrinterProfilesTest, ARefusedSaveLeavesTheFileAsItWas) {
   };
   for (const Case& c : cases) {
     dialog.messages.clear();
-    EXPECT_FALSE(SavePrinterProfile(dialog, session, c.name, c.profile)) << c.name;
+    EXPECT_FALSE(SavePrinterProfile(dialog, session.config, c.name, c.profile)) << c.name;
     EXPECT_EQ(dialog.MessageIds(), std::vector<int>{c.message}) << c.name;
     EXPECT_EQ(File(), file);
   }
   // A settings path that is a folder cannot be read: nothing is put there.
   Session folderSession;
-  folderSession.settingsPath = folder / "folder.ini";
-  std::filesystem::create_directory(folderSession.settingsPath);
+  folderSession.config.settingsPath = folder / "folder.ini";
+  std::filesystem::create_directory(folderSession.config.settingsPath);
   dialog.messages.clear();
-  EXPECT_FALSE(SavePrinterProfile(dialog, folderSession, "Laser", kLaser));
+  EXPECT_FALSE(SavePrinterProfile(dialog, folderSession.config, "Laser", kLaser));
   EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_ERR_PROFILE_SAVE});
-  EXPECT_TRUE(std::filesystem::is_empty(folderSession.settingsPath));
+  EXPECT_TRUE(std::filesystem::is_empty(folderSession.config.settingsPath));
   EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"Dotsmith.ini", "folder.ini"}));
   // A file that could be written but is too large to be read back is not
   // replaced by the profile alone: it keeps its size and its bytes.
   Session largeSession;
-  largeSession.settingsPath = folder / "large.ini";
-  WriteFileBytes(largeSession.settingsPath, file);
-  std::filesystem::resize_file(largeSession.settingsPath, kMaxProfileFileSize + 1);  // sparse: no disk taken
+  largeSession.config.settingsPath = folder / "large.ini";
+  WriteFileBytes(largeSession.config.settingsPath, file);
+  std::filesystem::resize_file(largeSession.config.settingsPath, kMaxProfileFileSize + 1);  // sparse: no disk taken
   dialog.messages.clear();
-  EXPECT_FALSE(SavePrinterProfile(dialog, largeSession, "Laser", kLaser));
+  EXPECT_FALSE(SavePrinterProfile(dialog, largeSession.config, "Laser", kLaser));
   EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_ERR_PROFILE_SAVE});
-  EXPECT_EQ(std::filesystem::file_size(largeSession.settingsPath), kMaxProfileFileSize + 1);
-  const std::string kept = ReadFileBytes(largeSession.settingsPath);
+  EXPECT_EQ(std::filesystem::file_size(largeSession.config.settingsPath), kMaxProfileFileSize + 1);
+  const std::string kept = ReadFileBytes(largeSession.config.settingsPath);
   EXPECT_EQ(kept.substr(0, file.size()), file);
   EXPECT_EQ(kept.find_first_not_of('\0', file.size()), std::string::npos);
 }

@@ -32,7 +32,7 @@ class ReadImageTest : public ::testing::Test {
   ReadImageTest() {
     dialog.WriteText(IDC_OUTPUT_FOLDER, dir.Path().string());
     dialog.SetCheck(IDC_DRAW_NUMBER, 0);
-    session.reader = &reader;
+    session.services.reader = &reader;
   }
   // Writes the initial digits' image as image creation does; returns its path.
   std::string WriteImage() {
@@ -184,7 +184,7 @@ TEST_F(ReadImageTest, TheMenuEntryAsksForAnImageAndACancelChangesNothing) {
 }
 
 TEST_F(ReadImageTest, CreationReadsTheImageBackWhenAsked) {
-  session.verifyAfterWrite = true;
+  session.config.verifyAfterWrite = true;
   // Read as written: the success message as always.
   reader.outcomes = {Found({Reading(kInitial, 16)})};
   EXPECT_EQ(OnCreateImage(dialog, session), CreateImageResult::kWritten);
@@ -214,13 +214,14 @@ TEST_F(ReadImageTest, CreationReadsTheImageBackWhenAsked) {
 
   // In a batch, a mismatch ends it as a failed write does.
   dialog.messages.clear();
-  session.batchMode = true;
+  BatchRun batch;
   reader.outcomes = {Found({Reading(kOther, 16)})};
-  OnCreateImage(dialog, session);
-  EXPECT_FALSE(session.batchMode);
+  const BatchImageResult misread = CreateBatchImage(dialog, session, batch);
+  EXPECT_EQ(misread.image, CreateImageResult::kWritten);
+  EXPECT_EQ(misread.next, BatchStep::kStop);
 
   // Off, nothing is read back.
-  session.verifyAfterWrite = false;
+  session.config.verifyAfterWrite = false;
   reader.seen.clear();
   OnCreateImage(dialog, session);
   EXPECT_TRUE(reader.seen.empty());
@@ -262,7 +263,7 @@ TEST_F(ReadImageTest, ASheetReadsBackWhenEveryCodeReadsOnItsPage) {
     SCOPED_TRACE(c.name);
     dialog.messages.clear();
     reader.outcomes = c.outcomes;
-    EXPECT_EQ(VerifyWrittenSheet(dialog, session, c.files, written), c.detail.empty());
+    EXPECT_EQ(VerifyWrittenSheet(dialog, session.services, c.files, written), c.detail.empty());
     if (c.detail.empty()) {
       EXPECT_TRUE(dialog.messages.empty());
     } else {
@@ -303,7 +304,7 @@ TEST_F(ReadImageTest, ASheetThatReadsBackBadlyNamesAtMostTwentyCodes) {
   WriteFileBytes(pdf, testing::GrayPdf({blank}, 600, 0));
   const std::vector<WrittenCode> written(25, WrittenCode{kOther, 1});
   reader.outcomes = {Found({Reading(kInitial, 9)})};
-  EXPECT_FALSE(VerifyWrittenSheet(dialog, session, {pdf}, written));
+  EXPECT_FALSE(VerifyWrittenSheet(dialog, session.services, {pdf}, written));
   ASSERT_EQ(dialog.MessageIds(), std::vector<int>{IDS_ERR_VERIFY_MISMATCH});
   std::string expected;
   for (int i = 0; i < 20; ++i) expected += "page 1: " + FormatCodeString(kOther) + " not read\n";

@@ -7,9 +7,11 @@
 #include <filesystem>
 
 #include "commands/CreateImage.h"
+#include "commands/ScanReader.h"
 #include "platform/Paths.h"
 #include "res/ResourceIds.h"
 #include "tests/commands/FakeDialog.h"
+#include "tests/support/FakeReader.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Unprivileged.h"
 
@@ -38,7 +40,7 @@ class SelectFileTest : public ::testing::Test {
     std::filesystem::create_directory(out);
     dialog.WriteText(IDC_OUTPUT_FOLDER, out);
     dialog.SetCheck(IDC_DRAW_NUMBER, 0);  // the font has tests of its own
-    session.soundRoot = "/old/root";
+    session.config.soundRoot = "/old/root";
   }
 
   // A folder of the sound root holding empty files of these names.
@@ -63,13 +65,12 @@ class SelectFileTest : public ::testing::Test {
 
   // Nothing of the dialog or the session has changed since the fixture was built.
   void ExpectUnchanged() {
-    EXPECT_EQ(session.soundRoot, "/old/root");
+    EXPECT_EQ(session.config.soundRoot, "/old/root");
     EXPECT_EQ(CellRows(dialog), "2003 0311 3032 230");
     EXPECT_EQ(dialog.ReadText(IDC_AUDIO_FILE), "");
     EXPECT_EQ(dialog.ReadText(IDC_BLE_CODE), "");
     EXPECT_FALSE(dialog.IsEnabled(IDC_PLAY_AUDIO));
     EXPECT_TRUE(dialog.reports.empty());
-    EXPECT_FALSE(session.batchMode);
   }
 
   TempDir dir;
@@ -84,7 +85,7 @@ TEST_F(SelectFileTest, SingleModeWritesTheCodeOfTheChosenFile) {
 
   EXPECT_EQ(dialog.requests, std::vector{Mp3OpenRequest("フォルダーに含まれるすべての音声のドットコードを作成する")});
 
-  EXPECT_EQ(session.soundRoot, dir / "Sounds");
+  EXPECT_EQ(session.config.soundRoot, dir / "Sounds");
   ASSERT_EQ(dialog.reports.size(), 1u);
   EXPECT_EQ(dialog.reports[0], std::make_pair(ReportItem::kSoundRoot, dir / "Sounds"));
   EXPECT_EQ(dialog.ReadText(IDC_BLE_CODE), "0x0308");
@@ -114,7 +115,7 @@ TEST_F(SelectFileTest, SingleModeBleCodeAndNamesAsChosen) {
     Choose(dir / c.path, false);
     EXPECT_EQ(dialog.ReadText(IDC_BLE_CODE), c.bleCode) << c.path;
     EXPECT_EQ(dialog.ReadText(IDC_AUDIO_FILE), c.audioFile) << c.path;
-    EXPECT_EQ(session.soundRoot, dir / "S");
+    EXPECT_EQ(session.config.soundRoot, dir / "S");
   }
   EXPECT_TRUE(dialog.messages.empty());
 }
@@ -135,7 +136,7 @@ TEST_F(SelectFileTest, SoundRootOfShortAndRelativePaths) {
   };
   for (const Case& c : cases) {
     Choose(c.path, false);
-    EXPECT_EQ(session.soundRoot, c.soundRoot) << c.path;
+    EXPECT_EQ(session.config.soundRoot, c.soundRoot) << c.path;
     EXPECT_EQ(dialog.ReadText(IDC_AUDIO_FILE), c.audioFile) << c.path;
   }
 }
@@ -181,7 +182,7 @@ TEST_F(SelectFileTest, LongPathsAreTakenWhole) {
   const std::string folder = soundRoot + "/D23130042";
   testing::MakeEmptyFiles({"DS007.MP3", "DS008.MP3"}, folder);
   Choose(folder + "/DS007.MP3", false);
-  EXPECT_EQ(session.soundRoot, soundRoot);
+  EXPECT_EQ(session.config.soundRoot, soundRoot);
   EXPECT_EQ(dialog.ReadText(IDC_AUDIO_FILE), "D23130042/DS007.MP3");
   EXPECT_TRUE(dialog.MessageIds().empty());
 
@@ -198,8 +199,7 @@ TEST_F(SelectFileTest, BatchMakesTheImageOfEveryAudioFileOfTheFolder) {
   EXPECT_EQ(Images(), (std::vector<std::string>{"DS001.bmp", "DS002.bmp", "DS003.bmp"}));
   EXPECT_EQ(dialog.MessageIds(), (std::vector<int>{IDS_NAME_SCHEME_NOTICE, IDS_OUTPUT_DONE}));
   EXPECT_EQ(dialog.messages[0].detail, "X.MP3: DSで始まらないため除外しました");
-  EXPECT_FALSE(session.batchMode);
-  EXPECT_EQ(session.soundRoot, dir / "Sounds");
+  EXPECT_EQ(session.config.soundRoot, dir / "Sounds");
   // The dialog shows the last file's code, as image creation wrote it.
   EXPECT_EQ(dialog.ReadText(IDC_AUDIO_FILE), "D23130042/DS003.MP3");
   EXPECT_EQ(dialog.ReadText(IDC_BLE_CODE), "0x0304");
@@ -230,7 +230,6 @@ TEST_F(SelectFileTest, BatchShowsItsProgressAndACancelKeepsOnlyWholeImages) {
   EXPECT_EQ(ReadFileBytes(out + "/DS001.bmp"), first);
   EXPECT_TRUE(dialog.messages.empty());
   EXPECT_EQ(dialog.progress, (std::vector<std::string>{step, "end", step, "0%", "33%", "end"}));
-  EXPECT_FALSE(session.batchMode);
 }
 
 TEST_F(SelectFileTest, BatchStopsAtTheFirstImageThatCannotBeWritten) {
@@ -240,7 +239,6 @@ TEST_F(SelectFileTest, BatchStopsAtTheFirstImageThatCannotBeWritten) {
 
   EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_ERR_OPEN_OUTPUT});
   EXPECT_EQ(dialog.reports.size(), 1u);  // the sound root; the image that failed is not named
-  EXPECT_FALSE(session.batchMode);
   EXPECT_TRUE(dialog.IsEnabled(IDC_PLAY_AUDIO));
 }
 
@@ -251,7 +249,6 @@ TEST_F(SelectFileTest, BatchEndsAtARefusalOfTheFields) {
 
   EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_ERR_KEYDOT_RANGE});
   EXPECT_TRUE(Images().empty());
-  EXPECT_FALSE(session.batchMode);
   EXPECT_TRUE(dialog.IsEnabled(IDC_PLAY_AUDIO));
 }
 
@@ -264,7 +261,6 @@ TEST_F(SelectFileTest, BatchSkipsFileNumbersTheCodeCannotCarryAndNamesThem) {
   EXPECT_EQ(dialog.messages[1].detail, "DS-1.MP3: ファイル番号 -1 として読みました");
   EXPECT_EQ(dialog.messages[0].detail, "DS-1.MP3\nDS200.MP3");
   EXPECT_EQ(dialog.messages[0].style, MessageStyle::kWarning);
-  EXPECT_FALSE(session.batchMode);
 
   // A folder of such files alone makes no image, so it claims no success.
   dialog.messages.clear();
@@ -298,9 +294,8 @@ TEST_F(SelectFileTest, BatchOverAFolderWithoutAudioFilesSaysSo) {
     EXPECT_EQ(dialog.messages[0].detail, folder);
     EXPECT_EQ(CellRows(dialog), "2003 0311 3032 230");
     EXPECT_TRUE(Images().empty());
-    EXPECT_EQ(session.soundRoot, dir / "Sounds");
+    EXPECT_EQ(session.config.soundRoot, dir / "Sounds");
     EXPECT_TRUE(dialog.IsEnabled(IDC_PLAY_AUDIO));
-    EXPECT_FALSE(session.batchMode);
   }
 }
 
@@ -346,7 +341,7 @@ TEST_F(SelectFileTest, BatchAsksBeforeReplacingImagesOfAnotherFolder) {
   dialog.messages.clear();
   dialog.reports.clear();
   const auto before = dialog.Take();
-  session.soundRoot = "/old/root";
+  session.config.soundRoot = "/old/root";
   Choose(dir / "Sounds/D23130043/DS001.MP3", true);
   ASSERT_EQ(dialog.questions.size(), 1u);
   EXPECT_EQ(dialog.questions[0].id, IDS_ASK_REPLACE_IMAGES);
@@ -354,7 +349,7 @@ TEST_F(SelectFileTest, BatchAsksBeforeReplacingImagesOfAnotherFolder) {
   EXPECT_TRUE(dialog.messages.empty());
   EXPECT_TRUE(dialog.reports.empty());
   EXPECT_TRUE(dialog.Take() == before);
-  EXPECT_EQ(session.soundRoot, "/old/root");
+  EXPECT_EQ(session.config.soundRoot, "/old/root");
   EXPECT_EQ(Images(), (std::vector<std::string>{"DS001.bmp", "DS002.bmp", "DS003.bmp"}));
   EXPECT_EQ(testing::ReadFileBytes(out + "/DS001.bmp"), first);
 
@@ -365,7 +360,7 @@ TEST_F(SelectFileTest, BatchAsksBeforeReplacingImagesOfAnotherFolder) {
   EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_OUTPUT_DONE});
   EXPECT_EQ(Images(), (std::vector<std::string>{"DS001.bmp", "DS002.bmp", "DS003.bmp", "DS004.bmp"}));
   EXPECT_NE(testing::ReadFileBytes(out + "/DS001.bmp"), first);
-  EXPECT_EQ(session.soundRoot, dir / "Sounds");
+  EXPECT_EQ(session.config.soundRoot, dir / "Sounds");
 }
 
 // In the other formats, files are compared as bitmaps are: the same batch
@@ -377,7 +372,7 @@ TEST_F(SelectFileTest, BatchInAnotherFormatReplacesItsOwnFilesAndAsksAboutOthers
   dialog.WriteText(IDC_CODE_COUNT, "2");
   for (const char* name : {"png", "pdf"}) {
     SCOPED_TRACE(name);
-    session.imageFormat = FindImageFormat(name);
+    session.config.imageFormat = FindImageFormat(name);
     const std::string first = out + "/DS001." + name;
     dialog.questions.clear();
     Choose(dir / "Sounds/D23130042/DS001.MP3", true);
@@ -444,9 +439,71 @@ TEST_F(SelectFileTest, BatchShowsTheUnreadableOffsetNoticeOnce) {
   Choose(dir / "Sounds/D23130042/DS001.MP3", true);
   EXPECT_EQ(dialog.MessageIds(), (std::vector<int>{IDS_WARN_INFODOT_UNREADABLE, IDS_OUTPUT_DONE}));
   EXPECT_EQ(Images().size(), 3u);
-  // The next run of its own says it again.
+  // The next run of its own says it again, and so does the next batch, once.
   OnCreateImage(dialog, session);
   EXPECT_EQ(dialog.MessageIds().size(), 4u);
+  dialog.messages.clear();
+  Choose(dir / "Sounds/D23130042/DS001.MP3", true);
+  EXPECT_EQ(dialog.MessageIds(), (std::vector<int>{IDS_WARN_INFODOT_UNREADABLE, IDS_OUTPUT_DONE}));
+}
+
+// Reads the first `truthful` pages with the code reader, and every later one
+// as a code that no image of the tests holds.
+class MisreadsAfter : public PageReader {
+ public:
+  explicit MisreadsAfter(int truthful) : truthful_(truthful) {}
+  ReadOutcome ReadCode(const GrayImage& page) const override {
+    return truthful_-- > 0 ? ScanCodeReader().ReadCode(page) : Misread();
+  }
+  ReadOutcome ReadAllCodes(const GrayImage& page) const override {
+    return truthful_-- > 0 ? ScanCodeReader().ReadAllCodes(page) : Misread();
+  }
+
+ private:
+  static ReadOutcome Misread() {
+    return testing::Found({testing::Reading(BuildCellValues({3, 2, 2, 3, 3, 0, 1, 0, 1, 1, 3, 2, 3, 2, 0, 0}, 0), 16)});
+  }
+  mutable int truthful_;
+};
+
+// The image that stops a batch ends it there: the images before it stay as
+// they were made, none after it is written, and no success is claimed.
+TEST_F(SelectFileTest, BatchEndsAtTheImageThatStopsIt) {
+  AudioFolder("D23130042", {"DS001.MP3", "DS002.MP3", "DS003.MP3"});
+  Choose(dir / "Sounds/D23130042/DS001.MP3", true);
+  const std::string first = ReadFileBytes(out + "/DS001.bmp");
+  const MisreadsAfter reader(1);
+
+  struct Case {
+    const char* name;
+    int message;
+    std::vector<std::string> images;
+  };
+  const Case cases[] = {
+      // A folder in the second image's place: its write fails.
+      {"not written", IDS_ERR_OPEN_OUTPUT, {"DS001.bmp", "DS002.bmp"}},
+      // The second image is written but reads back as another code.
+      {"read back as another code", IDS_ERR_VERIFY_MISMATCH, {"DS001.bmp", "DS002.bmp"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(out);
+    std::filesystem::create_directory(out);
+    if (c.message == IDS_ERR_OPEN_OUTPUT) {
+      std::filesystem::create_directory(out + "/DS002.bmp");
+      dialog.replies.push_back(true);  // the folder is taken for an image of another code
+    } else {
+      session.config.verifyAfterWrite = true;
+      session.services.reader = &reader;
+    }
+    dialog.messages.clear();
+    Choose(dir / "Sounds/D23130042/DS001.MP3", true);
+    EXPECT_EQ(dialog.MessageIds(), std::vector<int>{c.message});
+    EXPECT_EQ(Images(), c.images);
+    EXPECT_EQ(ReadFileBytes(out + "/DS001.bmp"), first);
+    // The dialog shows the code of the image that stopped the batch.
+    EXPECT_EQ(dialog.ReadText(IDC_AUDIO_FILE), "D23130042/DS002.MP3");
+  }
 }
 
 }  // namespace

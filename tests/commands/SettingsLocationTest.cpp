@@ -138,56 +138,56 @@ TEST(SettingsLocationTest, TheProcessFindsItsPathOnceAndHonoursTheOverride) {
     // build folder lies under /usr, where nothing is written).
     const std::filesystem::path executable = std::filesystem::canonical("/proc/self/exe");
     Session session;
-    LoadSettings(dialog, session);
+    LoadSettings(dialog, session.config);
     if (!executable.string().starts_with("/usr/")) {
-      EXPECT_EQ(session.settingsPath, (executable.parent_path() / "Dotsmith.ini").string());
-      EXPECT_FALSE(session.createSettingsFolder);
+      EXPECT_EQ(session.config.settingsPath, (executable.parent_path() / "Dotsmith.ini").string());
+      EXPECT_FALSE(session.config.createSettingsFolder);
     }
   }
   TempDir folder;
   ScopedEnvironment set("DOTSMITH_SETTINGS", (folder / "named.ini").c_str());
   WriteFileBytes(folder / "named.ini", "[GRID]\nGRD_SIZE=7\n");
   Session session;
-  EXPECT_EQ(LoadSettings(dialog, session), ProfileLoad::kRead);
-  EXPECT_EQ(session.settingsPath, folder / "named.ini");
+  EXPECT_EQ(LoadSettings(dialog, session.config), ProfileLoad::kRead);
+  EXPECT_EQ(session.config.settingsPath, folder / "named.ini");
   EXPECT_EQ(dialog.ReadText(IDC_CODE_COUNT), "7");
   // A path already known is kept.
   Session given;
-  given.settingsPath = "/no/such/folder/Dotsmith.ini";
-  EXPECT_EQ(LoadSettings(dialog, given), ProfileLoad::kMissing);
-  EXPECT_EQ(given.settingsPath, "/no/such/folder/Dotsmith.ini");
+  given.config.settingsPath = "/no/such/folder/Dotsmith.ini";
+  EXPECT_EQ(LoadSettings(dialog, given.config), ProfileLoad::kMissing);
+  EXPECT_EQ(given.config.settingsPath, "/no/such/folder/Dotsmith.ini");
 }
 
 TEST(SettingsLocationTest, SavingMakesThePerUserFolderOnlyWhenAsked) {
   TempDir home;
   FakeDialog dialog;
   Session session;
-  session.settingsPath = home / "cfg/dotsmith/Dotsmith.ini";
-  LoadSettings(dialog, session);
+  session.config.settingsPath = home / "cfg/dotsmith/Dotsmith.ini";
+  LoadSettings(dialog, session.config);
   EXPECT_TRUE(home.Entries().empty()) << "loading made a folder";
 
   // Other folders are never made.
-  EXPECT_FALSE(SaveSettings(dialog, session));
+  EXPECT_FALSE(SaveSettings(dialog, session.config));
   EXPECT_TRUE(home.Entries().empty());
 
-  session.createSettingsFolder = true;
-  ASSERT_TRUE(SaveSettings(dialog, session));
-  EXPECT_NE(ReadFileBytes(session.settingsPath).find("GRD_SIZE=16"), std::string::npos);
+  session.config.createSettingsFolder = true;
+  ASSERT_TRUE(SaveSettings(dialog, session.config));
+  EXPECT_NE(ReadFileBytes(session.config.settingsPath).find("GRD_SIZE=16"), std::string::npos);
   for (const std::string& folder : {home / "cfg", home / "cfg/dotsmith"}) {
     struct stat status {};
     ASSERT_EQ(::stat(folder.c_str(), &status), 0) << folder;
     EXPECT_EQ(status.st_mode & 0777, 0700u) << folder;
   }
   // A second save finds the folder there.
-  EXPECT_TRUE(SaveSettings(dialog, session));
+  EXPECT_TRUE(SaveSettings(dialog, session.config));
 
   // A printer profile saved before the dialog ever closed makes it too.
   TempDir fresh;
   Session first;
-  first.settingsPath = fresh / "cfg/dotsmith/Dotsmith.ini";
-  first.createSettingsFolder = true;
-  ASSERT_TRUE(SavePrinterProfile(dialog, first, "laser", {600, 1, 3, 2}));
-  EXPECT_NE(ReadFileBytes(first.settingsPath).find("[PRINTER:laser]"), std::string::npos);
+  first.config.settingsPath = fresh / "cfg/dotsmith/Dotsmith.ini";
+  first.config.createSettingsFolder = true;
+  ASSERT_TRUE(SavePrinterProfile(dialog, first.config, "laser", {600, 1, 3, 2}));
+  EXPECT_NE(ReadFileBytes(first.config.settingsPath).find("[PRINTER:laser]"), std::string::npos);
   struct stat made {};
   ASSERT_EQ(::stat((fresh / "cfg/dotsmith").c_str(), &made), 0);
   EXPECT_EQ(made.st_mode & 0777, 0700u);
@@ -196,9 +196,9 @@ TEST(SettingsLocationTest, SavingMakesThePerUserFolderOnlyWhenAsked) {
   TempDir blocked;
   WriteFileBytes(blocked / "cfg", "not a folder");
   Session inTheWay;
-  inTheWay.settingsPath = blocked / "cfg/dotsmith/Dotsmith.ini";
-  inTheWay.createSettingsFolder = true;
-  EXPECT_FALSE(SaveSettings(dialog, inTheWay));
+  inTheWay.config.settingsPath = blocked / "cfg/dotsmith/Dotsmith.ini";
+  inTheWay.config.createSettingsFolder = true;
+  EXPECT_FALSE(SaveSettings(dialog, inTheWay.config));
   EXPECT_EQ(blocked.Entries(), std::vector<std::string>{"cfg"});
   EXPECT_EQ(ReadFileBytes(blocked / "cfg"), "not a folder");
 }

@@ -31,7 +31,7 @@ std::string Fields(DialogServices& dialog, const Session& session) {
   std::string text;
   for (const int id : kEdits) text += dialog.ReadText(id) + "|";
   for (const int id : kBoxes) text += std::to_string(dialog.GetCheck(id)) + (id == kBoxes[5] ? "|" : " ");
-  return text + session.soundRoot;
+  return text + session.config.soundRoot;
 }
 
 // The first start's file, as closing the dialog writes it: the keys in the
@@ -58,14 +58,14 @@ const std::string kFirstStartFile =
 class SettingsTest : public ::testing::Test {
  protected:
   SettingsTest() {
-    session.settingsPath = folder / "Dotsmith.ini";
+    session.config.settingsPath = folder / "Dotsmith.ini";
     // Values that no load leaves in place, so that every field it misses shows.
     for (const int id : kEdits) dialog.WriteText(id, "stale");
     for (const int id : kBoxes) dialog.SetCheck(id, 7);
-    session.soundRoot = "stale";
+    session.config.soundRoot = "stale";
   }
 
-  std::string File() const { return ReadFileBytes(session.settingsPath); }
+  std::string File() const { return ReadFileBytes(session.config.settingsPath); }
 
   TempDir folder;
   FakeDialog dialog;
@@ -73,17 +73,17 @@ class SettingsTest : public ::testing::Test {
 };
 
 TEST_F(SettingsTest, FirstStartShowsTheDefaultsAndCloseWritesAllThirteenKeys) {
-  EXPECT_EQ(LoadSettings(dialog, session), ProfileLoad::kMissing);
+  EXPECT_EQ(LoadSettings(dialog, session.config), ProfileLoad::kMissing);
   EXPECT_TRUE(folder.Entries().empty()) << "loading created a file";
   EXPECT_EQ(Fields(dialog, session), ".|16|500|2|2|100|1 0 1 1 1 1|");
 
-  EXPECT_TRUE(SaveSettings(dialog, session));
+  EXPECT_TRUE(SaveSettings(dialog, session.config));
   EXPECT_EQ(File(), kFirstStartFile);
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"Dotsmith.ini"});
 }
 
 TEST_F(SettingsTest, EditsAreStoredAsTypedAndReadBackAsNumbers) {
-  LoadSettings(dialog, session);
+  LoadSettings(dialog, session.config);
   // Paths are kept whole, up to the longest the system allows and beyond.
   const std::string folderPath = "/" + std::string(4200, 'o');
   dialog.WriteText(IDC_OUTPUT_FOLDER, folderPath);
@@ -99,9 +99,9 @@ TEST_F(SettingsTest, EditsAreStoredAsTypedAndReadBackAsNumbers) {
   dialog.SetCheck(IDC_NAME_BY_AUDIO, 0);
   std::string soundRoot = "/music";
   while (soundRoot.size() + 4 <= kMaxPathBytes) soundRoot += "/音";  // 4 bytes each
-  session.soundRoot = soundRoot;
-  session.verifyAfterWrite = true;
-  ASSERT_TRUE(SaveSettings(dialog, session));
+  session.config.soundRoot = soundRoot;
+  session.config.verifyAfterWrite = true;
+  ASSERT_TRUE(SaveSettings(dialog, session.config));
   EXPECT_EQ(File(), "[SOUND]\nROOT_PATH=" + soundRoot +
                         "\n"
                         "[OUTPUT]\nFOLDER_PATH=" +
@@ -112,24 +112,25 @@ TEST_F(SettingsTest, EditsAreStoredAsTypedAndReadBackAsNumbers) {
 
   FakeDialog next;
   Session nextSession;
-  nextSession.settingsPath = session.settingsPath;
-  EXPECT_EQ(LoadSettings(next, nextSession), ProfileLoad::kRead);
+  nextSession.config.settingsPath = session.config.settingsPath;
+  EXPECT_EQ(LoadSettings(next, nextSession.config), ProfileLoad::kRead);
   EXPECT_EQ(Fields(next, nextSession), folderPath + "|-3|1234567|0|4|0|0 1 0 0 1 0|" + soundRoot);
-  EXPECT_TRUE(nextSession.verifyAfterWrite);
+  EXPECT_TRUE(nextSession.config.verifyAfterWrite);
 }
 
 TEST_F(SettingsTest, OddValuesShowAsTheyAreAndAreWrittenBackAsFlags) {
   // DOT_SIZE 3 selects neither button; a flag of 5 is handed to its box.
-  WriteFileBytes(session.settingsPath, "[grid]\nDot_Size=3\ncalc_sum=0\n[OUTPUT]\nLINE=5\n[SOUND]\nROOT_PATH=\n");
-  ASSERT_EQ(LoadSettings(dialog, session), ProfileLoad::kRead);
+  WriteFileBytes(session.config.settingsPath,
+                 "[grid]\nDot_Size=3\ncalc_sum=0\n[OUTPUT]\nLINE=5\n[SOUND]\nROOT_PATH=\n");
+  ASSERT_EQ(LoadSettings(dialog, session.config), ProfileLoad::kRead);
   EXPECT_EQ(dialog.GetCheck(IDC_DOT_1X1), 0);
   EXPECT_EQ(dialog.GetCheck(IDC_DOT_2X2), 0);
   EXPECT_EQ(dialog.GetCheck(IDC_CALC_CHECKSUM), 0);
   EXPECT_EQ(dialog.GetCheck(IDC_DRAW_FRAME), 5);
   EXPECT_EQ(dialog.ReadText(IDC_OUTPUT_FOLDER), ".");
-  EXPECT_EQ(session.soundRoot, "");
+  EXPECT_EQ(session.config.soundRoot, "");
 
-  ASSERT_TRUE(SaveSettings(dialog, session));
+  ASSERT_TRUE(SaveSettings(dialog, session.config));
   IniProfile saved(File());
   EXPECT_EQ(saved.ReadString("GRID", "DOT_SIZE", ""), "1");
   EXPECT_EQ(saved.ReadString("GRID", "CALC_SUM", ""), "0");
@@ -146,11 +147,11 @@ TEST_F(SettingsTest, SaveKeepsTheFilesOtherLines) {
       "\r\n"
       "[OTHER]\r\n"
       "X=1\r\n";
-  WriteFileBytes(session.settingsPath, before);
-  LoadSettings(dialog, session);
+  WriteFileBytes(session.config.settingsPath, before);
+  LoadSettings(dialog, session.config);
   EXPECT_EQ(dialog.ReadText(IDC_OUTPUT_FOLDER), "/old/out");
   dialog.WriteText(IDC_OUTPUT_FOLDER, "/new/out");
-  ASSERT_TRUE(SaveSettings(dialog, session));
+  ASSERT_TRUE(SaveSettings(dialog, session.config));
   EXPECT_EQ(File(),
             "; Dotsmith settings\r\n"
             "[OUTPUT]\r\n"
@@ -166,11 +167,11 @@ TEST_F(SettingsTest, SaveKeepsTheFilesOtherLines) {
 }
 
 TEST_F(SettingsTest, ALineBreakInAPathCannotAddKeys) {
-  WriteFileBytes(session.settingsPath, "[SOUND]\nROOT_PATH=/old\n");
-  LoadSettings(dialog, session);
-  session.soundRoot = "/x\n[GRID]\nGRD_SIZE=999";
+  WriteFileBytes(session.config.settingsPath, "[SOUND]\nROOT_PATH=/old\n");
+  LoadSettings(dialog, session.config);
+  session.config.soundRoot = "/x\n[GRID]\nGRD_SIZE=999";
   dialog.WriteText(IDC_OUTPUT_FOLDER, "/y\r\nVOLUME=0");
-  EXPECT_FALSE(SaveSettings(dialog, session));
+  EXPECT_FALSE(SaveSettings(dialog, session.config));
   // The two paths keep their old values (none for the output folder); every
   // other key is stored.
   const IniProfile saved(File());
@@ -182,32 +183,32 @@ TEST_F(SettingsTest, ALineBreakInAPathCannotAddKeys) {
 }
 
 TEST_F(SettingsTest, AFailedSaveLeavesNothingBehind) {
-  LoadSettings(dialog, session);
+  LoadSettings(dialog, session.config);
 
   // A folder that does not exist.
   Session missingFolder;
-  missingFolder.settingsPath = folder / "gone/Dotsmith.ini";
-  EXPECT_FALSE(SaveSettings(dialog, missingFolder));
+  missingFolder.config.settingsPath = folder / "gone/Dotsmith.ini";
+  EXPECT_FALSE(SaveSettings(dialog, missingFolder.config));
   EXPECT_TRUE(folder.Entries().empty());
 
   // A folder where the file should be: it is not replaced.
-  std::filesystem::create_directory(session.settingsPath);
-  EXPECT_FALSE(SaveSettings(dialog, session));
-  EXPECT_TRUE(std::filesystem::is_directory(session.settingsPath));
+  std::filesystem::create_directory(session.config.settingsPath);
+  EXPECT_FALSE(SaveSettings(dialog, session.config));
+  EXPECT_TRUE(std::filesystem::is_directory(session.config.settingsPath));
   EXPECT_EQ(folder.Entries(), std::vector<std::string>{"Dotsmith.ini"});
-  std::filesystem::remove(session.settingsPath);
+  std::filesystem::remove(session.config.settingsPath);
 
   // A file too large to be read is not replaced by our keys alone.
-  WriteFileBytes(session.settingsPath, "; not ours\n");
-  std::filesystem::resize_file(session.settingsPath, kMaxProfileFileSize + 1);
-  EXPECT_FALSE(SaveSettings(dialog, session));
-  EXPECT_EQ(std::filesystem::file_size(session.settingsPath), kMaxProfileFileSize + 1);
-  std::filesystem::remove(session.settingsPath);
+  WriteFileBytes(session.config.settingsPath, "; not ours\n");
+  std::filesystem::resize_file(session.config.settingsPath, kMaxProfileFileSize + 1);
+  EXPECT_FALSE(SaveSettings(dialog, session.config));
+  EXPECT_EQ(std::filesystem::file_size(session.config.settingsPath), kMaxProfileFileSize + 1);
+  std::filesystem::remove(session.config.settingsPath);
 
   // A disk that fills up halfway: the old file keeps its bytes.
-  WriteFileBytes(session.settingsPath, "; old\n");
+  WriteFileBytes(session.config.settingsPath, "; old\n");
   AtomicFile::FailAfterBytesForTesting(20);
-  const bool saved = SaveSettings(dialog, session);
+  const bool saved = SaveSettings(dialog, session.config);
   AtomicFile::FailAfterBytesForTesting(-1);
   EXPECT_FALSE(saved);
   EXPECT_EQ(File(), "; old\n");
@@ -237,33 +238,33 @@ TEST_F(SettingsTest, FilesOfOtherWritersLoadAsTheirValuesAndSaveAsUtf8) {
        "500"},
   };
   for (const Case& c : cases) {
-    WriteFileBytes(session.settingsPath, c.file);
-    ASSERT_EQ(LoadSettings(dialog, session), ProfileLoad::kRead) << c.what;
+    WriteFileBytes(session.config.settingsPath, c.file);
+    ASSERT_EQ(LoadSettings(dialog, session.config), ProfileLoad::kRead) << c.what;
     EXPECT_EQ(dialog.ReadText(IDC_OUTPUT_FOLDER), c.folder) << c.what;
-    EXPECT_EQ(session.soundRoot, c.soundRoot) << c.what;
+    EXPECT_EQ(session.config.soundRoot, c.soundRoot) << c.what;
     EXPECT_EQ(dialog.ReadText(IDC_RESOLUTION), c.resolution) << c.what;
 
-    ASSERT_TRUE(SaveSettings(dialog, session)) << c.what;
+    ASSERT_TRUE(SaveSettings(dialog, session.config)) << c.what;
     const std::string saved = File();
     EXPECT_EQ(saved.find("\xEF\xBF\xBD"), std::string::npos) << c.what << ": a replacement character";
     EXPECT_EQ(saved.find("[OUTPUT]"), saved.rfind("[OUTPUT]")) << c.what << ": a second section";
     FakeDialog next;
     Session nextSession;
-    nextSession.settingsPath = session.settingsPath;
-    LoadSettings(next, nextSession);
+    nextSession.config.settingsPath = session.config.settingsPath;
+    LoadSettings(next, nextSession.config);
     EXPECT_EQ(Fields(next, nextSession), Fields(dialog, session)) << c.what;
   }
   // Folders that end or begin in blanks come back as they were typed.
   for (const std::string typed : {"sp ", " sp", "\tsp", "\"q\"", "'", "\""}) {
     dialog.WriteText(IDC_OUTPUT_FOLDER, typed);
-    session.soundRoot = typed + " ";
-    ASSERT_TRUE(SaveSettings(dialog, session)) << typed;
+    session.config.soundRoot = typed + " ";
+    ASSERT_TRUE(SaveSettings(dialog, session.config)) << typed;
     FakeDialog next;
     Session nextSession;
-    nextSession.settingsPath = session.settingsPath;
-    LoadSettings(next, nextSession);
+    nextSession.config.settingsPath = session.config.settingsPath;
+    LoadSettings(next, nextSession.config);
     EXPECT_EQ(next.ReadText(IDC_OUTPUT_FOLDER), typed);
-    EXPECT_EQ(nextSession.soundRoot, typed + " ");
+    EXPECT_EQ(nextSession.config.soundRoot, typed + " ");
   }
 }
 
@@ -272,12 +273,12 @@ TEST_F(SettingsTest, SaveWritesThroughALinkAndKeepsTheFilesMode) {
   const std::string real = folder / "kept/Dotsmith.ini";
   WriteFileBytes(real, "; mine\n[GRID]\nGRD_SIZE=3\n");
   ::chmod(real.c_str(), 0640);
-  std::filesystem::create_symlink("kept/Dotsmith.ini", session.settingsPath);
-  LoadSettings(dialog, session);
+  std::filesystem::create_symlink("kept/Dotsmith.ini", session.config.settingsPath);
+  LoadSettings(dialog, session.config);
   EXPECT_EQ(dialog.ReadText(IDC_CODE_COUNT), "3");
   dialog.WriteText(IDC_CODE_COUNT, "5");
-  ASSERT_TRUE(SaveSettings(dialog, session));
-  EXPECT_TRUE(std::filesystem::is_symlink(session.settingsPath));
+  ASSERT_TRUE(SaveSettings(dialog, session.config));
+  EXPECT_TRUE(std::filesystem::is_symlink(session.config.settingsPath));
   EXPECT_TRUE(File().starts_with("; mine\n[GRID]\nGRD_SIZE=5\n"));
   struct stat info {};
   ASSERT_EQ(::stat(real.c_str(), &info), 0);
@@ -287,20 +288,20 @@ TEST_F(SettingsTest, SaveWritesThroughALinkAndKeepsTheFilesMode) {
 }
 
 TEST_F(SettingsTest, TwoInstancesKeepWhatTheOtherSavedUnlessTheyChangedItToo) {
-  WriteFileBytes(session.settingsPath, kFirstStartFile);
+  WriteFileBytes(session.config.settingsPath, kFirstStartFile);
   FakeDialog other;
   Session otherSession;
-  otherSession.settingsPath = session.settingsPath;
-  LoadSettings(dialog, session);
-  LoadSettings(other, otherSession);
+  otherSession.config.settingsPath = session.config.settingsPath;
+  LoadSettings(dialog, session.config);
+  LoadSettings(other, otherSession.config);
   // The first saves a new resolution; the second, still showing the old one,
   // then saves a new key-dot offset and the output folder both changed.
   dialog.WriteText(IDC_RESOLUTION, "600");
   dialog.WriteText(IDC_OUTPUT_FOLDER, "/first");
-  ASSERT_TRUE(SaveSettings(dialog, session));
+  ASSERT_TRUE(SaveSettings(dialog, session.config));
   other.WriteText(IDC_KEYDOT_OFFSET, "3");
   other.WriteText(IDC_OUTPUT_FOLDER, "/second");
-  ASSERT_TRUE(SaveSettings(other, otherSession));
+  ASSERT_TRUE(SaveSettings(other, otherSession.config));
   IniProfile saved(File());
   EXPECT_EQ(saved.ReadString("OUTPUT", "RESOULUTION", ""), "600");
   EXPECT_EQ(saved.ReadString("GRID", "KEYDOT_OFFSET", ""), "3");
@@ -308,24 +309,24 @@ TEST_F(SettingsTest, TwoInstancesKeepWhatTheOtherSavedUnlessTheyChangedItToo) {
   // Saved once, the second's later saves compare with what it stored: the
   // first's next change of the resolution stays too.
   dialog.WriteText(IDC_RESOLUTION, "1200");
-  ASSERT_TRUE(SaveSettings(dialog, session));
-  ASSERT_TRUE(SaveSettings(other, otherSession));
+  ASSERT_TRUE(SaveSettings(dialog, session.config));
+  ASSERT_TRUE(SaveSettings(other, otherSession.config));
   EXPECT_EQ(IniProfile(File()).ReadString("OUTPUT", "RESOULUTION", ""), "1200");
   EXPECT_EQ(IniProfile(File()).ReadString("GRID", "KEYDOT_OFFSET", ""), "3");
 }
 
 TEST_F(SettingsTest, AFileThatCannotBeReadIsNeverWrittenAndCloseSaysNothingMore) {
-  std::filesystem::create_directory(session.settingsPath);
-  ASSERT_EQ(LoadSettings(dialog, session), ProfileLoad::kUnreadable);
-  EXPECT_TRUE(session.settingsUnreadable);
-  SaveSettingsOnClose(dialog, session);
+  std::filesystem::create_directory(session.config.settingsPath);
+  ASSERT_EQ(LoadSettings(dialog, session.config), ProfileLoad::kUnreadable);
+  EXPECT_TRUE(session.config.settingsUnreadable);
+  SaveSettingsOnClose(dialog, session.config);
   EXPECT_TRUE(dialog.messages.empty());
-  EXPECT_TRUE(std::filesystem::is_directory(session.settingsPath));
-  EXPECT_TRUE(std::filesystem::is_empty(session.settingsPath));
+  EXPECT_TRUE(std::filesystem::is_directory(session.config.settingsPath));
+  EXPECT_TRUE(std::filesystem::is_empty(session.config.settingsPath));
 }
 
 TEST_F(SettingsTest, AFailedSaveIsShownAtClose) {
-  LoadSettings(dialog, session);
+  LoadSettings(dialog, session.config);
   struct Case {
     const char* what;
     std::string settingsPath;
@@ -341,8 +342,8 @@ TEST_F(SettingsTest, AFailedSaveIsShownAtClose) {
   };
   for (const Case& c : cases) {
     dialog.messages.clear();
-    session.settingsPath = c.settingsPath;
-    SaveSettingsOnClose(dialog, session);
+    session.config.settingsPath = c.settingsPath;
+    SaveSettingsOnClose(dialog, session.config);
     ASSERT_EQ(dialog.MessageIds(), std::vector<int>{IDS_ERR_SETTINGS_NOT_SAVED}) << c.what;
     EXPECT_EQ(dialog.messages[0].style, MessageStyle::kError) << c.what;
     EXPECT_EQ(dialog.messages[0].detail, c.detail) << c.what;
@@ -350,15 +351,15 @@ TEST_F(SettingsTest, AFailedSaveIsShownAtClose) {
   // A refused value is named; the rest is stored.
   dialog.messages.clear();
   std::filesystem::remove(folder / "Dotsmith.ini");
-  session.settingsPath = folder / "Dotsmith.ini";
-  session.soundRoot = "/a\nb";
-  SaveSettingsOnClose(dialog, session);
+  session.config.settingsPath = folder / "Dotsmith.ini";
+  session.config.soundRoot = "/a\nb";
+  SaveSettingsOnClose(dialog, session.config);
   ASSERT_EQ(dialog.MessageIds(), std::vector<int>{IDS_ERR_SETTINGS_NOT_SAVED});
   EXPECT_EQ(dialog.messages[0].detail, "ROOT_PATH: a line break cannot be stored");
   // A save that succeeds says nothing.
   dialog.messages.clear();
-  session.soundRoot = "/a";
-  SaveSettingsOnClose(dialog, session);
+  session.config.soundRoot = "/a";
+  SaveSettingsOnClose(dialog, session.config);
   EXPECT_TRUE(dialog.messages.empty());
 }
 

@@ -36,14 +36,14 @@ TEST(HostileSettingsFile, LoadsAsDefaultsOrValues) {
   for (const Case& c : cases) {
     TempDir dir;
     Session session;
-    session.settingsPath = dir / "Dotsmith.ini";
-    WriteFileBytes(session.settingsPath, c.bytes);
+    session.config.settingsPath = dir / "Dotsmith.ini";
+    WriteFileBytes(session.config.settingsPath, c.bytes);
     FakeDialog dialog;
-    EXPECT_EQ(LoadSettings(dialog, session), ProfileLoad::kRead) << c.name;
+    EXPECT_EQ(LoadSettings(dialog, session.config), ProfileLoad::kRead) << c.name;
     EXPECT_EQ(dialog.ReadText(IDC_CODE_COUNT), c.codeCount) << c.name;
     EXPECT_EQ(dialog.ReadText(IDC_RESOLUTION), "500") << c.name;
     EXPECT_EQ(dialog.ReadText(IDC_OUTPUT_FOLDER), c.folder) << c.name;
-    EXPECT_EQ(session.soundRoot, "") << c.name;
+    EXPECT_EQ(session.config.soundRoot, "") << c.name;
   }
 }
 

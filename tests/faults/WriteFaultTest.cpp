@@ -41,13 +41,16 @@ TEST(FullDisk, ImageWriteFailsAndKeepsTheOldFile) {
   disk.LeaveFree(64 * 1024);  // the default image has 1228854 bytes
   FakeDialog dialog;
   Session session;
-  session.batchMode = true;
-  EXPECT_EQ(CreateImageIn(disk.Dir().Path().string(), dialog, session), CreateImageResult::kNotWritten);
+  BatchRun batch;
+  dialog.WriteText(IDC_OUTPUT_FOLDER, disk.Dir().Path().string());
+  dialog.SetCheck(IDC_DRAW_NUMBER, 0);
+  const BatchImageResult result = CreateBatchImage(dialog, session, batch);
+  EXPECT_EQ(result.image, CreateImageResult::kNotWritten);
+  EXPECT_EQ(result.next, BatchStep::kStop);
   EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_ERR_OPEN_OUTPUT});
   // The message names a failed open; the path and the system's reason say
   // the disk is full.
   EXPECT_EQ(dialog.messages[0].detail, (disk.Dir() / "DS106.bmp") + "\n" + std::strerror(ENOSPC));
-  EXPECT_FALSE(session.batchMode);
   EXPECT_EQ(disk.Entries(), std::vector<std::string>{"DS106.bmp"});
   EXPECT_EQ(ReadFileBytes(disk.Dir() / "DS106.bmp"), kOldBytes);
 }
@@ -56,14 +59,14 @@ TEST(FullDisk, SettingsSaveFailsAndKeepsTheOldFile) {
   const std::string old = "[GRID]\nGRD_SIZE=5\n";
   FillingDisk disk;
   Session session;
-  session.settingsPath = disk.Dir() / "Dotsmith.ini";
-  WriteFileBytes(session.settingsPath, old);
+  session.config.settingsPath = disk.Dir() / "Dotsmith.ini";
+  WriteFileBytes(session.config.settingsPath, old);
   disk.LeaveFree(100);
   FakeDialog dialog;
   dialog.WriteText(IDC_CODE_COUNT, "9");
-  EXPECT_FALSE(SaveSettings(dialog, session));
+  EXPECT_FALSE(SaveSettings(dialog, session.config));
   EXPECT_EQ(disk.Entries(), std::vector<std::string>{"Dotsmith.ini"});
-  EXPECT_EQ(ReadFileBytes(session.settingsPath), old);
+  EXPECT_EQ(ReadFileBytes(session.config.settingsPath), old);
 }
 
 TEST(FullDisk, CsvWriteFailsAndKeepsTheOldFile) {
@@ -74,12 +77,12 @@ TEST(FullDisk, CsvWriteFailsAndKeepsTheOldFile) {
   disk.LeaveFree(10);
   FakeDialog dialog;
   Session session;
-  session.soundRoot = "/old/root";
+  session.config.soundRoot = "/old/root";
   dialog.answers.push_back(FileDialogResult{disk.Dir() / "list.csv", false});
   OnMakeCsv(dialog, session);
   EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_ERR_CSV_OUTPUT});
   EXPECT_EQ(dialog.messages[0].detail, disk.Dir() / "list.csv" + "\n" + std::strerror(ENOSPC));
-  EXPECT_EQ(session.soundRoot, "/old/root");
+  EXPECT_EQ(session.config.soundRoot, "/old/root");
   EXPECT_EQ(disk.Entries(), (std::vector<std::string>{"D23130042", "list.csv"}));
   EXPECT_EQ(ReadFileBytes(disk.Dir() / "list.csv"), kOldBytes);
 }
@@ -104,8 +107,8 @@ TEST(UnwritableFolder, ImageSettingsAndCsvFailAndChangeNothing) {
     dialog.replies.push_back(true);  // yes, replace the old image
     EXPECT_EQ(CreateImageIn(folder, dialog, session), CreateImageResult::kNotWritten) << folder;
     EXPECT_EQ(dialog.MessageIds(), std::vector<int>{IDS_ERR_OPEN_OUTPUT}) << folder;
-    session.settingsPath = folder + "/Dotsmith.ini";
-    EXPECT_FALSE(SaveSettings(dialog, session)) << folder;
+    session.config.settingsPath = folder + "/Dotsmith.ini";
+    EXPECT_FALSE(SaveSettings(dialog, session.config)) << folder;
     dialog.messages.clear();
     dialog.answers.push_back(FileDialogResult{folder + "/list.csv", false});
     OnMakeCsv(dialog, session);

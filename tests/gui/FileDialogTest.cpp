@@ -162,7 +162,7 @@ class FileDialogTest : public QObject {
     }
     std::filesystem::create_directory(test_->dir / "out");
     CDotsmithDlg dialog;
-    dialog.GetSession().settingsPath = test_->dir / "Dotsmith.ini";
+    dialog.GetSession().config.settingsPath = test_->dir / "Dotsmith.ini";
     dialog.show();
     dialog.WriteText(IDC_OUTPUT_FOLDER, test_->dir / "out");
 
@@ -179,15 +179,15 @@ class FileDialogTest : public QObject {
     QVERIFY(std::filesystem::exists(test_->dir / "out/DS001.bmp"));
     QVERIFY(std::filesystem::exists(test_->dir / "out/DS002.bmp"));
     QVERIFY(dialog.IsEnabled(IDC_PLAY_AUDIO));
-    QCOMPARE(dialog.GetSession().soundRoot, test_->dir.Path().string());
+    QCOMPARE(dialog.GetSession().config.soundRoot, test_->dir.Path().string());
 
-    dialog.GetSession().soundRoot.clear();
+    dialog.GetSession().config.soundRoot.clear();
     dialog.Controls().Get<QAbstractButton>(IDC_MAKE_CSV)->click();
     QCOMPARE(QString::fromStdString(ReadFileBytes(test_->dir / "list.csv")),
              QStringLiteral("フォルダー,ファイル番号,BLEコード,ドットコード\r\n"
                             "D23130042,DS001.MP3,0x0302,2527-5034-4361-7052\r\n"
                             "D23130042,DS002.MP3,0x0303,4527-5034-4361-7050\r\n"));
-    QCOMPARE(dialog.GetSession().soundRoot, test_->dir.Path().string());
+    QCOMPARE(dialog.GetSession().config.soundRoot, test_->dir.Path().string());
 
     const QList<PresentedMessage> messages = MessagePresenter::TakeRecorded();
     QCOMPARE(messages.size(), 2);

@@ -5,6 +5,7 @@
 
 #include "app/CDotsmithDlg.h"
 #include "app/CImportDlg.h"
+#include "app/FileDialog.h"
 #include "app/MessagePresenter.h"
 #include "app/QtText.h"
 #include "res/ResourceIds.h"
@@ -30,7 +31,7 @@ class ImportWindowTest : public QObject {
 
   void windowMenuImportsWithEditedTitlesOffTheInterfaceThread() {
     dialog_ = std::make_unique<CDotsmithDlg>();
-    dialog_->GetSession().settingsPath = test_->dir / "Dotsmith.ini";
+    dialog_->GetSession().config.settingsPath = test_->dir / "Dotsmith.ini";
     dialog_->show();
     QVERIFY(dotsmith::testing::MenuEntry(dialog_->SystemMenu(), ToQString(LoadString(IDS_SYNC_MENU))));
     QAction* entry = dotsmith::testing::MenuEntry(dialog_->SystemMenu(), ToQString(LoadString(IDS_IMPORT_MENU)));
@@ -45,7 +46,16 @@ class ImportWindowTest : public QObject {
                                     " synth 0.5 sine 440 vol -12dB"));
     window->WriteText(IDC_IMPORT_FOLDER, "3");
     QCOMPARE(window->ReadText(IDC_IMPORT_FREE), FormatString(IDS_IMPORT_FREE_COUNT, {"128"}));
-    window->AddRecordings({wav});
+    // A recording is added through the open dialog of every recording type.
+    std::optional<FileDialogRequest> asked;
+    SetFileDialogAnswerer([&](const FileDialogRequest& request) -> std::optional<FileDialogResult> {
+      asked = request;
+      return FileDialogResult{wav, false};
+    });
+    QTest::mouseClick(window->Controls().Find(IDC_IMPORT_ADD), Qt::LeftButton);
+    QVERIFY(asked && !asked->save);
+    QCOMPARE(asked->filterDescription, std::string(LoadString(IDS_FILTER_AUDIO)));
+    QCOMPARE(asked->filterPattern, std::string("*.wav *.flac *.ogg *.opus *.mp3 *.m4a *.aac *.aif *.aiff"));
     QCOMPARE(window->ReadText(IDC_IMPORT_FILES), wav + "\tcat\n");
     window->WriteText(IDC_IMPORT_FILES, wav + "\tねこ\n");
 

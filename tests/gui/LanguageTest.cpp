@@ -25,7 +25,7 @@ class LanguageTest : public QObject {
   void TitleControlsMenuAndMessagesAreInTheUsersLanguage() {
     testing::GuiTestScope test;
     CDotsmithDlg dialog;
-    dialog.GetSession().settingsPath = test.dir / "Dotsmith.ini";
+    dialog.GetSession().config.settingsPath = test.dir / "Dotsmith.ini";
     dialog.show();
     QCOMPARE(dialog.windowTitle(), Expected("Kelpo用ドットコード作成プログラム", "Dot Code Maker for Kelpo"));
     QCOMPARE(dialog.Controls().Get<QPushButton>(IDOK)->text(), Expected("画像作成", "Create Image"));

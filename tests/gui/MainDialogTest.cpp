@@ -49,7 +49,7 @@ class MainDialogTest : public QObject {
   void Open(const std::string& settings = {}) {
     if (!settings.empty()) WriteFileBytes(SettingsPath(), settings);
     dialog_ = std::make_unique<CDotsmithDlg>();
-    dialog_->GetSession().settingsPath = SettingsPath();
+    dialog_->GetSession().config.settingsPath = SettingsPath();
     dialog_->show();
     dialog_->activateWindow();
     QTRY_VERIFY(dialog_->isActiveWindow());
@@ -531,7 +531,7 @@ class MainDialogTest : public QObject {
     QTest::mouseClick(Control(IDC_SELECT_FILE), Qt::LeftButton);
     QCOMPARE(ToQString(dialog_->ReadText(IDC_AUDIO_FILE)), QStringLiteral("D23130042/DS007.MP3"));
     QCOMPARE(ToQString(dialog_->ReadText(IDC_BLE_CODE)), QStringLiteral("0x0308"));
-    QCOMPARE(ToQString(dialog_->GetSession().soundRoot), ToQString(test_->dir.Path().string()));
+    QCOMPARE(ToQString(dialog_->GetSession().config.soundRoot), ToQString(test_->dir.Path().string()));
     QVERIFY(Control(IDC_PLAY_AUDIO)->isEnabled());
   }
 
@@ -540,7 +540,7 @@ class MainDialogTest : public QObject {
   void everyLabelIsReadable() {
     Open();
     CAboutDlg about(dialog_.get());
-    CCalibrationDlg calibration(*dialog_, dialog_->GetSession(), dialog_.get());
+    CCalibrationDlg calibration(*dialog_, dialog_->GetSession().config, dialog_.get());
     for (QWidget* window :
          {static_cast<QWidget*>(dialog_.get()), static_cast<QWidget*>(&about), static_cast<QWidget*>(&calibration)}) {
       for (QWidget* widget : window->findChildren<QWidget*>()) {

@@ -36,7 +36,7 @@ class PrintWindowTest : public QObject {
 
   void OpenMainDialog() {
     dialog_ = std::make_unique<CDotsmithDlg>();
-    dialog_->GetSession().settingsPath = test_->dir / "Dotsmith.ini";
+    dialog_->GetSession().config.settingsPath = test_->dir / "Dotsmith.ini";
     dialog_->show();
   }
 

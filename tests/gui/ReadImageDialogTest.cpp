@@ -26,7 +26,7 @@ class ReadImageDialogTest : public QObject {
 
   void Open() {
     dialog_ = std::make_unique<CDotsmithDlg>();
-    dialog_->GetSession().settingsPath = test_->dir / "Dotsmith.ini";
+    dialog_->GetSession().config.settingsPath = test_->dir / "Dotsmith.ini";
     dialog_->show();
     dialog_->activateWindow();
     QTRY_VERIFY(dialog_->isActiveWindow());
@@ -119,7 +119,7 @@ class ReadImageDialogTest : public QObject {
     QVERIFY(!entry->isChecked());
     entry->trigger();
     QVERIFY(entry->isChecked());
-    QVERIFY(dialog_->GetSession().verifyAfterWrite);
+    QVERIFY(dialog_->GetSession().config.verifyAfterWrite);
 
     // On, an image that cannot be read back as written says so instead of
     // reporting success.
@@ -135,7 +135,7 @@ class ReadImageDialogTest : public QObject {
     Open();
     QVERIFY(Entry(IDS_VERIFY_AFTER_WRITE_MENU)->isChecked());
     dialog_->OnSysCommand(IDM_VERIFY_AFTER_WRITE | 0x000F);
-    QVERIFY(!dialog_->GetSession().verifyAfterWrite);
+    QVERIFY(!dialog_->GetSession().config.verifyAfterWrite);
   }
 };
 

@@ -1,6 +1,7 @@
 #include "platform/TextEncoding.h"
 
 #include "platform/AsciiText.h"
+#include "platform/Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,52 @@ TEST(TextEncodingTest, KeepsUtf8AndReadsEverythingElseAsCp932) {
   }
 }
 
+// Each form at the edge of what UTF-8 allows, on either side of the edge.
+TEST(Utf8Test, ReadsWellFormedCharactersAndNothingElse) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::size_t at;
+    Utf8Character read;
+  };
+  const Case cases[] = {
+      {"NUL", std::string(1, '\0'), 0, {0, 1}},
+      {"ASCII after a character", "\xC3\xA9z", 2, {U'z', 1}},
+      {"the last one-byte code", "\x7F", 0, {0x7F, 1}},
+      {"the first two-byte code", "\xC2\x80", 0, {0x80, 2}},
+      {"the last two-byte code", "\xDF\xBF", 0, {0x7FF, 2}},
+      {"the first three-byte code", "\xE0\xA0\x80", 0, {0x800, 3}},
+      {"just below the surrogates", "\xED\x9F\xBF", 0, {0xD7FF, 3}},
+      {"just above the surrogates", "\xEE\x80\x80", 0, {0xE000, 3}},
+      {"a noncharacter is still a character", "\xEF\xBF\xBF", 0, {0xFFFF, 3}},
+      {"the first four-byte code", "\xF0\x90\x80\x80", 0, {0x10000, 4}},
+      {"the last code", "\xF4\x8F\xBF\xBF", 0, {0x10FFFF, 4}},
+      {"a continuation byte", "\x80", 0, {}},
+      {"the middle of a sequence", "\xE9\x9F\xB3", 1, {}},
+      {"an overlong two-byte form", "\xC1\xBF", 0, {}},
+      {"an overlong slash", "\xC0\xAF", 0, {}},
+      {"an overlong three-byte form", "\xE0\x9F\xBF", 0, {}},
+      {"an overlong four-byte form", "\xF0\x8F\xBF\xBF", 0, {}},
+      {"the first surrogate", "\xED\xA0\x80", 0, {}},
+      {"the last surrogate", "\xED\xBF\xBF", 0, {}},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", 0, {}},
+      {"a lead byte past U+10FFFF", "\xF5\x80\x80\x80", 0, {}},
+      {"a five-byte form", "\xF8\x88\x80\x80\x80", 0, {}},
+      {"0xFF", "\xFF", 0, {}},
+      {"cut by the end", "a\xE9\x9F", 1, {}},
+      {"cut by the end after one byte", "\xF0", 0, {}},
+      {"cut by a byte that does not continue it", "\xE9\x41\xB3", 0, {}},
+      {"cut by a new lead byte", "\xE9\xC3\xA9", 0, {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Utf8CharacterAt(c.bytes, c.at), c.read) << c.what;
+    // Text is UTF-8 when every character in it is one.
+    if (c.at == 0) {
+      EXPECT_EQ(IsUtf8(c.bytes), c.read.length == c.bytes.size()) << c.what;
+    }
+  }
+}
+
 // Names match and are cut the same whatever the locale: only A-Z fold, and
 // only the blanks asked for are cut.
 TEST(AsciiTextTest, CaseAndBlanks) {
@@ -54,6 +101,7 @@ TEST(AsciiTextTest, CaseAndBlanks) {
   EXPECT_FALSE(SameIgnoringCase("A4", "A4 "));
   EXPECT_FALSE(SameIgnoringCase("\xC3\x84", "\xC3\xA4"));  // no letter beyond ASCII folds
   EXPECT_FALSE(SameIgnoringCase("[", "{"));
+  EXPECT_EQ(AsciiLowerOf("D2313003/DS000.MP3 \xC3\x84@[Z]"), "d2313003/ds000.mp3 \xC3\x84@[z]");
   struct Case {
     std::string_view text;
     std::string_view blanks;

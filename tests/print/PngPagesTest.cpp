@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 #include "print/LabelFont.h"
 #include "render/PngWriter.h"
@@ -87,6 +88,36 @@ TEST(PngPages, PageFilesAreNamedAfterTheTarget) {
   EXPECT_EQ(PagePngPath("out/sheet.png", 1), "out/sheet-1.png");
   EXPECT_EQ(PagePngPath("out/sheet.PNG", 12), "out/sheet-12.PNG");
   EXPECT_EQ(PagePngPath("a.b/sheet", 2), "a.b/sheet-2");
+}
+
+// A label is set character by character; each byte that starts no
+// well-formed UTF-8 sequence is one replacement character, and the bytes after
+// it are read afresh.
+TEST(PngPages, LabelBytesThatAreNoUtf8AreEachOneReplacementCharacter) {
+  const auto font = LoadLabelFont();
+  ASSERT_NE(font, nullptr);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string read;  // the same text in well-formed UTF-8
+  };
+  const std::string r = "\xEF\xBF\xBD";  // U+FFFD
+  const Case cases[] = {
+      {"well-formed", "D\xE9\x9F\xB3", "D音"},
+      {"an overlong slash", "A\xC0\xAF\x42", "A" + r + r + "B"},
+      {"an overlong three-byte slash", "\xE0\x80\xAF", r + r + r},
+      {"a surrogate", "\xED\xA0\x80", r + r + r},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", r + r + r + r},
+      {"cut at the end", "a\xE9\x9F", "a" + r + r},
+      {"a lead byte before a letter", "\xE9\x41", r + "A"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(font->Width(c.bytes, 40), font->Width(c.read, 40)) << c.what;
+    const LabelMask got = font->Render(c.bytes, 40);
+    const LabelMask want = font->Render(c.read, 40);
+    EXPECT_EQ(got.width, want.width) << c.what;
+    EXPECT_EQ(got.black, want.black) << c.what;
+  }
 }
 
 TEST(PngPages, LabelsAreSetInTheLabelFontJapaneseIncluded) {

@@ -77,11 +77,12 @@ TEST(BitmapWriter, EveryValueIsStoredAsItsColourOnBothPaths) {
     colours[v] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(255 - v), static_cast<std::uint8_t>(v / 2)};
   }
   const std::int32_t side = 21;  // two runs of eight and a tail; one padding byte a row
-  // Even rows hold ink and paper only; other values fill the first eight
-  // pixels of rows 1, 5, 9, ... (the next eight stay ink and paper) and all
-  // of rows 3, 7, 11, ...
+  // Even rows hold ink and paper only (rows 2, 6, 10, ... paper alone, which
+  // is stored eight pixels at a time from the paper's colour); other values
+  // fill the first eight pixels of rows 1, 5, 9, ... (the next eight stay ink
+  // and paper) and all of rows 3, 7, 11, ...
   const PatternImage image = ImageOfPixels(side, [](std::int32_t x, std::int32_t y) {
-    const bool ink = (x * 7 + y * 3) % 5 < 2;
+    const bool ink = y % 4 != 2 && (x * 7 + y * 3) % 5 < 2;
     const bool other = y % 4 == 3 || (y % 4 == 1 && x < 8);
     return other ? static_cast<std::uint8_t>((x * 37 + y * 11) % 256) : ink ? kBlack : kWhite;
   });

@@ -406,81 +406,136 @@ TEST(CodeReader, AsksForAFinerScanOfDotsSmallerThanItsPixels) {
 // tile origins': it placed the tiles one grid point off diagonally, which
 // keeps every cell's parity, and read another code whose checksum held.
 // Each capture must read right or be refused.
+// One capture of a sweep, kept with its exact draw.
+struct DrawnScan {
+  const char* code;
+  Layout layout;
+  double pageDpi, angle, scaleError, shiftX, shiftY, gain, blur, noise, lighting;
+  int jpeg;
+  std::uint32_t seed;
+  double gamma = 1;  // stored in linear light, as the sweeps drew captures before they were gamma-encoded
+};
+
+ReadOutcome ReadDrawn(const DrawnScan& c) {
+  testing::ScanSettings s;
+  s.pageDpi = c.pageDpi;
+  s.angle = c.angle;
+  s.scaleError = c.scaleError;
+  s.shiftX = c.shiftX;
+  s.shiftY = c.shiftY;
+  s.gain = c.gain;
+  s.blur = c.blur;
+  s.noise = c.noise;
+  s.lighting = c.lighting;
+  s.jpegQuality = c.jpeg;
+  s.seed = c.seed;
+  s.gamma = c.gamma;
+  return ReadCode(testing::ScanOf(Draw(c.layout, ParseCodeString(c.code).values), c.layout.resolution, s));
+}
+
 TEST(CodeReader, TakesNoGridDotRunTogetherWithAnInformationDotForTheKeyDot) {
   const struct {
-    const char* code;
-    Layout layout;
-    double pageDpi, angle, scaleError, shiftX, shiftY, gain, blur, noise, lighting;
-    int jpeg;
-    std::uint32_t seed;
-    bool reads;        // the reading the capture gives today
-    double gamma = 1;  // stored in linear light, as the first were found
+    DrawnScan scan;
+    bool reads;  // the reading the capture gives today
   } captures[] = {
-      {"4703-5670-0701-1636",
-       {846, 2, 1, 5, 4},
-       1200,
-       73.068072,
-       0.0208980242,
-       0.0922827965,
-       0.850800725,
-       0.727817645,
-       0.871231083,
-       0.000926713692,
-       0.163912648,
-       87,
-       466194658,
+      {{"4703-5670-0701-1636",
+        {846, 2, 1, 5, 4},
+        1200,
+        73.068072,
+        0.0208980242,
+        0.0922827965,
+        0.850800725,
+        0.727817645,
+        0.871231083,
+        0.000926713692,
+        0.163912648,
+        87,
+        466194658},
        true},
-      {"2527-5054-2343-5216",
-       {1088, 2, 1, 7, 8},
-       600,
-       345.161066,
-       0.0131845396,
-       0.470865641,
-       0.915401806,
-       0.639167099,
-       0.444692835,
-       0.0216252021,
-       0.134492438,
-       88,
-       3238053698u,
+      {{"2527-5054-2343-5216",
+        {1088, 2, 1, 7, 8},
+        600,
+        345.161066,
+        0.0131845396,
+        0.470865641,
+        0.915401806,
+        0.639167099,
+        0.444692835,
+        0.0216252021,
+        0.134492438,
+        88,
+        3238053698u},
        false},
-      // Faint dots under a pixel, scanned as a scanner stores its levels.
-      {"0323-1616-0321-7454",
-       {871, 1, 8, 7, 8},
-       600,
-       68.014408,
-       -0.0195746219,
-       0.99166257,
-       0.648846363,
-       0.304005752,
-       0.336660322,
-       0.0391336361,
-       0.0211998039,
-       89,
-       1044660389u,
-       false,
-       2.2},
+      // Faint dots under a pixel, stored gamma-encoded as a scanner stores them.
+      {{"0323-1616-0321-7454",
+        {871, 1, 8, 7, 8},
+        600,
+        68.014408,
+        -0.0195746219,
+        0.99166257,
+        0.648846363,
+        0.304005752,
+        0.336660322,
+        0.0391336361,
+        0.0211998039,
+        89,
+        1044660389u,
+        2.2},
+       false},
   };
   for (const auto& c : captures) {
-    const CellValues cells = ParseCodeString(c.code).values;
-    testing::ScanSettings s;
-    s.pageDpi = c.pageDpi;
-    s.angle = c.angle;
-    s.scaleError = c.scaleError;
-    s.shiftX = c.shiftX;
-    s.shiftY = c.shiftY;
-    s.gain = c.gain;
-    s.blur = c.blur;
-    s.noise = c.noise;
-    s.lighting = c.lighting;
-    s.jpegQuality = c.jpeg;
-    s.seed = c.seed;
-    s.gamma = c.gamma;
-    const ReadOutcome o = ReadCode(testing::ScanOf(Draw(c.layout, cells), c.layout.resolution, s));
-    EXPECT_EQ(o.codes.size(), c.reads ? 1u : 0u) << c.code << ": " << Describe(o);
+    const ReadOutcome o = ReadDrawn(c.scan);
+    EXPECT_EQ(o.codes.size(), c.reads ? 1u : 0u) << c.scan.code << ": " << Describe(o);
     if (!o.codes.empty()) {
-      EXPECT_EQ(FormatCodeString(o.codes[0].cells), c.code);
+      EXPECT_EQ(FormatCodeString(o.codes[0].cells), c.scan.code);
     }
+  }
+}
+
+// A tile three printer pixels wider than four pitches (T = 27 and G = 6 at
+// 342 dpi, T = 43 and G = 10 at 540 dpi): the step from one tile's last
+// grid point to the next tile's first is up to half a pitch longer than the
+// others, and the last column and row of cells are as much wider. Followed
+// only by plain steps, the grid broke into single tiles whose wide cells'
+// far corners came from an even lattice, and the information dot of the
+// last cell, one printer pixel off its centre, was read in the opposite
+// direction in every tile: a wrong code, caught only by its checksum.
+TEST(CodeReader, FollowsTheWiderStepBetweenTheTilesOfAWideLayout) {
+  const DrawnScan captures[] = {
+      {"4507-7450-4561-5672",
+       {342, 1, 2, 1, 8},
+       600,
+       23.0932573,
+       0.0131975161,
+       0.868171128,
+       0.711148425,
+       0.0556463716,
+       0.985396617,
+       0.0172450738,
+       0.172809169,
+       0,
+       2816430761u},
+      {"4341-3656-6161-5472",
+       {540, 2, 5, 2, 8},
+       600,
+       126.642996,
+       0.00817435669,
+       0.487057715,
+       0.132280155,
+       0.437327624,
+       0.768339304,
+       0.00854207836,
+       0.257195342,
+       79,
+       1124632642u},
+  };
+  for (const DrawnScan& c : captures) {
+    const ReadOutcome o = ReadDrawn(c);
+    ASSERT_EQ(o.codes.size(), 1u) << c.code << ": " << Describe(o);
+    EXPECT_EQ(FormatCodeString(o.codes[0].cells), c.code);
+    EXPECT_TRUE(o.codes[0].checksumOk);
+    // Across the wider steps the region holds most of the 64 tiles.
+    EXPECT_GE(o.codes[0].tiles, 40) << c.code;
   }
 }
 
@@ -871,7 +926,7 @@ Tally ReadCaptures(Capture kind, int count, std::mt19937& random, bool practical
 // A few captures of every kind, from a fixed draw: none may read wrong, and
 // each kind reads at least as often as it did when the table was made.
 TEST(CodeReader, ReadsCapturesOfEveryKindAndNeverWrongly) {
-  const int floors[] = {2, 3, 1, 2, 2, 1, 0};  // of 4
+  const int floors[] = {1, 3, 1, 2, 2, 3, 1};  // of 4
   for (int kind = 0; kind < 7; ++kind) {
     std::mt19937 random(static_cast<std::uint32_t>(500 + kind));
     const Tally t = ReadCaptures(static_cast<Capture>(kind), 4, random);

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "render/BitmapWriter.h"
 #include "render/PatternImage.h"
@@ -233,6 +235,83 @@ TEST(ImageFileTest, ReadsOurOwnBitmapBottomUpAndTopDown) {
   ASSERT_EQ(loaded.error, LoadError::kNone) << loaded.detail;
   for (int y = 0; y < kHeight; ++y)
     for (int x = 0; x < kWidth; ++x) ASSERT_EQ(loaded.pages[0].At(x, y), Expected(x, y, true)) << x << "," << y;
+}
+
+// A bitmap file of `bits` a pixel holding the picture of `indices` (`width`
+// a row, top row first): palette entries of `colours` up to 8 bits, the
+// colours themselves above; rows stored top row first when `topDown`.
+std::string HandMadeBitmap(int bits, bool topDown, int width, const std::vector<int>& indices,
+                           const std::vector<std::array<std::uint8_t, 3>>& colours) {
+  const int height = static_cast<int>(indices.size()) / width;
+  const std::size_t entries = bits <= 8 ? colours.size() : 0;
+  const std::size_t stride = (static_cast<std::size_t>(bits) * width + 31) / 32 * 4;
+  const std::size_t dataOffset = 14 + 40 + 4 * entries;
+  std::string file(dataOffset + stride * height, '\0');
+  const auto put = [&](std::size_t at, std::uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) file[at + i] = static_cast<char>(value >> (8 * i));
+  };
+  file[0] = 'B', file[1] = 'M';
+  put(2, static_cast<std::uint32_t>(file.size()), 4);
+  put(10, static_cast<std::uint32_t>(dataOffset), 4);
+  put(14, 40, 4);
+  put(18, static_cast<std::uint32_t>(width), 4);
+  put(22, static_cast<std::uint32_t>(topDown ? -height : height), 4);
+  put(26, 1, 2);
+  put(28, static_cast<std::uint32_t>(bits), 2);
+  put(46, static_cast<std::uint32_t>(entries), 4);
+  for (std::size_t i = 0; i < entries; ++i) {
+    for (int c = 0; c < 3; ++c) file[54 + 4 * i + c] = static_cast<char>(colours[i][2 - c]);
+  }
+  for (int y = 0; y < height; ++y) {
+    const std::size_t row = dataOffset + stride * static_cast<std::size_t>(topDown ? y : height - 1 - y);
+    for (int x = 0; x < width; ++x) {
+      const int index = indices[static_cast<std::size_t>(y * width + x)];
+      if (bits <= 8) {
+        const int bit = x * bits;
+        file[row + bit / 8] = static_cast<char>(file[row + bit / 8] | index << (8 - bits - bit % 8));
+      } else {
+        for (int c = 0; c < 3; ++c) file[row + x * (bits / 8) + c] = static_cast<char>(colours[index][2 - c]);
+      }
+    }
+  }
+  return file;
+}
+
+// Every depth, stored either way up, in gray and in colour: five pixels a
+// row, so that rows end inside a byte and are padded, and coloured palette
+// entries, so that a palette read as gray shows.
+TEST(ImageFileTest, ReadsBitmapsOfEveryDepthAsTheirPixelsExactly) {
+  const std::vector<std::array<std::uint8_t, 3>> colours = {
+      {200, 10, 30}, {0, 128, 255}, {255, 255, 255}, {90, 90, 90}};
+  // Gray of each colour: 0.299 R + 0.587 G + 0.114 B in 16-bit fixed point,
+  // rounded; a gray colour stays as it is.
+  const std::uint8_t grays[] = {69, 104, 255, 90};
+  const std::vector<int> picture = {0, 1, 2, 3, 0, 3, 2, 1, 0, 1};
+  for (const int bits : {1, 4, 8, 24, 32}) {
+    for (const bool topDown : {false, true}) {
+      SCOPED_TRACE(std::to_string(bits) + " bits" + (topDown ? ", top-down" : ""));
+      std::vector<int> indices = picture;
+      if (bits == 1) {
+        for (int& index : indices) index %= 2;
+      }
+      const std::string file = HandMadeBitmap(bits, topDown, 5, indices,
+                                              bits == 1 ? std::vector(colours.begin(), colours.begin() + 2) : colours);
+      std::vector<std::uint8_t> gray, rgb;
+      for (const int index : indices) {
+        gray.push_back(grays[index]);
+        rgb.insert(rgb.end(), colours[index].begin(), colours[index].end());
+      }
+      const LoadedPages pages = LoadGrayPages(AsBytes(file));
+      ASSERT_EQ(pages.error, LoadError::kNone) << pages.detail;
+      ASSERT_EQ(pages.pages.size(), 1u);
+      EXPECT_EQ(pages.pages[0].width, 5);
+      EXPECT_EQ(pages.pages[0].pixels, gray);
+      const LoadedColorImage colour = LoadColorImage(AsBytes(file));
+      ASSERT_EQ(colour.error, LoadError::kNone) << colour.detail;
+      EXPECT_EQ(colour.image.width, 5);
+      EXPECT_EQ(colour.image.rgb, rgb);
+    }
+  }
 }
 
 TEST(ImageFileTest, RendersPdfPagesAtTheResolutionOfTheirImages) {
