@@ -1,7 +1,6 @@
 #include "render/BitmapWriter.h"
 
 #include "platform/FileCompare.h"
-#include "render/BitPacking.h"
 
 #include <algorithm>
 #include <cstring>
@@ -107,9 +106,9 @@ class RowConverter {
       constexpr std::uint64_t kHigh = 0x8080808080808080ull;
       if (eight == ~std::uint64_t{0}) {
         std::memcpy(out + 3 * x, paper, sizeof paper);
-      } else if (eight == ((eight & kHigh) >> 7) * 0xFF) {
-        std::uint8_t bits;
-        PackBilevelRow(pixels + x, 8, &bits);
+      } else if (const std::uint64_t high = (eight & kHigh) >> 7; eight == high * 0xFF) {
+        // The eight high bits gathered into one byte, the first pixel's on top.
+        const auto bits = static_cast<std::uint8_t>((high * 0x8040201008040201ull) >> 56);
         std::memcpy(out + 3 * x, eights_[bits].data(), 24);
       } else {
         for (std::size_t i = x; i < x + 8; ++i) Put(pixels, side, out, i);

@@ -40,7 +40,7 @@ constexpr double kAxisPitchTolerance = 0.15;
 // of the best one's spots are likely, and this part, alike.
 constexpr std::size_t kScoredSpots = 300;
 constexpr double kLikelyScore = 0.5;
-constexpr double kNearBestScore = 0.85;
+constexpr double kNearBestScore = 0.7;
 // The cell beside a grid dot holds its information dot within this part of
 // an axis of the cell's centre, and on the true grid at least this part of
 // them is found.
@@ -232,12 +232,17 @@ GridAxes FindAxes(const std::vector<Spot>& spots, const SpotIndex& index, double
   if (peaks.size() > kCandidatePeaks) peaks.resize(kCandidatePeaks);
   std::vector<std::int64_t> sample;
   for (std::size_t i = 0; i < spots.size(); i += step) sample.push_back(static_cast<std::int64_t>(i));
-  // Refines a pair as the mean offset of the neighbours it predicts; false
-  // when too few are there.
-  const auto refine = [&](Vec& a, Vec& b) {
+  // Candidate pairs are refined and scored on fewer spots; the one chosen
+  // is refined on all.
+  std::vector<std::int64_t> scored;
+  const std::size_t scoreStep = std::max<std::size_t>(1, sample.size() / kScoredSpots);
+  for (std::size_t n = 0; n < sample.size(); n += scoreStep) scored.push_back(sample[n]);
+  // Refines a pair as the mean offset of the neighbours it predicts, over
+  // `among`; false when too few are there.
+  const auto refine = [&](Vec& a, Vec& b, const std::vector<std::int64_t>& among) {
     Vec sumA{}, sumB{};
     int countA = 0, countB = 0;
-    for (const std::int64_t i : sample) {
+    for (const std::int64_t i : among) {
       const Vec p = At(spots, i);
       const std::int64_t qa = index.Nearest(p + a, kNeighbourReach * Length(a));
       const std::int64_t qb = index.Nearest(p + b, kNeighbourReach * Length(b));
@@ -262,10 +267,6 @@ GridAxes FindAxes(const std::vector<Spot>& spots, const SpotIndex& index, double
       if (index.Nearest(p + o, kNeighbourReach * Length(o)) < 0) return false;
     return true;
   };
-  // Pairs are scored on fewer spots than they are refined on.
-  std::vector<std::int64_t> scored;
-  const std::size_t scoreStep = std::max<std::size_t>(1, sample.size() / kScoredSpots);
-  for (std::size_t n = 0; n < sample.size(); n += scoreStep) scored.push_back(sample[n]);
   const auto score = [&](Vec a, Vec b, double within) {
     int explained = 0;
     for (const std::int64_t i : scored) {
@@ -292,7 +293,7 @@ GridAxes FindAxes(const std::vector<Spot>& spots, const SpotIndex& index, double
       return;
     for (const Pair& p : pairs)
       if (Length(p.a - a) < 0.1 * la && Length(p.b - b) < 0.1 * lb) return;
-    if (!refine(a, b)) return;
+    if (!refine(a, b, scored)) return;
     pairs.push_back({a, b, score(a, b, kNeighbourReach * std::min(Length(a), Length(b)))});
   };
   // Pairs about the stated pitch long first; when there are none, the
@@ -335,7 +336,7 @@ GridAxes FindAxes(const std::vector<Spot>& spots, const SpotIndex& index, double
         (chosen == nullptr || std::abs(Cross(p.a, p.b)) < std::abs(Cross(chosen->a, chosen->b))))
       chosen = &p;
   Vec a = chosen->a, b = chosen->b;
-  if (!refine(a, b)) return axes;  // a second round for the one chosen
+  if (!refine(a, b, sample)) return axes;
   // When the information dots sit almost at their cell centres, the centres
   // and the grid points together form a finer lattice turned by 45 degrees.
   // Around a grid dot of the true grid the four cells hold their

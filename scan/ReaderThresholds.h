@@ -12,10 +12,15 @@ inline constexpr double kRadiansPerDegree = 3.14159265358979 / 180;
 // --- Regions and the lattice
 inline constexpr std::size_t kMinRegionNodes = 16;      // grid points a region needs before it is read: one tile
 inline constexpr std::size_t kMinSmallRegionNodes = 6;  // grid points of a region looked at only to explain a refusal
-inline constexpr double kMinInk = 0.45;    // pixels of full black a dot holds at least where its place can be trusted
-inline constexpr int kBlockSide = 8;       // grid points per side of one piece of the fitted lattice: two tiles
-inline constexpr int kSmallBlockSide = 4;  // the same, for a grid the pieces of two tiles do not follow (a lens)
-inline constexpr int kMinBlockDots = 12;   // grid dots a piece needs for its own fit, else the whole region's is used
+inline constexpr double kMinInk = 0.45;  // pixels of full black a dot holds at least where its place can be trusted
+inline constexpr int kBlockSide = 8;     // grid points per side of one piece of the fitted lattice: two tiles
+// A grid this far off pieces of two tiles (a view through a lens, a slant)
+// is fitted again in pieces of half a tile, each with the margin of two
+// grid points around it, and those are kept when they lie this much closer.
+inline constexpr double kBentResidual = 0.05;
+inline constexpr int kSmallBlockSide = 2;
+inline constexpr double kBetterFit = 0.8;
+inline constexpr int kMinBlockDots = 12;  // grid dots a piece needs for its own fit, else the whole region's is used
 // A grid dot this far off the fitted lattice, or three times the typical
 // distance, is no grid dot (a key dot, a stray spot) and is left out.
 inline constexpr double kMinTrustedResidual = 0.06;

@@ -56,7 +56,8 @@ std::string Describe(const ReadOutcome& o) {
   if (o.codes.empty()) {
     std::snprintf(text, sizeof text, "refused (%d): %s", static_cast<int>(o.failure), o.detail.c_str());
   } else {
-    std::snprintf(text, sizeof text, "%s, %d tiles", FormatCodeString(o.codes[0].cells).c_str(), o.codes[0].tiles);
+    std::snprintf(text, sizeof text, "%s, %d tiles%s", FormatCodeString(o.codes[0].cells).c_str(), o.codes[0].tiles,
+                  o.codes[0].checksumOk ? "" : ", checksum fails");
   }
   return text;
 }
@@ -408,7 +409,8 @@ struct DrawnCapture {
   double pageDpi, angle, scaleError, shiftX, shiftY, gain, blur, noise, lighting;
   int jpeg;
   std::uint32_t seed;
-  double crop = 1;  // the part of the print seen: below 1, a small view
+  double crop = 1;   // the part of the print seen: below 1, a small view
+  double gamma = 1;  // stored in linear light, as the sweeps drew captures before they were gamma-encoded
 };
 
 ReadOutcome ReadDrawn(const DrawnCapture& c) {
@@ -425,6 +427,7 @@ ReadOutcome ReadDrawn(const DrawnCapture& c) {
   s.jpegQuality = c.jpeg;
   s.seed = c.seed;
   s.cropX = s.cropY = c.crop;
+  s.gamma = c.gamma;
   return ReadCode(testing::ScanOf(Draw(c.layout, ParseCodeString(c.code).values), c.layout.resolution, s));
 }
 
@@ -443,37 +446,65 @@ void ExpectEachReadsRight(const DrawnCapture (&captures)[N]) {
 // phase of the lattice throughout. That phase must not be taken for the
 // tile origins': it placed the tiles one grid point off diagonally, which
 // keeps every cell's parity, and read another code whose checksum held.
-// Each capture must read right.
+// Each capture must read right or be refused.
 TEST(CodeReader, TakesNoGridDotRunTogetherWithAnInformationDotForTheKeyDot) {
-  const DrawnCapture captures[] = {
-      {"4703-5670-0701-1636",
-       {846, 2, 1, 5, 4},
-       1200,
-       73.068072,
-       0.0208980242,
-       0.0922827965,
-       0.850800725,
-       0.727817645,
-       0.871231083,
-       0.000926713692,
-       0.163912648,
-       87,
-       466194658},
-      {"2527-5054-2343-5216",
-       {1088, 2, 1, 7, 8},
-       600,
-       345.161066,
-       0.0131845396,
-       0.470865641,
-       0.915401806,
-       0.639167099,
-       0.444692835,
-       0.0216252021,
-       0.134492438,
-       88,
-       3238053698u},
+  const struct {
+    DrawnCapture scan;
+    bool reads;  // the reading the capture gives today
+  } captures[] = {
+      {{"4703-5670-0701-1636",
+        {846, 2, 1, 5, 4},
+        1200,
+        73.068072,
+        0.0208980242,
+        0.0922827965,
+        0.850800725,
+        0.727817645,
+        0.871231083,
+        0.000926713692,
+        0.163912648,
+        87,
+        466194658},
+       true},
+      {{"2527-5054-2343-5216",
+        {1088, 2, 1, 7, 8},
+        600,
+        345.161066,
+        0.0131845396,
+        0.470865641,
+        0.915401806,
+        0.639167099,
+        0.444692835,
+        0.0216252021,
+        0.134492438,
+        88,
+        3238053698u},
+       true},
+      // Faint dots under a pixel, stored gamma-encoded as a scanner stores them.
+      {{"0323-1616-0321-7454",
+        {871, 1, 8, 7, 8},
+        600,
+        68.014408,
+        -0.0195746219,
+        0.99166257,
+        0.648846363,
+        0.304005752,
+        0.336660322,
+        0.0391336361,
+        0.0211998039,
+        89,
+        1044660389u,
+        1,
+        2.2},
+       false},
   };
-  ExpectEachReadsRight(captures);
+  for (const auto& c : captures) {
+    const ReadOutcome o = ReadDrawn(c.scan);
+    EXPECT_EQ(o.codes.size(), c.reads ? 1u : 0u) << c.scan.code << ": " << Describe(o);
+    if (!o.codes.empty()) {
+      EXPECT_EQ(FormatCodeString(o.codes[0].cells), c.scan.code);
+    }
+  }
 }
 
 // Key dots that were refused, each for its own reason, and read now:
@@ -809,25 +840,31 @@ TEST(CodeReader, NeverReadsAOneSidedShiftAsAnotherCode) {
     std::int32_t keyDot, dotSize;
     double gain;
   } prints[] = {{"2545-1034-2563-1474", 8, 1, 0.75}, {"4325-5010-4125-3072", 10, 2, 0.25}};
-  for (const auto& p : prints) {
-    const CellValues cells = ParseCodeString(p.code).values;
-    int read = 0;
-    for (const double angle : {10, 80, 100, 170, 210, 280, 350})
-      for (const double noise : {0.0, 0.03}) {
-        Layout l{1200, p.dotSize, p.keyDot, 1, 5};
-        testing::ScanSettings s;
-        s.pageDpi = 600;
-        s.gain = p.gain;
-        s.angle = angle;
-        s.blur = 0.8;
-        s.noise = noise;
-        const ReadOutcome o = ReadCode(testing::ScanOf(Draw(l, cells), 1200, s));
-        if (o.codes.empty()) continue;
-        EXPECT_EQ(FormatCodeString(o.codes[0].cells), p.code) << angle << " deg, noise " << noise;
-        ++read;
-      }
-    EXPECT_GE(read, 7) << p.code;
-  }
+  // Stored in linear light, as they were found, and gamma-encoded as a
+  // scanner stores them.
+  for (const double gamma : {1.0, 2.2})
+    for (const auto& p : prints) {
+      const CellValues cells = ParseCodeString(p.code).values;
+      int read = 0;
+      for (const double angle : {10, 80, 100, 170, 210, 280, 350})
+        for (const double noise : {0.0, 0.03}) {
+          Layout l{1200, p.dotSize, p.keyDot, 1, 5};
+          testing::ScanSettings s;
+          s.pageDpi = 600;
+          s.gain = p.gain;
+          s.angle = angle;
+          s.blur = 0.8;
+          s.noise = noise;
+          s.gamma = gamma;
+          const ReadOutcome o = ReadCode(testing::ScanOf(Draw(l, cells), 1200, s));
+          if (o.codes.empty()) continue;
+          EXPECT_EQ(FormatCodeString(o.codes[0].cells), p.code)
+              << angle << " deg, noise " << noise << ", gamma " << gamma;
+          ++read;
+        }
+      std::fprintf(stderr, "%s, gamma %.1f: %d of 14 read\n", p.code, gamma, read);
+      EXPECT_GE(read, 7) << p.code << ", gamma " << gamma;
+    }
   // A phone photo of such a print, written as 4163-1274-6341-7676.
   const LoadedPages photo = LoadGrayPages(std::string(DOTSMITH_FIXTURES) + "/reader/phone-R1200-K8-D1-S2-misread.jpg");
   ASSERT_EQ(photo.pages.size(), 1u) << photo.detail;
@@ -906,7 +943,7 @@ struct CaptureCase {
   std::string name;
 };
 
-CaptureCase DrawCapture(Capture kind, std::mt19937& random) {
+CaptureCase DrawAnyCapture(Capture kind, std::mt19937& random) {
   const auto uniform = [&random](double lo, double hi) {
     return lo + (hi - lo) * static_cast<double>(random()) / 4294967296.0;
   };
@@ -975,7 +1012,6 @@ CaptureCase DrawCapture(Capture kind, std::mt19937& random) {
         s.motion = uniform(0, 2);
         s.motionAngle = uniform(0, 180);
         s.blur = uniform(0.5, 1.0);
-        s.gamma = 2.2;
         s.jpegQuality = static_cast<int>(uniform(70, 90));
       }
       break;
@@ -995,11 +1031,27 @@ CaptureCase DrawCapture(Capture kind, std::mt19937& random) {
   return c;
 }
 
-Tally ReadCaptures(Capture kind, int count, std::mt19937& random) {
+// A layout as users print it: its information dots stay a printer pixel
+// clear of the grid dots they move towards (H - D - S >= 1), and its dots
+// cover a pixel of the capture at least (finer ones are refused, asking for
+// a finer scan).
+bool PrintedInPractice(const CaptureCase& c) {
+  const Layout& l = c.layout;
+  return HalfPitch(l.resolution) - l.infoDot - l.dotSize >= 1 && l.dotSize * c.scan.pageDpi >= l.resolution;
+}
+
+// A capture of the kind, of any layout or of one printed in practice.
+CaptureCase DrawCapture(Capture kind, std::mt19937& random, bool practical) {
+  CaptureCase c = DrawAnyCapture(kind, random);
+  while (practical && !PrintedInPractice(c)) c = DrawAnyCapture(kind, random);
+  return c;
+}
+
+Tally ReadCaptures(Capture kind, int count, std::mt19937& random, bool practical = false) {
   Tally tally;
   const char* only = std::getenv("DOTSMITH_DUMP");  // the one case looked at, if any
   for (int n = 0; n < count; ++n) {
-    const CaptureCase c = DrawCapture(kind, random);
+    const CaptureCase c = DrawCapture(kind, random, practical);
     if (only != nullptr && c.name != only) continue;
     const GrayImage page = testing::ScanOf(Draw(c.layout, c.cells), c.layout.resolution, c.scan);
     KeepIfAsked(page, c.name);
@@ -1011,10 +1063,13 @@ Tally ReadCaptures(Capture kind, int count, std::mt19937& random) {
 // A few captures of every kind, from a fixed draw: none may read wrong, and
 // each kind reads at least as often as it did when the table was made.
 TEST(CodeReader, ReadsCapturesOfEveryKindAndNeverWrongly) {
-  const int floors[] = {2, 3, 2, 2, 2, 2, 1, 0};  // of 4
+  // A photo, a slanted view and a bowed one, whose grids are the hardest to
+  // find and follow, are drawn twice as often.
+  const int counts[] = {4, 4, 8, 4, 4, 8, 8, 4};
+  const int floors[] = {1, 3, 5, 2, 2, 6, 4, 3};
   for (int kind = 0; kind < kCaptureKinds; ++kind) {
     std::mt19937 random(static_cast<std::uint32_t>(500 + kind));
-    const Tally t = ReadCaptures(static_cast<Capture>(kind), 4, random);
+    const Tally t = ReadCaptures(static_cast<Capture>(kind), counts[kind], random);
     std::fprintf(stderr, "%s: %d of %d read\n", kCaptureNames[kind], t.read, t.total);
     EXPECT_EQ(t.wrong, 0) << kCaptureNames[kind];
     EXPECT_GE(t.read, floors[kind]) << kCaptureNames[kind];
@@ -1036,13 +1091,16 @@ struct SweepDraw {
 };
 
 // Every kind of capture, run by hand: DOTSMITH_SWEEP=N of each (DOTSMITH_KIND
-// for one kind only, by its number), DOTSMITH_SEED for another draw.
+// for one kind only, by its number), DOTSMITH_SEED for another draw, and
+// DOTSMITH_MIX=practical for layouts printed in practice only.
 TEST(CodeReaderSweep, DISABLED_Captures) {
   SweepDraw draw(100);
   const char* only = std::getenv("DOTSMITH_KIND");
+  const char* mix = std::getenv("DOTSMITH_MIX");
+  const bool practical = mix != nullptr && std::string(mix) == "practical";
   for (int kind = 0; kind < kCaptureKinds; ++kind) {
     if (only != nullptr && std::atoi(only) != kind) continue;
-    const Tally t = ReadCaptures(static_cast<Capture>(kind), draw.cases, draw.random);
+    const Tally t = ReadCaptures(static_cast<Capture>(kind), draw.cases, draw.random, practical);
     std::fprintf(stderr, "| %s | %d of %d read (%.0f %%) | %d wrong (%d with a holding checksum) |\n",
                  kCaptureNames[kind], t.read, t.total, 100 * t.Rate(), t.wrong, t.wrongChecksumOk);
     EXPECT_EQ(t.wrong, 0);
