@@ -37,6 +37,10 @@ WriteOutcome WritePng(const std::string& path, const PatternImage& image, std::i
   int error = 0;
   const WriteOutcome outcome = WritePngFile(path, image, resolution, &error);
   GiveReason(error, reason);
+  // Without the PNG writing module nothing was written: that is the reason.
+  if (outcome != WriteOutcome::kOk && reason != nullptr) {
+    if (std::string failure = PngWritingFailure(); !failure.empty()) *reason = std::move(failure);
+  }
   return outcome;
 }
 bool BitmapHolds(const std::string& path, const PatternImage& image, std::int32_t resolution) {

@@ -185,6 +185,10 @@ class PngPages final : public PageDocument {
   void DrawCmy(std::int64_t, std::int64_t, std::int64_t, std::int64_t, const CmyPicture&) override {}
 
   int ErrorNumber() const override { return error_; }
+  std::string FailureReason() const override {
+    const std::string failure = failed_ ? PngWritingFailure() : std::string();
+    return failure.empty() ? PageDocument::FailureReason() : failure;
+  }
 
   WriteOutcome Finish() override {
     if (Usable()) WriteCurrentPage();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <optional>
 
@@ -16,6 +17,27 @@
 
 namespace dotsmith {
 namespace {
+
+// out[i] |= in[i] for the first `size` bytes, eight at a time: a glyph's rows
+// are short, so a byte loop would spend most of a text's composition. The
+// last eight bytes are taken again, overlapping the ones before, which an
+// OR allows.
+void OrBytes(std::uint8_t* out, const std::uint8_t* in, std::size_t size) {
+  const auto orEight = [&](std::size_t i) {
+    std::uint64_t a;
+    std::uint64_t b;
+    std::memcpy(&a, out + i, 8);
+    std::memcpy(&b, in + i, 8);
+    a |= b;
+    std::memcpy(out + i, &a, 8);
+  };
+  if (size < 8) {
+    for (std::size_t i = 0; i < size; ++i) out[i] |= in[i];
+    return;
+  }
+  for (std::size_t i = 0; i + 8 < size; i += 8) orEight(i);
+  orEight(size - 8);
+}
 
 std::int64_t RoundedQuotient(std::int64_t numerator, std::int64_t denominator) {
   return (2 * numerator + denominator) / (2 * denominator);
@@ -208,7 +230,7 @@ class GlyphFont final : public CodeNumberFont {
         std::uint8_t* out = mask.black.data() +
                             static_cast<std::size_t>(p.y - minY + y) * static_cast<std::size_t>(mask.width) +
                             static_cast<std::size_t>(p.x - minX);
-        for (std::int32_t x = 0; x < g.width; ++x) out[x] |= in[x];
+        OrBytes(out, in, static_cast<std::size_t>(g.width));
       }
     }
     return mask;

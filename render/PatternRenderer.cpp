@@ -142,12 +142,21 @@ PatternImage RenderPattern(const PatternSettings& s, const CodeNumberFont* font)
   if (f == 0) return image;
 
   const std::vector<std::uint8_t> tile = RenderTile(s);
-  // One distinct row per tile row; image row y shows tile row y mod T.
-  for (std::int32_t r = 0; r < t; ++r) {
-    const std::size_t id = (r == 0) ? 0 : image.AddRow();
-    FillTiledRow(image.MutableRowData(id), tile.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(t), t,
-                 f);
-    for (std::int32_t y = r; y < f; y += t) image.AssignRow(y, id);
+  // One distinct row per distinct tile row: most rows of a tile hold no dot,
+  // or the same dots as another, and a row held once is also converted and
+  // written out once. Image row y shows tile row y mod T.
+  const auto side = static_cast<std::size_t>(t);
+  std::vector<std::size_t> firstOfId;  // the first tile row of each distinct row
+  for (std::size_t r = 0; r < side; ++r) {
+    const std::uint8_t* tileRow = tile.data() + r * side;
+    std::size_t id = 0;
+    while (id < firstOfId.size() && std::memcmp(tile.data() + firstOfId[id] * side, tileRow, side) != 0) ++id;
+    if (id == firstOfId.size()) {
+      firstOfId.push_back(r);
+      if (id != 0) image.AddUnfilledRow();
+      FillTiledRow(image.MutableRowData(id), tileRow, t, f);
+    }
+    for (auto y = static_cast<std::int32_t>(r); y < f; y += t) image.AssignRow(y, id);
   }
   if (s.drawFrame) DrawFrame(image);
   if (s.drawCodeNumber && font != nullptr && font->Available()) DrawCodeNumber(image, font->Render(s.codeString));

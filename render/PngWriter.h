@@ -18,7 +18,9 @@ namespace dotsmith {
 inline constexpr std::int64_t kMaxPngSide = 1000000;
 
 // Pixels per metre of a resolution in dots per inch, rounded to nearest.
-std::uint32_t PngPixelsPerMetre(std::int32_t resolution);
+inline std::uint32_t PngPixelsPerMetre(std::int32_t resolution) {
+  return static_cast<std::uint32_t>((std::int64_t{resolution} * 10000 + 127) / 254);
+}
 
 // Where a 1-bit PNG's bytes go as libpng makes them: Write takes the next
 // bytes, Flush passes them on when libpng asks and
@@ -39,10 +41,15 @@ inline constexpr char kPngSoftware[] = "Dotsmith";
 // Encodes a `width` x `height` PNG of 1-bit gray rows, `row(y)` giving row y
 // packed eight pixels to a byte (a set bit white), with the pHYs chunk of
 // `resolution` and our `Software` text chunk, unfiltered, at zlib `compressionLevel`; false when libpng
-// fails (a side beyond kMaxPngSide, say) or `out` does. No libpng message is
-// printed and no exception passes through libpng.
+// fails (a side beyond kMaxPngSide, say) or `out` does, and when the PNG
+// writing module, loaded on the first call, cannot be loaded. No libpng
+// message is printed and no exception passes through libpng.
 bool EncodeBilevelPng(std::int64_t width, std::int64_t height, std::int32_t resolution, int compressionLevel,
                       const std::function<const std::uint8_t*(std::int64_t)>& row, PngOutput& out);
+
+// Empty when PNG files can be written; else says that they cannot be
+// written here, and why (the PNG writing module cannot be loaded).
+std::string PngWritingFailure();
 
 // The bytes of the PNG file of `image`, encoded in memory (a dot pattern
 // compresses to a small fraction of its pixels); false when the library fails

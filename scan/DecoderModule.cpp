@@ -38,6 +38,10 @@ Result DecodeInModule(const char* fileName, const char* symbol, const char* form
   return result;
 }
 
+Result DecodePng(Bytes bytes, const Request& request) {
+  return DecodeInModule(kPngModule, kDecodePngSymbol, "PNG", bytes, request);
+}
+
 Result DecodeJpeg(Bytes bytes, const Request& request) {
   return DecodeInModule(kJpegModule, kDecodeJpegSymbol, "JPEG", bytes, request);
 }

@@ -16,6 +16,8 @@ namespace dotsmith::decode {
 using DecodeInModuleFunction = void (*)(const std::uint8_t* data, std::size_t size, const Request* request,
                                         Result* result);
 
+inline constexpr char kPngModule[] = "dotsmith-png-read.so";
+inline constexpr char kDecodePngSymbol[] = "dotsmith_decode_png";
 inline constexpr char kJpegModule[] = "dotsmith-jpeg-read.so";
 inline constexpr char kDecodeJpegSymbol[] = "dotsmith_decode_jpeg";
 inline constexpr char kTiffModule[] = "dotsmith-tiff-read.so";

@@ -1,8 +1,11 @@
 #include "scan/GridFinder.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <deque>
+
+#include "scan/LatticeModel.h"
 
 namespace dotsmith::scan {
 namespace {
@@ -10,12 +13,46 @@ namespace {
 constexpr std::size_t kSample = 1000;             // spots that vote on the spacing and the axes
 constexpr std::int64_t kMaxIndexCells = 1 << 22;  // cells of the spot index, 16 MB of starts at most
 constexpr double kStepTolerance = 0.22;           // of a pitch: how far a grid dot may lie from its prediction
+// A tile is at most three printer pixels wider than four pitches, and a
+// pitch at least six: the step between two tiles is longer by at most half
+// a pitch. Steps longer by less than the first are plain ones (a slant, a
+// scale that drifts); a wider step lies on its axis within the third.
+constexpr double kMinGapExtra = 0.12;
+constexpr double kMaxGapExtra = 0.55;
+constexpr double kGapOffAxis = 0.12;
+// Wider steps at one boundary that show a wide layout (the rows of one
+// tile), and the plain steps the region needs at each other boundary.
+constexpr int kMinWideSteps = 4;
+// Axes: the strongest peaks of the offsets between neighbours that are
+// tried in pairs, and the least height of a peak tried, of the highest's.
+constexpr std::size_t kCandidatePeaks = 8;
+constexpr double kMinPeakOfHighest = 0.2;
+// A neighbour stands within this part of an axis from where the axes put it.
+constexpr double kNeighbourReach = 0.2;
+// The two axes of a view seen at a slant differ by up to this ratio in
+// length, and stand at least this far from parallel (the sine of 60 degrees).
+constexpr double kMaxAxisRatio = 1.4;
+constexpr double kMinAxisSine = 0.86;
+// With a stated resolution, the axes are about a pitch long (or half a
+// diagonal, the finer lattice of grid dots and cell centres).
+constexpr double kAxisPitchTolerance = 0.15;
+// Pairs are scored on about this many spots; those that explain this part
+// of the best one's spots are likely, and this part, alike.
+constexpr std::size_t kScoredSpots = 300;
+constexpr double kLikelyScore = 0.5;
+constexpr double kNearBestScore = 0.7;
+// The cell beside a grid dot holds its information dot within this part of
+// an axis of the cell's centre, and on the true grid at least this part of
+// them is found.
+constexpr double kHalfDiagonalReach = 0.4;
+constexpr double kMinFilledCells = 0.35;
 
 Vec At(const std::vector<Spot>& spots, std::int64_t i) {
   const Spot& s = spots[static_cast<std::size_t>(i)];
   return {s.x, s.y};
 }
 Vec Turned(Vec a) { return {-a.y, a.x}; }  // a quarter turn clockwise on the page
+int Mod4(std::int32_t i) { return ((i % 4) + 4) % 4; }
 
 }  // namespace
 
@@ -188,41 +225,27 @@ GridAxes FindAxes(const std::vector<Spot>& spots, const SpotIndex& index, double
       highest = std::max(highest, v);
     }
   if (peaks.empty()) return axes;
-  // The first axis: the strongest peak near the expected pitch, if there is
-  // one; otherwise the shortest strong peak.
-  const Peak* first = nullptr;
-  if (expectedPitch > 0) {
-    for (const Peak& p : peaks)
-      if (p.height >= 0.3 * highest && std::abs(Length(p.v) - expectedPitch) <= 0.12 * expectedPitch &&
-          (first == nullptr || p.height > first->height))
-        first = &p;
-  }
-  if (first == nullptr) {
-    for (const Peak& p : peaks)
-      if (p.height >= 0.6 * highest && (first == nullptr || Length(p.v) < Length(first->v))) first = &p;
-  }
-  Vec a = first->v;
-  // The second: the strong peak nearest a quarter turn of the first.
-  Vec b = Turned(a);
-  double bestMiss = 0.25 * Length(a);
-  for (const Peak& p : peaks) {
-    if (p.height < 0.2 * highest) continue;
-    for (const Vec v : {p.v, -1 * p.v}) {
-      const double miss = Length(v - Turned(a));
-      if (miss < bestMiss) {
-        bestMiss = miss;
-        b = v;
-      }
-    }
-  }
-  // Refine both as the mean offset of the neighbours they predict.
-  for (int round = 0; round < 2; ++round) {
+  // Candidate pairs of axes from the strongest peaks: two of them about a
+  // quarter turn apart and of about one length (a slanted view stretches one
+  // more than the other). Each pair is scored by the spots it explains.
+  std::sort(peaks.begin(), peaks.end(), [](const Peak& x, const Peak& y) { return x.height > y.height; });
+  if (peaks.size() > kCandidatePeaks) peaks.resize(kCandidatePeaks);
+  std::vector<std::int64_t> sample;
+  for (std::size_t i = 0; i < spots.size(); i += step) sample.push_back(static_cast<std::int64_t>(i));
+  // Candidate pairs are refined and scored on fewer spots; the one chosen
+  // is refined on all.
+  std::vector<std::int64_t> scored;
+  const std::size_t scoreStep = std::max<std::size_t>(1, sample.size() / kScoredSpots);
+  for (std::size_t n = 0; n < sample.size(); n += scoreStep) scored.push_back(sample[n]);
+  // Refines a pair as the mean offset of the neighbours it predicts, over
+  // `among`; false when too few are there.
+  const auto refine = [&](Vec& a, Vec& b, const std::vector<std::int64_t>& among) {
     Vec sumA{}, sumB{};
     int countA = 0, countB = 0;
-    for (std::size_t i = 0; i < spots.size(); i += step) {
-      const Vec p = At(spots, static_cast<std::int64_t>(i));
-      const std::int64_t qa = index.Nearest(p + a, 0.2 * Length(a));
-      const std::int64_t qb = index.Nearest(p + b, 0.2 * Length(b));
+    for (const std::int64_t i : among) {
+      const Vec p = At(spots, i);
+      const std::int64_t qa = index.Nearest(p + a, kNeighbourReach * Length(a));
+      const std::int64_t qb = index.Nearest(p + b, kNeighbourReach * Length(b));
       if (qa >= 0) {
         sumA = sumA + (At(spots, qa) - p);
         ++countA;
@@ -232,30 +255,110 @@ GridAxes FindAxes(const std::vector<Spot>& spots, const SpotIndex& index, double
         ++countB;
       }
     }
-    if (countA < 4 || countB < 4) return axes;
+    if (countA < 4 || countB < 4) return false;
     a = (1.0 / countA) * sumA;
     b = (1.0 / countB) * sumB;
+    return Cross(a, b) > 0;
+  };
+  // A grid dot has all four of its neighbours where the axes put them; an
+  // information dot seldom has.
+  const auto isGridDot = [&](Vec p, Vec a, Vec b) {
+    for (const Vec o : {a, -1 * a, b, -1 * b})
+      if (index.Nearest(p + o, kNeighbourReach * Length(o)) < 0) return false;
+    return true;
+  };
+  const auto score = [&](Vec a, Vec b, double within) {
+    int explained = 0;
+    for (const std::int64_t i : scored) {
+      const Vec p = At(spots, i);
+      bool all = true;
+      for (const Vec o : {a, -1 * a, b, -1 * b}) all = all && index.Nearest(p + o, within) >= 0;
+      explained += all;
+    }
+    return explained;
+  };
+  struct Pair {
+    Vec a, b;
+    int score = 0;
+  };
+  std::vector<Pair> pairs;
+  bool nearPitch = expectedPitch > 0;
+  const auto consider = [&](Vec a, Vec b) {
+    if (Cross(a, b) < 0) b = -1 * b;
+    const double la = Length(a), lb = Length(b);
+    const double turn = std::abs(Cross(a, b)) / (la * lb);  // the sine of the angle between them
+    if (la < 0.3 * spacing || lb > kMaxAxisRatio * la || la > kMaxAxisRatio * lb || turn < kMinAxisSine) return;
+    if (nearPitch && std::abs(0.5 * (la + lb) - expectedPitch) > kAxisPitchTolerance * expectedPitch &&
+        std::abs(0.5 * (la + lb) * std::sqrt(2.0) - expectedPitch) > kAxisPitchTolerance * expectedPitch)
+      return;
+    for (const Pair& p : pairs)
+      if (Length(p.a - a) < 0.1 * la && Length(p.b - b) < 0.1 * lb) return;
+    if (!refine(a, b, scored)) return;
+    pairs.push_back({a, b, score(a, b, kNeighbourReach * std::min(Length(a), Length(b)))});
+  };
+  // Pairs about the stated pitch long first; when there are none, the
+  // print is not at its true size (a resampled image), and any length goes.
+  for (int pass = 0; pass < 2 && pairs.empty(); ++pass, nearPitch = false) {
+    for (std::size_t x = 0; x < peaks.size(); ++x) {
+      if (peaks[x].height < kMinPeakOfHighest * highest) continue;
+      for (std::size_t y = 0; y < peaks.size(); ++y)
+        if (y != x && peaks[y].height >= kMinPeakOfHighest * highest) consider(peaks[x].v, peaks[y].v);
+      // The second axis may have left no peak of its own: a quarter turn.
+      consider(peaks[x].v, Turned(peaks[x].v));
+    }
   }
-  if (Cross(a, b) <= 0) return axes;
+  if (pairs.empty()) return axes;
+  // The pair that explains most spots. A neighbour is looked for within a
+  // part of the axis, and a longer axis has the wider reach (the diagonals
+  // of the true grid, on a bowed view): the likely pairs are scored again,
+  // all with the reach of the shortest. Of pairs that explain about as many
+  // spots, the one of the smallest cell wins, for twice an axis explains as
+  // many spots as the axis itself.
+  int most = 0;
+  for (const Pair& p : pairs) most = std::max(most, p.score);
+  if (most < 4) return axes;
+  double shortest = 0;
+  for (const Pair& p : pairs)
+    if (p.score >= kLikelyScore * most) {
+      const double l = std::min(Length(p.a), Length(p.b));
+      if (shortest == 0 || l < shortest) shortest = l;
+    }
+  const int firstMost = most;
+  most = 0;
+  for (Pair& p : pairs) {
+    p.score = p.score >= kLikelyScore * firstMost ? score(p.a, p.b, kNeighbourReach * shortest) : 0;
+    most = std::max(most, p.score);
+  }
+  if (most < 4) return axes;
+  const Pair* chosen = nullptr;
+  for (const Pair& p : pairs)
+    if (p.score >= kNearBestScore * most &&
+        (chosen == nullptr || std::abs(Cross(p.a, p.b)) < std::abs(Cross(chosen->a, chosen->b))))
+      chosen = &p;
+  Vec a = chosen->a, b = chosen->b;
+  if (!refine(a, b, sample)) return axes;
   // When the information dots sit almost at their cell centres, the centres
   // and the grid points together form a finer lattice turned by 45 degrees.
-  // On the true grid, half a diagonal from a spot there is always another
-  // one (a grid dot's cell holds its information dot); on the finer one, half
-  // its diagonal leads to the middle of a grid edge, where nothing stands.
-  int tested = 0, filled = 0;
-  for (std::size_t i = 0; i < spots.size(); i += step) {
-    const Vec p = At(spots, static_cast<std::int64_t>(i));
-    const std::int64_t qa = index.Nearest(p + a, 0.2 * Length(a));
-    const std::int64_t qb = index.Nearest(p + b, 0.2 * Length(b));
-    if (qa < 0 || qb < 0) continue;
+  // Around a grid dot of the true grid the four cells hold their
+  // information dots; on the finer lattice, half a diagonal from a grid dot
+  // leads to the middle of a grid edge, where nothing stands. Only grid dots
+  // are asked: an information dot's neighbours tell nothing, and many
+  // missing dots must not make the true grid look like the finer one.
+  int tested = 0;
+  double filled = 0;
+  for (const std::int64_t i : sample) {
+    const Vec p = At(spots, i);
+    if (!isGridDot(p, a, b)) continue;
     ++tested;
-    const Vec half = 0.5 * ((At(spots, qa) - p) + (At(spots, qb) - p));
-    if (index.Nearest(p + half, 0.4 * Length(a)) >= 0) ++filled;
+    int around = 0;
+    for (const Vec o : {a + b, a - b, b - a, -1 * (a + b)})
+      if (index.Nearest(p + 0.5 * o, kHalfDiagonalReach * Length(a)) >= 0) ++around;
+    filled += around / 4.0;
   }
   if (tested < 4) return axes;
   // The other lattice: the diagonals, or the half diagonals of a, b.
   Vec oa = a + b, ob = b - a;
-  if (filled < 0.35 * tested) {
+  if (filled < kMinFilledCells * tested) {
     std::swap(a, oa);
     std::swap(b, ob);
     oa = 0.5 * (a - b);
@@ -269,6 +372,117 @@ GridAxes FindAxes(const std::vector<Spot>& spots, const SpotIndex& index, double
   return axes;
 }
 
+namespace {
+
+// What the steps across each boundary of a region's lattice showed along
+// one axis, by the index modulo 4 of the point before the boundary: plain
+// steps the region took, and where no plain step found a grid dot, wider
+// steps that would have (and their extra).
+struct Crossings {
+  std::array<int, 4> plain{}, wide{};
+  std::array<std::vector<double>, 4> extra;
+};
+
+// Grows one region from a seed along the lattice, spot by spot, claiming
+// the spots it takes in `regionOf` under `id`. Where the region's tile gaps
+// are known, the steps across those boundaries are the wider ones; where
+// not, wider steps are only looked for, and counted in `crossings`.
+void Grow(const std::vector<Spot>& spots, const SpotIndex& index, std::int64_t seed, std::int32_t id,
+          std::vector<std::int32_t>& regionOf, GridRegion& region, std::array<Crossings, 2>& crossings) {
+  struct Work {
+    std::int32_t node;
+    Vec a, b;
+  };
+  std::deque<Work> queue;
+  region.nodes.push_back({0, 0, seed});
+  region.at.emplace(GridRegion::Key(0, 0), 0);
+  regionOf[static_cast<std::size_t>(seed)] = id;
+  queue.push_back({0, region.a, region.b});
+  while (!queue.empty()) {
+    const Work w = queue.front();
+    queue.pop_front();
+    const GridNode node = region.nodes[static_cast<std::size_t>(w.node)];
+    const Vec at = At(spots, node.spot);
+    const Vec steps[4] = {w.a, -1 * w.a, w.b, -1 * w.b};
+    const std::int32_t di[4] = {1, -1, 0, 0}, dj[4] = {0, 0, 1, -1};
+    for (int k = 0; k < 4; ++k) {
+      const std::int32_t ni = node.i + di[k], nj = node.j + dj[k];
+      if (region.at.count(GridRegion::Key(ni, nj))) continue;
+      const Vec step = steps[k];
+      const double reach = kStepTolerance * Length(step);
+      const TileGap& gap = k < 2 ? region.gapI : region.gapJ;
+      const int m = Mod4(k == 0 ? node.i : k == 1 ? ni : k == 2 ? node.j : nj);
+      // The step across a boundary between tiles is the wider one.
+      const double extra = gap.after == m ? gap.extra : 0;
+      // Where the lattice puts the point: beside two grid dots already
+      // found, the step between them, which follows the local slant and
+      // scale of the view (and crosses a boundary of the same kind); else
+      // the step walked so far.
+      Vec side{};
+      int sides = 0;
+      for (const std::int32_t o : {-1, 1}) {
+        const std::int32_t oi = di[k] == 0 ? o : 0, oj = dj[k] == 0 ? o : 0;
+        const GridNode* from = region.Find(node.i + oi, node.j + oj);
+        const GridNode* to = region.Find(ni + oi, nj + oj);
+        if (from == nullptr || to == nullptr) continue;
+        side = side + (At(spots, to->spot) - At(spots, from->spot));
+        ++sides;
+      }
+      const Vec predicted = at + (sides > 0 ? (1.0 / sides) * side : (1 + extra) * step);
+      const std::int64_t q = index.Nearest(predicted, reach);
+      Crossings& cross = crossings[k < 2 ? 0 : 1];
+      if (q < 0) {
+        // Nothing where a plain step leads: is there a grid dot where a
+        // wider one would, along the step as far as a tile can be wider?
+        if (gap.after >= 0) continue;
+        const std::int64_t wide = index.Nearest(at + (1 + 0.5 * (kMinGapExtra + kMaxGapExtra)) * step, reach);
+        if (wide < 0) continue;
+        const Vec o = At(spots, wide) - at;
+        const double along = Dot(o, step) / Dot(step, step) - 1;
+        const double off = std::abs(Cross(step, o)) / Dot(step, step);
+        if (along < kMinGapExtra || along > kMaxGapExtra || off > kGapOffAxis) continue;
+        ++cross.wide[m];
+        cross.extra[m].push_back(along);
+        continue;
+      }
+      if (regionOf[static_cast<std::size_t>(q)] >= 0) continue;
+      const Vec measured = At(spots, q) - at;
+      Work next{static_cast<std::int32_t>(region.nodes.size()), w.a, w.b};
+      // Follow the axis just walked half way to what was measured.
+      const Vec plain = (1 / (1 + extra)) * measured;
+      if (k == 0) next.a = 0.5 * (w.a + plain);
+      if (k == 1) next.a = 0.5 * (w.a - plain);
+      if (k == 2) next.b = 0.5 * (w.b + plain);
+      if (k == 3) next.b = 0.5 * (w.b - plain);
+      region.nodes.push_back({ni, nj, q});
+      region.at.emplace(GridRegion::Key(ni, nj), next.node);
+      regionOf[static_cast<std::size_t>(q)] = id;
+      queue.push_back(next);
+    }
+  }
+}
+
+// The boundary of a wide layout along one axis: where grid dots stood a
+// wider step away, again and again, and the region seldom crosses with a
+// plain step (a key dot, which stands off its grid point towards the point
+// before, is met once a tile). The region then stops at its tile's edges
+// on that axis.
+TileGap GapOf(const GridRegion& region, int axis, Crossings& cross) {
+  for (const GridNode& n : region.nodes)
+    if (axis == 0 ? region.Find(n.i + 1, n.j) != nullptr : region.Find(n.i, n.j + 1) != nullptr)
+      ++cross.plain[Mod4(axis == 0 ? n.i : n.j)];
+  int best = 0;
+  for (int m = 1; m < 4; ++m)
+    if (cross.wide[m] > cross.wide[best]) best = m;
+  if (cross.wide[best] < kMinWideSteps || cross.wide[best] < 2 * cross.plain[best]) return {};
+  // The region holds a whole tile across: plain steps at the other three.
+  for (int m = 0; m < 4; ++m)
+    if (m != best && (3 * cross.wide[m] > cross.wide[best] || cross.plain[m] < kMinWideSteps)) return {};
+  return {best, MedianOf(cross.extra[best])};
+}
+
+}  // namespace
+
 std::vector<GridRegion> FollowGrids(const std::vector<Spot>& spots, const SpotIndex& index, const GridAxes& axes,
                                     std::size_t minNodes) {
   std::vector<GridRegion> regions;
@@ -276,11 +490,6 @@ std::vector<GridRegion> FollowGrids(const std::vector<Spot>& spots, const SpotIn
   std::vector<std::int32_t> regionOf(spots.size(), -1);
   std::vector<std::uint8_t> tried(spots.size(), 0);
   const double pitch = 0.5 * (Length(axes.a) + Length(axes.b));
-  struct Work {
-    std::int32_t node;
-    Vec a, b;
-  };
-  std::deque<Work> queue;
   for (std::size_t seed = 0; seed < spots.size(); ++seed) {
     if (regionOf[seed] >= 0 || tried[seed]) continue;
     tried[seed] = 1;
@@ -302,48 +511,25 @@ std::vector<GridRegion> FollowGrids(const std::vector<Spot>& spots, const SpotIn
     region.a = axes.a;
     region.b = axes.b;
     const auto id = static_cast<std::int32_t>(regions.size());
-    region.nodes.push_back({0, 0, static_cast<std::int64_t>(seed)});
-    region.at.emplace(GridRegion::Key(0, 0), 0);
-    regionOf[seed] = id;
-    queue.push_back({0, axes.a, axes.b});
-    while (!queue.empty()) {
-      const Work w = queue.front();
-      queue.pop_front();
-      const GridNode node = region.nodes[static_cast<std::size_t>(w.node)];
-      const Vec at = At(spots, node.spot);
-      const Vec steps[4] = {w.a, -1 * w.a, w.b, -1 * w.b};
-      const std::int32_t di[4] = {1, -1, 0, 0}, dj[4] = {0, 0, 1, -1};
-      for (int k = 0; k < 4; ++k) {
-        const std::int32_t ni = node.i + di[k], nj = node.j + dj[k];
-        if (region.at.count(GridRegion::Key(ni, nj))) continue;
-        const double reach = kStepTolerance * Length(steps[k]);
-        // Where the lattice puts the point: beside two grid dots already
-        // found, the step between them, which follows the local slant and
-        // scale of the view; else the step walked so far.
-        Vec side{};
-        int sides = 0;
-        for (const std::int32_t o : {-1, 1}) {
-          const std::int32_t oi = di[k] == 0 ? o : 0, oj = dj[k] == 0 ? o : 0;
-          const GridNode* from = region.Find(node.i + oi, node.j + oj);
-          const GridNode* to = region.Find(ni + oi, nj + oj);
-          if (from == nullptr || to == nullptr) continue;
-          side = side + (At(spots, to->spot) - At(spots, from->spot));
-          ++sides;
-        }
-        const Vec predicted = at + (sides > 0 ? (1.0 / sides) * side : steps[k]);
-        const std::int64_t q = index.Nearest(predicted, reach);
-        if (q < 0 || regionOf[static_cast<std::size_t>(q)] >= 0) continue;
-        const Vec measured = At(spots, q) - at;
-        Work next{static_cast<std::int32_t>(region.nodes.size()), w.a, w.b};
-        // Follow the axis just walked half way to what was measured.
-        if (k == 0) next.a = 0.5 * (w.a + measured);
-        if (k == 1) next.a = 0.5 * (w.a - measured);
-        if (k == 2) next.b = 0.5 * (w.b + measured);
-        if (k == 3) next.b = 0.5 * (w.b - measured);
-        region.nodes.push_back({ni, nj, q});
-        region.at.emplace(GridRegion::Key(ni, nj), next.node);
-        regionOf[static_cast<std::size_t>(q)] = id;
-        queue.push_back(next);
+    std::array<Crossings, 2> crossings;
+    Grow(spots, index, static_cast<std::int64_t>(seed), id, regionOf, region, crossings);
+    // A wide layout: grown again from the same seed, across the wider steps.
+    const TileGap gapI = GapOf(region, 0, crossings[0]), gapJ = GapOf(region, 1, crossings[1]);
+    if (gapI.after >= 0 || gapJ.after >= 0) {
+      for (const GridNode& n : region.nodes) regionOf[static_cast<std::size_t>(n.spot)] = -1;
+      GridRegion wide;
+      wide.a = axes.a;
+      wide.b = axes.b;
+      wide.gapI = gapI;
+      wide.gapJ = gapJ;
+      std::array<Crossings, 2> again;
+      Grow(spots, index, static_cast<std::int64_t>(seed), id, regionOf, wide, again);
+      // Kept when it grew well past the tile it was; else the first.
+      if (2 * wide.nodes.size() >= 3 * region.nodes.size()) {
+        region = std::move(wide);
+      } else {
+        for (const GridNode& n : wide.nodes) regionOf[static_cast<std::size_t>(n.spot)] = -1;
+        for (const GridNode& n : region.nodes) regionOf[static_cast<std::size_t>(n.spot)] = id;
       }
     }
     if (region.nodes.size() < minNodes) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -65,8 +66,24 @@ struct GridNode {
   std::int64_t spot = 0;
 };
 
+// A tile may be up to three printer pixels wider than four pitches: then
+// every fourth step of the grid, from the last grid point of a tile to the
+// first of the next, is longer by `extra` (a part of a pitch).
+struct TileGap {
+  std::int32_t after = -1;  // lattice index, modulo 4, of the point before the wider step; -1: none
+  double extra = 0;
+  // A lattice coordinate as it would be on an even grid: every wider step
+  // passed since index 0 adds its extra. The step counts from half way
+  // between its two points.
+  double Even(double u) const {
+    if (after < 0) return u;
+    return u + extra * std::floor((u - after - 0.5) / 4);
+  }
+};
+
 struct GridRegion {
   std::vector<GridNode> nodes;
+  TileGap gapI, gapJ;                                  // along a and along b
   std::unordered_map<std::uint64_t, std::int32_t> at;  // node of a lattice point
   Vec a, b;                                            // axes where the region was seeded
   std::int32_t minI = 0, maxI = 0, minJ = 0, maxJ = 0;

@@ -243,11 +243,4 @@ PdfLayout LoadPdfLayout(const std::string& path) {
   return decode::DescribePdf(bytes);
 }
 
-double DpiOfPixelsPerMetre(double pixelsPerMetre) {
-  const double dpi = pixelsPerMetre * 0.0254;
-  // Truncating whole dots per inch to pixels per metre loses less than 0.0254 dpi.
-  const double whole = std::round(dpi);
-  return std::abs(dpi - whole) < 0.03 ? whole : dpi;
-}
-
 }  // namespace dotsmith

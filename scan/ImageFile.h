@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -130,6 +131,11 @@ PdfLayout LoadPdfLayout(const std::string& path);
 
 // A resolution in pixels per metre as dots per inch; a stored whole number of
 // dots per inch, truncated to pixels per metre, comes back whole.
-double DpiOfPixelsPerMetre(double pixelsPerMetre);
+inline double DpiOfPixelsPerMetre(double pixelsPerMetre) {
+  const double dpi = pixelsPerMetre * 0.0254;
+  // Truncating whole dots per inch to pixels per metre loses less than 0.0254 dpi.
+  const double whole = std::round(dpi);
+  return std::abs(dpi - whole) < 0.03 ? whole : dpi;
+}
 
 }  // namespace dotsmith

@@ -37,29 +37,43 @@ double MedianGridDotArea(const GridRegion& region, const std::vector<Spot>& spot
 
 LatticeModel::LatticeModel(const GridRegion& region, const std::vector<Spot>& spots) : region_(region), spots_(spots) {
   pitch_ = 0.5 * (Length(region.a) + Length(region.b));
-  std::vector<std::uint8_t> use(region.nodes.size(), 1);
+  FitTwice();
+  // A view through a lens bends the grid more than pieces of two tiles
+  // follow: smaller pieces are tried, and kept when they fit clearly better.
+  if (TypicalResidual() > kBentResidual) {
+    const double wide = typicalResidual_;
+    block_ = kSmallBlockSide;
+    FitTwice();
+    if (typicalResidual_ >= kBetterFit * wide) {
+      block_ = kBlockSide;
+      FitTwice();
+    }
+  }
+}
+
+void LatticeModel::FitTwice() {
+  std::vector<std::uint8_t> use(region_.nodes.size(), 1);
   Fit(use);
-  residual_.resize(region.nodes.size());
+  residual_.resize(region_.nodes.size());
   std::vector<double> sorted;
-  for (std::size_t n = 0; n < region.nodes.size(); ++n) {
-    const GridNode& node = region.nodes[n];
-    residual_[n] = Length(SpotAt(spots, node.spot) - Predict(node.i, node.j));
+  for (std::size_t n = 0; n < region_.nodes.size(); ++n) {
+    const GridNode& node = region_.nodes[n];
+    residual_[n] = Length(SpotAt(spots_, node.spot) - Predict(node.i, node.j));
     sorted.push_back(residual_[n]);
   }
-  std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
-  typicalResidual_ = sorted[sorted.size() / 2];
+  typicalResidual_ = MedianOf(sorted);
   trusted_ = std::max(kMinTrustedResidual * pitch_, 3 * typicalResidual_);
   for (std::size_t n = 0; n < use.size(); ++n) use[n] = residual_[n] <= trusted_;
   Fit(use);
-  for (std::size_t n = 0; n < region.nodes.size(); ++n) {
-    const GridNode& node = region.nodes[n];
-    residual_[n] = Length(SpotAt(spots, node.spot) - Predict(node.i, node.j));
+  for (std::size_t n = 0; n < region_.nodes.size(); ++n) {
+    const GridNode& node = region_.nodes[n];
+    residual_[n] = Length(SpotAt(spots_, node.spot) - Predict(node.i, node.j));
   }
 }
 
 Vec LatticeModel::Predict(double u, double v) const {
   const Affine& f = PieceAt(u, v);
-  return f.origin + (u - f.i0) * f.a + (v - f.j0) * f.b;
+  return f.origin + (region_.gapI.Even(u) - f.i0) * f.a + (region_.gapJ.Even(v) - f.j0) * f.b;
 }
 
 void LatticeModel::AxesAt(double u, double v, Vec& a, Vec& b) const {
@@ -112,25 +126,33 @@ void LatticeModel::Fit(const std::vector<std::uint8_t>& use) {
     if (!use[n]) continue;
     const GridNode& node = region_.nodes[n];
     const Vec p = SpotAt(spots_, node.spot);
-    all.Add(node.i, node.j, p);
+    // The maps are fitted on even coordinates, the wider steps between
+    // tiles taken out.
+    const double u = region_.gapI.Even(node.i), v = region_.gapJ.Even(node.j);
+    all.Add(u, v, p);
     // Each grid dot counts for its own block and for the blocks within a
     // margin of two grid points.
-    for (int bi = FloorDiv(node.i - 2, kBlockSide); bi <= FloorDiv(node.i + 2, kBlockSide); ++bi)
-      for (int bj = FloorDiv(node.j - 2, kBlockSide); bj <= FloorDiv(node.j + 2, kBlockSide); ++bj)
-        sums[GridRegion::Key(bi, bj)].Add(node.i - bi * kBlockSide, node.j - bj * kBlockSide, p);
+    for (int bi = FloorDiv(node.i - 2, block_); bi <= FloorDiv(node.i + 2, block_); ++bi)
+      for (int bj = FloorDiv(node.j - 2, block_); bj <= FloorDiv(node.j + 2, block_); ++bj)
+        sums[GridRegion::Key(bi, bj)].Add(u - region_.gapI.Even(bi * block_), v - region_.gapJ.Even(bj * block_), p);
   }
-  if (!SolveSums(all, 0, 0, whole_)) whole_ = {SpotAt(spots_, region_.nodes[0].spot), region_.a, region_.b, 0, 0, true};
+  if (!SolveSums(all, 0, 0, whole_)) {
+    const GridNode& seed = region_.nodes[0];
+    whole_ = {SpotAt(spots_, seed.spot), region_.a, region_.b, region_.gapI.Even(seed.i),
+              region_.gapJ.Even(seed.j), true};
+  }
   pieces_.clear();
   for (const auto& [key, s] : sums) {
     const auto bi = static_cast<std::int32_t>(key >> 32), bj = static_cast<std::int32_t>(key & 0xffffffffu);
     Affine f;
-    if (s.count >= kMinBlockDots && SolveSums(s, bi * kBlockSide, bj * kBlockSide, f)) pieces_.emplace(key, f);
+    if (s.count >= kMinBlockDots && SolveSums(s, region_.gapI.Even(bi * block_), region_.gapJ.Even(bj * block_), f))
+      pieces_.emplace(key, f);
   }
 }
 
 const LatticeModel::Affine& LatticeModel::PieceAt(double u, double v) const {
-  const auto bi = static_cast<std::int32_t>(std::floor(u / kBlockSide));
-  const auto bj = static_cast<std::int32_t>(std::floor(v / kBlockSide));
+  const auto bi = static_cast<std::int32_t>(std::floor(u / block_));
+  const auto bj = static_cast<std::int32_t>(std::floor(v / block_));
   const auto it = pieces_.find(GridRegion::Key(bi, bj));
   return it == pieces_.end() ? whole_ : it->second;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "scan/GridFinder.h"
+#include "scan/ReaderThresholds.h"
 
 // The third stage: where a region's grid points lie on the page, as a
 // patchwork of affine maps fitted to its grid dots, and the small geometric
@@ -73,10 +74,13 @@ class LatticeModel {
   };
   static bool SolveSums(const Sums& s, double i0, double j0, Affine& out);
   void Fit(const std::vector<std::uint8_t>& use);
+  // Fits all grid dots, then again without those far off the first fit.
+  void FitTwice();
   const Affine& PieceAt(double u, double v) const;
 
   const GridRegion& region_;
   const std::vector<Spot>& spots_;
+  int block_ = kBlockSide;
   double pitch_ = 1, typicalResidual_ = 0, trusted_ = 0;
   std::vector<double> residual_;
   std::unordered_map<std::uint64_t, Affine> pieces_;

@@ -157,8 +157,12 @@ TEST(PatternRenderer, PatternRepeatsTheTileAndHoldsOnlyBlackAndWhite) {
       ASSERT_EQ(image.IsBlack(x, y), tile[static_cast<std::size_t>((y % 44) * 44 + x % 44)] != 0) << x << "," << y;
     }
   }
-  // The image shares its rows: one per tile row, whatever the count.
-  EXPECT_EQ(image.DistinctRows(), 44u);
+  // The image shares its rows: one per distinct tile row (most hold no dot),
+  // whatever the count.
+  std::set<std::string> tileRows;
+  for (std::size_t r = 0; r < 44; ++r) tileRows.emplace(reinterpret_cast<const char*>(tile.data()) + 44 * r, 44);
+  ASSERT_LT(tileRows.size(), 44u);
+  EXPECT_EQ(image.DistinctRows(), tileRows.size());
 }
 
 TEST(PatternRenderer, FrameIsAFivePixelBandOnEveryEdge) {
