@@ -19,8 +19,9 @@ constexpr std::uint64_t kMostHeadBytes = kFileHeaderSize + 1024 + 256 * 4;
 std::uint32_t Get16(Bytes b, std::size_t at) { return b[at] | std::uint32_t{b[at + 1]} << 8; }
 std::uint32_t Get32(Bytes b, std::size_t at) { return Get16(b, at) | Get16(b, at + 2) << 16; }
 
-// The samples a pixel of each palette entry comes out as.
-using EntrySamples = std::array<std::array<std::uint8_t, 3>, 256>;
+// The samples a pixel of each palette entry comes out as, by sample: the
+// first (gray, or red) of every entry, then the second, then the third.
+using EntrySamples = std::array<std::array<std::uint8_t, 256>, 3>;
 
 // The `width` pixels of a stored row of `bits` a pixel into `out`, as
 // `kChannels` samples each: the samples of the palette entry that the pixel's
@@ -30,12 +31,16 @@ void ReadRow(const std::uint8_t* row, std::int32_t width, std::uint32_t bits, co
              std::uint8_t* out) {
   const std::size_t bytesPerPixel = bits / 8;
   const std::uint32_t mask = (1u << std::min<std::uint32_t>(bits, 8)) - 1;
+  // The entries are looked up in a copy beside the loop: looked up where the
+  // caller keeps them, palette pixels read at half the speed.
+  EntrySamples entries{};
+  if constexpr (kPalette) entries = entrySamples;
   for (std::int32_t x = 0; x < width; ++x) {
     std::uint8_t* pixel = out + static_cast<std::size_t>(x) * kChannels;
     if constexpr (kPalette) {
       const std::size_t bit = static_cast<std::size_t>(x) * bits;
-      const std::array<std::uint8_t, 3>& samples = entrySamples[(row[bit / 8] >> (8 - bits - bit % 8)) & mask];
-      for (int c = 0; c < kChannels; ++c) pixel[c] = samples[static_cast<std::size_t>(c)];
+      const std::size_t entry = (row[bit / 8] >> (8 - bits - bit % 8)) & mask;
+      for (std::size_t c = 0; c < kChannels; ++c) pixel[c] = entries[c][entry];
     } else {
       const std::uint8_t* p = row + static_cast<std::size_t>(x) * bytesPerPixel;
       StorePixel(pixel, 0, kChannels, p[2], p[1], p[0]);
@@ -83,6 +88,7 @@ Result DecodeBmp(ByteSource& source, const Request& request) {
                    "compressed BMP files are not read (compression " + std::to_string(compression) + ")");
   }
 
+  const auto channels = static_cast<std::size_t>(request.channels);
   // Each palette entry's samples (its gray, or its red, green and blue) made
   // once, then copied for every pixel of that entry; entries the file does
   // not hold are black.
@@ -95,7 +101,9 @@ Result DecodeBmp(ByteSource& source, const Request& request) {
       return Failure(LoadError::kDamaged, "the BMP palette is cut short");
     for (std::uint32_t i = 0; i < entries; ++i) {
       const std::size_t p = at + std::size_t{i} * 4;
-      StorePixel(entrySamples[i].data(), 0, request.channels, bytes[p + 2], bytes[p + 1], bytes[p]);
+      std::uint8_t samples[3];
+      StorePixel(samples, 0, request.channels, bytes[p + 2], bytes[p + 1], bytes[p]);
+      for (std::size_t c = 0; c < channels; ++c) entrySamples[c][i] = samples[c];
     }
   }
 
@@ -110,7 +118,6 @@ Result DecodeBmp(ByteSource& source, const Request& request) {
   page.width = width;
   page.height = static_cast<std::int32_t>(height);
   page.dpi = pixelsPerMetre > 0 ? DpiOfPixelsPerMetre(pixelsPerMetre) : 0;
-  const auto channels = static_cast<std::size_t>(request.channels);
   page.samples.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * channels);
   // The one row loop, made for the pixel kind and the sample count.
   const auto readRow = bits <= 8 ? (request.channels == 1 ? ReadRow<1, true> : ReadRow<3, true>)
