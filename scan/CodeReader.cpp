@@ -37,8 +37,9 @@ bool GapsAgree(const GridRegion& region, const scan::Orientation& o) {
   const int rightI = downJ, rightJ = -downI;
   const auto agrees = [](const scan::TileGap& gap, int phase, int along) {
     if (gap.after < 0) return true;
-    // Tiles run up the lattice: the wider step follows a tile's point 3;
-    // down it, the point before the wider step is the next tile's origin.
+    // Where a tile's points run up the lattice index, the wider step
+    // follows its fourth point; where they run down, the point before the
+    // wider step (the lower index) is the origin of the next tile down.
     const int expected = along > 0 ? (phase + 3) % 4 : phase;
     return gap.after == expected;
   };
@@ -46,7 +47,7 @@ bool GapsAgree(const GridRegion& region, const scan::Orientation& o) {
 }
 
 RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const std::vector<Spot>& spots,
-                         const scan::SpotIndex& index, bool noisy) {
+                         const scan::SpotIndex& index) {
   RegionReading result;
   const scan::LatticeModel model(region, spots);
   // Grid dots lie on their lattice; a region followed along the information
@@ -56,7 +57,7 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
     result.detail = "the dots lie on no regular grid";
     return result;
   }
-  const scan::Orientation o = scan::FindOrientation(page, model, spots, index, noisy);
+  const scan::Orientation o = scan::FindOrientation(page, model, spots, index);
   if (!o.found || !GapsAgree(region, o)) {
     result.failure = ReadFailure::kUncertain;
     result.detail = "the key dots that give the code's orientation cannot be told apart";
@@ -82,11 +83,10 @@ bool AnyRead(const PageReading& page) {
 }
 
 PageReading ReadGrids(const GrayImage& page, const std::vector<Spot>& spots, const scan::SpotIndex& index,
-                      const scan::GridAxes& axes, bool noisy);
+                      const scan::GridAxes& axes);
 
 PageReading ReadPageWith(const GrayImage& page, const scan::SpotFilter& filter, int share = 1) {
   PageReading out;
-  const bool smoothed = filter.box > 1 || filter.order > 0;
   const scan::SpotField field = scan::FindSpots(page, filter, share);
   if (field.tooMany) {
     out.failure = ReadFailure::kNoGrid;
@@ -106,7 +106,7 @@ PageReading ReadPageWith(const GrayImage& page, const scan::SpotFilter& filter, 
   // every printer resolution.
   const double expectedPitch = page.dpi > 0 ? page.dpi / 50 : 0;
   const scan::GridAxes axes = scan::FindAxes(field.spots, index, spacing, expectedPitch);
-  out = ReadGrids(page, field.spots, index, axes, smoothed);
+  out = ReadGrids(page, field.spots, index, axes);
   if (AnyRead(out)) return out;
   // The lattice the 45-degree check did not take, when it is the one a
   // print at its true size has (or nothing says which that is).
@@ -116,7 +116,7 @@ PageReading ReadPageWith(const GrayImage& page, const scan::SpotFilter& filter, 
     other.b = axes.otherB;
     const double length = 0.5 * (scan::Length(other.a) + scan::Length(other.b));
     if (expectedPitch <= 0 || std::abs(length - expectedPitch) <= kPitchTolerance * expectedPitch) {
-      PageReading turned = ReadGrids(page, field.spots, index, other, smoothed);
+      PageReading turned = ReadGrids(page, field.spots, index, other);
       if (AnyRead(turned)) return turned;
     }
   }
@@ -129,12 +129,12 @@ PageReading ReadPageWith(const GrayImage& page, const scan::SpotFilter& filter, 
       (axes.found && std::abs(scan::Length(free.a) - scan::Length(axes.a)) < 0.05 * scan::Length(axes.a))) {
     return out;
   }
-  PageReading again = ReadGrids(page, field.spots, index, free, smoothed);
+  PageReading again = ReadGrids(page, field.spots, index, free);
   return AnyRead(again) ? again : out;
 }
 
 PageReading ReadGrids(const GrayImage& page, const std::vector<Spot>& spots, const scan::SpotIndex& index,
-                      const scan::GridAxes& axes, bool noisy) {
+                      const scan::GridAxes& axes) {
   PageReading out;
   std::vector<GridRegion> regions;
   if (axes.found) regions = scan::FollowGrids(spots, index, axes, kMinRegionNodes);
@@ -158,7 +158,7 @@ PageReading ReadGrids(const GrayImage& page, const std::vector<Spot>& spots, con
     out.detail = "the dots are smaller than the page's pixels; scan the print at a finer resolution";
     return out;
   }
-  for (const GridRegion& region : regions) out.regions.push_back(ReadRegion(page, region, spots, index, noisy));
+  for (const GridRegion& region : regions) out.regions.push_back(ReadRegion(page, region, spots, index));
   // One tile holds one key dot and one reading of each cell: no vote across
   // tiles can catch a misread there, so such a view is refused as such.
   if (!AnyRead(out) && OneTileAtMost(regions[0])) out.regions[0].detail = kOneTileDetail;

@@ -23,6 +23,14 @@ constexpr double kGapOffAxis = 0.12;
 // Wider steps at one boundary that show a wide layout (the rows of one
 // tile), and the plain steps the region needs at each other boundary.
 constexpr int kMinWideSteps = 4;
+// A wider step that plain steps crossed: its median is longer than the
+// plain steps' by this part at least (three printer pixels of a pitch of
+// thirty), where the medians at the other three boundaries lie within the
+// second of theirs.
+constexpr double kMinCrossedExtra = 0.1;
+constexpr double kMaxPlainExtra = 0.025;
+// The extra of the two axes' wider steps agree within this.
+constexpr double kMaxGapDifference = 0.06;
 // Axes: the strongest peaks of the offsets between neighbours that are
 // tried in pairs, and the least height of a peak tried, of the highest's.
 constexpr std::size_t kCandidatePeaks = 8;
@@ -40,7 +48,7 @@ constexpr double kAxisPitchTolerance = 0.15;
 // of the best one's spots are likely, and this part, alike.
 constexpr std::size_t kScoredSpots = 300;
 constexpr double kLikelyScore = 0.5;
-constexpr double kNearBestScore = 0.85;
+constexpr double kNearBestScore = 0.7;
 // The cell beside a grid dot holds its information dot within this part of
 // an axis of the cell's centre, and on the true grid at least this part of
 // them is found.
@@ -232,12 +240,17 @@ GridAxes FindAxes(const std::vector<Spot>& spots, const SpotIndex& index, double
   if (peaks.size() > kCandidatePeaks) peaks.resize(kCandidatePeaks);
   std::vector<std::int64_t> sample;
   for (std::size_t i = 0; i < spots.size(); i += step) sample.push_back(static_cast<std::int64_t>(i));
-  // Refines a pair as the mean offset of the neighbours it predicts; false
-  // when too few are there.
-  const auto refine = [&](Vec& a, Vec& b) {
+  // Candidate pairs are refined and scored on fewer spots; the one chosen
+  // is refined on all.
+  std::vector<std::int64_t> scored;
+  const std::size_t scoreStep = std::max<std::size_t>(1, sample.size() / kScoredSpots);
+  for (std::size_t n = 0; n < sample.size(); n += scoreStep) scored.push_back(sample[n]);
+  // Refines a pair as the mean offset of the neighbours it predicts, over
+  // `among`; false when too few are there.
+  const auto refine = [&](Vec& a, Vec& b, const std::vector<std::int64_t>& among) {
     Vec sumA{}, sumB{};
     int countA = 0, countB = 0;
-    for (const std::int64_t i : sample) {
+    for (const std::int64_t i : among) {
       const Vec p = At(spots, i);
       const std::int64_t qa = index.Nearest(p + a, kNeighbourReach * Length(a));
       const std::int64_t qb = index.Nearest(p + b, kNeighbourReach * Length(b));
@@ -262,10 +275,6 @@ GridAxes FindAxes(const std::vector<Spot>& spots, const SpotIndex& index, double
       if (index.Nearest(p + o, kNeighbourReach * Length(o)) < 0) return false;
     return true;
   };
-  // Pairs are scored on fewer spots than they are refined on.
-  std::vector<std::int64_t> scored;
-  const std::size_t scoreStep = std::max<std::size_t>(1, sample.size() / kScoredSpots);
-  for (std::size_t n = 0; n < sample.size(); n += scoreStep) scored.push_back(sample[n]);
   const auto score = [&](Vec a, Vec b, double within) {
     int explained = 0;
     for (const std::int64_t i : scored) {
@@ -292,7 +301,7 @@ GridAxes FindAxes(const std::vector<Spot>& spots, const SpotIndex& index, double
       return;
     for (const Pair& p : pairs)
       if (Length(p.a - a) < 0.1 * la && Length(p.b - b) < 0.1 * lb) return;
-    if (!refine(a, b)) return;
+    if (!refine(a, b, scored)) return;
     pairs.push_back({a, b, score(a, b, kNeighbourReach * std::min(Length(a), Length(b)))});
   };
   // Pairs about the stated pitch long first; when there are none, the
@@ -335,7 +344,7 @@ GridAxes FindAxes(const std::vector<Spot>& spots, const SpotIndex& index, double
         (chosen == nullptr || std::abs(Cross(p.a, p.b)) < std::abs(Cross(chosen->a, chosen->b))))
       chosen = &p;
   Vec a = chosen->a, b = chosen->b;
-  if (!refine(a, b)) return axes;  // a second round for the one chosen
+  if (!refine(a, b, sample)) return axes;
   // When the information dots sit almost at their cell centres, the centres
   // and the grid points together form a finer lattice turned by 45 degrees.
   // Around a grid dot of the true grid the four cells hold their
@@ -461,23 +470,56 @@ void Grow(const std::vector<Spot>& spots, const SpotIndex& index, std::int64_t s
   }
 }
 
-// The boundary of a wide layout along one axis: where grid dots stood a
-// wider step away, again and again, and the region seldom crosses with a
-// plain step (a key dot, which stands off its grid point towards the point
-// before, is met once a tile). The region then stops at its tile's edges
-// on that axis.
-TileGap GapOf(const GridRegion& region, int axis, Crossings& cross) {
-  for (const GridNode& n : region.nodes)
-    if (axis == 0 ? region.Find(n.i + 1, n.j) != nullptr : region.Find(n.i, n.j + 1) != nullptr)
-      ++cross.plain[Mod4(axis == 0 ? n.i : n.j)];
+// The boundary of a wide layout along one axis. Where the wider step is
+// longer than a plain step reaches, grid dots stood a wider step away again
+// and again, and the region seldom crossed there (a key dot, which stands
+// off its grid point towards the point before, is met once a tile): the
+// region stops at its tile's edges and is grown again across. Where the
+// plain steps crossed it, the steps across that boundary are longer than
+// those across the other three, and the region is kept as it is; its
+// lattice is fitted with that extra taken out.
+struct FoundGap {
+  TileGap gap;
+  bool regrow = false;  // the region stopped at it
+};
+FoundGap GapOf(const GridRegion& region, const std::vector<Spot>& spots, int axis, Crossings& cross) {
+  const auto step = [&](const GridNode& n, std::int32_t d) -> const GridNode* {
+    return axis == 0 ? region.Find(n.i + d, n.j) : region.Find(n.i, n.j + d);
+  };
+  // Per boundary, the length of each step across it. A slant or a lens
+  // changes the lengths across the region alike for all four boundaries.
+  std::array<std::vector<double>, 4> lengths;
+  for (const GridNode& n : region.nodes) {
+    const GridNode* next = step(n, 1);
+    if (next == nullptr) continue;
+    const int m = Mod4(axis == 0 ? n.i : n.j);
+    ++cross.plain[m];
+    lengths[m].push_back(Length(At(spots, next->spot) - At(spots, n.spot)));
+  }
   int best = 0;
   for (int m = 1; m < 4; ++m)
     if (cross.wide[m] > cross.wide[best]) best = m;
-  if (cross.wide[best] < kMinWideSteps || cross.wide[best] < 2 * cross.plain[best]) return {};
-  // The region holds a whole tile across: plain steps at the other three.
+  if (cross.wide[best] >= kMinWideSteps && cross.wide[best] >= 2 * cross.plain[best]) {
+    // The region holds a whole tile across: plain steps at the other three.
+    for (int m = 0; m < 4; ++m)
+      if (m != best && (3 * cross.wide[m] > cross.wide[best] || cross.plain[m] < kMinWideSteps)) return {};
+    return {{best, MedianOf(cross.extra[best])}, true};
+  }
+  std::array<double, 4> median{};
+  for (int m = 0; m < 4; ++m) {
+    if (lengths[m].size() < static_cast<std::size_t>(kMinWideSteps)) return {};
+    median[m] = MedianOf(lengths[m]);
+  }
+  best = 0;
+  for (int m = 1; m < 4; ++m)
+    if (median[m] > median[best]) best = m;
+  double plain = 0;
   for (int m = 0; m < 4; ++m)
-    if (m != best && (3 * cross.wide[m] > cross.wide[best] || cross.plain[m] < kMinWideSteps)) return {};
-  return {best, MedianOf(cross.extra[best])};
+    if (m != best) plain += median[m] / 3;
+  if (median[best] < (1 + kMinCrossedExtra) * plain) return {};
+  for (int m = 0; m < 4; ++m)
+    if (m != best && std::abs(median[m] - plain) > kMaxPlainExtra * plain) return {};
+  return {{best, median[best] / plain - 1}, false};
 }
 
 }  // namespace
@@ -512,15 +554,26 @@ std::vector<GridRegion> FollowGrids(const std::vector<Spot>& spots, const SpotIn
     const auto id = static_cast<std::int32_t>(regions.size());
     std::array<Crossings, 2> crossings;
     Grow(spots, index, static_cast<std::int64_t>(seed), id, regionOf, region, crossings);
-    // A wide layout: grown again from the same seed, across the wider steps.
-    const TileGap gapI = GapOf(region, 0, crossings[0]), gapJ = GapOf(region, 1, crossings[1]);
-    if (gapI.after >= 0 || gapJ.after >= 0) {
+    FoundGap gapI = GapOf(region, spots, 0, crossings[0]), gapJ = GapOf(region, spots, 1, crossings[1]);
+    // A tile is as much wider one way as the other. A longer step that the
+    // plain ones crossed on one axis alone is the code's own: information
+    // dots run together with the grid dots beside them at the same places
+    // of every tile, and pull their centres apart.
+    const bool alike =
+        gapI.gap.after >= 0 && gapJ.gap.after >= 0 && std::abs(gapI.gap.extra - gapJ.gap.extra) <= kMaxGapDifference;
+    if (!alike) {
+      if (!gapI.regrow) gapI = {};
+      if (!gapJ.regrow) gapJ = {};
+    }
+    // A wide layout whose region stopped at its wider steps: grown again
+    // from the same seed, across them.
+    if (gapI.regrow || gapJ.regrow) {
       for (const GridNode& n : region.nodes) regionOf[static_cast<std::size_t>(n.spot)] = -1;
       GridRegion wide;
       wide.a = axes.a;
       wide.b = axes.b;
-      wide.gapI = gapI;
-      wide.gapJ = gapJ;
+      wide.gapI = gapI.gap;
+      wide.gapJ = gapJ.gap;
       std::array<Crossings, 2> again;
       Grow(spots, index, static_cast<std::int64_t>(seed), id, regionOf, wide, again);
       // Kept when it grew well past the tile it was; else the first.
@@ -531,6 +584,8 @@ std::vector<GridRegion> FollowGrids(const std::vector<Spot>& spots, const SpotIn
         for (const GridNode& n : region.nodes) regionOf[static_cast<std::size_t>(n.spot)] = id;
       }
     }
+    region.gapI = gapI.gap;
+    region.gapJ = gapJ.gap;
     if (region.nodes.size() < minNodes) {
       for (const GridNode& n : region.nodes) {
         regionOf[static_cast<std::size_t>(n.spot)] = -1;
