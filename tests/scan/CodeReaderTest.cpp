@@ -673,6 +673,23 @@ TEST(CodeReader, FollowsTheWiderStepBetweenTheTilesOfAWideLayout) {
        0.257195342,
        79,
        1124632642u},
+      // T = 67 and G = 16 at 843 dpi: a wider step of 0.19 pitch, which
+      // plain steps cross; fitted as an even lattice, the tiles' last grid
+      // points lay off it alike in every tile, and the key dots were placed
+      // one grid point off diagonally: another code whose checksum held.
+      {"4741-3270-0505-7236",
+       {843, 2, 2, 4, 8},
+       600,
+       192.751298,
+       0.0139921535,
+       0.601979683,
+       0.328184882,
+       0.133699543,
+       0.391706382,
+       0.0468326141,
+       0.198732902,
+       82,
+       2447224035u},
   };
   for (const DrawnCapture& c : captures) {
     const ReadOutcome o = ReadDrawn(c);
