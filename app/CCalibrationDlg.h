@@ -1,10 +1,9 @@
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "app/TemplateDialog.h"
-#include "commands/PrinterProfiles.h"
+#include "commands/LayoutFields.h"
 #include "commands/Session.h"
 
 namespace dotsmith {
@@ -12,20 +11,18 @@ namespace dotsmith {
 // The calibration window over the main dialog: makes the calibration sheet
 // of the main dialog's resolution and code, then takes the name of the
 // variant that read, saves it as a printer profile of that resolution and
-// applies it to the main dialog's fields.
+// applies it to the main dialog's layout fields. Its messages and focus stay
+// in this window.
 class CCalibrationDlg : public TemplateDialog {
   Q_OBJECT
 
  public:
-  // `fields` are the main dialog's; they are read for the sheet and written
-  // when a variant is applied.
-  CCalibrationDlg(DialogServices& fields, Session& session, QWidget* parent);
+  // `mainDialog`'s layout fields are read for the sheet and written when a
+  // variant is applied; its other controls are not reached.
+  CCalibrationDlg(DialogServices& mainDialog, const SessionConfig& config, QWidget* parent);
 
-  // Shows the dot size and the offsets of the variant typed in micrometres
-  // at the main dialog's resolution, as the sheet labels its patches.
-  void ShowMeasures();
-  // Asks for the sheet's file and writes the sheet there; printing is
-  // offered from then on.
+  // Asks for the sheet's file and writes the sheet there; printing a PDF
+  // sheet is offered from then on.
   void OnMakeSheet();
   // Opens the print window for the sheet last made.
   void OnPrint();
@@ -36,13 +33,9 @@ class CCalibrationDlg : public TemplateDialog {
   void OnSave();
 
  private:
-  // The profile of the variant typed at the main dialog's resolution; on a
-  // refusal its message was shown and the focus moved.
-  std::optional<PrinterProfile> TypedProfile();
-
-  DialogServices& fields_;
-  Session& session_;
-  std::string sheetPath_;  // the sheet last made; empty before the first
+  LayoutFieldsAdapter withLayout_;  // this window over the main dialog's layout fields
+  const SessionConfig& config_;     // where profiles are saved
+  std::string sheetPath_;           // the sheet last made; empty before the first
 };
 
 }  // namespace dotsmith

@@ -69,7 +69,7 @@ bool CDotsmithApp::SaveScreenshot(const QString& path, const QString& window) {
     processEvents();
     return dialog.SheetWindow() != nullptr && dialog.SheetWindow()->grab().save(path);
   } else if (window == QLatin1String("calibration")) {
-    shown = std::make_unique<CCalibrationDlg>(dialog, dialog.GetSession(), &dialog);
+    shown = std::make_unique<CCalibrationDlg>(dialog, dialog.GetSession().config, &dialog);
   } else if (window == QLatin1String("profiles")) {
     shown = std::make_unique<CProfileListDlg>(dialog, dialog.GetSession().config, &dialog);
   } else if (window == QLatin1String("progress")) {

@@ -197,7 +197,7 @@ void CDotsmithDlg::OnSysCommand(unsigned commandId) {
   } else if (command == IDM_SYNC) {
     OnSyncToPen();
   } else if (command == IDM_PRINTER_ADJUST) {
-    CCalibrationDlg calibration(*this, session_, this);
+    CCalibrationDlg calibration(*this, session_.config, this);
     calibration.exec();
     RebuildSystemMenu();
   } else if (command >= IDM_PRINTER_PROFILE_FIRST && command <= IDM_PRINTER_PROFILE_LAST) {

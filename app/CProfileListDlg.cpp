@@ -9,8 +9,8 @@
 
 namespace dotsmith {
 
-CProfileListDlg::CProfileListDlg(DialogServices& fields, const SessionConfig& config, QWidget* parent)
-    : TemplateDialog(ProfileListTemplate(), parent), fields_(fields), config_(config) {
+CProfileListDlg::CProfileListDlg(DialogServices& mainDialog, const SessionConfig& config, QWidget* parent)
+    : TemplateDialog(ProfileListTemplate(), parent), withLayout_(*this, mainDialog), config_(config) {
   setWindowIcon(Icon());
   ShowProfiles();
   OnClick(IDC_PROFILE_APPLY, [this] { OnApply(); });
@@ -36,7 +36,7 @@ void CProfileListDlg::ShowProfiles(const std::string& chosen) {
 
 void CProfileListDlg::OnApply() {
   const std::string name = ReadText(IDC_PROFILE_LIST);
-  if (name.empty() || !ApplyPrinterProfile(fields_, config_, name)) return;
+  if (name.empty() || !ApplyPrinterProfile(withLayout_, config_, name)) return;
   accept();
 }
 

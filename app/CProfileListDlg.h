@@ -1,20 +1,23 @@
 #pragma once
 
 #include "app/TemplateDialog.h"
+#include "commands/LayoutFields.h"
 #include "commands/Session.h"
 
 namespace dotsmith {
 
 // The list of every printer profile of the settings file, beyond the twenty
 // the window menu lists: "適用" writes the chosen one into the main dialog's
-// fields and closes the list; "名前の変更" gives it the name typed below;
+// layout fields and closes the list; "名前の変更" gives it the name typed below;
 // "削除" removes it after a question. The list shows the file as it is after
 // each change.
 class CProfileListDlg : public TemplateDialog {
   Q_OBJECT
 
  public:
-  CProfileListDlg(DialogServices& fields, const SessionConfig& config, QWidget* parent);
+  // `mainDialog`'s layout fields take the profile applied; its other
+  // controls are not reached, and messages are shown over the list.
+  CProfileListDlg(DialogServices& mainDialog, const SessionConfig& config, QWidget* parent);
 
   // Lists the profiles the settings file holds now, the one named `chosen`
   // selected (else the first).
@@ -25,7 +28,7 @@ class CProfileListDlg : public TemplateDialog {
   void OnRename();
   void OnDelete();
 
-  DialogServices& fields_;
+  LayoutFieldsAdapter withLayout_;  // this window over the main dialog's layout fields
   const SessionConfig& config_;
 };
 

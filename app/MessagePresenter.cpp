@@ -16,11 +16,16 @@ bool recording = false;
 QList<PresentedMessage> recorded;
 QList<bool> replies;
 
+void Record(const QWidget* parent, PresentedMessage message) {
+  message.over = parent;
+  recorded.append(std::move(message));
+}
+
 }  // namespace
 
 void MessagePresenter::Show(QWidget* parent, const PresentedMessage& message) {
   if (recording) {
-    recorded.append(message);
+    Record(parent, message);
     return;
   }
   const std::unique_ptr<QMessageBox> box = MakeBox(parent, message);
@@ -50,7 +55,7 @@ std::unique_ptr<QMessageBox> MessagePresenter::MakeBox(QWidget* parent, const Pr
 bool MessagePresenter::Ask(QWidget* parent, PresentedMessage message) {
   message.question = true;
   if (recording) {
-    recorded.append(message);
+    Record(parent, message);
     return !replies.isEmpty() && replies.takeFirst();
   }
   const std::unique_ptr<QMessageBox> box = MakeBox(parent, message);

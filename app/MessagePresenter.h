@@ -17,6 +17,8 @@ struct PresentedMessage {
   // A folder the box offers to open in the desktop's file manager (the one
   // that holds the files a command made); none when empty.
   QString folder = {};
+  // The window the box was shown over; kept by a recording, for tests.
+  const QWidget* over = nullptr;
 };
 
 // Every message box of the application goes through here. Tests switch on

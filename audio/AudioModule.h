@@ -5,15 +5,16 @@
 #include <string>
 
 #include "audio/AudioDecoder.h"
-#include "audio/AudioTags.h"
 #include "audio/PcmBlock.h"
 
 // What the audio module offers the program. The module holds the decoder,
-// the MP3 encoder, the loudness meter and the tag reader with the libraries
-// they need (FFmpeg's, TagLib, libebur128: some hundred and fifty libraries
-// in all); the program loads it when it first reads or makes a recording, so
-// that every other run starts without them. The functions of audio/*.h in
-// the program pass their calls on to this table.
+// the MP3 encoder and the loudness meter with the libraries they need
+// (FFmpeg's and libebur128: some hundred and fifty libraries in all); the
+// program loads it when it first decodes or makes a recording, so that every
+// other run starts without them. The functions of audio/*.h in the program
+// pass their calls on to this table. Titles are read and written by a module
+// of their own (audio/TagModule.h), so that a batch reading the titles of a
+// folder's recordings does not load all of those libraries for them.
 namespace dotsmith {
 
 struct AudioFunctions {
@@ -21,9 +22,6 @@ struct AudioFunctions {
                               const std::function<void(const PcmBlock&)>& sink);
   DecodeResult (*decodeAudioBytes)(const std::string& bytes, const DecodeSettings& settings,
                                    const std::function<void(const PcmBlock&)>& sink);
-  TitleRead (*readTitle)(const std::string& path);
-  std::optional<std::string> (*readMp3Title)(const std::string& mp3Bytes);
-  bool (*setMp3Title)(std::string& mp3Bytes, const std::string& title);
 
   // A loudness meter of the module, behind an opaque handle.
   void* (*newMeter)(int channels, bool truePeak);

@@ -1,6 +1,6 @@
-// The program's side of audio/AudioModule.h: the functions and classes of
-// audio/*.h, passing their calls on to the audio module, which is loaded on
-// the first call. Without the module, decoding fails, no title is read or
+// The program's side of audio/AudioModule.h and audio/TagModule.h: the
+// functions and classes of audio/*.h, passing their calls on to the audio
+// module or the tag module, each loaded on its first call. Without the module, decoding fails, no title is read or
 // set, and meters and encoders are never ready.
 #include <limits>
 #include <memory>
@@ -8,19 +8,30 @@
 #include "audio/AudioModule.h"
 #include "audio/Loudness.h"
 #include "audio/Mp3Encoder.h"
+#include "audio/TagModule.h"
 #include "platform/FileSpace.h"
 #include "platform/LoadableModule.h"
 
 namespace dotsmith {
 namespace {
 
+// The table of the program's module `fileName`, loaded on the first call;
+// nullptr when the module cannot be loaded.
+template <typename Table>
+const Table* TableOfModule(const char* fileName, const char* symbol) {
+  std::string failure;
+  using Getter = const Table* (*)();
+  const auto get = reinterpret_cast<Getter>(LoadProgramModuleSymbol(fileName, symbol, failure));
+  return get != nullptr ? get() : nullptr;
+}
+
 const AudioFunctions* Functions() {
-  static const AudioFunctions* const functions = [] {
-    std::string failure;
-    const auto get =
-        reinterpret_cast<AudioFunctionsGetter>(LoadProgramModuleSymbol(kAudioModule, kAudioFunctionsSymbol, failure));
-    return get != nullptr ? get() : nullptr;
-  }();
+  static const AudioFunctions* const functions = TableOfModule<AudioFunctions>(kAudioModule, kAudioFunctionsSymbol);
+  return functions;
+}
+
+const TagFunctions* Tags() {
+  static const TagFunctions* const functions = TableOfModule<TagFunctions>(kTagModule, kTagFunctionsSymbol);
   return functions;
 }
 
@@ -50,17 +61,17 @@ TitleRead ReadTitle(const std::string& path) {
   // not load the module and its libraries for them.
   const std::optional<std::uint64_t> size = FileSizeOf(path);
   if (!size || *size == 0) return {};
-  const AudioFunctions* f = Functions();
+  const TagFunctions* f = Tags();
   return f != nullptr ? f->readTitle(path) : TitleRead{{}, true};
 }
 
 std::optional<std::string> ReadMp3Title(const std::string& mp3Bytes) {
-  const AudioFunctions* f = Functions();
+  const TagFunctions* f = Tags();
   return f != nullptr ? f->readMp3Title(mp3Bytes) : std::nullopt;
 }
 
 bool SetMp3Title(std::string& mp3Bytes, const std::string& title) {
-  const AudioFunctions* f = Functions();
+  const TagFunctions* f = Tags();
   return f != nullptr && f->setMp3Title(mp3Bytes, title);
 }
 

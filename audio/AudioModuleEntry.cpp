@@ -1,5 +1,5 @@
 // The audio module's side of audio/AudioModule.h: its table, over the
-// decoder, the encoder, the meter and the tag reader built into the module.
+// decoder, the encoder and the meter built into the module.
 #include "audio/AudioModule.h"
 #include "audio/Loudness.h"
 #include "audio/Mp3Encoder.h"
@@ -14,9 +14,6 @@ Mp3Encoder* Encoder(void* encoder) { return static_cast<Mp3Encoder*>(encoder); }
 const AudioFunctions kFunctions = {
     DecodeAudio,
     DecodeAudioBytes,
-    ReadTitle,
-    ReadMp3Title,
-    SetMp3Title,
     [](int channels, bool truePeak) -> void* { return new LoudnessMeter(channels, truePeak); },
     [](void* meter) { delete Meter(meter); },
     [](const void* meter) { return Meter(meter)->Ready(); },

@@ -1,11 +1,14 @@
 #include "commands/Calibrate.h"
 
+#include <algorithm>
+
 #include "commands/CreateImage.h"
 #include "commands/PageOutput.h"
 #include "commands/Progress.h"
 #include "print/CalibrationSheet.h"
 #include "print/LabelFont.h"
 #include "print/PageFormats.h"
+#include "render/PatternRenderer.h"
 #include "res/ResourceIds.h"
 #include "res/StringTable.h"
 
@@ -75,6 +78,54 @@ CalibrationResult OnMakeCalibrationSheet(DialogServices& dialog, const Calibrati
     DrawCalibrationSheet(document, plan, code, LoadString(IDS_CALIBRATION_HOW_TO), *font);
   });
   return written ? CalibrationResult::kWritten : CalibrationResult::kNotWritten;
+}
+
+void FillCalibrationFields(DialogServices& dialog) {
+  dialog.WriteText(IDC_CAL_RESOLUTION, dialog.ReadText(IDC_RESOLUTION));
+  const CalibrationVariant current{dialog.IsChecked(IDC_DOT_2X2) ? 2 : 1, dialog.ReadInt(IDC_KEYDOT_OFFSET),
+                                   dialog.ReadInt(IDC_INFODOT_OFFSET)};
+  dialog.WriteText(IDC_CAL_VARIANT, current.Name());
+}
+
+void ShowCalibrationMeasures(DialogServices& dialog) {
+  const std::optional<CalibrationVariant> variant = ParseCalibrationVariant(dialog.ReadText(IDC_CAL_VARIANT));
+  dialog.WriteText(IDC_CAL_MEASURES, variant ? CalibrationMeasures(*variant, dialog.ReadInt(IDC_RESOLUTION)) : "");
+}
+
+std::optional<PrinterProfile> TypedCalibrationProfile(DialogServices& dialog) {
+  const std::int32_t resolution = dialog.ReadInt(IDC_RESOLUTION);
+  if (resolution < kMinCalibrationResolution || resolution > kMaxCalibrationResolution) {
+    dialog.ShowMessage(IDS_ERR_CALIBRATION_RESOLUTION, MessageStyle::kError);
+    return std::nullopt;
+  }
+  // Only a variant that the sheet of this resolution shows.
+  const std::string typed = dialog.ReadText(IDC_CAL_VARIANT);
+  const std::optional<CalibrationVariant> variant = ParseCalibrationVariant(typed);
+  const std::vector<CalibrationVariant> onSheet = CalibrationVariants(TileGeometryOf(resolution).halfPitch);
+  if (!variant || std::find(onSheet.begin(), onSheet.end(), *variant) == onSheet.end()) {
+    dialog.ShowMessage(IDS_ERR_CALIBRATION_VARIANT, MessageStyle::kError, typed);
+    dialog.SetFocus(IDC_CAL_VARIANT);
+    return std::nullopt;
+  }
+  return PrinterProfile{resolution, variant->dotSize, variant->keyDotOffset, variant->infoDotOffset};
+}
+
+bool ApplyCalibrationVariant(DialogServices& dialog) {
+  const std::optional<PrinterProfile> profile = TypedCalibrationProfile(dialog);
+  if (!profile) return false;
+  WritePrinterProfileFields(dialog, *profile);
+  return true;
+}
+
+bool SaveCalibrationVariant(DialogServices& dialog, const SessionConfig& config) {
+  const std::optional<PrinterProfile> profile = TypedCalibrationProfile(dialog);
+  if (!profile) return false;
+  if (!SavePrinterProfile(dialog, config, dialog.ReadText(IDC_CAL_PROFILE_NAME), *profile)) {
+    dialog.SetFocus(IDC_CAL_PROFILE_NAME);
+    return false;
+  }
+  WritePrinterProfileFields(dialog, *profile);
+  return true;
 }
 
 }  // namespace dotsmith

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "commands/DialogServices.h"
+#include "commands/PrinterProfiles.h"
+#include "commands/Session.h"
 #include "print/SheetLayout.h"
 
 namespace dotsmith {
@@ -37,5 +40,30 @@ enum class CalibrationResult {
 // output path, then writes the pages and shows whether that worked. The
 // fields are only read.
 CalibrationResult OnMakeCalibrationSheet(DialogServices& dialog, const CalibrationOptions& options);
+
+// The calibration window as it opens: the resolution of its field shown, and
+// the variant that the dot-size and offset fields hold now, by its name.
+void FillCalibrationFields(DialogServices& dialog);
+
+// Shows the dot size and the offsets of the variant typed, in micrometres at
+// the resolution of its field, as the sheet labels its patches; nothing while
+// the text names no variant.
+void ShowCalibrationMeasures(DialogServices& dialog);
+
+// The printer profile of the variant typed at the resolution of its field.
+// Refused with its message when the resolution is outside the calibration
+// sheet's range, or when the text names no variant that the sheet of this
+// resolution shows (the focus then on the variant).
+std::optional<PrinterProfile> TypedCalibrationProfile(DialogServices& dialog);
+
+// Puts the profile of the variant typed into the layout fields; false when
+// it was refused, and no field changed.
+bool ApplyCalibrationVariant(DialogServices& dialog);
+
+// Saves the profile of the variant typed under the profile name typed (see
+// SavePrinterProfile) and then puts it into the layout fields. False when the
+// variant, the name or the settings file was refused (the focus then on the
+// name, unless the variant was refused); no field changed then.
+bool SaveCalibrationVariant(DialogServices& dialog, const SessionConfig& config);
 
 }  // namespace dotsmith

@@ -91,6 +91,8 @@ bool OutputPathsFit(const std::vector<std::string>& files) {
   return std::all_of(files.begin(), files.end(), [](const std::string& file) { return file.size() <= kMaxPathBytes; });
 }
 
+bool PrintsAsOnePdf(std::string_view path) { return PageFormatOfPath(path) == &PdfPageFormat(); }
+
 FileDialogRequest PageFileRequest() {
   FileDialogRequest request;
   request.save = true;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands/DialogServices.h"
@@ -41,6 +42,10 @@ bool OutputPathsFit(const std::vector<std::string>& files);
 // The file dialog that chooses where printable pages go: every page format,
 // a PDF by default.
 FileDialogRequest PageFileRequest();
+
+// Whether the pages written to `path` are one PDF file, which the print
+// window prints exactly; PNG pages are offered no printing.
+bool PrintsAsOnePdf(std::string_view path);
 
 // WriteDocument with error messages; on success reports each of `files` as
 // output, now that they are in place, and shows message 104 naming them. When

@@ -1,13 +1,16 @@
 #include "render/BitmapWriter.h"
 
 #include "platform/FileCompare.h"
-#include "render/BitPacking.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
+
+#if defined(__x86_64__)
+#include <tmmintrin.h>
+#endif
 
 namespace dotsmith {
 namespace {
@@ -91,10 +94,43 @@ class RowConverter {
         std::copy(colour.begin(), colour.end(), eights_[bits].begin() + static_cast<std::ptrdiff_t>(3 * i));
       }
     }
+    gray_ = true;
+    for (std::size_t v = 0; v < colours.size(); ++v) {
+      for (const std::uint8_t c : colours[v]) gray_ = gray_ && c == v;
+    }
   }
 
   // Stores `side` pixels into `out`, 3 * side bytes, writing nothing beyond.
   void Convert(const std::uint8_t* pixels, std::size_t side, std::uint8_t* out) const {
+#if defined(__x86_64__)
+    // Gray colours store each pixel's value three times: sixteen pixels at a
+    // time by byte shuffles where the processor has them (nearly all do).
+    static const bool shuffles = __builtin_cpu_supports("ssse3");
+    if (gray_ && shuffles) return ConvertGrayByShuffles(pixels, side, out);
+#endif
+    ConvertByTables(pixels, side, out);
+  }
+
+ private:
+#if defined(__x86_64__)
+  __attribute__((target("ssse3"))) void ConvertGrayByShuffles(const std::uint8_t* pixels, std::size_t side,
+                                                              std::uint8_t* out) const {
+    const __m128i first = _mm_setr_epi8(0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5);
+    const __m128i second = _mm_setr_epi8(5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10);
+    const __m128i third = _mm_setr_epi8(10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15);
+    std::size_t x = 0;
+    for (; x + 16 <= side; x += 16) {
+      const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x));
+      std::uint8_t* at = out + 3 * x;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_shuffle_epi8(sixteen, first));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 16), _mm_shuffle_epi8(sixteen, second));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 32), _mm_shuffle_epi8(sixteen, third));
+    }
+    for (; x < side; ++x) Put(pixels, side, out, x);
+  }
+#endif
+
+  void ConvertByTables(const std::uint8_t* pixels, std::size_t side, std::uint8_t* out) const {
     // Eight pixels of bare paper, most of a dot pattern, are stored from
     // registers.
     std::uint64_t paper[3];
@@ -107,9 +143,9 @@ class RowConverter {
       constexpr std::uint64_t kHigh = 0x8080808080808080ull;
       if (eight == ~std::uint64_t{0}) {
         std::memcpy(out + 3 * x, paper, sizeof paper);
-      } else if (eight == ((eight & kHigh) >> 7) * 0xFF) {
-        std::uint8_t bits;
-        PackBilevelRow(pixels + x, 8, &bits);
+      } else if (const std::uint64_t high = (eight & kHigh) >> 7; eight == high * 0xFF) {
+        // The eight high bits gathered into one byte, the first pixel's on top.
+        const auto bits = static_cast<std::uint8_t>((high * 0x8040201008040201ull) >> 56);
         std::memcpy(out + 3 * x, eights_[bits].data(), 24);
       } else {
         for (std::size_t i = x; i < x + 8; ++i) Put(pixels, side, out, i);
@@ -118,7 +154,6 @@ class RowConverter {
     for (; x < side; ++x) Put(pixels, side, out, x);
   }
 
- private:
   void Put(const std::uint8_t* pixels, std::size_t side, std::uint8_t* out, std::size_t x) const {
     // The last pixel's store stays inside its row: the next row may be stored already.
     std::memcpy(out + 3 * x, wide_[pixels[x]].data(), x + 1 < side ? 4 : 3);
@@ -127,6 +162,7 @@ class RowConverter {
   static_assert(kBlack == 0 && kWhite == 0xFF);
   std::array<std::array<std::uint8_t, 4>, 256> wide_{};
   std::array<std::array<std::uint8_t, 24>, 256> eights_{};
+  bool gray_ = false;  // every value v stored as (v, v, v)
 };
 
 // The converter of the colours last asked for, made again only for others: a

@@ -41,8 +41,8 @@ class PatternImage {
   // As AddRow, but leaves the row's pixels unset: for a caller that sets
   // every one of them.
   std::size_t AddUnfilledRow();
-  std::uint8_t* MutableRowData(std::size_t rowId) { return rows_[rowId].get(); }
-  const std::uint8_t* RowData(std::size_t rowId) const { return rows_[rowId].get(); }
+  std::uint8_t* MutableRowData(std::size_t rowId) { return rows_[rowId]; }
+  const std::uint8_t* RowData(std::size_t rowId) const { return rows_[rowId]; }
   std::size_t DistinctRows() const { return rows_.size(); }
 
   // Makes image row y use distinct row `rowId`.
@@ -61,7 +61,10 @@ class PatternImage {
  private:
   std::int32_t side_ = 0;
   std::string code_;
-  std::vector<std::unique_ptr<std::uint8_t[]>> rows_;
+  // Distinct rows are stored side by side in blocks of some tens of
+  // kilobytes, so that an image's rows take a few allocations, not one each.
+  std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
+  std::vector<std::uint8_t*> rows_;  // into blocks_
   std::vector<std::uint32_t> ids_;
 };
 

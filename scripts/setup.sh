@@ -26,5 +26,6 @@ for locale in ja_JP en_US; do
   fi
 done
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DDOTSMITH_WERROR=ON
+source scripts/build-cache.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DDOTSMITH_WERROR=ON "${cache_args[@]}"
 cmake --build build --parallel

@@ -17,7 +17,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-}"
 
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOTSMITH_WERROR=ON \
+source scripts/build-cache.sh
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja "${cache_args[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOTSMITH_WERROR=ON \
   -DDOTSMITH_FUZZ=ON -DDOTSMITH_BUILD_GUI=OFF -DDOTSMITH_BUILD_TESTS=OFF -DDOTSMITH_BUILD_BENCH=OFF
 cmake --build build-fuzz --parallel
 if [ "$seconds" = 0 ]; then exit 0; fi

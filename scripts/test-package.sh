@@ -74,6 +74,7 @@ expected=(
   "./usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/dotsmith/dotsmith-png-read.so"
   "./usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/dotsmith/dotsmith-png-write.so"
   "./usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/dotsmith/dotsmith-print.so"
+  "./usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/dotsmith/dotsmith-tags.so"
   "./usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/dotsmith/dotsmith-tiff-read.so"
   ./usr/share/applications/org.example.dotsmith.desktop
   ./usr/share/bash-completion/completions/dotsmith-cli

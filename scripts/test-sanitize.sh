@@ -5,7 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOTSMITH_WERROR=ON -DDOTSMITH_SANITIZE=ON \
+source scripts/build-cache.sh
+cmake -S . -B build-asan -G Ninja "${cache_args[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDOTSMITH_WERROR=ON -DDOTSMITH_SANITIZE=ON \
   -DDOTSMITH_BUILD_TESTS=ON -DDOTSMITH_BUILD_GUI=ON -DDOTSMITH_BUILD_BENCH=OFF
 cmake --build build-asan --parallel
 

@@ -2,9 +2,11 @@
 // as a user's script runs it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/support/TempDir.h"
 
@@ -33,15 +35,22 @@ ProgramRun RunProgram(const TempDir& folder, const std::string& variables, const
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
 }
 
-// The readers of PNG, JPEG, TIFF and PDF files, the PNG and PDF writers and the audio
-// functions are modules, and the font libraries are loaded when first
-// called: a run that writes a bitmap, alone or a batch of them over a
-// folder of audio files not yet recorded, starts without them and without the
-// libraries they need.
+// The readers of PNG, JPEG, TIFF and PDF files, the PNG and PDF writers, the
+// audio functions and the titles' reader are modules, and the font libraries
+// are loaded when first called: a run that writes a bitmap, alone or a batch
+// of them over a folder of audio files not yet recorded, starts without them
+// and without the libraries they need. A batch over recordings reads their
+// titles with the tag module alone, without the decoder's libraries.
 TEST(ProgramTest, ABitmapRunLoadsNoReaderNorItsLibraries) {
   TempDir folder;
-  std::filesystem::create_directories(folder / "D23130042");
-  for (const char* name : {"DS000.MP3", "DS001.MP3"}) WriteFileBytes(folder / (std::string("D23130042/") + name), "");
+  for (const char* name : {"D23130042/DS000.MP3", "D23130042/DS001.MP3"}) {
+    std::filesystem::create_directories(folder / "D23130042");
+    WriteFileBytes(folder / name, "");
+  }
+  std::filesystem::create_directories(folder / "D23130043");
+  for (const char* name : {"D23130043/DS000.MP3", "D23130043/DS001.MP3"}) {
+    std::filesystem::copy_file(std::string(DOTSMITH_FIXTURES) + "/tone.mp3", folder / name);
+  }
   // The first run remembers the font match and the glyphs; the next need
   // neither the font configuration nor the text library.
   const std::string cache = "XDG_CACHE_HOME='" + (folder / "cache") + "'";
@@ -50,38 +59,43 @@ TEST(ProgramTest, ABitmapRunLoadsNoReaderNorItsLibraries) {
   const struct {
     const char* arguments;
     const char* written;
+    std::vector<std::string> loaded;  // of the libraries below, those this run loads
   } runs[] = {
-      {"create", "DS106.bmp"},
-      {"select D23130042/DS000.MP3 --all --output-folder .", "DS001.bmp"},
+      {"create", "DS106.bmp", {}},
+      {"select D23130042/DS000.MP3 --all --output-folder .", "DS001.bmp", {}},
+      {"select D23130043/DS000.MP3 --all --output-folder o", "o/DS001.bmp", {"dotsmith-tags", "libtag", "libz."}},
   };
+  std::filesystem::create_directories(folder / "o");
   for (const auto& r : runs) {
     SCOPED_TRACE(r.arguments);
     const ProgramRun run = RunProgram(folder, cache + " LD_DEBUG=files", DOTSMITH_CLI, r.arguments);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(std::filesystem::exists(folder / r.written));
     ASSERT_NE(run.err.find("libc.so"), std::string::npos) << "the loader reported no files:\n" << run.err;
-    for (const char* library : {"libfreetype",
-                                "libfontconfig",
-                                "libpng",
-                                "libz.",
-                                "libjpeg",
-                                "libtiff",
-                                "libpoppler",
-                                "libcairo",
-                                "libavcodec",
-                                "libtag",
-                                "libgio",
-                                "libebur128",
-                                "dotsmith-png-",
-                                "dotsmith-jpeg-read",
-                                "dotsmith-tiff-read",
-                                "dotsmith-pdf-read",
-                                "dotsmith-pdf.",
-                                "dotsmith-audio",
-                                "libcups",
-                                "dotsmith-print",
-                                "dotsmith-drives"}) {
-      EXPECT_EQ(run.err.find(library), std::string::npos) << library << " was loaded:\n" << run.err;
+    for (const std::string library : {"libfreetype",
+                                      "libfontconfig",
+                                      "libpng",
+                                      "libz.",
+                                      "libjpeg",
+                                      "libtiff",
+                                      "libpoppler",
+                                      "libcairo",
+                                      "libavcodec",
+                                      "libtag",
+                                      "libgio",
+                                      "libebur128",
+                                      "dotsmith-png-",
+                                      "dotsmith-jpeg-read",
+                                      "dotsmith-tiff-read",
+                                      "dotsmith-pdf-read",
+                                      "dotsmith-pdf.",
+                                      "dotsmith-audio",
+                                      "dotsmith-tags",
+                                      "libcups",
+                                      "dotsmith-print",
+                                      "dotsmith-drives"}) {
+      const bool expected = std::find(r.loaded.begin(), r.loaded.end(), library) != r.loaded.end();
+      EXPECT_EQ(run.err.find(library) != std::string::npos, expected) << library << ":\n" << run.err;
     }
   }
 }

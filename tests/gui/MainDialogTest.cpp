@@ -540,7 +540,7 @@ class MainDialogTest : public QObject {
   void everyLabelIsReadable() {
     Open();
     CAboutDlg about(dialog_.get());
-    CCalibrationDlg calibration(*dialog_, dialog_->GetSession(), dialog_.get());
+    CCalibrationDlg calibration(*dialog_, dialog_->GetSession().config, dialog_.get());
     for (QWidget* window :
          {static_cast<QWidget*>(dialog_.get()), static_cast<QWidget*>(&about), static_cast<QWidget*>(&calibration)}) {
       for (QWidget* widget : window->findChildren<QWidget*>()) {

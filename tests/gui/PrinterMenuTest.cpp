@@ -110,6 +110,7 @@ class PrinterMenuTest : public QObject {
                            const QList<PresentedMessage> made = MessagePresenter::TakeRecorded();
                            QCOMPARE(made.size(), 1);
                            QCOMPARE(made[0].text, ToQString(LoadString(IDS_OUTPUT_DONE)) + "\n" + ToQString(sheet));
+                           QCOMPARE(made[0].over, window);
                            Type(*window, IDC_CAL_VARIANT, QStringLiteral("S1-K3"));
                            QCOMPARE(Text(*window, IDC_CAL_MEASURES), QString());
                            Type(*window, IDC_CAL_VARIANT, QStringLiteral("s1-k3-d1"));
@@ -122,6 +123,9 @@ class PrinterMenuTest : public QObject {
     QVERIFY(driven);
     QCOMPARE(MessagePresenter::TakeRecorded().back().text,
              ToQString(LoadString(IDS_PROFILE_SAVED)) + QStringLiteral("\nLaser & matt"));
+    // The sheet prints from the calibration window; the menu's "印刷..." is for images and art pages.
+    dialog_->OnPrintLast();
+    QCOMPARE(MessagePresenter::TakeRecorded().back().text, ToQString(LoadString(IDS_ERR_PRINT_NOTHING_MADE)));
     QCOMPARE(Text(*dialog_, IDC_RESOLUTION), QStringLiteral("600"));
     QCOMPARE(dialog_->GetCheck(IDC_DOT_1X1), 1);
     QCOMPARE(dialog_->GetCheck(IDC_DOT_2X2), 0);
@@ -284,6 +288,39 @@ class PrinterMenuTest : public QObject {
     QVERIFY(MenuEntry(dialog_->SystemMenu(), QStringLiteral("inkjet")));
   }
 
+  // A refusal of the main dialog's field is shown over the window that ran
+  // the command, and the focus stays there.
+  void aWindowsMessagesAndFocusStayInIt() {
+    Open("[PRINTER:Junk]\nRESOULUTION=600\nDOT_SIZE=2\nKEYDOT_OFFSET=x\nINFODOT_OFFSET=1\n");
+    dialog_->WriteText(IDC_CELL_0 + 3, "4");
+    QWidget* const mainFocus = dialog_->focusWidget();
+    SetFileDialogAnswerer([&](const FileDialogRequest&) -> std::optional<FileDialogResult> {
+      return FileDialogResult{test_->dir / "sheet.pdf", false};
+    });
+    CCalibrationDlg window(*dialog_, dialog_->GetSession().config, dialog_.get());
+    window.show();
+    window.activateWindow();
+    QTRY_VERIFY(window.isActiveWindow());
+    Click(window, IDC_CAL_MAKE_SHEET);
+    QList<PresentedMessage> messages = MessagePresenter::TakeRecorded();
+    QCOMPARE(messages.size(), 1);
+    QVERIFY(messages[0].text.startsWith(ToQString(LoadString(IDS_ERR_DIGIT_RANGE))));
+    QCOMPARE(messages[0].over, &window);
+    QCOMPARE(FocusedControl(), IDC_CAL_MAKE_SHEET);
+    QCOMPARE(dialog_->focusWidget(), mainFocus);
+    window.close();
+
+    CProfileListDlg list(*dialog_, dialog_->GetSession().config, dialog_.get());
+    list.show();
+    Click(list, IDC_PROFILE_APPLY);
+    messages = MessagePresenter::TakeRecorded();
+    QCOMPARE(messages.size(), 1);
+    QVERIFY(messages[0].text.startsWith(ToQString(LoadString(IDS_ERR_PROFILE_VALUE))));
+    QCOMPARE(messages[0].over, &list);
+    QVERIFY(list.isVisible());
+    QCOMPARE(test_->dir.Entries(), std::vector<std::string>{"Dotsmith.ini"});
+  }
+
   void refusalsKeepTheWindowOpenAndTheFileAsItWas_data() {
     QTest::addColumn<QString>("variant");
     QTest::addColumn<QString>("name");
@@ -307,7 +344,7 @@ class PrinterMenuTest : public QObject {
     QFETCH(QString, name);
     const std::string settings = "[GRID]\nDOT_SIZE=1\n";
     Open(settings);
-    CCalibrationDlg window(*dialog_, dialog_->GetSession(), dialog_.get());
+    CCalibrationDlg window(*dialog_, dialog_->GetSession().config, dialog_.get());
     window.show();
     window.activateWindow();
     QTRY_VERIFY(window.isActiveWindow());

@@ -67,8 +67,10 @@ class SheetWindowTest : public QObject {
     QCOMPARE(window->GetCheck(IDC_SHEET_LABEL_TITLE), 1);
     QCOMPARE(window->GetCheck(IDC_SHEET_FRAME), 0);
     QCOMPARE(window->GetCheck(IDC_SHEET_NUMBER), 0);
-    // The main dialog's fields read through the window.
-    QCOMPARE(ToQString(window->ReadText(IDC_RESOLUTION)), QStringLiteral("500"));
+    // The command reads the main dialog's layout fields; the window itself
+    // holds none of them.
+    QCOMPARE(ToQString(window->WithLayout().ReadText(IDC_RESOLUTION)), QStringLiteral("500"));
+    QCOMPARE(ToQString(window->ReadText(IDC_RESOLUTION)), QString());
     // The same command number with its low bits set finds the same window.
     dialog_->OnSysCommand(IDM_SHEET | 0x5);
     QCOMPARE(dialog_->SheetWindow(), window);
@@ -195,6 +197,26 @@ class SheetWindowTest : public QObject {
     Click(*window, IDC_SHEET_BROWSE);
     QCOMPARE(QString::fromStdString(window->ReadText(IDC_SHEET_OUTPUT)),
              QString::fromStdString(test_->dir / "cards.pdf"));
+    QVERIFY(test_->dir.Entries().empty());
+  }
+
+  // The main dialog's refused offset is said over the sheet window, whose
+  // focus stays where it was; the main dialog's focus does not move.
+  void aRefusedMainDialogFieldIsShownOverTheSheetWindow() {
+    CSheetDlg* window = OpenSheetWindow();
+    QVERIFY(window);
+    dialog_->WriteText(IDC_KEYDOT_OFFSET, "9");
+    QWidget* const mainFocus = dialog_->focusWidget();
+    Click(*window, IDC_SHEET_FROM_CODES);
+    Type(*window, IDC_SHEET_CODES, "4165-1616-0361-7252");
+    Type(*window, IDC_SHEET_OUTPUT, QString::fromStdString(test_->dir / "cards.png"));
+    Click(*window, IDOK);
+    const QList<PresentedMessage> messages = MessagePresenter::TakeRecorded();
+    QCOMPARE(messages.size(), 1);
+    QVERIFY(messages[0].text.startsWith(ToQString(LoadString(IDS_ERR_KEYDOT_RANGE))));
+    QCOMPARE(messages[0].over, window);
+    QCOMPARE(window->focusWidget(), window->Controls().Find(IDOK));
+    QCOMPARE(dialog_->focusWidget(), mainFocus);
     QVERIFY(test_->dir.Entries().empty());
   }
 
