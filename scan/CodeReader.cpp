@@ -83,10 +83,21 @@ bool AnyRead(const PageReading& page) {
 }
 
 PageReading ReadGrids(const GrayImage& page, const std::vector<Spot>& spots, const scan::SpotIndex& index,
-                      const scan::GridAxes& axes);
+                      const scan::GridAxes& axes, double minInk);
+
+// The least ink a look's grid dots hold where their places can be trusted.
+// A Gaussian wider than dots of less than a pixel's ink spreads them into
+// the dots beside them and places them too loosely to read: through the
+// smaller Gaussians a dot holds a pixel of ink at least.
+constexpr std::int32_t kWideGaussianOrder = 8;
+constexpr double kMinInkThroughSmallGaussian = 1.0;
+double LeastInkFor(const scan::SpotFilter& filter) {
+  return filter.order > 0 && filter.order < kWideGaussianOrder ? kMinInkThroughSmallGaussian : kMinInk;
+}
 
 PageReading ReadPageWith(const GrayImage& page, const scan::SpotFilter& filter, int share = 1) {
   PageReading out;
+  const double minInk = LeastInkFor(filter);
   const scan::SpotField field = scan::FindSpots(page, filter, share);
   if (field.tooMany) {
     out.failure = ReadFailure::kNoGrid;
@@ -106,7 +117,7 @@ PageReading ReadPageWith(const GrayImage& page, const scan::SpotFilter& filter, 
   // every printer resolution.
   const double expectedPitch = page.dpi > 0 ? page.dpi / 50 : 0;
   const scan::GridAxes axes = scan::FindAxes(field.spots, index, spacing, expectedPitch);
-  out = ReadGrids(page, field.spots, index, axes);
+  out = ReadGrids(page, field.spots, index, axes, minInk);
   if (AnyRead(out)) return out;
   // The lattice the 45-degree check did not take, when it is the one a
   // print at its true size has (or nothing says which that is).
@@ -116,7 +127,7 @@ PageReading ReadPageWith(const GrayImage& page, const scan::SpotFilter& filter, 
     other.b = axes.otherB;
     const double length = 0.5 * (scan::Length(other.a) + scan::Length(other.b));
     if (expectedPitch <= 0 || std::abs(length - expectedPitch) <= kPitchTolerance * expectedPitch) {
-      PageReading turned = ReadGrids(page, field.spots, index, other);
+      PageReading turned = ReadGrids(page, field.spots, index, other, minInk);
       if (AnyRead(turned)) return turned;
     }
   }
@@ -129,12 +140,12 @@ PageReading ReadPageWith(const GrayImage& page, const scan::SpotFilter& filter, 
       (axes.found && std::abs(scan::Length(free.a) - scan::Length(axes.a)) < 0.05 * scan::Length(axes.a))) {
     return out;
   }
-  PageReading again = ReadGrids(page, field.spots, index, free);
+  PageReading again = ReadGrids(page, field.spots, index, free, minInk);
   return AnyRead(again) ? again : out;
 }
 
 PageReading ReadGrids(const GrayImage& page, const std::vector<Spot>& spots, const scan::SpotIndex& index,
-                      const scan::GridAxes& axes) {
+                      const scan::GridAxes& axes, double minInk) {
   PageReading out;
   std::vector<GridRegion> regions;
   if (axes.found) regions = scan::FollowGrids(spots, index, axes, kMinRegionNodes);
@@ -153,7 +164,7 @@ PageReading ReadGrids(const GrayImage& page, const std::vector<Spot>& spots, con
   // a dot needs to be placed; their positions cannot be trusted.
   std::vector<Spot> gridDots;
   for (const GridNode& n : regions[0].nodes) gridDots.push_back(spots[static_cast<std::size_t>(n.spot)]);
-  if (scan::MedianInk(page, gridDots) < kMinInk) {
+  if (scan::MedianInk(page, gridDots) < minInk) {
     out.failure = ReadFailure::kTooFine;
     out.detail = "the dots are smaller than the page's pixels; scan the print at a finer resolution";
     return out;
@@ -167,18 +178,17 @@ PageReading ReadGrids(const GrayImage& page, const std::vector<Spot>& spots, con
 
 // How a page is looked at for its dots, in turn, until a look reads a code.
 // A clean page first as it is, then smoothed by small boxes, for blurred or
-// larger dots; then in linear light, as it is and through a Gaussian of
-// sigma 1.4 pixels, matched to dots of two to three pixels after the blur: a
-// faint dot, which gamma encoding lifts towards the white, stands out of the
-// noise the filter leaves. (Smaller Gaussians read more blurred pages, but
-// they place faint dots of less than a pixel badly enough that a code read
-// through them was another code whose checksum held.) A noisy page is
+// larger dots; then in linear light, as it is and through Gaussians of sigma
+// 0.7 and 1.4 pixels, matched to dots of a pixel or two and of two to three
+// after the blur: a faint dot, which gamma encoding lifts towards the white,
+// stands out of the noise the filter leaves. (Through the smaller one, dots
+// of less than a pixel's ink are not read; see LeastInkFor.) A noisy page is
 // smoothed first, by ever larger boxes; last it is seen as it is, since small
 // dots close together (a print at a low resolution seen at its own) make a
 // fine texture that looks like noise, and any box runs them together.
 const std::vector<scan::SpotFilter>& LooksAt(bool noisy) {
   static const std::vector<scan::SpotFilter> clean = {
-      {}, {.box = 3}, {.box = 5}, {.linear = true}, {.linear = true, .order = 8},
+      {}, {.box = 3}, {.box = 5}, {.linear = true}, {.linear = true, .order = 2}, {.linear = true, .order = 8},
   };
   static const std::vector<scan::SpotFilter> noise = {{.box = 3}, {.box = 5}, {.box = 7}, {}};
   return noisy ? noise : clean;
