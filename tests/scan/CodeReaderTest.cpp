@@ -696,8 +696,24 @@ TEST(CodeReader, FollowsTheWiderStepBetweenTheTilesOfAWideLayout) {
     ASSERT_EQ(o.codes.size(), 1u) << c.code << ": " << Describe(o);
     EXPECT_EQ(FormatCodeString(o.codes[0].cells), c.code);
     EXPECT_TRUE(o.codes[0].checksumOk);
-    // Across the wider steps the region holds most of the 64 tiles.
-    EXPECT_GE(o.codes[0].tiles, 40) << c.code;
+    // Across the wider steps the regions hold most of the 64 tiles (a
+    // piece that shows the wider step along one axis only is left out).
+    EXPECT_GE(o.codes[0].tiles, 36) << c.code;
+  }
+}
+
+// A tile three printer pixels wider than four pitches at a pitch of eight
+// (R446): a region followed across the wider step along one axis but not
+// the other placed the other axis's wider cells as plain ones, and read
+// their dots, one printer pixel off their centres, the opposite way: another
+// code whose checksum held. The scan, at 1200 dpi, must read right or be
+// refused.
+TEST(CodeReader, TakesNoRegionThatShowsTheWiderStepAlongOneAxisOnly) {
+  const LoadedPages scan = LoadGrayPages(std::string(DOTSMITH_FIXTURES) + "/reader/scan-R446-K4-D1-S2-wide.png");
+  ASSERT_EQ(scan.pages.size(), 1u) << scan.detail;
+  const ReadOutcome o = ReadCode(scan.pages[0]);
+  if (!o.codes.empty()) {
+    EXPECT_EQ(FormatCodeString(o.codes[0].cells), "4707-7030-4541-7232");
   }
 }
 
