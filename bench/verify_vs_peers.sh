@@ -5,6 +5,8 @@
 #     of each;
 #  2. the same page with noise of about 13 gray levels, and a page of such
 #     noise alone without a code, each against zbarimg on it;
+#     and each of the three pages against decoding it alone (bench/DecodeOnly.cpp,
+#     the loading verify does before it reads);
 #  3. the default 640 x 640 image against dotsmith-cli --version, the cost of
 #     starting the program at all.
 # Usage: bench/verify_vs_peers.sh [BUILD_DIR]   (default: build)
@@ -47,8 +49,22 @@ for page in noisy nocode; do
   }'
 done
 
-"$cli" create >/dev/null
-hyperfine -N -w 3 -r 30 --export-csv small.csv "$cli verify DS106.bmp" "$cli --version" >/dev/null
+# Each page against decoding it alone.
+decode="$root/$BUILD_DIR/bin/decode_only"
+for page in page noisy nocode; do
+  hyperfine -N -i -w 1 -r 5 --export-csv "$page-decode.csv" "$cli verify $page.png" "$decode $page.png" >/dev/null
+  ours=$(mean_of "$page-decode.csv" 1)
+  theirs=$(mean_of "$page-decode.csv" 2)
+  awk -v p="$page" -v o="$ours" -v t="$theirs" 'BEGIN {
+    printf "%s: dotsmith-cli verify %.1f ms, decoding alone %.1f ms: ratio %.2f (target <= 2)\n", p, o * 1000, t * 1000, o / t
+  }'
+done
+
+# The default image, in a folder of its own: the patch's file above no longer
+# reads as one Dotsmith made, so it is not replaced.
+mkdir small
+"$cli" create --output-folder small >/dev/null
+hyperfine -N -w 3 -r 30 --export-csv small.csv "$cli verify small/DS106.bmp" "$cli --version" >/dev/null
 ours=$(mean_of small.csv 1)
 theirs=$(mean_of small.csv 2)
 awk -v o="$ours" -v t="$theirs" 'BEGIN {

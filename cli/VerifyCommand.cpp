@@ -39,8 +39,11 @@ Subcommand AddVerifyCommand(CLI::App& app, CliContext& context) {
             }
             if (read.messageId != 0) dialog.ShowMessage(read.messageId, MessageStyle::kOk, read.detail);
             // One code shown of several: say how many more the image holds.
+            // A file of one page has told that already; others are read whole.
             if (!values->all && read.messageId == 0 && !read.codes.empty()) {
-              const std::size_t found = ReadImageFile(values->image, true, ScanCodeReader()).codes.size();
+              const std::size_t found = read.otherCodes >= 0
+                                            ? static_cast<std::size_t>(read.otherCodes) + 1
+                                            : ReadImageFile(values->image, true, ScanCodeReader()).codes.size();
               if (found > 1) {
                 context.err << found - 1 << (found == 2 ? " more code" : " more codes")
                             << " in the image; --all lists every code with its page and place\n";

@@ -89,9 +89,17 @@ std::string FormatAudioFileText(std::int32_t folderNumber, std::int32_t fileNumb
 }
 
 std::string FormatBleHex(std::int32_t bleCode) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "0x%04X", static_cast<unsigned>(bleCode));
-  return buffer;
+  // As "0x%04X" prints it, without the cost of a formatted print on every
+  // line of a CSV list: four digits at least, more when the value needs them.
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  const auto value = static_cast<std::uint32_t>(bleCode);
+  int digits = 4;
+  while (digits < 8 && (value >> (4 * digits)) != 0) ++digits;
+  std::string text(2 + static_cast<std::size_t>(digits), '0');
+  text[1] = 'x';
+  for (int i = 0; i < digits; ++i)
+    text[text.size() - 1 - static_cast<std::size_t>(i)] = kDigits[(value >> (4 * i)) & 0xF];
+  return text;
 }
 
 std::string FormatBleCode(std::int32_t bleCode) { return bleCode >= 1 ? FormatBleHex(bleCode) : std::string("N/A"); }

@@ -60,25 +60,35 @@ bool Flush(AtomicFile& file, std::string& lines) {
   return ok;
 }
 
-}  // namespace
-
-std::optional<std::vector<AudioFileCode>> ListAudioFileCodes(const std::string& folder, std::string_view folderName) {
-  DirectoryListing listing = ListDirectoryChecked(folder, kAudioFilePattern);
+// The codes of the entries of `listing` of the folder named `folderName`,
+// those matching kAudioFilePattern when `pick` says so; nullopt when the
+// folder could not be listed.
+std::optional<std::vector<AudioFileCode>> CodesOfListing(const DirectoryListing& listing, std::string_view folderName,
+                                                         bool pick) {
   if (listing.error != 0) return std::nullopt;
   // Every file of the folder carries the same folder number: read it once.
   const std::int32_t folderNumber = FolderNumberOfName(folderName);
   std::vector<AudioFileCode> files;
-  for (DirectoryEntry& entry : listing.entries) {
+  for (const DirectoryEntry& entry : listing.entries) {
+    if (pick && !MatchesWildcard(entry.name, kAudioFilePattern)) continue;
     const EncodedAudioNumber encoded = EncodeAudioNumber(folderNumber, FileNumberOfName(entry.name));
-    files.push_back({std::move(entry.name), encoded});
+    files.push_back({entry.name, encoded});
   }
   return files;
 }
 
-FolderLines WriteFolderLines(std::string_view folderName, std::string& lines, std::string_view parentFolder) {
+}  // namespace
+
+std::optional<std::vector<AudioFileCode>> ListAudioFileCodes(const std::string& folder, std::string_view folderName) {
+  return CodesOfListing(ListDirectoryChecked(folder, kAudioFilePattern), folderName, false);
+}
+
+FolderLines WriteFolderLines(std::string_view folderName, std::string& lines, std::string_view parentFolder,
+                             const DirectoryListing* mp3Files) {
   const std::string folder = JoinPath(parentFolder, folderName);
   if (JoinPath(folder, kAudioFilePattern).size() > kMaxPathBytes) return FolderLines::kTooLong;
-  const std::optional<std::vector<AudioFileCode>> files = ListAudioFileCodes(folder, folderName);
+  const std::optional<std::vector<AudioFileCode>> files =
+      mp3Files != nullptr ? CodesOfListing(*mp3Files, folderName, true) : ListAudioFileCodes(folder, folderName);
   if (!files) return FolderLines::kUnreadable;
   for (const AudioFileCode& file : *files) AppendLine(lines, folderName, file);
   return FolderLines::kWritten;
@@ -121,10 +131,13 @@ void OnMakeCsv(DialogServices& dialog, Session& session) {
     if (!entry.isDirectory) continue;
     ++audioFolderCount;
     folderNames.push_back(entry.name);
-    for (std::string& note : AudioFileNameNotes(JoinPath(csvFolder, entry.name))) {
+    // One listing of the folder serves its notes and its lines.
+    const std::string folder = JoinPath(csvFolder, entry.name);
+    const DirectoryListing mp3Files = ListDirectoryChecked(folder, kMp3FilePattern);
+    for (std::string& note : AudioFileNameNotes(folder, mp3Files)) {
       nameNotes.push_back(entry.name + kPathSeparator + note);
     }
-    const FolderLines written = WriteFolderLines(entry.name, lines, csvFolder);
+    const FolderLines written = WriteFolderLines(entry.name, lines, csvFolder, &mp3Files);
     if (written == FolderLines::kTooLong) {
       dialog.ShowMessage(IDS_ERR_PATH_TOO_LONG, MessageStyle::kOk, JoinPath(csvFolder, entry.name));
       return;

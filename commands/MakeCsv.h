@@ -8,6 +8,7 @@
 #include "code/AudioNumber.h"
 #include "commands/DialogServices.h"
 #include "commands/Session.h"
+#include "platform/DirectoryListing.h"
 
 namespace dotsmith {
 
@@ -34,6 +35,9 @@ enum class FolderLines {
 // Appends to `lines` the line of every "DS*.MP3" entry of the audio folder
 // `folderName` inside `parentFolder`: folder name, file name, BLE code and the
 // dot code with its computed checksum, each line ended by CR LF.
-FolderLines WriteFolderLines(std::string_view folderName, std::string& lines, std::string_view parentFolder);
+// `mp3Files`, when given, is the folder's listing of "*.MP3" entries already
+// made (commands/NameScheme.h), of which the "DS*.MP3" ones are taken.
+FolderLines WriteFolderLines(std::string_view folderName, std::string& lines, std::string_view parentFolder,
+                             const DirectoryListing* mp3Files = nullptr);
 
 }  // namespace dotsmith

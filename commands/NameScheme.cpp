@@ -57,25 +57,41 @@ bool FollowsFolderScheme(std::string_view name) {
 }
 
 std::vector<std::string> AudioFileNameNotes(const std::string& folder) {
+  return AudioFileNameNotes(folder, ListDirectoryChecked(folder, kMp3FilePattern));
+}
+
+std::vector<std::string> AudioFileNameNotes(const std::string& folder, const DirectoryListing& mp3Files) {
   std::vector<std::string> notes;
-  const DirectoryListing listing = ListDirectoryChecked(folder, "*.MP3");
-  std::map<std::int32_t, std::vector<std::string>> byNumber;
-  for (const DirectoryEntry& entry : listing.entries) {
+  // The file number of each entry that carries one (-1: none), and how many
+  // entries carry each number: only numbers carried twice are grouped below,
+  // since a folder of hundreds of files in the scheme has no collision.
+  std::vector<std::int32_t> numbers(mp3Files.entries.size(), -1);
+  std::vector<std::uint32_t> carriers(kMaxFileNumber + 1, 0);
+  for (std::size_t i = 0; i < mp3Files.entries.size(); ++i) {
+    const DirectoryEntry& entry = mp3Files.entries[i];
     if (entry.isDirectory) continue;
-    const std::string path = JoinPath(folder, entry.name);
     if (!MatchesWildcard(entry.name, kAudioFilePattern)) {
       notes.push_back(FormatString(IDS_NAME_LEFT_OUT, {entry.name}));
-      AddTitleLine(notes, path);
+      AddTitleLine(notes, JoinPath(folder, entry.name));
       continue;
     }
     const std::int32_t number = FileNumberOfName(entry.name);
-    if (number >= 0 && number <= kMaxFileNumber) byNumber[number].push_back(entry.name);
+    if (number >= 0 && number <= kMaxFileNumber) {
+      numbers[i] = number;
+      ++carriers[static_cast<std::size_t>(number)];
+    }
     if (!FollowsFileScheme(entry.name)) {
       notes.push_back(FormatString(IDS_NAME_READ_AS_FILE, {entry.name, std::to_string(number)}));
-      AddTitleLine(notes, path);
+      AddTitleLine(notes, JoinPath(folder, entry.name));
     }
   }
-  AddCollisions(notes, byNumber);
+  std::map<std::int32_t, std::vector<std::string>> shared;
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    if (numbers[i] >= 0 && carriers[static_cast<std::size_t>(numbers[i])] > 1) {
+      shared[numbers[i]].push_back(mp3Files.entries[i].name);
+    }
+  }
+  AddCollisions(notes, shared);
   return notes;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "commands/DialogServices.h"
+#include "platform/DirectoryListing.h"
 
 // Names of audio folders and files outside the naming scheme
 // (D231300<number>/DS<number>.MP3) are still read as the scheme reads them;
@@ -21,6 +22,10 @@ bool FollowsFolderScheme(std::string_view name);
 // a number, and files that give the same code as another, each named file
 // followed by a "title: …" line when it has a title.
 std::vector<std::string> AudioFileNameNotes(const std::string& folder);
+// The same from a listing of the folder's "*.MP3" entries (kMp3FilePattern)
+// already made, for a caller that needs the listing itself too.
+inline constexpr std::string_view kMp3FilePattern = "*.MP3";
+std::vector<std::string> AudioFileNameNotes(const std::string& folder, const DirectoryListing& mp3Files);
 
 // The notes on audio folder names: those read as a folder number, and those
 // that give the same folder number as another.

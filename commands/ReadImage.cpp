@@ -134,6 +134,8 @@ ImageReading ReadImageFile(const std::string& path, bool all, const PageReader& 
       GrayImage& page = loaded.pages[byPage ? 0 : i];
       const std::string note = byPage && !loaded.resolutionNotes.empty() ? loaded.resolutionNotes.front() : "";
       ReadOutcome outcome = all ? reader.ReadAllCodes(page) : reader.ReadCode(page);
+      if (!all && pageCount == 1 && loaded.pageRows == 0 && !outcome.codes.empty())
+        result.otherCodes = outcome.otherCodes;
       const std::int32_t rows = page.height;
       // The page is released once read: one page's reading is held at a time.
       page = GrayImage{};

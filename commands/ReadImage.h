@@ -37,6 +37,9 @@ struct ImageReading {
   std::string detail;
   // What the file holds that was not read, in English (pages beyond the most read).
   std::vector<std::string> notices;
+  // Without `all`, for a file of one page read whole: how many other codes
+  // that page holds; -1 when that is not known without reading every page.
+  int otherCodes = -1;
 };
 
 // Reads the code of the image file at `path`: page by page, each page (of a

@@ -8,6 +8,10 @@
 #include <optional>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <tmmintrin.h>
+#endif
+
 namespace dotsmith {
 namespace {
 
@@ -90,10 +94,43 @@ class RowConverter {
         std::copy(colour.begin(), colour.end(), eights_[bits].begin() + static_cast<std::ptrdiff_t>(3 * i));
       }
     }
+    gray_ = true;
+    for (std::size_t v = 0; v < colours.size(); ++v) {
+      for (const std::uint8_t c : colours[v]) gray_ = gray_ && c == v;
+    }
   }
 
   // Stores `side` pixels into `out`, 3 * side bytes, writing nothing beyond.
   void Convert(const std::uint8_t* pixels, std::size_t side, std::uint8_t* out) const {
+#if defined(__x86_64__)
+    // Gray colours store each pixel's value three times: sixteen pixels at a
+    // time by byte shuffles where the processor has them (nearly all do).
+    static const bool shuffles = __builtin_cpu_supports("ssse3");
+    if (gray_ && shuffles) return ConvertGrayByShuffles(pixels, side, out);
+#endif
+    ConvertByTables(pixels, side, out);
+  }
+
+ private:
+#if defined(__x86_64__)
+  __attribute__((target("ssse3"))) void ConvertGrayByShuffles(const std::uint8_t* pixels, std::size_t side,
+                                                              std::uint8_t* out) const {
+    const __m128i first = _mm_setr_epi8(0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5);
+    const __m128i second = _mm_setr_epi8(5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10);
+    const __m128i third = _mm_setr_epi8(10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15);
+    std::size_t x = 0;
+    for (; x + 16 <= side; x += 16) {
+      const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x));
+      std::uint8_t* at = out + 3 * x;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_shuffle_epi8(sixteen, first));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 16), _mm_shuffle_epi8(sixteen, second));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 32), _mm_shuffle_epi8(sixteen, third));
+    }
+    for (; x < side; ++x) Put(pixels, side, out, x);
+  }
+#endif
+
+  void ConvertByTables(const std::uint8_t* pixels, std::size_t side, std::uint8_t* out) const {
     // Eight pixels of bare paper, most of a dot pattern, are stored from
     // registers.
     std::uint64_t paper[3];
@@ -117,7 +154,6 @@ class RowConverter {
     for (; x < side; ++x) Put(pixels, side, out, x);
   }
 
- private:
   void Put(const std::uint8_t* pixels, std::size_t side, std::uint8_t* out, std::size_t x) const {
     // The last pixel's store stays inside its row: the next row may be stored already.
     std::memcpy(out + 3 * x, wide_[pixels[x]].data(), x + 1 < side ? 4 : 3);
@@ -126,6 +162,7 @@ class RowConverter {
   static_assert(kBlack == 0 && kWhite == 0xFF);
   std::array<std::array<std::uint8_t, 4>, 256> wide_{};
   std::array<std::array<std::uint8_t, 24>, 256> eights_{};
+  bool gray_ = false;  // every value v stored as (v, v, v)
 };
 
 // The converter of the colours last asked for, made again only for others: a

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <future>
+#include <optional>
 #include <unordered_map>
 
 #include "code/TileLayout.h"
@@ -36,8 +37,9 @@ bool GapsAgree(const GridRegion& region, const scan::Orientation& o) {
   const int rightI = downJ, rightJ = -downI;
   const auto agrees = [](const scan::TileGap& gap, int phase, int along) {
     if (gap.after < 0) return true;
-    // Tiles run up the lattice: the wider step follows a tile's point 3;
-    // down it, the point before the wider step is the next tile's origin.
+    // Where a tile's points run up the lattice index, the wider step
+    // follows its fourth point; where they run down, the point before the
+    // wider step (the lower index) is the origin of the next tile down.
     const int expected = along > 0 ? (phase + 3) % 4 : phase;
     return gap.after == expected;
   };
@@ -45,7 +47,7 @@ bool GapsAgree(const GridRegion& region, const scan::Orientation& o) {
 }
 
 RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const std::vector<Spot>& spots,
-                         const scan::SpotIndex& index, bool noisy) {
+                         const scan::SpotIndex& index) {
   RegionReading result;
   const scan::LatticeModel model(region, spots);
   // Grid dots lie on their lattice; a region followed along the information
@@ -55,14 +57,15 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
     result.detail = "the dots lie on no regular grid";
     return result;
   }
-  const scan::Orientation o = scan::FindOrientation(page, model, spots, index, noisy);
+  const scan::Orientation o = scan::FindOrientation(page, model, spots, index);
   if (!o.found || !GapsAgree(region, o)) {
     result.failure = ReadFailure::kUncertain;
     result.detail = "the key dots that give the code's orientation cannot be told apart";
     return result;
   }
   const scan::CellSamples samples = scan::SampleCells(model, o, spots, index);
-  return scan::VoteCells(scan::ClassifyCells(samples.samples), samples.open);
+  const scan::CellSteps steps = scan::ClassifyCells(samples.samples);
+  return scan::VoteCells(steps, samples.open);
 }
 
 struct PageReading {
@@ -80,11 +83,11 @@ bool AnyRead(const PageReading& page) {
 }
 
 PageReading ReadGrids(const GrayImage& page, const std::vector<Spot>& spots, const scan::SpotIndex& index,
-                      const scan::GridAxes& axes, bool noisy);
+                      const scan::GridAxes& axes);
 
-PageReading ReadPageWith(const GrayImage& page, std::int32_t side, int share = 1) {
+PageReading ReadPageWith(const GrayImage& page, const scan::SpotFilter& filter, int share = 1) {
   PageReading out;
-  const scan::SpotField field = scan::FindSpots(page, side, share);
+  const scan::SpotField field = scan::FindSpots(page, filter, share);
   if (field.tooMany) {
     out.failure = ReadFailure::kNoGrid;
     out.detail = "the page is covered in dark specks";
@@ -103,7 +106,7 @@ PageReading ReadPageWith(const GrayImage& page, std::int32_t side, int share = 1
   // every printer resolution.
   const double expectedPitch = page.dpi > 0 ? page.dpi / 50 : 0;
   const scan::GridAxes axes = scan::FindAxes(field.spots, index, spacing, expectedPitch);
-  out = ReadGrids(page, field.spots, index, axes, side > 1);
+  out = ReadGrids(page, field.spots, index, axes);
   if (AnyRead(out)) return out;
   // The lattice the 45-degree check did not take, when it is the one a
   // print at its true size has (or nothing says which that is).
@@ -113,7 +116,7 @@ PageReading ReadPageWith(const GrayImage& page, std::int32_t side, int share = 1
     other.b = axes.otherB;
     const double length = 0.5 * (scan::Length(other.a) + scan::Length(other.b));
     if (expectedPitch <= 0 || std::abs(length - expectedPitch) <= kPitchTolerance * expectedPitch) {
-      PageReading turned = ReadGrids(page, field.spots, index, other, side > 1);
+      PageReading turned = ReadGrids(page, field.spots, index, other);
       if (AnyRead(turned)) return turned;
     }
   }
@@ -126,12 +129,12 @@ PageReading ReadPageWith(const GrayImage& page, std::int32_t side, int share = 1
       (axes.found && std::abs(scan::Length(free.a) - scan::Length(axes.a)) < 0.05 * scan::Length(axes.a))) {
     return out;
   }
-  PageReading again = ReadGrids(page, field.spots, index, free, side > 1);
+  PageReading again = ReadGrids(page, field.spots, index, free);
   return AnyRead(again) ? again : out;
 }
 
 PageReading ReadGrids(const GrayImage& page, const std::vector<Spot>& spots, const scan::SpotIndex& index,
-                      const scan::GridAxes& axes, bool noisy) {
+                      const scan::GridAxes& axes) {
   PageReading out;
   std::vector<GridRegion> regions;
   if (axes.found) regions = scan::FollowGrids(spots, index, axes, kMinRegionNodes);
@@ -155,19 +158,48 @@ PageReading ReadGrids(const GrayImage& page, const std::vector<Spot>& spots, con
     out.detail = "the dots are smaller than the page's pixels; scan the print at a finer resolution";
     return out;
   }
-  for (const GridRegion& region : regions) out.regions.push_back(ReadRegion(page, region, spots, index, noisy));
+  for (const GridRegion& region : regions) out.regions.push_back(ReadRegion(page, region, spots, index));
   // One tile holds one key dot and one reading of each cell: no vote across
   // tiles can catch a misread there, so such a view is refused as such.
   if (!AnyRead(out) && OneTileAtMost(regions[0])) out.regions[0].detail = kOneTileDetail;
   return out;
 }
 
-// A clean page is read as it is, a noisy one smoothed by a small box; when
-// that reads nothing, larger boxes follow, for blurred or larger dots.
+// How a page is looked at for its dots, in turn, until a look reads a code.
+// A clean page first as it is, then smoothed by small boxes, for blurred or
+// larger dots; then in linear light, as it is and through Gaussians of sigma
+// 0.7 and 1.4 pixels, matched to dots of about a pixel and of two to three
+// after the blur: a faint dot, which gamma encoding lifts towards the white,
+// stands out of the noise the filter leaves. (A Gaussian between the two
+// adds little, and runs faint dots of a pixel into the grid dots they
+// touch.) A noisy page is smoothed first, by
+// ever larger boxes; last it is seen as it is, since small dots close
+// together (a print at a low resolution seen at its own) make a fine texture
+// that looks like noise, and any box runs them together.
+const std::vector<scan::SpotFilter>& LooksAt(bool noisy) {
+  static const std::vector<scan::SpotFilter> clean = {
+      {}, {.box = 3}, {.box = 5}, {.linear = true}, {.linear = true, .order = 2}, {.linear = true, .order = 8},
+  };
+  static const std::vector<scan::SpotFilter> noise = {{.box = 3}, {.box = 5}, {.box = 7}, {}};
+  return noisy ? noise : clean;
+}
+
+// A photo stores its levels gamma-encoded, which lifts the darks: a noisy
+// page on which no look found any dot is looked at in linear light too.
+const std::vector<scan::SpotFilter>& LooksInLinearLight() {
+  static const std::vector<scan::SpotFilter> looks = {{.linear = true}, {.linear = true, .order = 4}};
+  return looks;
+}
+
 // Pages from this many pixels on (an A4 page at 600 dpi has 35 million) are
 // read by several threads.
 constexpr std::int64_t kSideBySidePixels = std::int64_t{16} << 20;
-constexpr std::int64_t kMostLinearLightPixels = std::int64_t{1} << 27;
+
+// A reading of some region, and one whose checksum holds.
+bool ReadsWithChecksum(const PageReading& page) {
+  return std::any_of(page.regions.begin(), page.regions.end(),
+                     [](const RegionReading& r) { return r.read && r.code.checksumOk; });
+}
 
 PageReading ReadPage(const GrayImage& page) {
   if (page.width <= 0 || page.height <= 0 ||
@@ -178,47 +210,53 @@ PageReading ReadPage(const GrayImage& page) {
     return out;
   }
   const bool noisy = scan::PageNoise(page) >= 12;
-  PageReading first = ReadPageWith(page, noisy ? 3 : 1);
-  if (AnyRead(first)) return first;
-  // Last, a page taken for noisy is read unsmoothed too: small dots close
-  // together (a print at a low resolution seen at its own) make a fine
-  // texture that looks like noise, and any box runs them together.
+  const std::vector<scan::SpotFilter>& looks = LooksAt(noisy);
+  PageReading first = ReadPageWith(page, looks[0]);
+  if (ReadsWithChecksum(first)) return first;
+  // A reading whose checksum fails is kept while the other looks may give
+  // one that holds: every cell read alike in every tile is what a look that
+  // misplaced the dots the same way everywhere gives too.
+  std::optional<PageReading> failing;
+  if (AnyRead(first)) failing = std::move(first);
   // A reading that saw one tile says best why none was read.
   const auto oneTile = [](const PageReading& r) {
     return r.detail == kOneTileDetail || (!r.regions.empty() && r.regions[0].detail == kOneTileDetail);
   };
-  bool sawDots = first.failure != ReadFailure::kNoDots;
-  // On a large page the other readings are made side by side, each with its
-  // share of the memory for spots, and taken in order: the first that reads
-  // wins, as if they had been made one after the other. A small page is read
-  // faster than threads start.
-  const std::vector<std::int32_t> sides = noisy ? std::vector<std::int32_t>{5, 7, 1} : std::vector<std::int32_t>{3, 5};
+  bool sawDots = failing || first.failure != ReadFailure::kNoDots;
+  // On a large page the other looks are taken side by side, each with its
+  // share of the memory for spots, and their readings taken in order: the
+  // first that reads wins, as if they had been taken one after the other. A
+  // small page is read faster than threads start.
   const bool sideBySide = std::int64_t{page.width} * page.height >= kSideBySidePixels;
-  const int share = sideBySide ? static_cast<int>(sides.size()) : 1;
-  std::vector<std::future<PageReading>> readings;
-  for (const std::int32_t side : sides) {
-    readings.push_back(std::async(sideBySide ? std::launch::async : std::launch::deferred,
-                                  [&page, side, share] { return ReadPageWith(page, side, share); }));
-  }
-  for (std::future<PageReading>& reading : readings) {
-    PageReading next = reading.get();
-    if (AnyRead(next)) return next;
-    sawDots = sawDots || next.failure != ReadFailure::kNoDots;
-    if (oneTile(next) && !oneTile(first)) first = std::move(next);
-  }
-  // A photo stores its levels gamma-encoded, which lifts the darks: small
-  // blurred dots may show too little darkening to be found at all. Such a
-  // page is read once more in linear light, as it is and smoothed. The
-  // linear copy stands beside the page, so a page of more than 2^27 pixels
-  // (a photo has far fewer) is not read so: the two and the spots found on
-  // the copy, given half their usual room, stay within half a gigabyte.
-  if (!sawDots && std::int64_t{page.width} * page.height <= kMostLinearLightPixels) {
-    const GrayImage linear = scan::LinearLight(page);
-    for (const std::int32_t side : {1, 3}) {
-      PageReading next = ReadPageWith(linear, side, 2);
-      if (AnyRead(next)) return next;
+  const auto readAll = [&](const std::vector<scan::SpotFilter>& filters,
+                           std::size_t from) -> std::optional<PageReading> {
+    const int share = sideBySide ? static_cast<int>(filters.size() - from) : 1;
+    std::vector<std::future<PageReading>> readings;
+    for (std::size_t i = from; i < filters.size(); ++i) {
+      const scan::SpotFilter& filter = filters[i];
+      readings.push_back(std::async(sideBySide ? std::launch::async : std::launch::deferred,
+                                    [&page, &filter, share] { return ReadPageWith(page, filter, share); }));
     }
+    for (std::future<PageReading>& reading : readings) {
+      PageReading next = reading.get();
+      if (ReadsWithChecksum(next)) return next;
+      sawDots = sawDots || next.failure != ReadFailure::kNoDots;
+      // A look that found dots says better why none was read than one
+      // that found none.
+      if (AnyRead(next)) {
+        if (!failing) failing = std::move(next);
+      } else if ((oneTile(next) && !oneTile(first)) ||
+                 (first.failure == ReadFailure::kNoDots && next.failure != ReadFailure::kNoDots)) {
+        first = std::move(next);
+      }
+    }
+    return std::nullopt;
+  };
+  if (std::optional<PageReading> read = readAll(looks, 1)) return std::move(*read);
+  if (noisy && !sawDots) {
+    if (std::optional<PageReading> read = readAll(LooksInLinearLight(), 0)) return std::move(*read);
   }
+  if (failing) return std::move(*failing);
   // A page of a stated resolution smaller than a tile and a half each way
   // (four pitches of a fiftieth of an inch make a tile) holds one tile at
   // most, whatever the frame and the code number left of its grid.
@@ -283,6 +321,7 @@ ReadOutcome ReadCode(const GrayImage& page) {
   });
   ReadOutcome outcome;
   outcome.codes.push_back(best->code);
+  outcome.otherCodes = static_cast<int>(codes.size()) - 1;
   return outcome;
 }
 

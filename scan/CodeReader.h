@@ -34,6 +34,8 @@ struct ReadOutcome {
   // For a whole page: every area a code was read from, each with its own
   // centre, before the areas of one code are joined in `codes`.
   std::vector<CodeReading> areas = {};
+  // For one code: how many other distinct codes the page holds.
+  int otherCodes = 0;
 };
 
 // One code: the best-supported reading of the page, or a failure.

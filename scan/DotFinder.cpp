@@ -17,7 +17,8 @@ constexpr std::size_t kMaxRuns = 8'000'000;
 // that reading it stays within half a gigabyte.
 constexpr std::size_t kPageAndSpotsBytes = std::size_t{448} << 20;
 constexpr std::size_t kMinSpotsBytes = std::size_t{64} << 20;
-constexpr double kMinDarkness = 0.15;  // a dot pixel is at least this much darker than its white
+constexpr double kMinDarkness = 0.15;           // a dot pixel is at least this much darker than its white
+constexpr std::int32_t kMaxGaussianOrder = 16;  // sigma 2 pixels
 
 bool Valid(const GrayImage& page) {
   return page.width > 0 && page.height > 0 &&
@@ -65,11 +66,20 @@ class RowSource {
     // Along the row: a running sum of the column sums.
     int sum = 0;
     for (std::int32_t k = -r_; k <= r_; ++k) sum += columns_[static_cast<std::size_t>(std::clamp(k, 0, w_ - 1))];
-    for (std::int32_t x = 0; x < w_; ++x) {
+    // Only near the ends does the box reach past the row.
+    const std::int32_t inside = std::min(r_, w_), beyond = std::max(inside, w_ - r_ - 1);
+    const auto step = [&](std::int32_t x) {
       row_[static_cast<std::size_t>(x)] = mean_[static_cast<std::size_t>(sum)];
       sum += columns_[static_cast<std::size_t>(std::min(x + r_ + 1, w_ - 1))] -
              columns_[static_cast<std::size_t>(std::max(x - r_, 0))];
+    };
+    std::int32_t x = 0;
+    for (; x < inside; ++x) step(x);
+    for (; x < beyond; ++x) {
+      row_[static_cast<std::size_t>(x)] = mean_[static_cast<std::size_t>(sum)];
+      sum += columns_[static_cast<std::size_t>(x + r_ + 1)] - columns_[static_cast<std::size_t>(x - r_)];
     }
+    for (; x < w_; ++x) step(x);
     return row_.data();
   }
 
@@ -102,9 +112,121 @@ class RowSource {
   std::vector<std::uint8_t> mean_;
 };
 
+// The levels as stored.
+const std::array<std::uint8_t, 256>& IdentityLevels() {
+  static const std::array<std::uint8_t, 256> table = [] {
+    std::array<std::uint8_t, 256> t{};
+    for (std::size_t v = 0; v < t.size(); ++v) t[v] = static_cast<std::uint8_t>(v);
+    return t;
+  }();
+  return table;
+}
+
+// The levels of a page stored gamma-encoded (gamma 2.2, as scanners and
+// cameras store them) in linear light, to the nearest level.
+const std::array<std::uint8_t, 256>& LinearLevels() {
+  static const std::array<std::uint8_t, 256> table = [] {
+    constexpr double kEncodingGamma = 2.2;
+    std::array<std::uint8_t, 256> t{};
+    for (std::size_t v = 0; v < t.size(); ++v)
+      t[v] = static_cast<std::uint8_t>(std::lround(255 * std::pow(static_cast<double>(v) / 255, kEncodingGamma)));
+    return t;
+  }();
+  return table;
+}
+
+// The rows FindSpots reads through a Gaussian: the binomial filter of order
+// n (n + 1 taps each way, sigma sqrt(n) / 2), on the page's levels looked up
+// in `levels` (linear light, or as stored), rounding to the nearest level,
+// with the edge rows and columns repeated beyond the page. The rows filtered
+// along x are kept for the n + 1 rows about the row asked for, so rows asked
+// for in order filter each page row once; no filtered copy of the page is
+// held.
+class GaussianRows {
+ public:
+  GaussianRows(const GrayImage& page, std::int32_t order, const std::array<std::uint8_t, 256>& levels)
+      : page_(page), levels_(levels), w_(page.width), h_(page.height), r_(order / 2), order_(order) {
+    taps_.assign(1, 1);
+    for (std::int32_t k = 0; k < 2 * r_; ++k) {
+      std::vector<std::uint32_t> next(taps_.size() + 1, 0);
+      for (std::size_t i = 0; i < taps_.size(); ++i) {
+        next[i] += taps_[i];
+        next[i + 1] += taps_[i];
+      }
+      taps_.swap(next);
+    }
+    const auto n = static_cast<std::size_t>(2 * r_ + 1);
+    along_.assign(n, std::vector<std::uint32_t>(static_cast<std::size_t>(w_)));
+    held_.assign(n, INT32_MIN);
+    padded_.resize(static_cast<std::size_t>(w_ + 2 * r_));
+    row_.resize(static_cast<std::size_t>(w_));
+  }
+
+  const std::uint8_t* Row(std::int32_t y) {
+    if (y == current_) return row_.data();
+    const auto n = static_cast<std::int32_t>(taps_.size());
+    for (std::int32_t k = y - r_; k <= y + r_; ++k) {
+      const auto slot = static_cast<std::size_t>(((k % n) + n) % n);
+      if (held_[slot] != k) {
+        Along(std::clamp(k, 0, h_ - 1), along_[slot]);
+        held_[slot] = k;
+      }
+    }
+    const std::uint64_t half = std::uint64_t{1} << (2 * order_) >> 1;
+    for (std::int32_t x = 0; x < w_; ++x) {
+      std::uint64_t sum = half;
+      for (std::int32_t k = -r_; k <= r_; ++k) {
+        const auto slot = static_cast<std::size_t>((((y + k) % n) + n) % n);
+        sum += std::uint64_t{taps_[static_cast<std::size_t>(k + r_)]} * along_[slot][static_cast<std::size_t>(x)];
+      }
+      row_[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(sum >> (2 * order_));
+    }
+    current_ = y;
+    return row_.data();
+  }
+
+  std::uint8_t At(std::int32_t x, std::int32_t y) const {
+    std::uint64_t sum = std::uint64_t{1} << (2 * order_) >> 1;
+    for (std::int32_t dy = -r_; dy <= r_; ++dy) {
+      const std::uint8_t* row = PageRow(std::clamp(y + dy, 0, h_ - 1));
+      std::uint64_t along = 0;
+      for (std::int32_t dx = -r_; dx <= r_; ++dx)
+        along += std::uint64_t{taps_[static_cast<std::size_t>(dx + r_)]} * levels_[row[std::clamp(x + dx, 0, w_ - 1)]];
+      sum += taps_[static_cast<std::size_t>(dy + r_)] * along;
+    }
+    return static_cast<std::uint8_t>(sum >> (2 * order_));
+  }
+
+ private:
+  const std::uint8_t* PageRow(std::int32_t y) const {
+    return page_.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w_);
+  }
+  void Along(std::int32_t y, std::vector<std::uint32_t>& out) {
+    const std::uint8_t* row = PageRow(y);
+    for (std::int32_t x = -r_; x < w_ + r_; ++x)
+      padded_[static_cast<std::size_t>(x + r_)] = levels_[row[std::clamp(x, 0, w_ - 1)]];
+    for (std::int32_t x = 0; x < w_; ++x) {
+      std::uint32_t sum = 0;
+      const std::uint8_t* p = padded_.data() + x;
+      for (std::size_t k = 0; k < taps_.size(); ++k) sum += taps_[k] * p[k];
+      out[static_cast<std::size_t>(x)] = sum;
+    }
+  }
+
+  const GrayImage& page_;
+  const std::array<std::uint8_t, 256>& levels_;
+  std::int32_t w_, h_, r_, order_;
+  std::int32_t current_ = -1;
+  std::vector<std::uint32_t> taps_;
+  std::vector<std::vector<std::uint32_t>> along_;
+  std::vector<std::int32_t> held_;
+  std::vector<std::uint8_t> padded_, row_;
+};
+
 // Noise in gray levels from the median difference between pixels `step`
 // apart along a row; the dots are few, so the median sees the background.
-double EstimateNoise(RowSource& rows, std::int32_t w, std::int32_t h, std::int32_t step) {
+template <class Rows>
+double EstimateNoise(Rows& rows, std::int32_t w, std::int32_t h, std::int32_t step) {
   std::array<std::uint64_t, 256> histogram{};
   std::uint64_t total = 0;
   const std::int32_t rowStep = std::max(1, h / 128);
@@ -137,7 +259,8 @@ struct WhiteMap {
   }
 };
 
-WhiteMap MeasureWhite(RowSource& rows, std::int32_t w, std::int32_t h) {
+template <class Rows>
+WhiteMap MeasureWhite(Rows& rows, std::int32_t w, std::int32_t h) {
   WhiteMap map;
   map.columns = (w + kBlock - 1) / kBlock;
   map.rows = (h + kBlock - 1) / kBlock;
@@ -202,8 +325,30 @@ void WhiteRow(const WhiteMap& map, std::int32_t y, std::int32_t w, std::vector<f
     const float b = column[static_cast<std::size_t>(std::min(bx + 1, map.columns - 1))];
     const float step = (b - a) / kBlock;
     const std::int32_t x0 = bx * kBlock + kHalf, x1 = std::min(w, x0 + kBlock);
-    float v = a + 0.5f * step;  // pixel centres lie half a pixel past the block centre
-    for (std::int32_t x = x0; x < x1; ++x, v += step) out[static_cast<std::size_t>(x)] = v;
+    // Pixel centres lie half a pixel past the block centre.
+    for (std::int32_t x = x0; x < x1; ++x)
+      out[static_cast<std::size_t>(x)] = a + step * (static_cast<float>(x - x0) + 0.5f);
+  }
+}
+
+// The same levels for the pixels x0 to x1 - 1 of row y alone, as WhiteRow
+// gives them: for the few pixels about one spot.
+void WhiteSpan(const WhiteMap& map, std::int32_t y, std::int32_t x0, std::int32_t x1, std::vector<float>& out) {
+  const double fy = (y + 0.5) / kBlock - 0.5;
+  const auto by = static_cast<std::int32_t>(std::floor(fy));
+  const auto ty = static_cast<float>(fy - by);
+  const auto column = [&](std::int32_t bx) { return map.At(bx, by) * (1 - ty) + map.At(bx, by + 1) * ty; };
+  constexpr std::int32_t kHalf = kBlock / 2;
+  out.resize(static_cast<std::size_t>(x1 - x0));
+  for (std::int32_t x = x0; x < x1; ++x) {
+    float v = column(0);
+    if (x >= kHalf) {
+      const std::int32_t bx = (x - kHalf) / kBlock;
+      const float a = column(bx), b = column(std::min(bx + 1, map.columns - 1));
+      const float step = (b - a) / kBlock;
+      v = a + step * (static_cast<float>(x - (bx * kBlock + kHalf)) + 0.5f);
+    }
+    out[static_cast<std::size_t>(x - x0)] = v;
   }
 }
 
@@ -223,41 +368,24 @@ std::uint32_t Root(std::vector<Run>& runs, std::uint32_t i) {
 
 }  // namespace
 
-GrayImage LinearLight(const GrayImage& page) {
-  constexpr double kEncodingGamma = 2.2;
-  std::array<std::uint8_t, 256> table{};
-  for (std::size_t v = 0; v < table.size(); ++v)
-    table[v] = static_cast<std::uint8_t>(std::lround(255 * std::pow(static_cast<double>(v) / 255, kEncodingGamma)));
-  GrayImage out = page;
-  for (std::uint8_t& p : out.pixels) p = table[p];
-  return out;
-}
-
 double PageNoise(const GrayImage& page) {
   if (!Valid(page)) return 0;
   RowSource rows(page, 1);
   return EstimateNoise(rows, page.width, page.height, 1);
 }
 
-SpotField FindSpots(const GrayImage& page, std::int32_t side, int share) {
+namespace {
+
+// The spots of the page read through `rows`: dark below a share
+// `minDarkness` of the white and `noiseFloor` levels under it.
+template <class Rows>
+SpotField FindSpotsIn(const GrayImage& page, Rows& rows, std::int32_t noiseStep, double noiseFactor, double minDarkness,
+                      int share) {
   SpotField field;
-  if (!Valid(page)) return field;
   const std::int32_t w = page.width, h = page.height;
-  // Every threshold lies below 94 % of full white, and a box mean is never
-  // darker than its darkest pixel: a page with no pixel below that holds no
-  // spot at any smoothing.
-  constexpr std::uint8_t kNeverDark = 240;
-  if (*std::min_element(page.pixels.begin(), page.pixels.end()) >= kNeverDark) return field;
-  side = std::max(1, side | 1);
-  RowSource rows(page, side);
   const WhiteMap white = MeasureWhite(rows, w, h);
-  // The threshold keeps clear of the noise left after smoothing (measured
-  // between pixels a box apart, whose boxes share nothing): four times its
-  // level on a page seen as it is, three and a half on a smoothed one,
-  // whose dots are fainter.
-  field.noise = EstimateNoise(rows, w, h, side);
-  const double noiseFloor = side > 1 ? 3.5 * field.noise : 4 * field.noise;
-  const double minDarkness = side > 1 ? 0.06 : kMinDarkness;
+  field.noise = EstimateNoise(rows, w, h, noiseStep);
+  const double noiseFloor = noiseFactor * field.noise;
 
   struct Component {
     double weight = 0, wx = 0, wy = 0;
@@ -397,9 +525,9 @@ SpotField FindSpots(const GrayImage& page, std::int32_t side, int share) {
     std::vector<float> dark(static_cast<std::size_t>(bw) * static_cast<std::size_t>(bh), 0);
     std::vector<float> levels;
     for (std::int32_t y = 0; y < bh; ++y) {
-      WhiteRow(white, c.y0 + y, w, levels);
+      WhiteSpan(white, c.y0 + y, c.x0, c.x1, levels);
       for (std::int32_t x = 0; x < bw; ++x) {
-        const float l = levels[static_cast<std::size_t>(c.x0 + x)];
+        const float l = levels[static_cast<std::size_t>(x)];
         if (l >= 16) dark[static_cast<std::size_t>(y * bw + x)] = (l - rows.At(c.x0 + x, c.y0 + y)) / l;
       }
     }
@@ -454,8 +582,38 @@ SpotField FindSpots(const GrayImage& page, std::int32_t side, int share) {
   return field;
 }
 
+}  // namespace
+
+SpotField FindSpots(const GrayImage& page, const SpotFilter& filter, int share) {
+  if (!Valid(page)) return {};
+  const std::array<std::uint8_t, 256>& levels = filter.linear ? LinearLevels() : IdentityLevels();
+  // Every threshold lies below 94 % of full white, and a mean is never
+  // darker than its darkest pixel: a page with no pixel below that holds no
+  // spot at any smoothing.
+  constexpr std::uint8_t kNeverDark = 240;
+  if (levels[*std::min_element(page.pixels.begin(), page.pixels.end())] >= kNeverDark) return {};
+  if (filter.order > 0 || filter.linear) {
+    const std::int32_t order = std::clamp(filter.order & ~1, 0, kMaxGaussianOrder);
+    GaussianRows rows(page, order, levels);
+    // The noise left after the filter, measured between pixels whose taps
+    // share nothing; the threshold keeps clear of it, and a faint dot is
+    // told from the white by that alone.
+    return order > 0 ? FindSpotsIn(page, rows, order + 1, filter.noiseFactor, filter.minDarkness, share)
+                     : FindSpotsIn(page, rows, 1, 4, kMinDarkness, share);
+  }
+  const std::int32_t side = std::max(1, filter.box | 1);
+  RowSource rows(page, side);
+  // The threshold keeps clear of the noise left after smoothing (measured
+  // between pixels a box apart, whose boxes share nothing): four times its
+  // level on a page seen as it is, three and a half on a smoothed one,
+  // whose dots are fainter.
+  return side > 1 ? FindSpotsIn(page, rows, side, 3.5, 0.06, share)
+                  : FindSpotsIn(page, rows, 1, 4, kMinDarkness, share);
+}
+
 double MedianInk(const GrayImage& page, const std::vector<Spot>& spots) {
   if (!Valid(page) || spots.empty()) return 0;
+  const std::array<std::uint8_t, 256>& linear = LinearLevels();
   std::vector<double> inks;
   const std::size_t step = std::max<std::size_t>(1, spots.size() / 500);
   constexpr std::int32_t kInner = 2, kRing = 3;
@@ -466,11 +624,11 @@ double MedianInk(const GrayImage& page, const std::vector<Spot>& spots) {
     if (cx < kRing || cy < kRing || cx >= page.width - kRing || cy >= page.height - kRing) continue;
     ring.clear();
     for (std::int32_t d = -kRing; d <= kRing; ++d) {
-      ring.push_back(page.At(cx + d, cy - kRing));
-      ring.push_back(page.At(cx + d, cy + kRing));
+      ring.push_back(linear[page.At(cx + d, cy - kRing)]);
+      ring.push_back(linear[page.At(cx + d, cy + kRing)]);
       if (d != -kRing && d != kRing) {
-        ring.push_back(page.At(cx - kRing, cy + d));
-        ring.push_back(page.At(cx + kRing, cy + d));
+        ring.push_back(linear[page.At(cx - kRing, cy + d)]);
+        ring.push_back(linear[page.At(cx + kRing, cy + d)]);
       }
     }
     std::nth_element(ring.begin(), ring.begin() + static_cast<std::ptrdiff_t>(ring.size() / 2), ring.end());
@@ -478,7 +636,7 @@ double MedianInk(const GrayImage& page, const std::vector<Spot>& spots) {
     if (white < 16) continue;
     double ink = 0;
     for (std::int32_t dy = -kInner; dy <= kInner; ++dy)
-      for (std::int32_t dx = -kInner; dx <= kInner; ++dx) ink += (white - page.At(cx + dx, cy + dy)) / white;
+      for (std::int32_t dx = -kInner; dx <= kInner; ++dx) ink += (white - linear[page.At(cx + dx, cy + dy)]) / white;
     inks.push_back(ink);
   }
   if (inks.empty()) return 0;

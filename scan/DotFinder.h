@@ -30,17 +30,28 @@ inline constexpr std::size_t kMaxSpots = 2'000'000;
 // The noise of the page in gray levels, from neighbouring pixels.
 double PageNoise(const GrayImage& page);
 
-// The page in linear light, its levels taken as encoded with a gamma of 2.2
-// as a camera's are.
-GrayImage LinearLight(const GrayImage& page);
+// How the page is looked at for spots: its levels as stored or in linear
+// light (taken as encoded with a gamma of 2.2, as scanners and cameras store
+// them); as they are, smoothed by a box, or through a small Gaussian matched
+// to the dots' size, whose faint dots stand out of the noise left after it.
+struct SpotFilter {
+  bool linear = false;
+  std::int32_t box = 1;    // side of a box mean, in pixels (1: none)
+  std::int32_t order = 0;  // the Gaussian's binomial order, even: sigma sqrt(order) / 2 pixels (0: none)
+  // With the Gaussian: a pixel is dark this many times the noise left after
+  // it, and this share of its white, under the white.
+  double noiseFactor = 4;
+  double minDarkness = 0.05;
+};
 
-// The spots of the page, found after a box smoothing of `side` pixels (1: none).
-// With `share` > 1 as many findings run side by side, and each holds that
-// share of the memory for runs and spots that a page leaves.
-SpotField FindSpots(const GrayImage& page, std::int32_t side, int share = 1);
+// The spots of the page, as `filter` shows them. With `share` > 1 as many
+// findings run side by side, and each holds that share of the memory for
+// runs and spots that a page leaves.
+SpotField FindSpots(const GrayImage& page, const SpotFilter& filter, int share = 1);
 
-// The median ink of the given spots (a sample of them), summed over the page
-// around each against the white of a ring about it, in pixels of full black:
+// The median ink of the given spots (a sample of them), summed in linear
+// light over the page around each against the white of a ring about it, in
+// pixels of full black:
 // a dot printed smaller than one pixel of the page shows less than one pixel
 // of ink, however it is blurred.
 double MedianInk(const GrayImage& page, const std::vector<Spot>& spots);

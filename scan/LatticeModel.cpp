@@ -136,7 +136,11 @@ void LatticeModel::Fit(const std::vector<std::uint8_t>& use) {
       for (int bj = FloorDiv(node.j - 2, block_); bj <= FloorDiv(node.j + 2, block_); ++bj)
         sums[GridRegion::Key(bi, bj)].Add(u - region_.gapI.Even(bi * block_), v - region_.gapJ.Even(bj * block_), p);
   }
-  if (!SolveSums(all, 0, 0, whole_)) whole_ = {SpotAt(spots_, region_.nodes[0].spot), region_.a, region_.b, 0, 0, true};
+  if (!SolveSums(all, 0, 0, whole_)) {
+    const GridNode& seed = region_.nodes[0];
+    whole_ = {SpotAt(spots_, seed.spot), region_.a, region_.b, region_.gapI.Even(seed.i),
+              region_.gapJ.Even(seed.j), true};
+  }
   pieces_.clear();
   for (const auto& [key, s] : sums) {
     const auto bi = static_cast<std::int32_t>(key >> 32), bj = static_cast<std::int32_t>(key & 0xffffffffu);

@@ -34,11 +34,15 @@ inline constexpr double kMaxTypicalResidual = 0.12;
 inline constexpr double kPitchTolerance = 0.12;
 
 // --- The key dot and the orientation
-// A grid point's own dot lies within three times the typical residual, and
-// within these bounds, of its place.
-inline constexpr double kOwnDotOfResidual = 3;
+// A grid point's own dot lies within four times the grid dots' scatter
+// about their places (along an axis), and within these bounds, of its place.
+inline constexpr double kOwnDotOfScatter = 4;
 inline constexpr double kMinOwnDot = 0.035;
 inline constexpr double kMaxOwnDot = 0.1;
+// A grid dot further than this off the fitted lattice along either axis
+// (a key dot, an information dot taken for a grid dot) tells nothing of
+// where the lattice lies.
+inline constexpr double kMaxGridDotOffset = 0.25;
 // A grid point closer than this to the page's edge may have lost its dot to
 // the edge, and tells nothing of the key dot; further in, its dot is whole
 // (a dot is a fifth of a pitch across at most).
@@ -53,17 +57,20 @@ inline constexpr double kNearAxis = 0.3;
 // the point holds its own dot.
 inline constexpr double kMergedNearby = 0.25;
 // Grid points of the empty phase needed to trust it, unless every one of
-// them is empty on a clean page.
+// them is empty and their part, counted against one point more, stands
+// this far above every other phase's part of empty points (a clear cut).
 inline constexpr int kMinEmptyPoints = 4;
+inline constexpr double kClearCutMargin = 0.25;
 // The key dot's shift, when it is told by the shift of its phase: at least
 // this much (half a printer pixel at 1200 dpi), from at least this many
 // points, and this many times the spread of their mean clear of nothing.
 inline constexpr double kMinKeyShift = 0.025;
 inline constexpr std::size_t kMinShiftPoints = 6;
 inline constexpr double kKeyShiftSpreads = 4;
-// The least scatter of grid dots taken for a small view's test: a page's
-// pixel is a twentieth of a pitch at the finest views read.
-inline constexpr double kMinScatter = 0.02;
+// The least scatter of grid dots taken for a small view's test: a dot's
+// centre is found to a tenth of a page pixel or so, and a page pixel is a
+// tenth of a pitch at the coarsest views read.
+inline constexpr double kMinScatter = 0.01;
 
 // --- Cells
 inline constexpr double kCellSearch = 0.6;     // radius about a cell's centre in which its dot is looked for

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <unordered_map>
 
 #include "scan/ReaderThresholds.h"
 
@@ -22,6 +23,90 @@ bool Covered(const GridRegion& region, std::int32_t i, std::int32_t j) {
   return n >= 2;
 }
 
+// Where the grid points lie, for telling their own dots apart from a key
+// dot a fraction of a pitch off: the fitted lattice, moved by what the grid
+// dots show that it does not follow. A tile a few printer pixels wider than
+// four pitches shifts whole columns and rows of grid points alike, by their
+// place in the tile (their phase); a slant or a lens bends the lattice
+// slowly, which the neighbouring grid dots show. What is left is the scatter
+// of the grid dots themselves.
+class GridPlaces {
+ public:
+  GridPlaces(const LatticeModel& model, const std::vector<Spot>& spots) : model_(model) {
+    const GridRegion& region = model.Region();
+    std::array<std::vector<double>, 4> columnU, rowV;
+    for (const GridNode& n : region.nodes) {
+      Vec a, b;
+      model.AxesAt(n.i, n.j, a, b);
+      double u = 0, v = 0;
+      if (!Solve(a, b, SpotAt(spots, n.spot) - model.Predict(n.i, n.j), u, v)) continue;
+      if (std::max(std::abs(u), std::abs(v)) > kMaxGridDotOffset) continue;
+      offsets_.emplace(GridRegion::Key(n.i, n.j), Vec{u, v});
+      columnU[static_cast<std::size_t>(n.i & 3)].push_back(u);
+      rowV[static_cast<std::size_t>(n.j & 3)].push_back(v);
+    }
+    for (std::size_t k = 0; k < 4; ++k) {
+      if (!columnU[k].empty()) biasU_[k] = MedianOf(columnU[k]);
+      if (!rowV[k].empty()) biasV_[k] = MedianOf(rowV[k]);
+    }
+    for (auto& [key, o] : offsets_) {
+      const auto i = static_cast<std::int32_t>(key >> 32), j = static_cast<std::int32_t>(key & 0xffffffffu);
+      o = o - Bias(i, j);
+    }
+    // The scatter: how far each grid dot lies from the place its neighbours
+    // give it, along either axis, as a standard deviation.
+    std::vector<double> left;
+    for (const GridNode& n : region.nodes) {
+      const auto it = offsets_.find(GridRegion::Key(n.i, n.j));
+      if (it == offsets_.end()) continue;
+      const Vec d = it->second - Bend(n.i, n.j);
+      left.push_back(std::abs(d.x));
+      left.push_back(std::abs(d.y));
+    }
+    if (!left.empty()) scatter_ = 1.4826 * MedianOf(left);
+  }
+
+  // The place of grid point (i, j) on the page.
+  Vec At(std::int32_t i, std::int32_t j) const {
+    Vec a, b;
+    model_.AxesAt(i, j, a, b);
+    const Vec o = Bias(i, j) + Bend(i, j);
+    return model_.Predict(i, j) + o.x * a + o.y * b;
+  }
+  // How far the grid dots stray from their places, in pitches along an axis.
+  double Scatter() const { return scatter_; }
+
+ private:
+  Vec Bias(std::int32_t i, std::int32_t j) const {
+    return {biasU_[static_cast<std::size_t>(i & 3)], biasV_[static_cast<std::size_t>(j & 3)]};
+  }
+  // What the eight neighbours' grid dots show, axis by axis, when at least
+  // three of them were found.
+  Vec Bend(std::int32_t i, std::int32_t j) const {
+    std::vector<double> u, v;
+    for (std::int32_t dj = -1; dj <= 1; ++dj)
+      for (std::int32_t di = -1; di <= 1; ++di) {
+        if (di == 0 && dj == 0) continue;
+        const auto it = offsets_.find(GridRegion::Key(i + di, j + dj));
+        if (it == offsets_.end()) continue;
+        u.push_back(it->second.x);
+        v.push_back(it->second.y);
+      }
+    if (u.size() < 3) return {};
+    const auto middle = [](std::vector<double>& x) {
+      std::sort(x.begin(), x.end());
+      const std::size_t n = x.size();
+      return n % 2 ? x[n / 2] : 0.5 * (x[n / 2 - 1] + x[n / 2]);
+    };
+    return {middle(u), middle(v)};
+  }
+
+  const LatticeModel& model_;
+  std::unordered_map<std::uint64_t, Vec> offsets_;  // of the grid dots, less their phase's bias
+  std::array<double, 4> biasU_{}, biasV_{};
+  double scatter_ = 0;
+};
+
 }  // namespace
 
 double Sample(const GrayImage& page, Vec p) {
@@ -39,7 +124,7 @@ double Sample(const GrayImage& page, Vec p) {
 // own; a key dot too close to its grid point for that shows as the phase's
 // shift instead. The direction of the shift is the tile's up.
 Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, const std::vector<Spot>& spots,
-                            const SpotIndex& index, bool noisy) {
+                            const SpotIndex& index) {
   const GridRegion& region = model.Region();
   struct Phase {
     int points = 0, empty = 0;
@@ -48,14 +133,15 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
   std::array<Phase, 16> phases{};
   std::vector<std::int64_t> near;
   const double pitch = model.Pitch();
-  // A grid point's own dot lies this close, in pitches: a little more than
-  // the grid dots stray from the fitted lattice.
-  const double ownDot = std::clamp(kOwnDotOfResidual * model.TypicalResidual(), kMinOwnDot, kMaxOwnDot);
+  const GridPlaces places(model, spots);
+  // A grid point's own dot lies this close, in pitches: a few times as far
+  // as the grid dots stray from their places.
+  const double ownDot = std::clamp(kOwnDotOfScatter * places.Scatter(), kMinOwnDot, kMaxOwnDot);
   const double maxPlainArea = kMaxPlainDotArea * MedianGridDotArea(region, spots) + 1;
   for (std::int32_t j = region.minJ - 1; j <= region.maxJ + 1; ++j) {
     for (std::int32_t i = region.minI - 1; i <= region.maxI + 1; ++i) {
       if (!Covered(region, i, j)) continue;
-      const Vec p = model.Predict(i, j);
+      const Vec p = places.At(i, j);
       // A grid point by the page's edge may have lost its dot to the edge.
       const double margin = kEdgeMargin * model.Pitch();
       if (p.x < margin || p.y < margin || p.x > page.width - margin || p.y > page.height - margin) continue;
@@ -112,22 +198,37 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
   }
   const auto median = [](std::vector<double> x) { return MedianOf(x); };
   Orientation o;
-  // First by the missing grid dots.
+  // First by the missing grid dots. A phase is ranked by its empty points
+  // against its points and one more, so that one empty point at the
+  // region's rim does not stand level with a whole phase of them.
   int bestPhase = -1;
   double bestEmpty = 0, secondEmpty = 0;
   for (int k = 0; k < 16; ++k) {
     const Phase& ph = phases[static_cast<std::size_t>(k)];
     if (ph.points == 0) continue;
-    const double empty = static_cast<double>(ph.empty) / ph.points;
+    const double empty = static_cast<double>(ph.empty) / (ph.points + 1);
     if (KeepTwoBest(empty, bestEmpty, secondEmpty, std::greater<>{})) bestPhase = k;
+  }
+  // How the other phases stand: the largest part of a phase's points that
+  // are empty, and how many phases have half their points or more empty.
+  double otherEmpty = 0;
+  int emptyPhases = 0;
+  for (int k = 0; k < 16; ++k) {
+    const Phase& ph = phases[static_cast<std::size_t>(k)];
+    if (ph.empty == 0) continue;
+    if (2 * ph.empty >= ph.points) ++emptyPhases;
+    if (k != bestPhase) otherEmpty = std::max(otherEmpty, static_cast<double>(ph.empty) / ph.points);
   }
   double mu = 0, mv = 0;
   bool decided = false;
-  // Few points (a small view) are enough on a clean page when every one of
-  // them is empty; a noisy page needs more.
-  const bool clearCut = !noisy && bestEmpty == 1.0 && secondEmpty <= 0.34;
-  if (bestPhase >= 0 && (phases[static_cast<std::size_t>(bestPhase)].points >= kMinEmptyPoints || clearCut) &&
-      bestEmpty >= 0.5 && bestEmpty - secondEmpty >= 0.25 && secondEmpty <= 0.7 * bestEmpty) {
+  const Phase* emptiest = bestPhase >= 0 ? &phases[static_cast<std::size_t>(bestPhase)] : nullptr;
+  // Few points (a small view) are enough when every one of them is empty
+  // and that stands a quarter clear of every other phase's part of empty
+  // points; the page smoothed or not.
+  const bool clearCut =
+      emptiest != nullptr && emptiest->empty == emptiest->points && bestEmpty - otherEmpty >= kClearCutMargin;
+  if (emptiest != nullptr && (emptiest->points >= kMinEmptyPoints || clearCut) &&
+      2 * emptiest->empty >= emptiest->points && bestEmpty - secondEmpty >= 0.25 && secondEmpty <= 0.7 * bestEmpty) {
     // The key dot's side: along which of the four half-axes from the empty
     // grid points the page is darkest, point by point. The page itself is
     // asked, so a key dot run together with a neighbour still counts.
@@ -139,7 +240,7 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
       if ((j & 3) != pj) continue;
       for (std::int32_t i = region.minI - 1; i <= region.maxI + 1; ++i) {
         if ((i & 3) != pi || !Covered(region, i, j)) continue;
-        const Vec p = model.Predict(i, j);
+        const Vec p = places.At(i, j);
         Vec a, b;
         model.AxesAt(i, j, a, b);
         const double base = Sample(page, p);
@@ -226,10 +327,13 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
     if (along.empty()) return o;
     const double centre = median(along);
     // A small view holds few key dots: their shift must then stand clear of
-    // the runner-up by several times the scatter of the grid dots about the
-    // lattice, and every one of them must show it.
+    // the runner-up by several times the scatter of the grid dots about
+    // their places, and every one of them must show it.
+    // Nor may more than one phase look empty: a lattice on which several
+    // do is not the code's, or is not placed well enough for so few points.
     const bool few = along.size() < kMinShiftPoints;
-    if (few && bestShift - secondShift < kKeyShiftSpreads * std::max(model.TypicalResidual(), kMinScatter)) return o;
+    if (few && emptyPhases > 1) return o;
+    if (few && bestShift - secondShift < kKeyShiftSpreads * std::max(places.Scatter(), kMinScatter)) return o;
     if (!few) {
       std::vector<double> deviations;
       for (double x : along) deviations.push_back(std::abs(x - centre));

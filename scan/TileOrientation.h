@@ -22,9 +22,8 @@ struct Orientation {
 double Sample(const GrayImage& page, Vec p);
 
 // The orientation of the region `model` was fitted to; not found when the
-// key dots cannot be told apart. `noisy`: the page was smoothed, so a few
-// points are not enough on their own.
+// key dots cannot be told apart.
 Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, const std::vector<Spot>& spots,
-                            const SpotIndex& index, bool noisy);
+                            const SpotIndex& index);
 
 }  // namespace dotsmith::scan

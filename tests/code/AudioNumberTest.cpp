@@ -45,6 +45,9 @@ TEST(AudioNumber, BleCodeTable) {
   for (const Case& c : cases) EXPECT_EQ(EncodeAudioNumber(c.folder, c.file).bleCode, c.ble) << c.folder;
   EXPECT_EQ(FormatBleHex(491), "0x01EB");
   EXPECT_EQ(FormatBleHex(3584), "0x0E00");
+  // Four digits at least, as many as the value needs beyond.
+  EXPECT_EQ(FormatBleHex(0x12345), "0x12345");
+  EXPECT_EQ(FormatBleHex(-1), "0xFFFFFFFF");
   EXPECT_EQ(FormatBleCode(1), "0x0001");
   EXPECT_EQ(FormatBleCode(0), "N/A");
   EXPECT_EQ(FormatBleCode(-511), "N/A");

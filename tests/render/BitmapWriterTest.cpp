@@ -70,13 +70,16 @@ TEST(BitmapWriter, RowsAreStoredBottomUpAsBlueGreenRed) {
 }
 
 // Rows of ink and paper alone take a faster path than rows with other
-// values; both must store each value as its colour, with the padding clear.
+// values, and gray colours a path of their own for every value; each must
+// store each value as its colour, with the padding clear.
 TEST(BitmapWriter, EveryValueIsStoredAsItsColourOnBothPaths) {
-  BitmapColours colours{};
-  for (std::size_t v = 0; v < colours.size(); ++v) {
-    colours[v] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(255 - v), static_cast<std::uint8_t>(v / 2)};
+  BitmapColours odd{};
+  for (std::size_t v = 0; v < odd.size(); ++v) {
+    odd[v] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(255 - v), static_cast<std::uint8_t>(v / 2)};
   }
-  const std::int32_t side = 21;  // two runs of eight and a tail; one padding byte a row
+  // Two runs of sixteen (four of eight) and a tail of five; one padding byte a row.
+  const std::int32_t side = 37;
+  const std::size_t stride = 112;  // 3 * 37 rounded up to a multiple of four
   // Even rows hold ink and paper only (rows 2, 6, 10, ... paper alone, which
   // is stored eight pixels at a time from the paper's colour); other values
   // fill the first eight pixels of rows 1, 5, 9, ... (the next eight stay ink
@@ -86,20 +89,22 @@ TEST(BitmapWriter, EveryValueIsStoredAsItsColourOnBothPaths) {
     const bool other = y % 4 == 3 || (y % 4 == 1 && x < 8);
     return other ? static_cast<std::uint8_t>((x * 37 + y * 11) % 256) : ink ? kBlack : kWhite;
   });
-  TempDir dir;
-  const std::string path = dir / "x.bmp";
-  ASSERT_EQ(WriteBitmapFile(path, image, 500, colours), WriteOutcome::kOk);
-  const std::string b = ReadFileBytes(path);
-  const std::size_t stride = 64;  // 3 * 21 rounded up to a multiple of four
-  ASSERT_EQ(b.size(), 54 + stride * side);
-  for (std::int32_t y = 0; y < side; ++y) {
-    const std::size_t row = 54 + stride * static_cast<std::size_t>(side - 1 - y);
-    for (std::int32_t x = 0; x < side; ++x) {
-      const auto& c = colours[image.Row(y)[x]];
-      const std::string expected{static_cast<char>(c[0]), static_cast<char>(c[1]), static_cast<char>(c[2])};
-      ASSERT_EQ(b.substr(row + 3 * static_cast<std::size_t>(x), 3), expected) << x << "," << y;
+  for (const BitmapColours* colours : {static_cast<const BitmapColours*>(&odd), &GrayBitmapColours()}) {
+    SCOPED_TRACE(colours == &odd ? "odd colours" : "gray");
+    TempDir dir;
+    const std::string path = dir / "x.bmp";
+    ASSERT_EQ(WriteBitmapFile(path, image, 500, *colours), WriteOutcome::kOk);
+    const std::string b = ReadFileBytes(path);
+    ASSERT_EQ(b.size(), 54 + stride * side);
+    for (std::int32_t y = 0; y < side; ++y) {
+      const std::size_t row = 54 + stride * static_cast<std::size_t>(side - 1 - y);
+      for (std::int32_t x = 0; x < side; ++x) {
+        const auto& c = (*colours)[image.Row(y)[x]];
+        const std::string expected{static_cast<char>(c[0]), static_cast<char>(c[1]), static_cast<char>(c[2])};
+        ASSERT_EQ(b.substr(row + 3 * static_cast<std::size_t>(x), 3), expected) << x << "," << y;
+      }
+      EXPECT_EQ(b[row + stride - 1], '\0') << y;
     }
-    EXPECT_EQ(b[row + 63], '\0') << y;
   }
 }
 

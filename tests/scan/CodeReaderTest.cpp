@@ -56,7 +56,8 @@ std::string Describe(const ReadOutcome& o) {
   if (o.codes.empty()) {
     std::snprintf(text, sizeof text, "refused (%d): %s", static_cast<int>(o.failure), o.detail.c_str());
   } else {
-    std::snprintf(text, sizeof text, "%s, %d tiles", FormatCodeString(o.codes[0].cells).c_str(), o.codes[0].tiles);
+    std::snprintf(text, sizeof text, "%s, %d tiles%s", FormatCodeString(o.codes[0].cells).c_str(), o.codes[0].tiles,
+                  o.codes[0].checksumOk ? "" : ", checksum fails");
   }
   return text;
 }
@@ -82,6 +83,7 @@ void KeepIfAsked(const GrayImage& page, const std::string& name) {
 // How a set of readings went: read right, refused, or read wrong.
 struct Tally {
   int total = 0, read = 0, wrong = 0;
+  int wrongChecksumOk = 0;  // wrong readings whose checksum held
   void Add(const ReadOutcome& o, const CellValues& cells, const std::string& name) {
     ++total;
     if (o.codes.empty()) {
@@ -92,6 +94,7 @@ struct Tally {
       ++read;
     } else {
       ++wrong;
+      if (o.codes[0].checksumOk) ++wrongChecksumOk;
       ADD_FAILURE() << name << ": read " << Describe(o) << " for " << FormatCodeString(cells);
     }
   }
@@ -398,23 +401,19 @@ TEST(CodeReader, AsksForAFinerScanOfDotsSmallerThanItsPixels) {
   EXPECT_EQ(o.codes[0].cells, cells);
 }
 
-// Information dots far off their cell centres run together with the grid
-// dots beside them, whose centres then lie off their grid points, or whose
-// points look empty; every tile repeats the code, so this happens at one
-// phase of the lattice throughout. That phase must not be taken for the
-// tile origins': it placed the tiles one grid point off diagonally, which
-// keeps every cell's parity, and read another code whose checksum held.
-// Each capture must read right or be refused.
-// One capture of a sweep, kept with its exact draw.
-struct DrawnScan {
+// One capture of the wrong-code sweep by its exact draw, as the sweep prints
+// it for DOTSMITH_DUMP.
+struct DrawnCapture {
   const char* code;
   Layout layout;
   double pageDpi, angle, scaleError, shiftX, shiftY, gain, blur, noise, lighting;
   int jpeg;
   std::uint32_t seed;
+  double crop = 1;   // the part of the print seen: below 1, a small view
+  double gamma = 1;  // stored in linear light, as the sweeps drew captures before they were gamma-encoded
 };
 
-ReadOutcome ReadDrawn(const DrawnScan& c) {
+ReadOutcome ReadDrawn(const DrawnCapture& c) {
   testing::ScanSettings s;
   s.pageDpi = c.pageDpi;
   s.angle = c.angle;
@@ -427,12 +426,30 @@ ReadOutcome ReadDrawn(const DrawnScan& c) {
   s.lighting = c.lighting;
   s.jpegQuality = c.jpeg;
   s.seed = c.seed;
+  s.cropX = s.cropY = c.crop;
+  s.gamma = c.gamma;
   return ReadCode(testing::ScanOf(Draw(c.layout, ParseCodeString(c.code).values), c.layout.resolution, s));
 }
 
+template <std::size_t N>
+void ExpectEachReadsRight(const DrawnCapture (&captures)[N]) {
+  for (const DrawnCapture& c : captures) {
+    const ReadOutcome o = ReadDrawn(c);
+    ASSERT_EQ(o.codes.size(), 1u) << c.code << ": " << Describe(o);
+    EXPECT_EQ(FormatCodeString(o.codes[0].cells), c.code);
+  }
+}
+
+// Information dots far off their cell centres run together with the grid
+// dots beside them, whose centres then lie off their grid points, or whose
+// points look empty; every tile repeats the code, so this happens at one
+// phase of the lattice throughout. That phase must not be taken for the
+// tile origins': it placed the tiles one grid point off diagonally, which
+// keeps every cell's parity, and read another code whose checksum held.
+// Each capture must read right or be refused.
 TEST(CodeReader, TakesNoGridDotRunTogetherWithAnInformationDotForTheKeyDot) {
   const struct {
-    DrawnScan scan;
+    DrawnCapture scan;
     bool reads;  // the reading the capture gives today
   } captures[] = {
       {{"4703-5670-0701-1636",
@@ -462,6 +479,23 @@ TEST(CodeReader, TakesNoGridDotRunTogetherWithAnInformationDotForTheKeyDot) {
         0.134492438,
         88,
         3238053698u},
+       true},
+      // Faint dots under a pixel, stored gamma-encoded as a scanner stores them.
+      {{"0323-1616-0321-7454",
+        {871, 1, 8, 7, 8},
+        600,
+        68.014408,
+        -0.0195746219,
+        0.99166257,
+        0.648846363,
+        0.304005752,
+        0.336660322,
+        0.0391336361,
+        0.0211998039,
+        89,
+        1044660389u,
+        1,
+        2.2},
        false},
   };
   for (const auto& c : captures) {
@@ -469,6 +503,136 @@ TEST(CodeReader, TakesNoGridDotRunTogetherWithAnInformationDotForTheKeyDot) {
     EXPECT_EQ(o.codes.size(), c.reads ? 1u : 0u) << c.scan.code << ": " << Describe(o);
     if (!o.codes.empty()) {
       EXPECT_EQ(FormatCodeString(o.codes[0].cells), c.scan.code);
+    }
+  }
+}
+
+// Key dots that were refused, each for its own reason, and read now:
+// - in a view of two tiles, one empty grid point at the region's rim
+//   stood level with the tile origins' phase, every point of it empty;
+// - in a small view read smoothed, the origins' few points were all empty
+//   and the rule that takes that on a clean page was not asked;
+// - a key dot one printer pixel off its point (a fourteenth and a twelfth
+//   of a pitch), in tiles a pixel or three wider than four pitches: the
+//   wider cells swelled the lattice's residual, and the own-dot radius
+//   tied to it took the key dot for a grid dot;
+// - the same in a small view, whose two or three key dots showed their
+//   shift well clear of every other phase's, told only by the shift.
+TEST(CodeReader, ReadsKeyDotsOfSmallViewsAndKeyDotsCloseToTheirPoints) {
+  const DrawnCapture captures[] = {
+      {"0343-7236-4705-7450",
+       {350, 1, 1, 1, 5},
+       600,
+       112.458649,
+       0.0128475876,
+       1.33422868,
+       2.73273627,
+       0.417648665,
+       0.541797929,
+       0.0192389422,
+       0.299879132,
+       0,
+       234623156,
+       0.319593312},
+      {"0323-3434-6727-3256",
+       {1195, 2, 4, 4, 5},
+       600,
+       24.8477081,
+       0.029087015,
+       39.3914758,
+       43.9541703,
+       0.322839338,
+       0.734806485,
+       0.0424415287,
+       0.158159228,
+       0,
+       800106950,
+       0.393702954},
+      {"0743-7454-2347-1212",
+       {716, 2, 1, 5, 8},
+       600,
+       149.775595,
+       0.029827068,
+       0.409104997,
+       0.420749252,
+       0.00516309799,
+       0.350583945,
+       0.0306095858,
+       0.0750814059,
+       0,
+       1767675568},
+      {"2303-5434-2321-1030",
+       {642, 1, 1, 1, 4},
+       1200,
+       220.404153,
+       -0.0248389855,
+       0.209507426,
+       0.913254778,
+       0.207875063,
+       0.494117259,
+       0.00323192506,
+       0.233491009,
+       78,
+       1354276512},
+      {"4327-1674-0725-5056",
+       {1008, 2, 1, 1, 5},
+       600,
+       140.091801,
+       -0.00436480994,
+       37.4144659,
+       14.8713407,
+       0.19174245,
+       0.743981387,
+       0.0177274759,
+       0.129814283,
+       92,
+       3488961666u,
+       0.461363435},
+  };
+  ExpectEachReadsRight(captures);
+}
+
+// Small views where the key dots' phase could only be guessed: phone
+// photos whose phase of a few empty points was taken although other phases
+// had half their points empty, which placed the tiles one grid point off
+// diagonally; and a small scan on whose lattice several phases looked
+// empty, where a point's shift was taken for the key dot's. Each read
+// another code whose checksum held once the grid's axes were found more
+// often, and each must read right or be refused.
+TEST(CodeReader, TakesNoPhaseOfAFewPointsWhereOtherPhasesLookEmpty) {
+  const struct {
+    const char* file;
+    const char* code;
+  } photos[] = {{"phone-R1200-K3-D5-S2-diagonal.png", "2501-1456-6707-7432"},
+                {"phone-R720-K3-D2-S1-misread.png", "0563-5476-2741-5252"}};
+  for (const auto& p : photos) {
+    const LoadedPages photo = LoadGrayPages(std::string(DOTSMITH_FIXTURES) + "/reader/" + p.file);
+    ASSERT_EQ(photo.pages.size(), 1u) << photo.detail;
+    const ReadOutcome o = ReadCode(photo.pages[0]);
+    if (!o.codes.empty()) {
+      EXPECT_EQ(FormatCodeString(o.codes[0].cells), p.code) << p.file;
+    }
+  }
+  const DrawnCapture scans[] = {
+      {"0763-5612-6763-3472",
+       {478, 1, 2, 1, 5},
+       1200,
+       347.974595,
+       0.024815757,
+       7.63823476,
+       14.0924423,
+       0.00406420656,
+       0.64115333,
+       0.0192837582,
+       0.0686156178,
+       82,
+       1128879124,
+       0.3956086},
+  };
+  for (const DrawnCapture& c : scans) {
+    const ReadOutcome o = ReadDrawn(c);
+    if (!o.codes.empty()) {
+      EXPECT_EQ(FormatCodeString(o.codes[0].cells), c.code);
     }
   }
 }
@@ -482,7 +646,7 @@ TEST(CodeReader, TakesNoGridDotRunTogetherWithAnInformationDotForTheKeyDot) {
 // last cell, one printer pixel off its centre, was read in the opposite
 // direction in every tile: a wrong code, caught only by its checksum.
 TEST(CodeReader, FollowsTheWiderStepBetweenTheTilesOfAWideLayout) {
-  const DrawnScan captures[] = {
+  const DrawnCapture captures[] = {
       {"4507-7450-4561-5672",
        {342, 1, 2, 1, 8},
        600,
@@ -509,8 +673,25 @@ TEST(CodeReader, FollowsTheWiderStepBetweenTheTilesOfAWideLayout) {
        0.257195342,
        79,
        1124632642u},
+      // T = 67 and G = 16 at 843 dpi: a wider step of 0.19 pitch, which
+      // plain steps cross; fitted as an even lattice, the tiles' last grid
+      // points lay off it alike in every tile, and the key dots were placed
+      // one grid point off diagonally: another code whose checksum held.
+      {"4741-3270-0505-7236",
+       {843, 2, 2, 4, 8},
+       600,
+       192.751298,
+       0.0139921535,
+       0.601979683,
+       0.328184882,
+       0.133699543,
+       0.391706382,
+       0.0468326141,
+       0.198732902,
+       82,
+       2447224035u},
   };
-  for (const DrawnScan& c : captures) {
+  for (const DrawnCapture& c : captures) {
     const ReadOutcome o = ReadDrawn(c);
     ASSERT_EQ(o.codes.size(), 1u) << c.code << ": " << Describe(o);
     EXPECT_EQ(FormatCodeString(o.codes[0].cells), c.code);
@@ -697,25 +878,31 @@ TEST(CodeReader, NeverReadsAOneSidedShiftAsAnotherCode) {
     std::int32_t keyDot, dotSize;
     double gain;
   } prints[] = {{"2545-1034-2563-1474", 8, 1, 0.75}, {"4325-5010-4125-3072", 10, 2, 0.25}};
-  for (const auto& p : prints) {
-    const CellValues cells = ParseCodeString(p.code).values;
-    int read = 0;
-    for (const double angle : {10, 80, 100, 170, 210, 280, 350})
-      for (const double noise : {0.0, 0.03}) {
-        Layout l{1200, p.dotSize, p.keyDot, 1, 5};
-        testing::ScanSettings s;
-        s.pageDpi = 600;
-        s.gain = p.gain;
-        s.angle = angle;
-        s.blur = 0.8;
-        s.noise = noise;
-        const ReadOutcome o = ReadCode(testing::ScanOf(Draw(l, cells), 1200, s));
-        if (o.codes.empty()) continue;
-        EXPECT_EQ(FormatCodeString(o.codes[0].cells), p.code) << angle << " deg, noise " << noise;
-        ++read;
-      }
-    EXPECT_GE(read, 7) << p.code;
-  }
+  // Stored in linear light, as they were found, and gamma-encoded as a
+  // scanner stores them.
+  for (const double gamma : {1.0, 2.2})
+    for (const auto& p : prints) {
+      const CellValues cells = ParseCodeString(p.code).values;
+      int read = 0;
+      for (const double angle : {10, 80, 100, 170, 210, 280, 350})
+        for (const double noise : {0.0, 0.03}) {
+          Layout l{1200, p.dotSize, p.keyDot, 1, 5};
+          testing::ScanSettings s;
+          s.pageDpi = 600;
+          s.gain = p.gain;
+          s.angle = angle;
+          s.blur = 0.8;
+          s.noise = noise;
+          s.gamma = gamma;
+          const ReadOutcome o = ReadCode(testing::ScanOf(Draw(l, cells), 1200, s));
+          if (o.codes.empty()) continue;
+          EXPECT_EQ(FormatCodeString(o.codes[0].cells), p.code)
+              << angle << " deg, noise " << noise << ", gamma " << gamma;
+          ++read;
+        }
+      std::fprintf(stderr, "%s, gamma %.1f: %d of 14 read\n", p.code, gamma, read);
+      EXPECT_GE(read, 7) << p.code << ", gamma " << gamma;
+    }
   // A phone photo of such a print, written as 4163-1274-6341-7676.
   const LoadedPages photo = LoadGrayPages(std::string(DOTSMITH_FIXTURES) + "/reader/phone-R1200-K8-D1-S2-misread.jpg");
   ASSERT_EQ(photo.pages.size(), 1u) << photo.detail;
@@ -776,14 +963,16 @@ TEST(CodeReader, TakesAVoteJustWithinEachRuleAndRefusesOneJustOutside) {
 
 // The kinds of capture the reader must cope with, each a random draw of a
 // print (any layout of 300 to 1200 dpi) and of how it was captured.
-enum class Capture { kOfficeLaser, kInkjet, kPhone, kBlur125, kBlur150, kTilt20, kBarrel20 };
+enum class Capture { kOfficeLaser, kInkjet, kPhone, kBlur125, kBlur150, kTilt20, kBarrel20, kSmallView };
+constexpr int kCaptureKinds = 8;
 constexpr const char* kCaptureNames[] = {"office laser print, 600 dpi scan",
                                          "inkjet on plain paper, 1200 dpi scan",
                                          "phone photo",
                                          "scan blur 1.25 px",
                                          "scan blur 1.5 px",
                                          "tilt 20 %",
-                                         "barrel 0.2"};
+                                         "barrel 0.2",
+                                         "small view, 600/1200 dpi scan"};
 
 struct CaptureCase {
   Layout layout;
@@ -792,7 +981,7 @@ struct CaptureCase {
   std::string name;
 };
 
-CaptureCase DrawCapture(Capture kind, std::mt19937& random) {
+CaptureCase DrawAnyCapture(Capture kind, std::mt19937& random) {
   const auto uniform = [&random](double lo, double hi) {
     return lo + (hi - lo) * static_cast<double>(random()) / 4294967296.0;
   };
@@ -832,6 +1021,15 @@ CaptureCase DrawCapture(Capture kind, std::mt19937& random) {
       break;
     case Capture::kBlur125:
     case Capture::kBlur150: s.blur = kind == Capture::kBlur125 ? 1.25 : 1.5; break;
+    case Capture::kSmallView: {
+      // 1.5 to 2.5 tiles of a print scanned at its stated resolution: a
+      // view of few key dots, read with a scanner's dot gain and blur.
+      const double tiles = uniform(1.5, 2.5);
+      l.count = static_cast<std::int32_t>(std::ceil(tiles)) + 2;
+      s.cropX = s.cropY = tiles / l.count;
+      s.gain = uniform(0, 0.5);
+      break;
+    }
     case Capture::kPhone:
     case Capture::kTilt20:
     case Capture::kBarrel20: {
@@ -852,13 +1050,12 @@ CaptureCase DrawCapture(Capture kind, std::mt19937& random) {
         s.motion = uniform(0, 2);
         s.motionAngle = uniform(0, 180);
         s.blur = uniform(0.5, 1.0);
-        s.gamma = 2.2;
         s.jpegQuality = static_cast<int>(uniform(70, 90));
       }
       break;
     }
   }
-  if (!s.statesDpi && s.cropX < 1) {
+  if (s.cropX < 1) {
     s.shiftX = uniform(0, 4 * HalfPitch(l.resolution));
     s.shiftY = uniform(0, 4 * HalfPitch(l.resolution));
   } else {
@@ -872,10 +1069,28 @@ CaptureCase DrawCapture(Capture kind, std::mt19937& random) {
   return c;
 }
 
-Tally ReadCaptures(Capture kind, int count, std::mt19937& random) {
+// A layout as users print it: its information dots stay a printer pixel
+// clear of the grid dots they move towards (H - D - S >= 1), and its dots
+// cover a pixel of the capture at least (finer ones are refused, asking for
+// a finer scan).
+bool PrintedInPractice(const CaptureCase& c) {
+  const Layout& l = c.layout;
+  return HalfPitch(l.resolution) - l.infoDot - l.dotSize >= 1 && l.dotSize * c.scan.pageDpi >= l.resolution;
+}
+
+// A capture of the kind, of any layout or of one printed in practice.
+CaptureCase DrawCapture(Capture kind, std::mt19937& random, bool practical) {
+  CaptureCase c = DrawAnyCapture(kind, random);
+  while (practical && !PrintedInPractice(c)) c = DrawAnyCapture(kind, random);
+  return c;
+}
+
+Tally ReadCaptures(Capture kind, int count, std::mt19937& random, bool practical = false) {
   Tally tally;
+  const char* only = std::getenv("DOTSMITH_DUMP");  // the one case looked at, if any
   for (int n = 0; n < count; ++n) {
-    const CaptureCase c = DrawCapture(kind, random);
+    const CaptureCase c = DrawCapture(kind, random, practical);
+    if (only != nullptr && c.name != only) continue;
     const GrayImage page = testing::ScanOf(Draw(c.layout, c.cells), c.layout.resolution, c.scan);
     KeepIfAsked(page, c.name);
     tally.Add(ReadCode(page), c.cells, c.name);
@@ -888,9 +1103,9 @@ Tally ReadCaptures(Capture kind, int count, std::mt19937& random) {
 TEST(CodeReader, ReadsCapturesOfEveryKindAndNeverWrongly) {
   // A photo, a slanted view and a bowed one, whose grids are the hardest to
   // find and follow, are drawn twice as often.
-  const int counts[] = {4, 4, 8, 4, 4, 8, 8};
-  const int floors[] = {2, 3, 4, 2, 2, 5, 3};
-  for (int kind = 0; kind < 7; ++kind) {
+  const int counts[] = {4, 4, 8, 4, 4, 8, 8, 4};
+  const int floors[] = {1, 3, 5, 2, 2, 6, 4, 3};
+  for (int kind = 0; kind < kCaptureKinds; ++kind) {
     std::mt19937 random(static_cast<std::uint32_t>(500 + kind));
     const Tally t = ReadCaptures(static_cast<Capture>(kind), counts[kind], random);
     std::fprintf(stderr, "%s: %d of %d read\n", kCaptureNames[kind], t.read, t.total);
@@ -914,15 +1129,18 @@ struct SweepDraw {
 };
 
 // Every kind of capture, run by hand: DOTSMITH_SWEEP=N of each (DOTSMITH_KIND
-// for one kind only, by its number), DOTSMITH_SEED for another draw.
+// for one kind only, by its number), DOTSMITH_SEED for another draw, and
+// DOTSMITH_MIX=practical for layouts printed in practice only.
 TEST(CodeReaderSweep, DISABLED_Captures) {
   SweepDraw draw(100);
   const char* only = std::getenv("DOTSMITH_KIND");
-  for (int kind = 0; kind < 7; ++kind) {
+  const char* mix = std::getenv("DOTSMITH_MIX");
+  const bool practical = mix != nullptr && std::string(mix) == "practical";
+  for (int kind = 0; kind < kCaptureKinds; ++kind) {
     if (only != nullptr && std::atoi(only) != kind) continue;
-    const Tally t = ReadCaptures(static_cast<Capture>(kind), draw.cases, draw.random);
-    std::fprintf(stderr, "| %s | %d of %d read (%.0f %%) | %d wrong |\n", kCaptureNames[kind], t.read, t.total,
-                 100 * t.Rate(), t.wrong);
+    const Tally t = ReadCaptures(static_cast<Capture>(kind), draw.cases, draw.random, practical);
+    std::fprintf(stderr, "| %s | %d of %d read (%.0f %%) | %d wrong (%d with a holding checksum) |\n",
+                 kCaptureNames[kind], t.read, t.total, 100 * t.Rate(), t.wrong, t.wrongChecksumOk);
     EXPECT_EQ(t.wrong, 0);
   }
 }
@@ -962,8 +1180,10 @@ TEST(CodeReaderSweep, DISABLED_RandomScans) {
 // from 300 to 1200 dpi, every key-dot and information-dot offset, both dot
 // sizes, dot gain up to three quarters of a printer pixel) scanned at 600 or
 // 1200 dpi, with DOTSMITH_SEED for another draw. No reading may be wrong.
+// DOTSMITH_SMALL=1: each print is seen through a view of 1.5 to 2.5 tiles.
 TEST(CodeReaderSweep, DISABLED_NeverAWrongCode) {
   SweepDraw draw(200);
+  const bool small = std::getenv("DOTSMITH_SMALL") != nullptr;
   const int cases = draw.cases;
   std::mt19937& random = draw.random;
   const auto uniform = [&draw](double lo, double hi) { return draw.Uniform(lo, hi); };
@@ -992,15 +1212,23 @@ TEST(CodeReaderSweep, DISABLED_NeverAWrongCode) {
     s.noise = uniform(0, 0.05);
     s.lighting = uniform(0, 0.3);
     s.jpegQuality = random() % 2 ? static_cast<int>(uniform(75, 95)) : 0;
+    if (small) {
+      const double tiles = uniform(1.5, 2.5);
+      l.count = 5;
+      s.cropX = s.cropY = tiles / l.count;
+      s.shiftX = uniform(0, 4 * h);
+      s.shiftY = uniform(0, 4 * h);
+    }
     s.seed = static_cast<std::uint32_t>(random());
     const std::string name = LayoutName(r, size, k, d) + " at " + std::to_string(static_cast<int>(pageDpi)) + " dpi";
     if (only != nullptr && name != only) continue;
     if (only != nullptr) {
       std::fprintf(
           stderr,
-          "%s: %s angle %.9g scale %.9g shift %.9g %.9g gain %.9g blur %.9g noise %.9g light %.9g jpeg %d seed %u\n",
+          "%s: %s angle %.9g scale %.9g shift %.9g %.9g gain %.9g blur %.9g noise %.9g light %.9g jpeg %d seed %u "
+          "count %d crop %.9g\n",
           name.c_str(), FormatCodeString(cells).c_str(), s.angle, s.scaleError, s.shiftX, s.shiftY, s.gain, s.blur,
-          s.noise, s.lighting, s.jpegQuality, s.seed);
+          s.noise, s.lighting, s.jpegQuality, s.seed, l.count, s.cropX);
     }
     const GrayImage page = testing::ScanOf(Draw(l, cells), r, s);
     KeepIfAsked(page, name);

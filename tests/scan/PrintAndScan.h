@@ -17,8 +17,8 @@
 // it is laid on the page at a scale and an angle, seen at a slant or through
 // a lens that bows lines, each page pixel takes the ink of the print under it
 // (4 x 4 samples), and then blur, motion blur, paper texture, uneven light,
-// a vignette, gamma, noise and JPEG compression spoil it as a scanner or
-// camera would.
+// a vignette, noise and JPEG compression spoil it as a scanner or camera
+// would, which stores its levels gamma-encoded.
 namespace dotsmith::testing {
 
 struct ScanSettings {
@@ -44,11 +44,15 @@ struct ScanSettings {
   double vignette = 0;     // light falls off by this fraction towards the corners
   double motion = 0;       // motion blur: the length in page pixels of the camera's move
   double motionAngle = 0;  // its direction, degrees
-  double gamma = 1;        // the levels are stored gamma-encoded: 2.2 for a camera's
-  double blur = 0;         // Gaussian sigma in page pixels
-  double lighting = 0;     // light falls off by this fraction from the left edge to the right
-  double noise = 0;        // Gaussian noise sigma as a fraction of the full range
-  int jpegQuality = 0;     // 0: no JPEG round trip
+  // The levels are stored gamma-encoded, as a scanner or camera stores them:
+  // `black` and `white` are the stored levels of full ink and of the paper,
+  // and ink, blur and light mix in linear light between them. 1: stored
+  // linear, as a program that blurs the stored levels makes them.
+  double gamma = 2.2;
+  double blur = 0;      // Gaussian sigma in page pixels
+  double lighting = 0;  // light falls off by this fraction from the left edge to the right
+  double noise = 0;     // Gaussian noise sigma as a fraction of the full range
+  int jpegQuality = 0;  // 0: no JPEG round trip
   double black = 20, white = 235;
   std::uint32_t seed = 7;
   std::int32_t margin = 12;  // white page pixels around the print
@@ -253,6 +257,7 @@ inline GrayImage ScanOf(const PatternImage& image, double printDpi, const ScanSe
     const double u2 = (static_cast<double>(random()) + 1.0) / 4294967297.0;
     return std::sqrt(-2 * std::log(u1)) * std::cos(2 * 3.14159265358979 * u2);
   };
+  const double linearBlack = std::pow(s.black / 255, s.gamma), linearWhite = std::pow(s.white / 255, s.gamma);
   page.pixels.resize(out.size());
   for (std::int32_t y = 0; y < h; ++y)
     for (std::int32_t x = 0; x < w; ++x) {
@@ -263,10 +268,10 @@ inline GrayImage ScanOf(const PatternImage& image, double printDpi, const ScanSe
       }
       const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
       const double in = std::min(1.0f, out[at]);
-      double white = s.white;
+      double white = linearWhite;
       if (!paper.empty()) white *= 1 + 12 * s.texture * paper[at];  // the blurred field spreads about 1/12
-      double v = (white * (1 - in) + s.black * in) * light;
-      if (s.gamma != 1) v = 255 * std::pow(std::clamp(v / 255, 0.0, 1.0), 1 / s.gamma);
+      double v = (white * (1 - in) + linearBlack * in) * light;
+      v = 255 * std::pow(std::clamp(v, 0.0, 1.0), 1 / s.gamma);
       if (s.noise > 0) v += 255 * s.noise * gauss();
       page.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] =
           static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
