@@ -23,22 +23,22 @@ std::uint32_t Get32(Bytes b, std::size_t at) { return Get16(b, at) | Get16(b, at
 using EntrySamples = std::array<std::array<std::uint8_t, 3>, 256>;
 
 // The `width` pixels of a stored row of `bits` a pixel into `out`, as
-// `kChannels` samples each: blue, green and red from the row, or the samples
-// of the palette entry that the pixel's bits name.
-template <int kChannels>
+// `kChannels` samples each: the samples of the palette entry that the pixel's
+// bits name, or its blue, green and red.
+template <int kChannels, bool kPalette>
 void ReadRow(const std::uint8_t* row, std::int32_t width, std::uint32_t bits, const EntrySamples& entrySamples,
              std::uint8_t* out) {
   const std::size_t bytesPerPixel = bits / 8;
   const std::uint32_t mask = (1u << std::min<std::uint32_t>(bits, 8)) - 1;
   for (std::int32_t x = 0; x < width; ++x) {
     std::uint8_t* pixel = out + static_cast<std::size_t>(x) * kChannels;
-    if (bits >= 24) {
-      const std::uint8_t* p = row + static_cast<std::size_t>(x) * bytesPerPixel;
-      StorePixel(pixel, 0, kChannels, p[2], p[1], p[0]);
-    } else {
+    if constexpr (kPalette) {
       const std::size_t bit = static_cast<std::size_t>(x) * bits;
       const std::array<std::uint8_t, 3>& samples = entrySamples[(row[bit / 8] >> (8 - bits - bit % 8)) & mask];
       for (int c = 0; c < kChannels; ++c) pixel[c] = samples[static_cast<std::size_t>(c)];
+    } else {
+      const std::uint8_t* p = row + static_cast<std::size_t>(x) * bytesPerPixel;
+      StorePixel(pixel, 0, kChannels, p[2], p[1], p[0]);
     }
   }
 }
@@ -112,6 +112,9 @@ Result DecodeBmp(ByteSource& source, const Request& request) {
   page.dpi = pixelsPerMetre > 0 ? DpiOfPixelsPerMetre(pixelsPerMetre) : 0;
   const auto channels = static_cast<std::size_t>(request.channels);
   page.samples.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * channels);
+  // The one row loop, made for the pixel kind and the sample count.
+  const auto readRow = bits <= 8 ? (request.channels == 1 ? ReadRow<1, true> : ReadRow<3, true>)
+                                 : (request.channels == 1 ? ReadRow<1, false> : ReadRow<3, false>);
   std::vector<std::uint8_t> stored(static_cast<std::size_t>(stride));
   for (std::int64_t y = 0; y < height; ++y) {
     const std::int64_t storedRow = topDown ? y : height - 1 - y;
@@ -119,11 +122,7 @@ Result DecodeBmp(ByteSource& source, const Request& request) {
       return Failure(LoadError::kOpen, "the BMP file cannot be read");
     }
     std::uint8_t* out = page.samples.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * channels;
-    if (request.channels == 1) {
-      ReadRow<1>(stored.data(), width, bits, entrySamples, out);
-    } else {
-      ReadRow<3>(stored.data(), width, bits, entrySamples, out);
-    }
+    readRow(stored.data(), width, bits, entrySamples, out);
   }
   return result;
 }

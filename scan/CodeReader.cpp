@@ -167,18 +167,18 @@ PageReading ReadGrids(const GrayImage& page, const std::vector<Spot>& spots, con
 
 // How a page is looked at for its dots, in turn, until a look reads a code.
 // A clean page first as it is, then smoothed by small boxes, for blurred or
-// larger dots; then in linear light, as it is and through Gaussians of sigma
-// 0.7 and 1.4 pixels, matched to dots of about a pixel and of two to three
-// after the blur: a faint dot, which gamma encoding lifts towards the white,
-// stands out of the noise the filter leaves. (A Gaussian between the two
-// adds little, and runs faint dots of a pixel into the grid dots they
-// touch.) A noisy page is smoothed first, by
-// ever larger boxes; last it is seen as it is, since small dots close
-// together (a print at a low resolution seen at its own) make a fine texture
-// that looks like noise, and any box runs them together.
+// larger dots; then in linear light, as it is and through a Gaussian of
+// sigma 1.4 pixels, matched to dots of two to three pixels after the blur: a
+// faint dot, which gamma encoding lifts towards the white, stands out of the
+// noise the filter leaves. (Smaller Gaussians read more blurred pages, but
+// they place faint dots of less than a pixel badly enough that a code read
+// through them was another code whose checksum held.) A noisy page is
+// smoothed first, by ever larger boxes; last it is seen as it is, since small
+// dots close together (a print at a low resolution seen at its own) make a
+// fine texture that looks like noise, and any box runs them together.
 const std::vector<scan::SpotFilter>& LooksAt(bool noisy) {
   static const std::vector<scan::SpotFilter> clean = {
-      {}, {.box = 3}, {.box = 5}, {.linear = true}, {.linear = true, .order = 2}, {.linear = true, .order = 8},
+      {}, {.box = 3}, {.box = 5}, {.linear = true}, {.linear = true, .order = 8},
   };
   static const std::vector<scan::SpotFilter> noise = {{.box = 3}, {.box = 5}, {.box = 7}, {}};
   return noisy ? noise : clean;
@@ -187,7 +187,7 @@ const std::vector<scan::SpotFilter>& LooksAt(bool noisy) {
 // A photo stores its levels gamma-encoded, which lifts the darks: a noisy
 // page on which no look found any dot is looked at in linear light too.
 const std::vector<scan::SpotFilter>& LooksInLinearLight() {
-  static const std::vector<scan::SpotFilter> looks = {{.linear = true}, {.linear = true, .order = 4}};
+  static const std::vector<scan::SpotFilter> looks = {{.linear = true}, {.linear = true, .order = 8}};
   return looks;
 }
 

@@ -603,22 +603,41 @@ TEST(CodeReader, ReadsKeyDotsOfSmallViewsAndKeyDotsCloseToTheirPoints) {
   ExpectEachReadsRight(captures);
 }
 
-// Small views where the key dots' phase could only be guessed: a phone
-// photo (written as 2501-1456-6707-7432) whose phase of two empty points
-// was taken although other phases had half their points empty, which
-// placed the tiles one grid point off diagonally; and a small scan on one
-// of whose lattices several phases looked empty, where one point's shift
-// was taken for the key dot's. Both read another code whose checksum held
-// once the grid's axes were found more often. Each must read right or be
-// refused.
+// Small views where the key dots' phase could only be guessed: phone
+// photos whose phase of a few empty points was taken although other phases
+// had half their points empty, which placed the tiles one grid point off
+// diagonally; and a small scan on whose lattice several phases looked
+// empty, where a point's shift was taken for the key dot's. Each read
+// another code whose checksum held once the grid's axes were found more
+// often, and each must read right or be refused.
 TEST(CodeReader, TakesNoPhaseOfAFewPointsWhereOtherPhasesLookEmpty) {
-  ExpectReadRightOrRefused("phone-R1200-K3-D5-S2-diagonal.png", "2501-1456-6707-7432");
-  const DrawnCapture scan = {
-      "0763-5612-6763-3472", {478, 1, 2, 1, 5}, 1200,         347.974595,   0.024815757, 7.63823476, 14.0924423,
-      0.00406420656,         0.64115333,        0.0192837582, 0.0686156178, 82,          1128879124, 0.3956086};
-  const ReadOutcome small = ReadDrawn(scan);
-  if (!small.codes.empty()) {
-    EXPECT_EQ(FormatCodeString(small.codes[0].cells), scan.code);
+  const struct {
+    const char* file;
+    const char* code;
+  } photos[] = {{"phone-R1200-K3-D5-S2-diagonal.png", "2501-1456-6707-7432"},
+                {"phone-R720-K3-D2-S1-misread.png", "0563-5476-2741-5252"}};
+  for (const auto& p : photos) ExpectReadRightOrRefused(p.file, p.code);
+  const DrawnCapture scans[] = {
+      {"0763-5612-6763-3472",
+       {478, 1, 2, 1, 5},
+       1200,
+       347.974595,
+       0.024815757,
+       7.63823476,
+       14.0924423,
+       0.00406420656,
+       0.64115333,
+       0.0192837582,
+       0.0686156178,
+       82,
+       1128879124,
+       0.3956086},
+  };
+  for (const DrawnCapture& c : scans) {
+    const ReadOutcome o = ReadDrawn(c);
+    if (!o.codes.empty()) {
+      EXPECT_EQ(FormatCodeString(o.codes[0].cells), c.code);
+    }
   }
 }
 
