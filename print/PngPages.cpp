@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <map>
 #include <new>
 #include <optional>
@@ -129,11 +130,23 @@ void NextStep(int& step) {
   ++step;
 }
 
-// A new page beside its target, before the set is committed.
-std::string StagedPath(const std::string& page) { return page + ".dotsmith-new"; }
+// A file beside the pages of `path`: its name followed by `suffix`, the name
+// shortened first where the name or the whole path would grow too long, so
+// that every sheet whose pages can be written can also be committed.
+std::string BesidePages(const std::string& path, const std::string& suffix) {
+  const std::size_t nameStart = path.rfind('/') + 1;  // 0 when there is no folder
+  const std::size_t pathRoom = PATH_MAX - 1 - std::min<std::size_t>(nameStart + suffix.size(), PATH_MAX - 1);
+  const std::size_t nameRoom = std::min<std::size_t>(NAME_MAX - suffix.size(), pathRoom);
+  return path.substr(0, nameStart + std::min(path.size() - nameStart, nameRoom)) + suffix;
+}
+
+// Page `page` of `path`, new, before the set is committed.
+std::string StagedPath(const std::string& path, std::int64_t page) {
+  return BesidePages(path, ".dotsmith-new-" + std::to_string(page));
+}
 
 // The record of a set of pages being committed for `path`.
-std::string CommitRecordPath(const std::string& path) { return path + ".dotsmith-commit"; }
+std::string CommitRecordPath(const std::string& path) { return BesidePages(path, ".dotsmith-commit"); }
 
 // What a commit does: pages 1 to `pages` take their names from their staged
 // files, and the leftover pages numbered in `removed` go.
@@ -172,7 +185,7 @@ std::optional<PageCommit> ParseRecord(const std::string& text) {
 int CarryOut(const std::string& path, const PageCommit& commit, int& step) {
   for (std::int64_t page = 1; page <= commit.pages; ++page) {
     const std::string target = PagePngPath(path, page);
-    const std::string staged = StagedPath(target);
+    const std::string staged = StagedPath(path, page);
     if (!PathExists(staged)) continue;
     NextStep(step);
     if (!RenameFile(staged, target)) return errno != 0 ? errno : EIO;
@@ -291,7 +304,7 @@ class PngPages final : public PageDocument {
         for (const std::string& page : staged) RemoveFile(page);
         return Fail(outcome);
       }
-      staged.push_back(StagedPath(PagePngPath(path_, static_cast<std::int64_t>(i) + 1)));
+      staged.push_back(StagedPath(path_, static_cast<std::int64_t>(i) + 1));
     }
     // The record decides the set: from here on, the next document for this
     // path completes the commit should this one not.
@@ -336,7 +349,7 @@ class PngPages final : public PageDocument {
     auto file = std::make_unique<AtomicFile>();
     const std::string target = PagePngPath(path_, static_cast<std::int64_t>(files_.size()) + 1);
     FileMatcher old(target);
-    if (!file->Open(StagedPath(target))) {
+    if (!file->Open(StagedPath(path_, static_cast<std::int64_t>(files_.size()) + 1))) {
       openFailed_ = true;
       NoteError(*file);
     } else if (!WritePage(*file, old, *page_, resolution_)) {
@@ -383,7 +396,7 @@ void RepairPngPages(const std::string& path) {
   // Staged pages without a record: their run ended before its set was
   // decided, so the old set stands. They were staged from page 1 on.
   for (std::int64_t page = 1; page < kMaxLeftoverPages; ++page) {
-    if (!RemoveFile(StagedPath(PagePngPath(path, page)))) break;
+    if (!RemoveFile(StagedPath(path, page))) break;
   }
 }
 

@@ -92,6 +92,14 @@ TEST(PngPages, PageFilesAreNamedAfterTheTarget) {
   EXPECT_EQ(PagePngPath("out/sheet.png", 1), "out/sheet-1.png");
   EXPECT_EQ(PagePngPath("out/sheet.PNG", 12), "out/sheet-12.PNG");
   EXPECT_EQ(PagePngPath("a.b/sheet", 2), "a.b/sheet-2");
+
+  // Pages whose names are as long as a name may be are written and committed.
+  TempDir dir;
+  const std::string name(249, 'n');
+  auto document = CreatePngPages(dir / (name + ".png"), 600, nullptr);
+  for (int page = 0; page < 2; ++page) document->BeginPage(10, 10);
+  ASSERT_EQ(document->Finish(), WriteOutcome::kOk);
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{name + "-1.png", name + "-2.png"}));
 }
 
 // A label is set character by character; each byte that starts no
