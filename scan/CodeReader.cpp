@@ -43,6 +43,12 @@ bool GapsAgree(const GridRegion& region, const scan::Orientation& o) {
     const int expected = along > 0 ? (phase + 3) % 4 : phase;
     return gap.after == expected;
   };
+  // A tile is as wide as it is tall: a wider step found along one axis is
+  // there along the other too, and any five points in a row span one. A
+  // region that shows it along one axis only has the other's wider cells
+  // placed as plain ones.
+  const bool wideI = region.gapI.after >= 0, wideJ = region.gapJ.after >= 0;
+  if (wideI != wideJ && (wideI ? region.maxJ - region.minJ : region.maxI - region.minI) >= 4) return false;
   return agrees(region.gapI, o.phaseI, rightI + downI) && agrees(region.gapJ, o.phaseJ, rightJ + downJ);
 }
 

@@ -431,6 +431,17 @@ ReadOutcome ReadDrawn(const DrawnCapture& c) {
   return ReadCode(testing::ScanOf(Draw(c.layout, ParseCodeString(c.code).values), c.layout.resolution, s));
 }
 
+// A capture kept in tests/fixtures/reader/ that read as another code: it
+// must read as `code`, or be refused.
+void ExpectReadRightOrRefused(const char* file, const char* code) {
+  const LoadedPages pages = LoadGrayPages(std::string(DOTSMITH_FIXTURES) + "/reader/" + file);
+  ASSERT_EQ(pages.pages.size(), 1u) << file << ": " << pages.detail;
+  const ReadOutcome o = ReadCode(pages.pages[0]);
+  if (!o.codes.empty()) {
+    EXPECT_EQ(FormatCodeString(o.codes[0].cells), code) << file;
+  }
+}
+
 template <std::size_t N>
 void ExpectEachReadsRight(const DrawnCapture (&captures)[N]) {
   for (const DrawnCapture& c : captures) {
@@ -605,14 +616,7 @@ TEST(CodeReader, TakesNoPhaseOfAFewPointsWhereOtherPhasesLookEmpty) {
     const char* code;
   } photos[] = {{"phone-R1200-K3-D5-S2-diagonal.png", "2501-1456-6707-7432"},
                 {"phone-R720-K3-D2-S1-misread.png", "0563-5476-2741-5252"}};
-  for (const auto& p : photos) {
-    const LoadedPages photo = LoadGrayPages(std::string(DOTSMITH_FIXTURES) + "/reader/" + p.file);
-    ASSERT_EQ(photo.pages.size(), 1u) << photo.detail;
-    const ReadOutcome o = ReadCode(photo.pages[0]);
-    if (!o.codes.empty()) {
-      EXPECT_EQ(FormatCodeString(o.codes[0].cells), p.code) << p.file;
-    }
-  }
+  for (const auto& p : photos) ExpectReadRightOrRefused(p.file, p.code);
   const DrawnCapture scans[] = {
       {"0763-5612-6763-3472",
        {478, 1, 2, 1, 5},
@@ -696,9 +700,34 @@ TEST(CodeReader, FollowsTheWiderStepBetweenTheTilesOfAWideLayout) {
     ASSERT_EQ(o.codes.size(), 1u) << c.code << ": " << Describe(o);
     EXPECT_EQ(FormatCodeString(o.codes[0].cells), c.code);
     EXPECT_TRUE(o.codes[0].checksumOk);
-    // Across the wider steps the region holds most of the 64 tiles.
-    EXPECT_GE(o.codes[0].tiles, 40) << c.code;
+    // Across the wider steps the regions hold most of the 64 tiles (a
+    // piece that shows the wider step along one axis only is left out).
+    EXPECT_GE(o.codes[0].tiles, 36) << c.code;
   }
+}
+
+// A tile three printer pixels wider than four pitches at a pitch of eight
+// (R446): a region followed across the wider step along one axis but not
+// the other placed the other axis's wider cells as plain ones, and read
+// their dots, one printer pixel off their centres, the opposite way: another
+// code whose checksum held. The scan, at 1200 dpi, must read right or be
+// refused.
+TEST(CodeReader, TakesNoRegionThatShowsTheWiderStepAlongOneAxisOnly) {
+  const LoadedPages scan = LoadGrayPages(std::string(DOTSMITH_FIXTURES) + "/reader/scan-R446-K4-D1-S2-wide.png");
+  ASSERT_EQ(scan.pages.size(), 1u) << scan.detail;
+  const ReadOutcome o = ReadCode(scan.pages[0]);
+  if (!o.codes.empty()) {
+    EXPECT_EQ(FormatCodeString(o.codes[0].cells), "4707-7030-4541-7232");
+  }
+}
+
+// A bowed view (barrel 0.2, tilt, no stated resolution) of R1000 S1 K6 D2,
+// written as 0101-3430-4761-3272. With its grid fitted in pieces of half a
+// tile, it read 4345-5254-4543-5452 from 16 tiles, a holding checksum and
+// the even cells alike: pieces that small follow what is no grid closely
+// enough to be read. It must read right or be refused.
+TEST(CodeReader, FitsNoPieceOfABowedGridSoSmallThatEveryCellReadsAlike) {
+  ExpectReadRightOrRefused("barrel-R1000-K6-D2-S1-shifted.png", "0101-3430-4761-3272");
 }
 
 // A patch of 4 x 4 tiles at 600 dpi, each tile drawn with its own code;
@@ -904,12 +933,7 @@ TEST(CodeReader, NeverReadsAOneSidedShiftAsAnotherCode) {
       EXPECT_GE(read, 7) << p.code << ", gamma " << gamma;
     }
   // A phone photo of such a print, written as 4163-1274-6341-7676.
-  const LoadedPages photo = LoadGrayPages(std::string(DOTSMITH_FIXTURES) + "/reader/phone-R1200-K8-D1-S2-misread.jpg");
-  ASSERT_EQ(photo.pages.size(), 1u) << photo.detail;
-  const ReadOutcome o = ReadCode(photo.pages[0]);
-  if (!o.codes.empty()) {
-    EXPECT_EQ(FormatCodeString(o.codes[0].cells), "4163-1274-6341-7676");
-  }
+  ExpectReadRightOrRefused("phone-R1200-K8-D1-S2-misread.jpg", "4163-1274-6341-7676");
 }
 
 // The rules that make a reading certain, each just met and just missed: a
