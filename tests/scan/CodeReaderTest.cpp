@@ -713,12 +713,7 @@ TEST(CodeReader, FollowsTheWiderStepBetweenTheTilesOfAWideLayout) {
 // code whose checksum held. The scan, at 1200 dpi, must read right or be
 // refused.
 TEST(CodeReader, TakesNoRegionThatShowsTheWiderStepAlongOneAxisOnly) {
-  const LoadedPages scan = LoadGrayPages(std::string(DOTSMITH_FIXTURES) + "/reader/scan-R446-K4-D1-S2-wide.png");
-  ASSERT_EQ(scan.pages.size(), 1u) << scan.detail;
-  const ReadOutcome o = ReadCode(scan.pages[0]);
-  if (!o.codes.empty()) {
-    EXPECT_EQ(FormatCodeString(o.codes[0].cells), "4707-7030-4541-7232");
-  }
+  ExpectReadRightOrRefused("scan-R446-K4-D1-S2-wide.png", "4707-7030-4541-7232");
 }
 
 // A bowed view (barrel 0.2, tilt, no stated resolution) of R1000 S1 K6 D2,
