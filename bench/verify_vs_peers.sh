@@ -60,8 +60,11 @@ for page in page noisy nocode; do
   }'
 done
 
-"$cli" create >/dev/null
-hyperfine -N -w 3 -r 30 --export-csv small.csv "$cli verify DS106.bmp" "$cli --version" >/dev/null
+# The default image, in a folder of its own: the patch's file above no longer
+# reads as one Dotsmith made, so it is not replaced.
+mkdir small
+"$cli" create --output-folder small >/dev/null
+hyperfine -N -w 3 -r 30 --export-csv small.csv "$cli verify small/DS106.bmp" "$cli --version" >/dev/null
 ours=$(mean_of small.csv 1)
 theirs=$(mean_of small.csv 2)
 awk -v o="$ours" -v t="$theirs" 'BEGIN {

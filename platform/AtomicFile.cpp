@@ -323,6 +323,8 @@ WriteOutcome AtomicFile::Commit() {
 
 bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
+bool RenameFile(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
+
 WriteOutcome WriteFileAtomically(const std::string& path, std::string_view bytes, const WriteOptions& options,
                                  int* error) {
   AtomicFile file;

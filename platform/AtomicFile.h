@@ -89,6 +89,10 @@ class AtomicFile {
 // Removes the file at `path`; false when there was none or it cannot go.
 bool RemoveFile(const std::string& path);
 
+// Gives the file at `from` the name `to`, in one step, replacing a file
+// there; false when it cannot.
+bool RenameFile(const std::string& from, const std::string& to);
+
 // Writes `bytes` to `path` whole, as above. With `error`, the system's error
 // number of a failure is stored there.
 WriteOutcome WriteFileAtomically(const std::string& path, std::string_view bytes, const WriteOptions& options = {},

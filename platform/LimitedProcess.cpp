@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,11 +45,10 @@ void SetLimit(int resource, rlim_t soft, rlim_t hard) {
   ::setrlimit(resource, &limit);
 }
 
-// In the child, before its work: the limits, no core file, no standard
-// streams, and the default end on the CPU-time signal whatever the parent set.
-[[noreturn]] void RunChild(const std::function<int(int)>& work, int readEnd, int writeEnd,
-                           const ProcessLimits& limits) {
-  ::close(readEnd);
+// In the child: the limits, no core file, and the default end on the
+// CPU-time signal whatever the parent set. Only calls that are safe after a
+// fork.
+void LimitChild(const ProcessLimits& limits) {
   SetLimit(RLIMIT_CORE, 0, 0);
   if (limits.cpuSeconds > 0) {
     SetLimit(RLIMIT_CPU, static_cast<rlim_t>(limits.cpuSeconds), static_cast<rlim_t>(limits.cpuSeconds) + 1);
@@ -60,6 +60,13 @@ void SetLimit(int resource, rlim_t soft, rlim_t hard) {
 #endif
   ::signal(SIGXCPU, SIG_DFL);
   ::signal(SIGPIPE, SIG_DFL);
+}
+
+// In the child, before its work: the limits and no standard streams.
+[[noreturn]] void RunChild(const std::function<int(int)>& work, int readEnd, int writeEnd,
+                           const ProcessLimits& limits) {
+  ::close(readEnd);
+  LimitChild(limits);
   const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
   if (null >= 0) {
     ::dup2(null, STDIN_FILENO);
@@ -104,18 +111,13 @@ bool WriteAll(int fd, const void* data, std::size_t size) {
   return true;
 }
 
-ProcessOutcome RunLimitedProcess(const std::function<int(int fd)>& work,
-                                 const std::function<bool(const std::uint8_t* data, std::size_t size)>& receive,
-                                 const ProcessLimits& limits) {
-  int ends[2];
-  if (::pipe2(ends, O_CLOEXEC) != 0) return {ProcessEnd::kNotStarted, errno};
-  Descriptor readEnd(ends[0]);
-  Descriptor writeEnd(ends[1]);
-  const pid_t child = ::fork();
-  if (child < 0) return {ProcessEnd::kNotStarted, errno};
-  if (child == 0) RunChild(work, readEnd.Get(), writeEnd.Get(), limits);
-  writeEnd.Close();
+namespace {
 
+// Hands what `child` writes into `readEnd` to `receive` until it closes it,
+// within the child's time by the clock; then reaps the child.
+ProcessOutcome Follow(pid_t child, const Descriptor& readEnd,
+                      const std::function<bool(const std::uint8_t* data, std::size_t size)>& receive,
+                      const ProcessLimits& limits) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = Clock::now() + std::chrono::seconds(limits.clockSeconds);
   std::uint8_t buffer[1 << 16];
@@ -145,6 +147,59 @@ ProcessOutcome RunLimitedProcess(const std::function<int(int fd)>& work,
     }
   }
   return Reap(child, false, ProcessEnd::kExited);
+}
+
+}  // namespace
+
+ProcessOutcome RunLimitedProcess(const std::function<int(int fd)>& work,
+                                 const std::function<bool(const std::uint8_t* data, std::size_t size)>& receive,
+                                 const ProcessLimits& limits) {
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) return {ProcessEnd::kNotStarted, errno};
+  Descriptor readEnd(ends[0]);
+  Descriptor writeEnd(ends[1]);
+  const pid_t child = ::fork();
+  if (child < 0) return {ProcessEnd::kNotStarted, errno};
+  if (child == 0) RunChild(work, readEnd.Get(), writeEnd.Get(), limits);
+  writeEnd.Close();
+  return Follow(child, readEnd, receive, limits);
+}
+
+ProcessOutcome RunLimitedProgram(const std::vector<std::string>& arguments, std::string_view input,
+                                 const std::function<bool(const std::uint8_t* data, std::size_t size)>& receive,
+                                 const ProcessLimits& limits) {
+  if (arguments.empty()) return {ProcessEnd::kNotStarted, EINVAL};
+  // Everything the child needs is made before the fork: the input in a file
+  // of its own in memory, the output pipe, the null device, the arguments.
+  Descriptor in(::memfd_create("dotsmith-input", MFD_CLOEXEC));
+  if (in.Get() < 0 || !WriteAll(in.Get(), input.data(), input.size()) || ::lseek(in.Get(), 0, SEEK_SET) != 0) {
+    return {ProcessEnd::kNotStarted, errno};
+  }
+  Descriptor null(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+  if (null.Get() < 0) return {ProcessEnd::kNotStarted, errno};
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) return {ProcessEnd::kNotStarted, errno};
+  Descriptor readEnd(ends[0]);
+  Descriptor writeEnd(ends[1]);
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments)
+    argv.push_back(const_cast<char*>(argument.c_str()));  // execv only reads them
+  argv.push_back(nullptr);
+  const pid_t child = ::fork();
+  if (child < 0) return {ProcessEnd::kNotStarted, errno};
+  if (child == 0) {
+    // The descriptors land on 0, 1 and 2 without their close-on-exec mark;
+    // all others close at the start of the program.
+    if (::dup2(in.Get(), STDIN_FILENO) < 0 || ::dup2(writeEnd.Get(), STDOUT_FILENO) < 0 ||
+        ::dup2(null.Get(), STDERR_FILENO) < 0) {
+      ::_exit(127);
+    }
+    LimitChild(limits);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  writeEnd.Close();
+  return Follow(child, readEnd, receive, limits);
 }
 
 }  // namespace dotsmith

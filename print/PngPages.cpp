@@ -4,14 +4,17 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <map>
 #include <new>
 #include <optional>
+#include <sstream>
 #include <vector>
 
 #include "platform/FileCompare.h"
 #include "platform/Paths.h"
 #include "platform/UserFolders.h"
+#include "platform/WholeFile.h"
 #include "render/PngWriter.h"
 
 namespace dotsmith {
@@ -120,10 +123,88 @@ bool WritePage(AtomicFile& file, FileMatcher& old, const PageRaster& page, std::
 // Leftover pages are looked for up to this number.
 constexpr std::int64_t kMaxLeftoverPages = 100000;
 
+void (*g_commitHook)(int step) = nullptr;
+
+void NextStep(int& step) {
+  if (g_commitHook != nullptr) g_commitHook(step);
+  ++step;
+}
+
+// A file beside the pages of `path`: its name followed by `suffix`, the name
+// shortened first where the name or the whole path would grow too long, so
+// that every sheet whose pages can be written can also be committed.
+std::string BesidePages(const std::string& path, const std::string& suffix) {
+  const std::size_t nameStart = path.rfind('/') + 1;  // 0 when there is no folder
+  const std::size_t pathRoom = PATH_MAX - 1 - std::min<std::size_t>(nameStart + suffix.size(), PATH_MAX - 1);
+  const std::size_t nameRoom = std::min<std::size_t>(NAME_MAX - suffix.size(), pathRoom);
+  return path.substr(0, nameStart + std::min(path.size() - nameStart, nameRoom)) + suffix;
+}
+
+// Page `page` of `path`, new, before the set is committed.
+std::string StagedPath(const std::string& path, std::int64_t page) {
+  return BesidePages(path, ".dotsmith-new-" + std::to_string(page));
+}
+
+// The record of a set of pages being committed for `path`.
+std::string CommitRecordPath(const std::string& path) { return BesidePages(path, ".dotsmith-commit"); }
+
+// What a commit does: pages 1 to `pages` take their names from their staged
+// files, and the leftover pages numbered in `removed` go.
+struct PageCommit {
+  std::int64_t pages = 0;
+  std::vector<std::int64_t> removed;
+};
+
+std::string RecordText(const PageCommit& commit) {
+  std::string text = "pages " + std::to_string(commit.pages) + "\n";
+  for (const std::int64_t page : commit.removed) text += "remove " + std::to_string(page) + "\n";
+  return text;
+}
+
+// The commit a record holds; nullopt for anything RecordText does not write.
+std::optional<PageCommit> ParseRecord(const std::string& text) {
+  PageCommit commit;
+  std::istringstream lines(text);
+  std::string word;
+  if (!(lines >> word >> commit.pages) || word != "pages" || commit.pages < 1 || commit.pages >= kMaxLeftoverPages) {
+    return std::nullopt;
+  }
+  std::int64_t page = 0;
+  while (lines >> word >> page) {
+    if (word != "remove" || page <= commit.pages || page >= kMaxLeftoverPages) return std::nullopt;
+    commit.removed.push_back(page);
+  }
+  if (!lines.eof()) return std::nullopt;
+  return commit;
+}
+
+// Carries out `commit` for `path`, step by step, and then removes its record.
+// A staged page that is gone has taken its name already. Returns 0, or the
+// system's error number of a page that cannot take its name (the record then
+// stays, for the next document to finish).
+int CarryOut(const std::string& path, const PageCommit& commit, int& step) {
+  for (std::int64_t page = 1; page <= commit.pages; ++page) {
+    const std::string target = PagePngPath(path, page);
+    const std::string staged = StagedPath(path, page);
+    if (!PathExists(staged)) continue;
+    NextStep(step);
+    if (!RenameFile(staged, target)) return errno != 0 ? errno : EIO;
+  }
+  for (const std::int64_t page : commit.removed) {
+    NextStep(step);
+    RemoveFile(PagePngPath(path, page));
+  }
+  NextStep(step);
+  RemoveFile(CommitRecordPath(path));
+  return 0;
+}
+
 class PngPages final : public PageDocument {
  public:
   PngPages(std::string path, std::int32_t resolution, const LabelFont* font)
-      : path_(std::move(path)), resolution_(resolution), font_(font) {}
+      : path_(std::move(path)), resolution_(resolution), font_(font) {
+    RepairPngPages(path_);
+  }
 
   void BeginPage(std::int64_t width, std::int64_t height) override {
     if (!Usable()) return;
@@ -194,9 +275,7 @@ class PngPages final : public PageDocument {
     if (Usable()) WriteCurrentPage();
     if (!Usable() || files_.empty()) return Fail(WriteOutcome::kWriteFailed);
     // A folder in a page's place would stop the pages half replaced, so it
-    // stops them before any is; and a page that replaced an old file is never
-    // removed again, so that no old page is lost.
-    std::vector<bool> replaces(files_.size());
+    // stops them before any is.
     ReplaceCheck check;
     for (std::size_t i = 0; i < files_.size(); ++i) {
       const std::string page = PagePngPath(path_, static_cast<std::int64_t>(i) + 1);
@@ -204,7 +283,6 @@ class PngPages final : public PageDocument {
         error_ = EISDIR;
         return Fail(WriteOutcome::kWriteFailed);
       }
-      replaces[i] = PathExists(page);
       if (!unchanged_[i] && IsRegularFile(page)) check.differing.push_back(page);
     }
     // Pages of an earlier run with more pages, numbered on from the new last one.
@@ -215,19 +293,40 @@ class PngPages final : public PageDocument {
     }
     const ReplaceDecision decision = Decide(check);
     if (!decision.write) return Fail(WriteOutcome::kWriteFailed);
+    int step = 0;
+    // Every new page under its staged name; a failure takes them all back.
+    std::vector<std::string> staged;
     for (std::size_t i = 0; i < files_.size(); ++i) {
+      NextStep(step);
       const WriteOutcome outcome = files_[i]->Commit();
       if (outcome != WriteOutcome::kOk) {
         NoteError(*files_[i]);
-        // The new pages already in place go again.
-        for (std::size_t k = 0; k < i; ++k) {
-          if (!replaces[k]) RemoveFile(PagePngPath(path_, static_cast<std::int64_t>(k) + 1));
-        }
+        for (const std::string& page : staged) RemoveFile(page);
         return Fail(outcome);
       }
+      staged.push_back(StagedPath(path_, static_cast<std::int64_t>(i) + 1));
+    }
+    // The record decides the set: from here on, the next document for this
+    // path completes the commit should this one not.
+    PageCommit commit{static_cast<std::int64_t>(files_.size()), {}};
+    for (std::size_t k = 0; k < check.leftover.size(); ++k) {
+      if (std::find(decision.removeLeftover.begin(), decision.removeLeftover.end(), check.leftover[k]) !=
+          decision.removeLeftover.end()) {
+        commit.removed.push_back(commit.pages + static_cast<std::int64_t>(k) + 1);
+      }
+    }
+    NextStep(step);
+    int error = 0;
+    if (WriteFileAtomically(CommitRecordPath(path_), RecordText(commit), {}, &error) != WriteOutcome::kOk) {
+      error_ = error;
+      for (const std::string& page : staged) RemoveFile(page);
+      return Fail(WriteOutcome::kWriteFailed);
     }
     files_.clear();
-    for (const std::string& leftover : decision.removeLeftover) RemoveFile(leftover);
+    if (const int failed = CarryOut(path_, commit, step); failed != 0) {
+      error_ = failed;
+      return WriteOutcome::kWriteFailed;
+    }
     return WriteOutcome::kOk;
   }
 
@@ -250,7 +349,7 @@ class PngPages final : public PageDocument {
     auto file = std::make_unique<AtomicFile>();
     const std::string target = PagePngPath(path_, static_cast<std::int64_t>(files_.size()) + 1);
     FileMatcher old(target);
-    if (!file->Open(target)) {
+    if (!file->Open(StagedPath(path_, static_cast<std::int64_t>(files_.size()) + 1))) {
       openFailed_ = true;
       NoteError(*file);
     } else if (!WritePage(*file, old, *page_, resolution_)) {
@@ -282,6 +381,26 @@ std::string PagePngPath(std::string_view path, std::int64_t page) {
       dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash) ? path.size() : dot;
   return std::string(path.substr(0, cut)) + "-" + std::to_string(page) + std::string(path.substr(cut));
 }
+
+void RepairPngPages(const std::string& path) {
+  const std::string record = CommitRecordPath(path);
+  if (const std::optional<std::string> text = ReadWholeFile(record, 1 << 20)) {
+    if (const std::optional<PageCommit> commit = ParseRecord(*text)) {
+      int step = 0;
+      CarryOut(path, *commit, step);
+      return;
+    }
+    // A record of no commit of ours: the staged pages, if any, go.
+    RemoveFile(record);
+  }
+  // Staged pages without a record: their run ended before its set was
+  // decided, so the old set stands. They were staged from page 1 on.
+  for (std::int64_t page = 1; page < kMaxLeftoverPages; ++page) {
+    if (!RemoveFile(StagedPath(path, page))) break;
+  }
+}
+
+void SetPageCommitHookForTesting(void (*hook)(int step)) { g_commitHook = hook; }
 
 std::unique_ptr<PageDocument> CreatePngPages(const std::string& path, std::int32_t resolution, const LabelFont* font) {
   return std::make_unique<PngPages>(path, resolution, font);

@@ -43,6 +43,12 @@ bool GapsAgree(const GridRegion& region, const scan::Orientation& o) {
     const int expected = along > 0 ? (phase + 3) % 4 : phase;
     return gap.after == expected;
   };
+  // A tile is as wide as it is tall: a wider step found along one axis is
+  // there along the other too, and any five points in a row span one. A
+  // region that shows it along one axis only has the other's wider cells
+  // placed as plain ones.
+  const bool wideI = region.gapI.after >= 0, wideJ = region.gapJ.after >= 0;
+  if (wideI != wideJ && (wideI ? region.maxJ - region.minJ : region.maxI - region.minI) >= 4) return false;
   return agrees(region.gapI, o.phaseI, rightI + downI) && agrees(region.gapJ, o.phaseJ, rightJ + downJ);
 }
 
@@ -83,10 +89,21 @@ bool AnyRead(const PageReading& page) {
 }
 
 PageReading ReadGrids(const GrayImage& page, const std::vector<Spot>& spots, const scan::SpotIndex& index,
-                      const scan::GridAxes& axes);
+                      const scan::GridAxes& axes, double minInk);
+
+// The least ink a look's grid dots hold where their places can be trusted.
+// A Gaussian wider than dots of less than a pixel's ink spreads them into
+// the dots beside them and places them too loosely to read: through the
+// smaller Gaussians a dot holds a pixel of ink at least.
+constexpr std::int32_t kWideGaussianOrder = 8;
+constexpr double kMinInkThroughSmallGaussian = 1.0;
+double LeastInkFor(const scan::SpotFilter& filter) {
+  return filter.order > 0 && filter.order < kWideGaussianOrder ? kMinInkThroughSmallGaussian : kMinInk;
+}
 
 PageReading ReadPageWith(const GrayImage& page, const scan::SpotFilter& filter, int share = 1) {
   PageReading out;
+  const double minInk = LeastInkFor(filter);
   const scan::SpotField field = scan::FindSpots(page, filter, share);
   if (field.tooMany) {
     out.failure = ReadFailure::kNoGrid;
@@ -106,7 +123,7 @@ PageReading ReadPageWith(const GrayImage& page, const scan::SpotFilter& filter, 
   // every printer resolution.
   const double expectedPitch = page.dpi > 0 ? page.dpi / 50 : 0;
   const scan::GridAxes axes = scan::FindAxes(field.spots, index, spacing, expectedPitch);
-  out = ReadGrids(page, field.spots, index, axes);
+  out = ReadGrids(page, field.spots, index, axes, minInk);
   if (AnyRead(out)) return out;
   // The lattice the 45-degree check did not take, when it is the one a
   // print at its true size has (or nothing says which that is).
@@ -116,7 +133,7 @@ PageReading ReadPageWith(const GrayImage& page, const scan::SpotFilter& filter, 
     other.b = axes.otherB;
     const double length = 0.5 * (scan::Length(other.a) + scan::Length(other.b));
     if (expectedPitch <= 0 || std::abs(length - expectedPitch) <= kPitchTolerance * expectedPitch) {
-      PageReading turned = ReadGrids(page, field.spots, index, other);
+      PageReading turned = ReadGrids(page, field.spots, index, other, minInk);
       if (AnyRead(turned)) return turned;
     }
   }
@@ -129,12 +146,12 @@ PageReading ReadPageWith(const GrayImage& page, const scan::SpotFilter& filter, 
       (axes.found && std::abs(scan::Length(free.a) - scan::Length(axes.a)) < 0.05 * scan::Length(axes.a))) {
     return out;
   }
-  PageReading again = ReadGrids(page, field.spots, index, free);
+  PageReading again = ReadGrids(page, field.spots, index, free, minInk);
   return AnyRead(again) ? again : out;
 }
 
 PageReading ReadGrids(const GrayImage& page, const std::vector<Spot>& spots, const scan::SpotIndex& index,
-                      const scan::GridAxes& axes) {
+                      const scan::GridAxes& axes, double minInk) {
   PageReading out;
   std::vector<GridRegion> regions;
   if (axes.found) regions = scan::FollowGrids(spots, index, axes, kMinRegionNodes);
@@ -153,7 +170,7 @@ PageReading ReadGrids(const GrayImage& page, const std::vector<Spot>& spots, con
   // a dot needs to be placed; their positions cannot be trusted.
   std::vector<Spot> gridDots;
   for (const GridNode& n : regions[0].nodes) gridDots.push_back(spots[static_cast<std::size_t>(n.spot)]);
-  if (scan::MedianInk(page, gridDots) < kMinInk) {
+  if (scan::MedianInk(page, gridDots) < minInk) {
     out.failure = ReadFailure::kTooFine;
     out.detail = "the dots are smaller than the page's pixels; scan the print at a finer resolution";
     return out;
@@ -168,14 +185,13 @@ PageReading ReadGrids(const GrayImage& page, const std::vector<Spot>& spots, con
 // How a page is looked at for its dots, in turn, until a look reads a code.
 // A clean page first as it is, then smoothed by small boxes, for blurred or
 // larger dots; then in linear light, as it is and through Gaussians of sigma
-// 0.7 and 1.4 pixels, matched to dots of about a pixel and of two to three
+// 0.7 and 1.4 pixels, matched to dots of a pixel or two and of two to three
 // after the blur: a faint dot, which gamma encoding lifts towards the white,
-// stands out of the noise the filter leaves. (A Gaussian between the two
-// adds little, and runs faint dots of a pixel into the grid dots they
-// touch.) A noisy page is smoothed first, by
-// ever larger boxes; last it is seen as it is, since small dots close
-// together (a print at a low resolution seen at its own) make a fine texture
-// that looks like noise, and any box runs them together.
+// stands out of the noise the filter leaves. (Through the smaller one, dots
+// of less than a pixel's ink are not read; see LeastInkFor.) A noisy page is
+// smoothed first, by ever larger boxes; last it is seen as it is, since small
+// dots close together (a print at a low resolution seen at its own) make a
+// fine texture that looks like noise, and any box runs them together.
 const std::vector<scan::SpotFilter>& LooksAt(bool noisy) {
   static const std::vector<scan::SpotFilter> clean = {
       {}, {.box = 3}, {.box = 5}, {.linear = true}, {.linear = true, .order = 2}, {.linear = true, .order = 8},
@@ -187,7 +203,7 @@ const std::vector<scan::SpotFilter>& LooksAt(bool noisy) {
 // A photo stores its levels gamma-encoded, which lifts the darks: a noisy
 // page on which no look found any dot is looked at in linear light too.
 const std::vector<scan::SpotFilter>& LooksInLinearLight() {
-  static const std::vector<scan::SpotFilter> looks = {{.linear = true}, {.linear = true, .order = 4}};
+  static const std::vector<scan::SpotFilter> looks = {{.linear = true}, {.linear = true, .order = 8}};
   return looks;
 }
 

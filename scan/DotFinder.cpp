@@ -66,11 +66,20 @@ class RowSource {
     // Along the row: a running sum of the column sums.
     int sum = 0;
     for (std::int32_t k = -r_; k <= r_; ++k) sum += columns_[static_cast<std::size_t>(std::clamp(k, 0, w_ - 1))];
-    for (std::int32_t x = 0; x < w_; ++x) {
+    // Only near the ends does the box reach past the row.
+    const std::int32_t inside = std::min(r_, w_), beyond = std::max(inside, w_ - r_ - 1);
+    const auto step = [&](std::int32_t x) {
       row_[static_cast<std::size_t>(x)] = mean_[static_cast<std::size_t>(sum)];
       sum += columns_[static_cast<std::size_t>(std::min(x + r_ + 1, w_ - 1))] -
              columns_[static_cast<std::size_t>(std::max(x - r_, 0))];
+    };
+    std::int32_t x = 0;
+    for (; x < inside; ++x) step(x);
+    for (; x < beyond; ++x) {
+      row_[static_cast<std::size_t>(x)] = mean_[static_cast<std::size_t>(sum)];
+      sum += columns_[static_cast<std::size_t>(x + r_ + 1)] - columns_[static_cast<std::size_t>(x - r_)];
     }
+    for (; x < w_; ++x) step(x);
     return row_.data();
   }
 

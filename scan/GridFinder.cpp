@@ -23,6 +23,14 @@ constexpr double kGapOffAxis = 0.12;
 // Wider steps at one boundary that show a wide layout (the rows of one
 // tile), and the plain steps the region needs at each other boundary.
 constexpr int kMinWideSteps = 4;
+// A wider step that plain steps crossed: its median is longer than the
+// plain steps' by this part at least (three printer pixels of a pitch of
+// thirty), where the medians at the other three boundaries lie within the
+// second of theirs.
+constexpr double kMinCrossedExtra = 0.1;
+constexpr double kMaxPlainExtra = 0.025;
+// The extra of the two axes' wider steps agree within this.
+constexpr double kMaxGapDifference = 0.06;
 // Axes: the strongest peaks of the offsets between neighbours that are
 // tried in pairs, and the least height of a peak tried, of the highest's.
 constexpr std::size_t kCandidatePeaks = 8;
@@ -462,23 +470,56 @@ void Grow(const std::vector<Spot>& spots, const SpotIndex& index, std::int64_t s
   }
 }
 
-// The boundary of a wide layout along one axis: where grid dots stood a
-// wider step away, again and again, and the region seldom crosses with a
-// plain step (a key dot, which stands off its grid point towards the point
-// before, is met once a tile). The region then stops at its tile's edges
-// on that axis.
-TileGap GapOf(const GridRegion& region, int axis, Crossings& cross) {
-  for (const GridNode& n : region.nodes)
-    if (axis == 0 ? region.Find(n.i + 1, n.j) != nullptr : region.Find(n.i, n.j + 1) != nullptr)
-      ++cross.plain[Mod4(axis == 0 ? n.i : n.j)];
+// The boundary of a wide layout along one axis. Where the wider step is
+// longer than a plain step reaches, grid dots stood a wider step away again
+// and again, and the region seldom crossed there (a key dot, which stands
+// off its grid point towards the point before, is met once a tile): the
+// region stops at its tile's edges and is grown again across. Where the
+// plain steps crossed it, the steps across that boundary are longer than
+// those across the other three, and the region is kept as it is; its
+// lattice is fitted with that extra taken out.
+struct FoundGap {
+  TileGap gap;
+  bool regrow = false;  // the region stopped at it
+};
+FoundGap GapOf(const GridRegion& region, const std::vector<Spot>& spots, int axis, Crossings& cross) {
+  const auto step = [&](const GridNode& n, std::int32_t d) -> const GridNode* {
+    return axis == 0 ? region.Find(n.i + d, n.j) : region.Find(n.i, n.j + d);
+  };
+  // Per boundary, the length of each step across it. A slant or a lens
+  // changes the lengths across the region alike for all four boundaries.
+  std::array<std::vector<double>, 4> lengths;
+  for (const GridNode& n : region.nodes) {
+    const GridNode* next = step(n, 1);
+    if (next == nullptr) continue;
+    const int m = Mod4(axis == 0 ? n.i : n.j);
+    ++cross.plain[m];
+    lengths[m].push_back(Length(At(spots, next->spot) - At(spots, n.spot)));
+  }
   int best = 0;
   for (int m = 1; m < 4; ++m)
     if (cross.wide[m] > cross.wide[best]) best = m;
-  if (cross.wide[best] < kMinWideSteps || cross.wide[best] < 2 * cross.plain[best]) return {};
-  // The region holds a whole tile across: plain steps at the other three.
+  if (cross.wide[best] >= kMinWideSteps && cross.wide[best] >= 2 * cross.plain[best]) {
+    // The region holds a whole tile across: plain steps at the other three.
+    for (int m = 0; m < 4; ++m)
+      if (m != best && (3 * cross.wide[m] > cross.wide[best] || cross.plain[m] < kMinWideSteps)) return {};
+    return {{best, MedianOf(cross.extra[best])}, true};
+  }
+  std::array<double, 4> median{};
+  for (int m = 0; m < 4; ++m) {
+    if (lengths[m].size() < static_cast<std::size_t>(kMinWideSteps)) return {};
+    median[m] = MedianOf(lengths[m]);
+  }
+  best = 0;
+  for (int m = 1; m < 4; ++m)
+    if (median[m] > median[best]) best = m;
+  double plain = 0;
   for (int m = 0; m < 4; ++m)
-    if (m != best && (3 * cross.wide[m] > cross.wide[best] || cross.plain[m] < kMinWideSteps)) return {};
-  return {best, MedianOf(cross.extra[best])};
+    if (m != best) plain += median[m] / 3;
+  if (median[best] < (1 + kMinCrossedExtra) * plain) return {};
+  for (int m = 0; m < 4; ++m)
+    if (m != best && std::abs(median[m] - plain) > kMaxPlainExtra * plain) return {};
+  return {{best, median[best] / plain - 1}, false};
 }
 
 }  // namespace
@@ -513,15 +554,26 @@ std::vector<GridRegion> FollowGrids(const std::vector<Spot>& spots, const SpotIn
     const auto id = static_cast<std::int32_t>(regions.size());
     std::array<Crossings, 2> crossings;
     Grow(spots, index, static_cast<std::int64_t>(seed), id, regionOf, region, crossings);
-    // A wide layout: grown again from the same seed, across the wider steps.
-    const TileGap gapI = GapOf(region, 0, crossings[0]), gapJ = GapOf(region, 1, crossings[1]);
-    if (gapI.after >= 0 || gapJ.after >= 0) {
+    FoundGap gapI = GapOf(region, spots, 0, crossings[0]), gapJ = GapOf(region, spots, 1, crossings[1]);
+    // A tile is as much wider one way as the other. A longer step that the
+    // plain ones crossed on one axis alone is the code's own: information
+    // dots run together with the grid dots beside them at the same places
+    // of every tile, and pull their centres apart.
+    const bool alike =
+        gapI.gap.after >= 0 && gapJ.gap.after >= 0 && std::abs(gapI.gap.extra - gapJ.gap.extra) <= kMaxGapDifference;
+    if (!alike) {
+      if (!gapI.regrow) gapI = {};
+      if (!gapJ.regrow) gapJ = {};
+    }
+    // A wide layout whose region stopped at its wider steps: grown again
+    // from the same seed, across them.
+    if (gapI.regrow || gapJ.regrow) {
       for (const GridNode& n : region.nodes) regionOf[static_cast<std::size_t>(n.spot)] = -1;
       GridRegion wide;
       wide.a = axes.a;
       wide.b = axes.b;
-      wide.gapI = gapI;
-      wide.gapJ = gapJ;
+      wide.gapI = gapI.gap;
+      wide.gapJ = gapJ.gap;
       std::array<Crossings, 2> again;
       Grow(spots, index, static_cast<std::int64_t>(seed), id, regionOf, wide, again);
       // Kept when it grew well past the tile it was; else the first.
@@ -532,6 +584,8 @@ std::vector<GridRegion> FollowGrids(const std::vector<Spot>& spots, const SpotIn
         for (const GridNode& n : region.nodes) regionOf[static_cast<std::size_t>(n.spot)] = id;
       }
     }
+    region.gapI = gapI.gap;
+    region.gapJ = gapJ.gap;
     if (region.nodes.size() < minNodes) {
       for (const GridNode& n : region.nodes) {
         regionOf[static_cast<std::size_t>(n.spot)] = -1;

@@ -2,13 +2,19 @@
 // unbounded time or memory (forms drawn within forms, huge images). Each page
 // is therefore rendered by the PDF module in a child process with limits on
 // its CPU time and address space, and handed back through a pipe: a page over
-// a limit ends its child, not the program, and is reported as such.
+// a limit ends its child, not the program, and is reported as such. The child
+// is the worker program beside the module, started afresh: a mere copy of a
+// program with other threads could find the renderer's toolkit locked by one
+// of them for ever.
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 #include "platform/LimitedProcess.h"
 #include "platform/LoadableModule.h"
 #include "scan/ImageDecoders.h"
 #include "scan/PdfReadModule.h"
+#include "scan/PdfWorker.h"
 
 namespace dotsmith::decode {
 namespace {
@@ -19,37 +25,9 @@ namespace {
 constexpr ProcessLimits kPageLimits{8, std::int64_t{3} << 29, 20};
 constexpr std::string_view kTooSlow = "this PDF takes too long to render";
 
-// The child's answer: a head of fixed fields and texts, then the samples of
-// the page, each part after its length in bytes (8 bytes, native order).
-void PutNumber(std::string& out, std::uint64_t value) { out.append(reinterpret_cast<const char*>(&value), 8); }
-void PutText(std::string& out, const std::string& text) {
-  PutNumber(out, text.size());
-  out += text;
-}
-
-std::string HeadOf(const Result& result) {
-  std::string head;
-  PutNumber(head, static_cast<std::uint64_t>(result.error));
-  PutNumber(head, static_cast<std::uint64_t>(result.pageCount));
-  PutNumber(head, static_cast<std::uint64_t>(result.bandTop));
-  PutNumber(head, static_cast<std::uint64_t>(result.pageRows));
-  PutText(head, result.detail);
-  PutText(head, result.codeList);
-  PutNumber(head, result.resolutionNotes.size());
-  for (const std::string& note : result.resolutionNotes) PutText(head, note);
-  PutNumber(head, result.pages.size());
-  for (const Page& page : result.pages) {
-    PutNumber(head, static_cast<std::uint64_t>(page.width));
-    PutNumber(head, static_cast<std::uint64_t>(page.height));
-    std::uint64_t dpi = 0;
-    std::memcpy(&dpi, &page.dpi, sizeof dpi);
-    PutNumber(head, dpi);
-  }
-  return head;
-}
-
-// Reads the child's answer as it comes, keeping the samples in their page as
-// they arrive; refuses anything that does not fit the request.
+// Reads the worker's answer (PdfWorker.cpp: a head of fixed fields and texts,
+// then the samples of the pages) as it comes, keeping the samples in their
+// page as they arrive; refuses anything that does not fit the request.
 class AnswerReader {
  public:
   explicit AnswerReader(const Request& request) : request_(request) {}
@@ -175,33 +153,31 @@ class AnswerReader {
   bool done_ = false;
 };
 
-DecodePdfFunction LoadDecoder(std::string& failure) {
-  static std::string loadFailure;
-  static const DecodePdfFunction decode = [] {
-    return reinterpret_cast<DecodePdfFunction>(
-        LoadProgramModuleSymbol("dotsmith-pdf-read.so", kDecodePdfSymbol, loadFailure));
-  }();
-  failure = loadFailure;
-  return decode;
+// The module's symbol `name`, loaded once; nullptr with the reason in `failure`.
+void* ModuleSymbol(const char* name, std::string& failure) {
+  static std::string decodeFailure, describeFailure;
+  static void* const decode = LoadProgramModuleSymbol("dotsmith-pdf-read.so", kDecodePdfSymbol, decodeFailure);
+  static void* const describe = LoadProgramModuleSymbol("dotsmith-pdf-read.so", kDescribePdfSymbol, describeFailure);
+  const bool decoding = std::string_view(name) == kDecodePdfSymbol;
+  failure = decoding ? decodeFailure : describeFailure;
+  return decoding ? decode : describe;
+}
+
+// The worker's command line for the module that holds `symbol`: the worker
+// program beside the module, and the module's file.
+std::vector<std::string> WorkerCommand(const void* symbol) {
+  const std::string module = LibraryFileOf(symbol);
+  const std::size_t slash = module.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string(".") : module.substr(0, slash);
+  return {folder + "/" + std::string(kPdfWorkerFile), module};
 }
 
 // One page (or, for request.onlyPage < 0, what the request asks) decoded by
 // the module in a limited child.
-Result DecodeInChild(DecodePdfFunction decode, Bytes bytes, const Request& request) {
+Result DecodeInChild(const void* decode, Bytes bytes, const Request& request) {
   AnswerReader reader(request);
-  const ProcessOutcome outcome = RunLimitedProcess(
-      [&](int fd) {
-        Result result;
-        decode(bytes.data(), bytes.size(), &request, &result);
-        const std::string head = HeadOf(result);
-        std::string length;
-        PutNumber(length, head.size());
-        if (!WriteAll(fd, length.data(), length.size()) || !WriteAll(fd, head.data(), head.size())) return 1;
-        for (const Page& page : result.pages) {
-          if (!WriteAll(fd, page.samples.data(), page.samples.size())) return 1;
-        }
-        return 0;
-      },
+  const ProcessOutcome outcome = RunLimitedProgram(
+      WorkerCommand(decode), WorkInput(WorkKind::kPage, request, bytes),
       [&](const std::uint8_t* data, std::size_t size) { return reader.Take(data, size); }, kPageLimits);
   switch (outcome.end) {
     case ProcessEnd::kOverTime: return Failure(LoadError::kTooSlow, std::string(kTooSlow));
@@ -219,44 +195,6 @@ Result DecodeInChild(DecodePdfFunction decode, Bytes bytes, const Request& reque
     return Failure(LoadError::kNoMemory, "the PDF file cannot be rendered: the renderer gave no answer");
   }
   return std::move(reader.Answer());
-}
-
-DescribePdfFunction LoadDescriber(std::string& failure) {
-  static std::string loadFailure;
-  static const DescribePdfFunction describe = [] {
-    return reinterpret_cast<DescribePdfFunction>(
-        LoadProgramModuleSymbol("dotsmith-pdf-read.so", kDescribePdfSymbol, loadFailure));
-  }();
-  failure = loadFailure;
-  return describe;
-}
-
-void PutReal(std::string& out, double value) {
-  std::uint64_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  PutNumber(out, bits);
-}
-
-std::string LayoutAnswer(const PdfLayout& layout) {
-  std::string out;
-  PutNumber(out, static_cast<std::uint64_t>(layout.error));
-  PutText(out, layout.detail);
-  PutNumber(out, static_cast<std::uint64_t>(layout.recordedResolution));
-  PutText(out, layout.codeList);
-  PutNumber(out, layout.pages.size());
-  for (const PdfPageLayout& page : layout.pages) {
-    PutReal(out, page.width);
-    PutReal(out, page.height);
-    PutReal(out, page.resolution);
-    PutNumber(out, page.pictures.size());
-    for (const PdfPicture& picture : page.pictures) {
-      for (const double edge : {picture.left, picture.top, picture.right, picture.bottom}) PutReal(out, edge);
-      PutNumber(out, static_cast<std::uint64_t>(picture.width));
-      PutNumber(out, static_cast<std::uint64_t>(picture.height));
-      PutNumber(out, picture.bilevel ? 1 : 0);
-    }
-  }
-  return out;
 }
 
 // Reads back what LayoutAnswer wrote; false for anything else.
@@ -327,7 +265,7 @@ constexpr std::size_t kMaxLayoutAnswer = std::size_t{1} << 26;
 
 Result DecodePdfHere(Bytes bytes, const Request& request) {
   std::string failure;
-  const DecodePdfFunction decode = LoadDecoder(failure);
+  const auto decode = reinterpret_cast<DecodePdfFunction>(ModuleSymbol(kDecodePdfSymbol, failure));
   if (decode == nullptr) return Failure(LoadError::kUnsupported, "PDF files cannot be read here: " + failure);
   Result result;
   decode(bytes.data(), bytes.size(), &request, &result);
@@ -336,7 +274,7 @@ Result DecodePdfHere(Bytes bytes, const Request& request) {
 
 Result DecodePdf(Bytes bytes, const Request& request) {
   std::string failure;
-  const DecodePdfFunction decode = LoadDecoder(failure);
+  const void* decode = ModuleSymbol(kDecodePdfSymbol, failure);
   if (decode == nullptr) return Failure(LoadError::kUnsupported, "PDF files cannot be read here: " + failure);
   if (request.onlyPage >= 0) return DecodeInChild(decode, bytes, request);
   // Page by page, each in a child of its own, within what the request leaves.
@@ -365,18 +303,13 @@ PdfLayout DescribePdf(Bytes bytes) {
     return layout;
   };
   std::string failure;
-  const DescribePdfFunction describe = LoadDescriber(failure);
+  const void* describe = ModuleSymbol(kDescribePdfSymbol, failure);
   if (describe == nullptr) return fail(LoadError::kUnsupported, "PDF files cannot be read here: " + failure);
   // The pages' pictures are decoded to be told apart, so a hostile file gets
   // the limits of a page's rendering.
   std::string answer;
-  const ProcessOutcome outcome = RunLimitedProcess(
-      [&](int fd) {
-        PdfLayout described;
-        describe(bytes.data(), bytes.size(), &described);
-        const std::string out = LayoutAnswer(described);
-        return WriteAll(fd, out.data(), out.size()) ? 0 : 1;
-      },
+  const ProcessOutcome outcome = RunLimitedProgram(
+      WorkerCommand(describe), WorkInput(WorkKind::kLayout, Request{}, bytes),
       [&](const std::uint8_t* data, std::size_t size) {
         if (size > kMaxLayoutAnswer - answer.size()) return false;
         answer.append(reinterpret_cast<const char*>(data), size);

@@ -15,10 +15,12 @@ inline constexpr std::size_t kMinSmallRegionNodes = 6;  // grid points of a regi
 inline constexpr double kMinInk = 0.45;  // pixels of full black a dot holds at least where its place can be trusted
 inline constexpr int kBlockSide = 8;     // grid points per side of one piece of the fitted lattice: two tiles
 // A grid this far off pieces of two tiles (a view through a lens, a slant)
-// is fitted again in pieces of half a tile, each with the margin of two
-// grid points around it, and those are kept when they lie this much closer.
+// is fitted again in pieces of one tile, each with the margin of two grid
+// points around it, and those are kept when they lie this much closer.
+// Pieces of half a tile followed a region along information dots closely
+// enough to read a wrong code from it.
 inline constexpr double kBentResidual = 0.05;
-inline constexpr int kSmallBlockSide = 2;
+inline constexpr int kSmallBlockSide = 4;
 inline constexpr double kBetterFit = 0.8;
 inline constexpr int kMinBlockDots = 12;  // grid dots a piece needs for its own fit, else the whole region's is used
 // A grid dot this far off the fitted lattice, or three times the typical

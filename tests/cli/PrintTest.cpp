@@ -302,7 +302,9 @@ TEST_F(PrintTest, PrintersListsWhatEachDriverReallyOffers) {
 // Without a print server both commands say so and fail.
 TEST(PrintWithoutServer, PrintAndPrintersSaySo) {
   testing::TempDir dir;
-  ::setenv("CUPS_SERVER", ("127.0.0.1:" + std::to_string(testing::FreeLoopbackPort())).c_str(), 1);
+  const testing::RefusingLoopbackPort port;
+  ASSERT_NE(port.Port(), 0);
+  ::setenv("CUPS_SERVER", ("127.0.0.1:" + std::to_string(port.Port())).c_str(), 1);
   ASSERT_EQ(Cli({"create", "--format", "pdf", "--output-folder", dir.Path().string(), "--resolution", "600"}).status,
             0);
   for (const std::vector<std::string>& args :

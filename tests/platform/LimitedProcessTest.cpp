@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dotsmith {
@@ -69,6 +70,36 @@ TEST(LimitedProcessTest, EndsAChildThatBreaksALimitAndSaysWhich) {
     return 0;
   });
   EXPECT_EQ(flood.outcome.end, ProcessEnd::kStopped);
+}
+
+ChildRun RunProgram(const std::string& script, std::string_view input = {}, const ProcessLimits& limits = {}) {
+  ChildRun run;
+  run.outcome = RunLimitedProgram(
+      {"/bin/sh", "-c", script}, input,
+      [&](const std::uint8_t* data, std::size_t size) {
+        run.received.append(reinterpret_cast<const char*>(data), size);
+        return true;
+      },
+      limits);
+  return run;
+}
+
+TEST(LimitedProcessTest, AProgramReadsItsInputAndIsHeldToTheSameLimits) {
+  // Input and answer larger than a pipe holds; the standard error goes nowhere.
+  const std::string input(std::size_t{3} << 20, 'z');
+  const ChildRun echo = RunProgram("echo unseen >&2; cat; exit 7", input);
+  EXPECT_EQ(echo.outcome.end, ProcessEnd::kExited);
+  EXPECT_EQ(echo.outcome.status, 7);
+  EXPECT_EQ(echo.received, input);
+  EXPECT_EQ(RunProgram("while :; do :; done", {}, {1, 0, 30}).outcome.end, ProcessEnd::kOverTime);
+  const ChildRun wait = RunProgram("exec sleep 30", {}, {10, 0, 1});
+  EXPECT_EQ(wait.outcome.end, ProcessEnd::kOverTime);
+  EXPECT_EQ(wait.outcome.status, SIGKILL);
+  // A program that is not there ends as one that cannot be run.
+  const ProcessOutcome missing =
+      RunLimitedProgram({"/nonexistent/program"}, "", [](const std::uint8_t*, std::size_t) { return true; }, {});
+  EXPECT_EQ(missing.end, ProcessEnd::kExited);
+  EXPECT_EQ(missing.status, 127);
 }
 
 TEST(LimitedProcessTest, AChildCannotTakeMoreAddressSpaceThanItIsGiven) {

@@ -1,9 +1,13 @@
 #include "print/PngPages.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "print/LabelFont.h"
 #include "render/PngWriter.h"
@@ -88,6 +92,14 @@ TEST(PngPages, PageFilesAreNamedAfterTheTarget) {
   EXPECT_EQ(PagePngPath("out/sheet.png", 1), "out/sheet-1.png");
   EXPECT_EQ(PagePngPath("out/sheet.PNG", 12), "out/sheet-12.PNG");
   EXPECT_EQ(PagePngPath("a.b/sheet", 2), "a.b/sheet-2");
+
+  // Pages whose names are as long as a name may be are written and committed.
+  TempDir dir;
+  const std::string name(249, 'n');
+  auto document = CreatePngPages(dir / (name + ".png"), 600, nullptr);
+  for (int page = 0; page < 2; ++page) document->BeginPage(10, 10);
+  ASSERT_EQ(document->Finish(), WriteOutcome::kOk);
+  EXPECT_EQ(dir.Entries(), (std::vector<std::string>{name + "-1.png", name + "-2.png"}));
 }
 
 // A label is set character by character; each byte that starts no
@@ -162,6 +174,61 @@ TEST(PngPages, LabelsAreSetInTheLabelFontJapaneseIncluded) {
   }
   EXPECT_GT(black, 100);
   EXPECT_EQ(wrong, 0);
+}
+
+// Which step of a commit of pages ends its process, as a kill would: at
+// once, with no clean-up.
+int g_endAtStep = -1;
+constexpr int kEnded = 3;
+
+TEST(PngPages, AProcessEndedAtAnyStepOfTheCommitLeavesTheOldSetOrTheNew) {
+  TempDir dir;
+  const std::string sheet = dir / "sheet.png";
+  // Blank pages told apart by their width; the leftover third page goes.
+  const auto write = [&](int pages, std::int64_t width) {
+    auto document = CreatePngPages(sheet, 600, nullptr);
+    document->SetReplaceGuard([](const ReplaceCheck& check) { return ReplaceDecision{true, check.leftover}; });
+    for (int page = 0; page < pages; ++page) document->BeginPage(width, 10);
+    return document->Finish();
+  };
+  // Every entry of the folder with the width of its page, 0 for what is none.
+  const auto state = [&] {
+    std::vector<std::pair<std::string, std::int32_t>> entries;
+    for (const std::string& name : dir.Entries()) entries.emplace_back(name, ReadPng(dir / name).pixels.width);
+    return entries;
+  };
+  const std::vector<std::pair<std::string, std::int32_t>> oldSet = {
+      {"sheet-1.png", 30}, {"sheet-2.png", 30}, {"sheet-3.png", 30}};
+  const std::vector<std::pair<std::string, std::int32_t>> newSet = {{"sheet-1.png", 20}, {"sheet-2.png", 20}};
+  // Two pages staged (steps 0 and 1), then the record (2) decides the set.
+  constexpr int kRecordStep = 2;
+  int step = 0;
+  for (;; ++step) {
+    ASSERT_EQ(write(3, 30), WriteOutcome::kOk);
+    ASSERT_EQ(state(), oldSet);
+    g_endAtStep = step;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      SetPageCommitHookForTesting([](int at) {
+        if (at == g_endAtStep) ::_exit(kEnded);
+      });
+      ::_exit(write(2, 20) == WriteOutcome::kOk ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) != kEnded) {
+      // Past the last step: the commit ran whole.
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+      EXPECT_EQ(state(), newSet);
+      break;
+    }
+    RepairPngPages(sheet);
+    EXPECT_EQ(state(), step <= kRecordStep ? oldSet : newSet) << "ended before step " << step;
+  }
+  // Both pages' names, the leftover page and the record's removal came after.
+  EXPECT_EQ(step, kRecordStep + 5);
 }
 
 TEST(PngPages, FailureLeavesNoPageAndOldPagesKeepTheirBytes) {

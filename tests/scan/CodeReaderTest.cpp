@@ -431,6 +431,17 @@ ReadOutcome ReadDrawn(const DrawnCapture& c) {
   return ReadCode(testing::ScanOf(Draw(c.layout, ParseCodeString(c.code).values), c.layout.resolution, s));
 }
 
+// A capture kept in tests/fixtures/reader/ that read as another code: it
+// must read as `code`, or be refused.
+void ExpectReadRightOrRefused(const char* file, const char* code) {
+  const LoadedPages pages = LoadGrayPages(std::string(DOTSMITH_FIXTURES) + "/reader/" + file);
+  ASSERT_EQ(pages.pages.size(), 1u) << file << ": " << pages.detail;
+  const ReadOutcome o = ReadCode(pages.pages[0]);
+  if (!o.codes.empty()) {
+    EXPECT_EQ(FormatCodeString(o.codes[0].cells), code) << file;
+  }
+}
+
 template <std::size_t N>
 void ExpectEachReadsRight(const DrawnCapture (&captures)[N]) {
   for (const DrawnCapture& c : captures) {
@@ -592,27 +603,41 @@ TEST(CodeReader, ReadsKeyDotsOfSmallViewsAndKeyDotsCloseToTheirPoints) {
   ExpectEachReadsRight(captures);
 }
 
-// Small views where the key dots' phase could only be guessed: a phone
-// photo (written as 2501-1456-6707-7432) whose phase of two empty points
-// was taken although other phases had half their points empty, which
-// placed the tiles one grid point off diagonally; and a small scan on one
-// of whose lattices several phases looked empty, where one point's shift
-// was taken for the key dot's. Both read another code whose checksum held
-// once the grid's axes were found more often. Each must read right or be
-// refused.
+// Small views where the key dots' phase could only be guessed: phone
+// photos whose phase of a few empty points was taken although other phases
+// had half their points empty, which placed the tiles one grid point off
+// diagonally; and a small scan on whose lattice several phases looked
+// empty, where a point's shift was taken for the key dot's. Each read
+// another code whose checksum held once the grid's axes were found more
+// often, and each must read right or be refused.
 TEST(CodeReader, TakesNoPhaseOfAFewPointsWhereOtherPhasesLookEmpty) {
-  const LoadedPages photo = LoadGrayPages(std::string(DOTSMITH_FIXTURES) + "/reader/phone-R1200-K3-D5-S2-diagonal.png");
-  ASSERT_EQ(photo.pages.size(), 1u) << photo.detail;
-  const ReadOutcome o = ReadCode(photo.pages[0]);
-  if (!o.codes.empty()) {
-    EXPECT_EQ(FormatCodeString(o.codes[0].cells), "2501-1456-6707-7432");
-  }
-  const DrawnCapture scan = {
-      "0763-5612-6763-3472", {478, 1, 2, 1, 5}, 1200,         347.974595,   0.024815757, 7.63823476, 14.0924423,
-      0.00406420656,         0.64115333,        0.0192837582, 0.0686156178, 82,          1128879124, 0.3956086};
-  const ReadOutcome small = ReadDrawn(scan);
-  if (!small.codes.empty()) {
-    EXPECT_EQ(FormatCodeString(small.codes[0].cells), scan.code);
+  const struct {
+    const char* file;
+    const char* code;
+  } photos[] = {{"phone-R1200-K3-D5-S2-diagonal.png", "2501-1456-6707-7432"},
+                {"phone-R720-K3-D2-S1-misread.png", "0563-5476-2741-5252"}};
+  for (const auto& p : photos) ExpectReadRightOrRefused(p.file, p.code);
+  const DrawnCapture scans[] = {
+      {"0763-5612-6763-3472",
+       {478, 1, 2, 1, 5},
+       1200,
+       347.974595,
+       0.024815757,
+       7.63823476,
+       14.0924423,
+       0.00406420656,
+       0.64115333,
+       0.0192837582,
+       0.0686156178,
+       82,
+       1128879124,
+       0.3956086},
+  };
+  for (const DrawnCapture& c : scans) {
+    const ReadOutcome o = ReadDrawn(c);
+    if (!o.codes.empty()) {
+      EXPECT_EQ(FormatCodeString(o.codes[0].cells), c.code);
+    }
   }
 }
 
@@ -652,15 +677,52 @@ TEST(CodeReader, FollowsTheWiderStepBetweenTheTilesOfAWideLayout) {
        0.257195342,
        79,
        1124632642u},
+      // T = 67 and G = 16 at 843 dpi: a wider step of 0.19 pitch, which
+      // plain steps cross; fitted as an even lattice, the tiles' last grid
+      // points lay off it alike in every tile, and the key dots were placed
+      // one grid point off diagonally: another code whose checksum held.
+      {"4741-3270-0505-7236",
+       {843, 2, 2, 4, 8},
+       600,
+       192.751298,
+       0.0139921535,
+       0.601979683,
+       0.328184882,
+       0.133699543,
+       0.391706382,
+       0.0468326141,
+       0.198732902,
+       82,
+       2447224035u},
   };
   for (const DrawnCapture& c : captures) {
     const ReadOutcome o = ReadDrawn(c);
     ASSERT_EQ(o.codes.size(), 1u) << c.code << ": " << Describe(o);
     EXPECT_EQ(FormatCodeString(o.codes[0].cells), c.code);
     EXPECT_TRUE(o.codes[0].checksumOk);
-    // Across the wider steps the region holds most of the 64 tiles.
-    EXPECT_GE(o.codes[0].tiles, 40) << c.code;
+    // Across the wider steps the regions hold most of the 64 tiles (a
+    // piece that shows the wider step along one axis only is left out).
+    EXPECT_GE(o.codes[0].tiles, 36) << c.code;
   }
+}
+
+// A tile three printer pixels wider than four pitches at a pitch of eight
+// (R446): a region followed across the wider step along one axis but not
+// the other placed the other axis's wider cells as plain ones, and read
+// their dots, one printer pixel off their centres, the opposite way: another
+// code whose checksum held. The scan, at 1200 dpi, must read right or be
+// refused.
+TEST(CodeReader, TakesNoRegionThatShowsTheWiderStepAlongOneAxisOnly) {
+  ExpectReadRightOrRefused("scan-R446-K4-D1-S2-wide.png", "4707-7030-4541-7232");
+}
+
+// A bowed view (barrel 0.2, tilt, no stated resolution) of R1000 S1 K6 D2,
+// written as 0101-3430-4761-3272. With its grid fitted in pieces of half a
+// tile, it read 4345-5254-4543-5452 from 16 tiles, a holding checksum and
+// the even cells alike: pieces that small follow what is no grid closely
+// enough to be read. It must read right or be refused.
+TEST(CodeReader, FitsNoPieceOfABowedGridSoSmallThatEveryCellReadsAlike) {
+  ExpectReadRightOrRefused("barrel-R1000-K6-D2-S1-shifted.png", "0101-3430-4761-3272");
 }
 
 // A patch of 4 x 4 tiles at 600 dpi, each tile drawn with its own code;
@@ -866,12 +928,7 @@ TEST(CodeReader, NeverReadsAOneSidedShiftAsAnotherCode) {
       EXPECT_GE(read, 7) << p.code << ", gamma " << gamma;
     }
   // A phone photo of such a print, written as 4163-1274-6341-7676.
-  const LoadedPages photo = LoadGrayPages(std::string(DOTSMITH_FIXTURES) + "/reader/phone-R1200-K8-D1-S2-misread.jpg");
-  ASSERT_EQ(photo.pages.size(), 1u) << photo.detail;
-  const ReadOutcome o = ReadCode(photo.pages[0]);
-  if (!o.codes.empty()) {
-    EXPECT_EQ(FormatCodeString(o.codes[0].cells), "4163-1274-6341-7676");
-  }
+  ExpectReadRightOrRefused("phone-R1200-K8-D1-S2-misread.jpg", "4163-1274-6341-7676");
 }
 
 // The rules that make a reading certain, each just met and just missed: a

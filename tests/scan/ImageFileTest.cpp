@@ -1,17 +1,22 @@
 #include "scan/ImageFile.h"
 
+#include <glib-object.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <array>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "render/BitmapWriter.h"
 #include "render/PatternImage.h"
+#include "scan/ImageDecoders.h"
 #include "tests/support/GrayPdf.h"
 #include "tests/support/PngSize.h"
 #include "tests/support/TempDir.h"
@@ -386,6 +391,55 @@ TEST(ImageFileTest, RendersAPageWiderThanTheRendererDrawsInTilesBothWays) {
       wrong += page.At(x, y) != (bit ? 255 : 0);
     }
   EXPECT_EQ(wrong, 0);
+}
+
+// A GObject class whose initialisation waits until it is let go: while it
+// waits, its thread holds GLib's lock of class initialisation, which the PDF
+// renderer's toolkit takes when it makes its first document.
+struct ClassGate {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool entered = false;
+  bool released = false;
+};
+ClassGate& Gate() {
+  static ClassGate gate;
+  return gate;
+}
+void WaitingClassInit(gpointer, gpointer) {
+  ClassGate& gate = Gate();
+  std::unique_lock lock(gate.mutex);
+  gate.entered = true;
+  gate.changed.notify_all();
+  gate.changed.wait(lock, [&] { return gate.released; });
+}
+
+TEST(ImageFileTest, ReadsAPdfWhileAnotherThreadHoldsAToolkitLock) {
+  // A process with other threads is never copied to render: a lock held by
+  // one of them at the copy would stay held in the copy for ever.
+  GTypeInfo info{};
+  info.class_size = sizeof(GObjectClass);
+  info.class_init = WaitingClassInit;
+  info.instance_size = sizeof(GObject);
+  const GType waiting = g_type_register_static(G_TYPE_OBJECT, "DotsmithWaitingClass", &info, GTypeFlags{});
+  std::thread holder([waiting] { g_type_class_unref(g_type_class_ref(waiting)); });
+  {
+    std::unique_lock lock(Gate().mutex);
+    Gate().changed.wait(lock, [] { return Gate().entered; });
+  }
+  const std::string pdf = PdfOfPicture(1, 600);
+  const LoadedPages loaded = LoadGrayPages(AsBytes(pdf));
+  const PdfLayout layout = decode::DescribePdf(AsBytes(pdf));
+  {
+    const std::lock_guard lock(Gate().mutex);
+    Gate().released = true;
+  }
+  Gate().changed.notify_all();
+  holder.join();
+  ASSERT_EQ(loaded.error, LoadError::kNone) << loaded.detail;
+  EXPECT_EQ(loaded.pages.size(), 1u);
+  ASSERT_EQ(layout.error, LoadError::kNone) << layout.detail;
+  EXPECT_EQ(layout.pages.size(), 1u);
 }
 
 TEST(ImageFileTest, RefusesHostilePdfsBeforeRenderingThem) {

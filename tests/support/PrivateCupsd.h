@@ -8,10 +8,12 @@
 #include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -20,34 +22,49 @@
 #include "tests/support/PrintTools.h"
 #include "tests/support/TempDir.h"
 
-// A print server of the test's own: cupsd on a loopback port, with its
-// configuration, spool, logs and queues in a temporary folder, started by the
-// test and stopped by its process number. The library is pointed at it
-// through CUPS_SERVER while it runs. Queues print into files.
+// A print server of the test's own: cupsd on a local socket in a temporary
+// folder, with its configuration, spool, logs and queues there too, started
+// by the test and stopped by its process number. The library is pointed at it
+// through CUPS_SERVER while it runs. Queues print into files. A socket file of
+// its own, unlike a network port, cannot be taken or answered by another
+// test's server running at the same time.
 namespace dotsmith::testing {
 
-// A loopback port that nothing listens on now.
-inline int FreeLoopbackPort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  int port = 0;
-  if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
-    port = ntohs(address.sin_port);
+// A loopback port held by the test, bound but not listening: a connection to
+// it is refused, and no other process can take it while it is held.
+class RefusingLoopbackPort {
+ public:
+  RefusingLoopbackPort() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
+      port_ = ntohs(address.sin_port);
+    }
   }
-  if (fd >= 0) ::close(fd);
-  return port;
-}
+  ~RefusingLoopbackPort() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  RefusingLoopbackPort(const RefusingLoopbackPort&) = delete;
+  RefusingLoopbackPort& operator=(const RefusingLoopbackPort&) = delete;
 
-inline bool Answers(int port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  // The port; 0 when none could be bound.
+  int Port() const { return port_; }
+
+ private:
+  int fd_;
+  int port_ = 0;
+};
+
+// Whether a server listens on the local socket `path`.
+inline bool Answers(const std::string& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
   const bool connected = fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
   if (fd >= 0) ::close(fd);
   return connected;
@@ -71,9 +88,7 @@ class PrivateCupsd {
       failure_ = "no cupsd at /usr/sbin/cupsd (install cups-daemon)";
       return;
     }
-    // A port found free may be taken by another process before cupsd binds
-    // it; cupsd then ends at once, and another port is tried.
-    for (int attempt = 0; attempt < 3 && !Running(); ++attempt) Start();
+    Start();
   }
 
   ~PrivateCupsd() {
@@ -114,14 +129,10 @@ class PrivateCupsd {
   // Runs a CUPS tool (lpadmin, cupsdisable, ...) against this server.
   ToolRun Tool(const std::string& command) const { return RunTool("CUPS_SERVER=" + server_ + " " + command); }
 
-  // Starts cupsd on a free port; it runs once Running() says so.
+  // Starts cupsd on its socket; it runs once Running() says so.
   void Start() {
-    port_ = FreeLoopbackPort();
-    if (port_ == 0) {
-      failure_ = "no free loopback port";
-      return;
-    }
-    WriteFileBytes(dir_ / "etc/cupsd.conf", "Listen 127.0.0.1:" + std::to_string(port_) +
+    const std::string socket = dir_ / "cups.sock";
+    WriteFileBytes(dir_ / "etc/cupsd.conf", "Listen " + socket +
                                                 "\nLogLevel warn\nBrowsing No\nDefaultAuthType None\n"
                                                 "<Location />\nOrder allow,deny\nAllow all\n</Location>\n"
                                                 "<Location /admin>\nOrder allow,deny\nAllow all\n</Location>\n"
@@ -147,8 +158,8 @@ class PrivateCupsd {
     // cupsd listens within a fraction of a second; one that has not in ten
     // seconds, or has ended, cannot start here.
     for (int i = 0; i < 400 && pid_ > 0; ++i) {
-      if (Answers(port_)) {
-        server_ = "127.0.0.1:" + std::to_string(port_);
+      if (Answers(socket)) {
+        server_ = socket;
         if (const char* previous = std::getenv("CUPS_SERVER")) previousServer_ = previous;
         ::setenv("CUPS_SERVER", server_.c_str(), 1);
         // The library keeps the server it first found: it looks again.
@@ -173,7 +184,6 @@ class PrivateCupsd {
 
  private:
   TempDir dir_;
-  int port_ = 0;
   pid_t pid_ = -1;
   std::string server_;
   std::optional<std::string> previousServer_;
