@@ -66,7 +66,7 @@ int Mod4(std::int32_t i) { return ((i % 4) + 4) % 4; }
 
 double Length(Vec a) { return std::sqrt(a.x * a.x + a.y * a.y); }
 
-SpotIndex::SpotIndex(const std::vector<Spot>& spots, double cellSize) : spots_(spots) {
+SpotIndex::SpotIndex(const std::vector<Spot>& spots, double cellSize) {
   if (spots.empty()) {
     start_.assign(2, 0);
     return;
@@ -100,6 +100,8 @@ SpotIndex::SpotIndex(const std::vector<Spot>& spots, double cellSize) : spots_(s
   order_.resize(spots.size());
   std::vector<std::uint32_t> fill(start_.begin(), start_.end() - 1);
   for (std::size_t i = 0; i < spots.size(); ++i) order_[fill[cellOf[i]]++] = static_cast<std::uint32_t>(i);
+  centres_.resize(spots.size());
+  for (std::size_t k = 0; k < order_.size(); ++k) centres_[k] = {spots[order_[k]].x, spots[order_[k]].y};
 }
 
 template <typename Visit>
@@ -111,14 +113,16 @@ void SpotIndex::ForEachWithin(Vec p, double radius, Visit visit) const {
       std::min<std::int64_t>(columns_ - 1, static_cast<std::int64_t>(std::floor((p.x + radius - x0_) / cell_)));
   const auto cy1 =
       std::min<std::int64_t>(rows_ - 1, static_cast<std::int64_t>(std::floor((p.y + radius - y0_) / cell_)));
+  if (cx0 > cx1) return;
+  // The cells of one row of the index lie one after another in order_, so
+  // a row's span of cells is one run of spots.
   for (std::int64_t cy = cy0; cy <= cy1; ++cy) {
-    for (std::int64_t cx = cx0; cx <= cx1; ++cx) {
-      const auto c = static_cast<std::size_t>(cy * columns_ + cx);
-      for (std::uint32_t k = start_[c]; k < start_[c + 1]; ++k) {
-        const Spot& s = spots_[order_[k]];
-        const double d = (s.x - p.x) * (s.x - p.x) + (s.y - p.y) * (s.y - p.y);
-        if (d <= r2) visit(static_cast<std::int64_t>(order_[k]), d);
-      }
+    const auto row = static_cast<std::size_t>(cy * columns_);
+    const std::uint32_t end = start_[row + static_cast<std::size_t>(cx1) + 1];
+    for (std::uint32_t k = start_[row + static_cast<std::size_t>(cx0)]; k < end; ++k) {
+      const Vec s = centres_[k];
+      const double d = (s.x - p.x) * (s.x - p.x) + (s.y - p.y) * (s.y - p.y);
+      if (d <= r2) visit(static_cast<std::int64_t>(order_[k]), d);
     }
   }
 }

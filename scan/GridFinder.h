@@ -40,10 +40,12 @@ class SpotIndex {
   template <typename Visit>
   void ForEachWithin(Vec p, double radius, Visit visit) const;
 
-  const std::vector<Spot>& spots_;
   double cell_ = 1, x0_ = 0, y0_ = 0;
   std::int64_t columns_ = 1, rows_ = 1;
   std::vector<std::uint32_t> start_, order_;
+  // The spots' centres in the order of order_, so that a query reads them
+  // one after another instead of through the index.
+  std::vector<Vec> centres_;
 };
 
 // The two grid axes: b is a turned a quarter clockwise on the page, give or

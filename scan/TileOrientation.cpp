@@ -83,7 +83,12 @@ class GridPlaces {
   // What the eight neighbours' grid dots show, axis by axis, when at least
   // three of them were found.
   Vec Bend(std::int32_t i, std::int32_t j) const {
-    std::vector<double> u, v;
+    // Called for every grid point, twice: the values go into vectors kept
+    // for the purpose rather than into new ones.
+    std::vector<double>& u = bendU_;
+    std::vector<double>& v = bendV_;
+    u.clear();
+    v.clear();
     for (std::int32_t dj = -1; dj <= 1; ++dj)
       for (std::int32_t di = -1; di <= 1; ++di) {
         if (di == 0 && dj == 0) continue;
@@ -105,6 +110,7 @@ class GridPlaces {
   std::unordered_map<std::uint64_t, Vec> offsets_;  // of the grid dots, less their phase's bias
   std::array<double, 4> biasU_{}, biasV_{};
   double scatter_ = 0;
+  mutable std::vector<double> bendU_, bendV_;  // Bend's working space
 };
 
 }  // namespace
