@@ -15,6 +15,8 @@ constexpr std::uint32_t kRgb = 0;
 constexpr std::uint32_t kBitFields = 3;
 // The file header, the longest info header read and a palette of 256 entries.
 constexpr std::uint64_t kMostHeadBytes = kFileHeaderSize + 1024 + 256 * 4;
+// Bytes of pixel rows read from the file at once.
+constexpr std::uint64_t kRowBatchBytes = 64 * 1024;
 
 std::uint32_t Get16(Bytes b, std::size_t at) { return b[at] | std::uint32_t{b[at + 1]} << 8; }
 std::uint32_t Get32(Bytes b, std::size_t at) { return Get16(b, at) | Get16(b, at + 2) << 16; }
@@ -122,14 +124,26 @@ Result DecodeBmp(ByteSource& source, const Request& request) {
   // The one row loop, made for the pixel kind and the sample count.
   const auto readRow = bits <= 8 ? (request.channels == 1 ? ReadRow<1, true> : ReadRow<3, true>)
                                  : (request.channels == 1 ? ReadRow<1, false> : ReadRow<3, false>);
-  std::vector<std::uint8_t> stored(static_cast<std::size_t>(stride));
-  for (std::int64_t y = 0; y < height; ++y) {
-    const std::int64_t storedRow = topDown ? y : height - 1 - y;
-    if (!source.Read(dataOffset + static_cast<std::uint64_t>(storedRow) * stride, stored)) {
+  // The rows are read in the order the file stores them, many at a time,
+  // so that a file is read straight through rather than a row per read.
+  const auto batch = static_cast<std::int64_t>(std::max<std::uint64_t>(1, kRowBatchBytes / stride));
+  std::vector<std::uint8_t> stored(static_cast<std::size_t>(stride) *
+                                   static_cast<std::size_t>(std::min<std::int64_t>(batch, height)));
+  for (std::int64_t first = 0; first < height; first += batch) {
+    const std::int64_t rows = std::min<std::int64_t>(batch, height - first);
+    const std::span<std::uint8_t> chunk(stored.data(),
+                                        static_cast<std::size_t>(rows) * static_cast<std::size_t>(stride));
+    if (!source.Read(dataOffset + static_cast<std::uint64_t>(first) * stride, chunk)) {
       return Failure(LoadError::kOpen, "the BMP file cannot be read");
     }
-    std::uint8_t* out = page.samples.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * channels;
-    readRow(stored.data(), width, bits, entrySamples, out);
+    for (std::int64_t k = 0; k < rows; ++k) {
+      const std::int64_t storedRow = first + k;
+      const std::int64_t y = topDown ? storedRow : height - 1 - storedRow;
+      std::uint8_t* out =
+          page.samples.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * channels;
+      readRow(chunk.data() + static_cast<std::size_t>(k) * static_cast<std::size_t>(stride), width, bits, entrySamples,
+              out);
+    }
   }
   return result;
 }

@@ -74,14 +74,23 @@ class FileSource final : public decode::ByteSource {
   std::uint64_t Size() const override { return size_; }
   bool Read(std::uint64_t offset, std::span<std::uint8_t> out) override {
     if (offset > size_ || size_ - offset < out.size()) return false;
-    in_.clear();
-    in_.seekg(static_cast<std::streamoff>(offset));
-    return static_cast<bool>(in_.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size())));
+    // A read that goes on where the last one ended needs no seek, which
+    // would drop what the stream has buffered.
+    if (offset != next_) {
+      in_.clear();
+      in_.seekg(static_cast<std::streamoff>(offset));
+    }
+    const bool read =
+        static_cast<bool>(in_.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size())));
+    next_ = read ? offset + out.size() : kUnknownPosition;
+    return read;
   }
 
  private:
+  static constexpr std::uint64_t kUnknownPosition = ~std::uint64_t{0};
   std::ifstream& in_;
   std::uint64_t size_;
+  std::uint64_t next_ = kUnknownPosition;  // where the stream stands after the last read
 };
 
 decode::Result Decode(std::span<const std::uint8_t> bytes, const decode::Request& request, ImageFileType& type) {

@@ -319,6 +319,32 @@ TEST(ImageFileTest, ReadsBitmapsOfEveryDepthAsTheirPixelsExactly) {
   }
 }
 
+// A bitmap too tall for one read of its rows, read from a file and from
+// memory, stored either way up: every row lands where it belongs, the last
+// short read of rows included.
+TEST(ImageFileTest, ReadsATallBitmapInSeveralReadsRowForRow) {
+  const std::vector<std::array<std::uint8_t, 3>> colours = {{0, 0, 0}, {255, 255, 255}, {90, 90, 90}};
+  const std::uint8_t grays[] = {0, 255, 90};
+  constexpr int kTallWidth = 300, kTallHeight = 150;  // 900 bytes a row
+  std::vector<int> indices;
+  for (int y = 0; y < kTallHeight; ++y)
+    for (int x = 0; x < kTallWidth; ++x) indices.push_back((y * 7 + x / 50) % 3);
+  std::vector<std::uint8_t> gray;
+  for (const int index : indices) gray.push_back(grays[index]);
+  TempDir dir;
+  for (const bool topDown : {false, true}) {
+    SCOPED_TRACE(topDown ? "top-down" : "bottom-up");
+    const std::string file = HandMadeBitmap(24, topDown, kTallWidth, indices, colours);
+    const std::string path = dir / "tall.bmp";
+    WriteFileBytes(path, file);
+    for (const LoadedPages& pages : {LoadGrayPages(path), LoadGrayPages(AsBytes(file))}) {
+      ASSERT_EQ(pages.error, LoadError::kNone) << pages.detail;
+      ASSERT_EQ(pages.pages.size(), 1u);
+      EXPECT_EQ(pages.pages[0].pixels, gray);
+    }
+  }
+}
+
 TEST(ImageFileTest, RendersPdfPagesAtTheResolutionOfTheirImages) {
   // A foreign file records no resolution: it is guessed, and the note says so.
   struct PdfCase {
