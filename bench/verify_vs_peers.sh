@@ -17,6 +17,15 @@ cd "$work"
 
 mean_of() { awk -F, -v row="$2" 'NR == row + 1 { print $2 }' "$1"; }
 peak_kib() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; }
+# Times our command and a reference alternately, and prints both means and
+# their ratio: LABEL CSV WARMUPS RUNS REFERENCE-NAME TARGET-TEXT OURS REFERENCE.
+compare() {
+  local label="$1" csv="$2" warmups="$3" runs="$4" reference="$5" target="$6"
+  hyperfine -N -i -w "$warmups" -r "$runs" --export-csv "$csv" "$7" "$8" >/dev/null
+  awk -v l="$label" -v r="$reference" -v g="$target" -v o="$(mean_of "$csv" 1)" -v t="$(mean_of "$csv" 2)" 'BEGIN {
+    printf "%s: dotsmith-cli verify %.1f ms, %s %.1f ms: ratio %.2f%s\n", l, o * 1000, r, t * 1000, o / t, g
+  }'
+}
 
 # The patch: 8 x 8 tiles at 600 dpi (about 16 mm). Our bitmap header states a
 # colour count that ImageMagick takes for a palette, so it is cleared first.
@@ -26,47 +35,27 @@ convert -size 4960x7016 xc:white DS106.bmp -geometry +1200+2000 -composite -colo
   -density 600 -units PixelsPerInch -define png:color-type=0 -depth 8 page.png
 "$cli" verify page.png >/dev/null || { echo "verify does not read the page" >&2; exit 1; }
 
-hyperfine -N -i -w 2 -r 10 --export-csv page.csv "$cli verify page.png" "zbarimg -q page.png" >/dev/null
-ours=$(mean_of page.csv 1)
-theirs=$(mean_of page.csv 2)
+compare "A4 page at 600 dpi" page.csv 2 10 zbarimg " (target <= 0.5)" "$cli verify page.png" "zbarimg -q page.png"
 ours_kib=$(peak_kib "$cli" verify page.png)
 zbar_kib=$(peak_kib zbarimg -q page.png || true)
-awk -v o="$ours" -v t="$theirs" -v ok="$ours_kib" -v zk="$zbar_kib" 'BEGIN {
-  printf "A4 page at 600 dpi: dotsmith-cli verify %.1f ms, zbarimg %.1f ms: ratio %.2f (target <= 0.5)\n", o * 1000, t * 1000, o / t
-  printf "  peak memory: dotsmith-cli %d KiB, zbarimg %d KiB\n", ok, zk
-}'
+echo "  peak memory: dotsmith-cli $ours_kib KiB, zbarimg $zbar_kib KiB"
 
 # Noise of about 13 levels over the page, and the same noise on white alone.
 convert page.png -evaluate Gaussian-noise 13 -define png:color-type=0 -depth 8 noisy.png
 convert -size 4960x7016 xc:white -colorspace Gray -evaluate Gaussian-noise 13 -density 600 -units PixelsPerInch \
   -define png:color-type=0 -depth 8 nocode.png
 for page in noisy nocode; do
-  hyperfine -N -i -w 1 -r 3 --export-csv "$page.csv" "$cli verify $page.png" "zbarimg -q $page.png" >/dev/null
-  ours=$(mean_of "$page.csv" 1)
-  theirs=$(mean_of "$page.csv" 2)
-  awk -v p="$page" -v o="$ours" -v t="$theirs" 'BEGIN {
-    printf "%s A4 page at 600 dpi: dotsmith-cli verify %.1f ms, zbarimg %.1f ms: ratio %.2f\n", p, o * 1000, t * 1000, o / t
-  }'
+  compare "$page A4 page at 600 dpi" "$page.csv" 1 3 zbarimg "" "$cli verify $page.png" "zbarimg -q $page.png"
 done
 
 # Each page against decoding it alone.
 decode="$root/$BUILD_DIR/bin/decode_only"
 for page in page noisy nocode; do
-  hyperfine -N -i -w 1 -r 5 --export-csv "$page-decode.csv" "$cli verify $page.png" "$decode $page.png" >/dev/null
-  ours=$(mean_of "$page-decode.csv" 1)
-  theirs=$(mean_of "$page-decode.csv" 2)
-  awk -v p="$page" -v o="$ours" -v t="$theirs" 'BEGIN {
-    printf "%s: dotsmith-cli verify %.1f ms, decoding alone %.1f ms: ratio %.2f (target <= 2)\n", p, o * 1000, t * 1000, o / t
-  }'
+  compare "$page" "$page-decode.csv" 1 5 "decoding alone" " (target <= 2)" "$cli verify $page.png" "$decode $page.png"
 done
 
 # The default image, in a folder of its own: the patch's file above no longer
 # reads as one Dotsmith made, so it is not replaced.
 mkdir small
 "$cli" create --output-folder small >/dev/null
-hyperfine -N -w 3 -r 30 --export-csv small.csv "$cli verify small/DS106.bmp" "$cli --version" >/dev/null
-ours=$(mean_of small.csv 1)
-theirs=$(mean_of small.csv 2)
-awk -v o="$ours" -v t="$theirs" 'BEGIN {
-  printf "default image: dotsmith-cli verify %.1f ms, dotsmith-cli --version %.1f ms: ratio %.2f (target <= 3)\n", o * 1000, t * 1000, o / t
-}'
+compare "default image" small.csv 3 30 "dotsmith-cli --version" " (target <= 3)" "$cli verify small/DS106.bmp" "$cli --version"
