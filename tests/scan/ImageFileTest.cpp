@@ -473,6 +473,10 @@ TEST(ImageFileTest, RefusesHostilePdfsBeforeRenderingThem) {
   // The page's resources an object of their own (5), then 28 nested forms.
   std::vector<std::string> resourcesAndForms = testing::NestedForms(28, 6);
   resourcesAndForms.insert(resourcesAndForms.begin(), "<< /XObject << /F 6 0 R >> >>");
+  // 28 nested forms, the first with a length that ends its data in its
+  // first "/F Do": a reader that repairs the length finds the second too.
+  std::string cutShort = testing::NestedFormsPdf(28);
+  cutShort.replace(cutShort.find("/Length 11"), 10, "/Length  4");
   struct HostileCase {
     const char* name;
     std::string pdf;
@@ -497,7 +501,16 @@ TEST(ImageFileTest, RefusesHostilePdfsBeforeRenderingThem) {
       {"28 nested forms named by resources whose cross-reference entry is damaged",
        testing::WithDamagedEntry(testing::OnePagePdf(72, 72, "5 0 R", "/F Do", resourcesAndForms), 5),
        LoadError::kDamaged, kUnlisted},
+      {"28 nested forms drawn by a form whose length is cut short", cutShort, LoadError::kDamaged,
+       "PDF page 1: its content cannot be read to check what it draws"},
   };
+  // Forms nested too deep, drawn by what the page draws besides its content.
+  for (const char* by : {"annotation", "pattern", "soft mask", "glyph"}) {
+    SCOPED_TRACE(by);
+    const LoadedPages loaded = LoadGrayPages(AsBytes(testing::FormsDrawnBesidesPdf(by, 28)));
+    EXPECT_EQ(loaded.error, LoadError::kTooSlow);
+    EXPECT_EQ(loaded.detail, "PDF page 1: its forms are nested more than 24 deep");
+  }
   for (const HostileCase& c : cases) {
     SCOPED_TRACE(c.name);
     const LoadedPages loaded = LoadGrayPages(AsBytes(c.pdf));
