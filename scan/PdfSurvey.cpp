@@ -80,8 +80,12 @@ const std::string& FormContent(const PoDoFo::PdfObject& form, std::string_view f
 
 class PageWalk {
  public:
-  // `file` is the whole file the page is read from.
-  PageWalk(PageSurvey& survey, std::string_view file) : survey_(survey), file_(file) {}
+  // `file` is the whole file the page is read from; `made` the document's
+  // information, which PoDoFo makes itself when the file has none, under a
+  // number the file may give to another object: a page draws no such object,
+  // so a reference to it is one to an object not read here.
+  PageWalk(PageSurvey& survey, std::string_view file, const PoDoFo::PdfObject* made)
+      : survey_(survey), file_(file), made_(made) {}
 
   // Walks `page`'s content and every form it draws, then the appearances of
   // its annotations. Its content and resources are looked up here, not left
@@ -406,8 +410,9 @@ class PageWalk {
   const PoDoFo::PdfObject* Resolved(const PoDoFo::PdfObject& item) {
     if (!item.IsReference()) return &item;
     const PoDoFo::PdfObject* object = item.GetOwner()->GetObject(item.GetReference());
-    if (object == nullptr) Unlisted();
-    return object;
+    if (object != nullptr && object != made_) return object;
+    Unlisted();
+    return nullptr;
   }
 
   // The value of `key` in `dictionary`, a reference followed; nullptr when
@@ -417,8 +422,9 @@ class PageWalk {
   const PoDoFo::PdfObject* Value(const PoDoFo::PdfObject& dictionary, const PoDoFo::PdfName& key) {
     if (!dictionary.IsDictionary()) return nullptr;
     const PoDoFo::PdfObject* value = dictionary.GetIndirectKey(key);
-    if (value == nullptr && dictionary.GetDictionary().HasKey(key)) Unlisted();
-    return value;
+    if (value != nullptr && value != made_) return value;
+    if (dictionary.GetDictionary().HasKey(key)) Unlisted();
+    return nullptr;
   }
 
   // The resources of page `page`: its own, else those it inherits from the
@@ -497,6 +503,7 @@ class PageWalk {
 
   PageSurvey& survey_;
   std::string_view file_;
+  const PoDoFo::PdfObject* made_;
   std::int64_t operators_ = 0;
   int side_ = 0;  // how deep in content drawn besides the page's own and its forms
   std::map<const PoDoFo::PdfObject*, std::string> decoded_;
@@ -550,12 +557,14 @@ PageSurvey PdfSurveyor::Page(std::int32_t index) const {
   if (parsed_ == nullptr) return survey;
   try {
     PoDoFo::PdfPage* page = index < document_.pageCount ? parsed_->document.GetPage(index) : nullptr;
-    if (page == nullptr) {
+    const PoDoFo::PdfInfo* info = parsed_->document.GetInfo();
+    const PoDoFo::PdfObject* made = info != nullptr ? info->GetObject() : nullptr;
+    if (page == nullptr || page->GetObject() == made) {
       survey.error = LoadError::kDamaged;
       survey.problem = "the page cannot be listed to check its images";
       return survey;
     }
-    PageWalk(survey, parsed_->file).WalkPage(*page);
+    PageWalk(survey, parsed_->file, made).WalkPage(*page);
   } catch (const PoDoFo::PdfError&) {
     // Content or an object it draws that cannot be read here may still be
     // repaired and drawn by the renderer, uncounted: such a page is not drawn.

@@ -501,6 +501,8 @@ TEST(ImageFileTest, RefusesHostilePdfsBeforeRenderingThem) {
       {"28 nested forms named by resources whose cross-reference entry is damaged",
        testing::WithDamagedEntry(testing::OnePagePdf(72, 72, "5 0 R", "/F Do", resourcesAndForms), 5),
        LoadError::kDamaged, kUnlisted},
+      {"28 nested forms drawn by a content whose cross-reference entry is a byte off",
+       testing::WithEntryOneByteOff(testing::NestedFormsPdf(28), 4), LoadError::kDamaged, kUnlisted},
       {"28 nested forms drawn by a form whose length is cut short", cutShort, LoadError::kDamaged,
        "PDF page 1: its content cannot be read to check what it draws"},
   };

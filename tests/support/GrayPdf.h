@@ -179,12 +179,28 @@ inline std::string FormsDrawnBesidesPdf(const std::string& by, int depth) {
   return OnePagePdf(72, 72, resources, content, objects);
 }
 
+// Where the cross-reference entry of `object` begins in `pdf`, made by
+// AssemblePdf.
+inline std::size_t EntryOf(const std::string& pdf, int object) {
+  const std::size_t table = pdf.rfind("\nxref\n");
+  return pdf.find(" 65535 f \n", table) + 10 + 20 * static_cast<std::size_t>(object - 1);
+}
+
 // `pdf`, made by AssemblePdf, with the cross-reference entry of `object`
 // damaged: a reader that repairs the table finds the object all the same.
 inline std::string WithDamagedEntry(std::string pdf, int object) {
-  const std::size_t table = pdf.rfind("\nxref\n");
-  const std::size_t entry = pdf.find(" 65535 f \n", table) + 10 + 20 * static_cast<std::size_t>(object - 1);
-  pdf[entry + 5] = 'x';
+  pdf[EntryOf(pdf, object) + 5] = 'x';
+  return pdf;
+}
+
+// `pdf`, made by AssemblePdf, with the cross-reference entry of `object`
+// one byte past the object's start: a reader that repairs the table finds
+// the object all the same.
+inline std::string WithEntryOneByteOff(std::string pdf, int object) {
+  const std::size_t entry = EntryOf(pdf, object);
+  char offset[24];
+  std::snprintf(offset, sizeof offset, "%010lld", std::stoll(pdf.substr(entry, 10)) + 1);
+  pdf.replace(entry, 10, offset);
   return pdf;
 }
 
