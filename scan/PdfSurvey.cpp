@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <string_view>
 #include <utility>
 
@@ -526,6 +527,50 @@ double RecordedResolution(const std::string& text) {
   return value;
 }
 
+bool IsSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0'; }
+
+// Where the last object of each number opens in `file`: the end of the last
+// line start "N G obj" for it. A renderer that repairs a damaged table takes
+// these; a sound table lists them, its newest objects coming last.
+std::map<std::int64_t, std::size_t> LastObjects(std::string_view file) {
+  std::map<std::int64_t, std::size_t> last;
+  for (std::size_t at = file.find("obj"); at != std::string_view::npos; at = file.find("obj", at + 3)) {
+    if (at + 3 < file.size() && !IsSpace(file[at + 3]) && file[at + 3] != '<' && file[at + 3] != '[') continue;
+    // Back over " G " and "N", each digits after spaces.
+    std::size_t p = at;
+    std::int64_t number = 0;
+    bool found = true;
+    for (int field = 0; field < 2 && found; ++field) {
+      const std::size_t end = p;
+      while (p > 0 && IsSpace(file[p - 1])) --p;
+      const std::size_t digitsEnd = p;
+      while (p > 0 && file[p - 1] >= '0' && file[p - 1] <= '9' && digitsEnd - p < 10) --p;
+      found = p < digitsEnd && digitsEnd < end;
+      if (found && field == 1) std::from_chars(file.data() + p, file.data() + digitsEnd, number);
+    }
+    if (found && (p == 0 || IsSpace(file[p - 1]))) last[number] = at + 3;
+  }
+  return last;
+}
+
+// Whether every object PoDoFo read from `file` is the last of its number
+// there, and no number was read twice: else the renderer may draw objects
+// that are not those read here.
+bool ReadAsTheFileHolds(const PoDoFo::PdfVecObjects& objects, std::string_view file) {
+  const std::map<std::int64_t, std::size_t> last = LastObjects(file);
+  std::set<PoDoFo::PdfReference> numbers;
+  for (const PoDoFo::PdfObject* object : objects) {
+    if (!numbers.insert(object->Reference()).second) return false;
+    const auto* parsed = dynamic_cast<const PoDoFo::PdfParserObject*>(object);
+    const auto known = last.find(static_cast<std::int64_t>(object->Reference().ObjectNumber()));
+    // PoDoFo gives where it read the object from, past its "N G obj".
+    if (parsed != nullptr && known != last.end() && parsed->GetOffset() != static_cast<std::int64_t>(known->second)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 struct PdfSurveyor::Parsed {
@@ -543,6 +588,12 @@ PdfSurveyor::PdfSurveyor(const std::uint8_t* data, std::size_t size) {
     document_.pageCount = parsed->document.GetPageCount();
     document_.recordedResolution = RecordedResolution(InfoText(parsed->document, "DotsmithResolution"));
     document_.codeList = InfoText(parsed->document, "DotsmithCodes");
+    // A table read here that disagrees with the objects the file holds is
+    // one the renderer may repair, drawing objects not read here.
+    if (!ReadAsTheFileHolds(parsed->document.GetObjects(), parsed->file)) {
+      document_ = {};
+      return;
+    }
     document_.read = true;
     parsed_ = parsed.release();
   } catch (const PoDoFo::PdfError&) {
