@@ -101,10 +101,10 @@ double LeastInkFor(const scan::SpotFilter& filter) {
   return filter.order > 0 && filter.order < kWideGaussianOrder ? kMinInkThroughSmallGaussian : kMinInk;
 }
 
-PageReading ReadPageWith(const GrayImage& page, const scan::SpotFilter& filter, int share = 1) {
+PageReading ReadPageWith(const GrayImage& page, const scan::SpotFilter& filter, int share = 1, double pageNoise = -1) {
   PageReading out;
   const double minInk = LeastInkFor(filter);
-  const scan::SpotField field = scan::FindSpots(page, filter, share);
+  const scan::SpotField field = scan::FindSpots(page, filter, share, pageNoise);
   if (field.tooMany) {
     out.failure = ReadFailure::kNoGrid;
     out.detail = "the page is covered in dark specks";
@@ -225,9 +225,10 @@ PageReading ReadPage(const GrayImage& page) {
     out.detail = "the page holds no pixels";
     return out;
   }
-  const bool noisy = scan::PageNoise(page) >= 12;
+  const double noise = scan::PageNoise(page);
+  const bool noisy = noise >= 12;
   const std::vector<scan::SpotFilter>& looks = LooksAt(noisy);
-  PageReading first = ReadPageWith(page, looks[0]);
+  PageReading first = ReadPageWith(page, looks[0], 1, noise);
   if (ReadsWithChecksum(first)) return first;
   // A reading whose checksum fails is kept while the other looks may give
   // one that holds: every cell read alike in every tile is what a look that
