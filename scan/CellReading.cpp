@@ -1,6 +1,7 @@
 #include "scan/CellReading.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -22,12 +23,25 @@ int NearestDirection(int cell, double u, double v, double& cosine) {
   const int parity = kCellParity[static_cast<std::size_t>(cell)];
   // Odd values are the diagonals, a step of the square root of two.
   const double norm = parity ? length * std::sqrt(2.0) : length;
-  for (int x = parity; x < 8; x += 2) {
-    const Direction d = kDirections[static_cast<std::size_t>(x)];
-    const double c = (u * d.dx + v * d.dy) / norm;
-    if (c > cosine) {
-      cosine = c;
-      value = x;
+  // The largest projection gives the largest cosine: dividing by one
+  // positive norm keeps their order. Of projections that divide to the same
+  // cosine, the first direction is taken; only one within a thousandth of
+  // the largest can.
+  // The projections on the directions of the cell's parity, in the order of
+  // their values (kDirections): up, right, down, left, or the diagonals
+  // between them.
+  static_assert(kDirections[0].dy == -1 && kDirections[2].dx == 1 && kDirections[4].dy == 1 &&
+                kDirections[6].dx == -1 && kDirections[1].dx == 1 && kDirections[1].dy == -1 &&
+                kDirections[3].dx == 1 && kDirections[3].dy == 1 && kDirections[5].dx == -1 && kDirections[5].dy == 1 &&
+                kDirections[7].dx == -1 && kDirections[7].dy == -1);
+  const std::array<double, 4> along =
+      parity ? std::array<double, 4>{u - v, u + v, v - u, -(u + v)} : std::array<double, 4>{-v, u, v, -u};
+  const double most = std::max(std::max(along[0], along[1]), std::max(along[2], along[3]));
+  cosine = most / norm;
+  for (std::size_t k = 0; k < 4; ++k) {
+    if (along[k] == most || (along[k] > 0.999 * most && along[k] / norm == cosine)) {
+      value = parity + 2 * static_cast<int>(k);
+      break;
     }
   }
   return value;

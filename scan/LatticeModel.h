@@ -2,10 +2,10 @@
 
 #include <array>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "scan/GridFinder.h"
+#include "scan/LatticeMap.h"
 #include "scan/ReaderThresholds.h"
 
 // The third stage: where a region's grid points lie on the page, as a
@@ -83,7 +83,7 @@ class LatticeModel {
   int block_ = kBlockSide;
   double pitch_ = 1, typicalResidual_ = 0, trusted_ = 0;
   std::vector<double> residual_;
-  std::unordered_map<std::uint64_t, Affine> pieces_;
+  LatticeMap<Affine> pieces_;
   Affine whole_;
 };
 

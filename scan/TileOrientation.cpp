@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <functional>
-#include <unordered_map>
 
 #include "scan/ReaderThresholds.h"
 
@@ -41,7 +40,7 @@ class GridPlaces {
       double u = 0, v = 0;
       if (!Solve(a, b, SpotAt(spots, n.spot) - model.Predict(n.i, n.j), u, v)) continue;
       if (std::max(std::abs(u), std::abs(v)) > kMaxGridDotOffset) continue;
-      offsets_.emplace(GridRegion::Key(n.i, n.j), Vec{u, v});
+      offsets_(n.i, n.j) = Vec{u, v};
       columnU[static_cast<std::size_t>(n.i & 3)].push_back(u);
       rowV[static_cast<std::size_t>(n.j & 3)].push_back(v);
     }
@@ -49,17 +48,14 @@ class GridPlaces {
       if (!columnU[k].empty()) biasU_[k] = MedianOf(columnU[k]);
       if (!rowV[k].empty()) biasV_[k] = MedianOf(rowV[k]);
     }
-    for (auto& [key, o] : offsets_) {
-      const auto i = static_cast<std::int32_t>(key >> 32), j = static_cast<std::int32_t>(key & 0xffffffffu);
-      o = o - Bias(i, j);
-    }
+    offsets_.ForEach([this](std::int32_t i, std::int32_t j, Vec& o) { o = o - Bias(i, j); });
     // The scatter: how far each grid dot lies from the place its neighbours
     // give it, along either axis, as a standard deviation.
     std::vector<double> left;
     for (const GridNode& n : region.nodes) {
-      const auto it = offsets_.find(GridRegion::Key(n.i, n.j));
-      if (it == offsets_.end()) continue;
-      const Vec d = it->second - Bend(n.i, n.j);
+      const Vec* offset = offsets_.Find(n.i, n.j);
+      if (offset == nullptr) continue;
+      const Vec d = *offset - Bend(n.i, n.j);
       left.push_back(std::abs(d.x));
       left.push_back(std::abs(d.y));
     }
@@ -92,10 +88,10 @@ class GridPlaces {
     for (std::int32_t dj = -1; dj <= 1; ++dj)
       for (std::int32_t di = -1; di <= 1; ++di) {
         if (di == 0 && dj == 0) continue;
-        const auto it = offsets_.find(GridRegion::Key(i + di, j + dj));
-        if (it == offsets_.end()) continue;
-        u.push_back(it->second.x);
-        v.push_back(it->second.y);
+        const Vec* offset = offsets_.Find(i + di, j + dj);
+        if (offset == nullptr) continue;
+        u.push_back(offset->x);
+        v.push_back(offset->y);
       }
     if (u.size() < 3) return {};
     const auto middle = [](std::vector<double>& x) {
@@ -107,7 +103,7 @@ class GridPlaces {
   }
 
   const LatticeModel& model_;
-  std::unordered_map<std::uint64_t, Vec> offsets_;  // of the grid dots, less their phase's bias
+  LatticeMap<Vec> offsets_;  // of the grid dots, less their phase's bias
   std::array<double, 4> biasU_{}, biasV_{};
   double scatter_ = 0;
   mutable std::vector<double> bendU_, bendV_;  // Bend's working space
@@ -117,8 +113,9 @@ class GridPlaces {
 
 double Sample(const GrayImage& page, Vec p) {
   const double x = p.x - 0.5, y = p.y - 0.5;
-  const auto x0 = static_cast<std::int32_t>(std::floor(x)), y0 = static_cast<std::int32_t>(std::floor(y));
-  if (x0 < 0 || y0 < 0 || x0 + 1 >= page.width || y0 + 1 >= page.height) return -1;
+  const std::int64_t left = FloorOf(x), top = FloorOf(y);
+  if (left < 0 || top < 0 || left + 1 >= page.width || top + 1 >= page.height) return -1;
+  const auto x0 = static_cast<std::int32_t>(left), y0 = static_cast<std::int32_t>(top);
   const double tx = x - x0, ty = y - y0;
   return (page.At(x0, y0) * (1 - tx) + page.At(x0 + 1, y0) * tx) * (1 - ty) +
          (page.At(x0, y0 + 1) * (1 - tx) + page.At(x0 + 1, y0 + 1) * tx) * ty;
