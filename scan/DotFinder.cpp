@@ -411,7 +411,8 @@ SpotField FindSpotsIn(const GrayImage& page, Rows& rows, std::int32_t noiseStep,
   std::vector<Run> runs;
   runs.reserve(std::min(maxRuns, static_cast<std::size_t>(h) * static_cast<std::size_t>((w + 1) / 2)));
   WhiteLine whiteRow;
-  std::vector<std::uint8_t> isDark(static_cast<std::size_t>(w)), limits(static_cast<std::size_t>(w));
+  // The limits are stored eight at a time: room for a last partial eight.
+  std::vector<std::uint8_t> isDark(static_cast<std::size_t>(w)), limits(static_cast<std::size_t>(w) + 8);
   std::size_t previousBegin = 0, previousEnd = 0;
   // A pixel is dark below its threshold: a fixed share under its white, and
   // at least the noise floor under it. Where the white itself is dark (a
@@ -447,7 +448,8 @@ SpotField FindSpotsIn(const GrayImage& page, Rows& rows, std::int32_t noiseStep,
     for (std::int32_t x0 = 0; x0 < w; x0 += 8) {
       const std::int32_t x1 = std::min(w, x0 + 8);
       const auto limit = static_cast<std::uint8_t>(limitOf(whiteRow.At((x0 + x1) / 2)));
-      std::fill(limits.begin() + x0, limits.begin() + x1, limit);
+      const std::uint64_t eight = limit * std::uint64_t{0x0101010101010101};
+      std::memcpy(limits.data() + x0, &eight, sizeof eight);
     }
     for (std::int32_t x = 0; x < w; ++x)
       isDark[static_cast<std::size_t>(x)] = row[x] < limits[static_cast<std::size_t>(x)];

@@ -71,9 +71,17 @@ void LatticeModel::FitTwice() {
   }
 }
 
-Vec LatticeModel::Predict(double u, double v) const {
-  const Affine& f = PieceAt(u, v);
+Vec LatticeModel::PlaceIn(const Affine& f, double u, double v) const {
   return f.origin + (region_.gapI.Even(u) - f.i0) * f.a + (region_.gapJ.Even(v) - f.j0) * f.b;
+}
+
+Vec LatticeModel::Predict(double u, double v) const { return PlaceIn(PieceAt(u, v), u, v); }
+
+Vec LatticeModel::PlaceAndAxes(double u, double v, Vec& a, Vec& b) const {
+  const Affine& f = PieceAt(u, v);
+  a = f.a;
+  b = f.b;
+  return PlaceIn(f, u, v);
 }
 
 void LatticeModel::AxesAt(double u, double v, Vec& a, Vec& b) const {

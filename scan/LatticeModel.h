@@ -56,6 +56,8 @@ class LatticeModel {
 
   Vec Predict(double u, double v) const;
   void AxesAt(double u, double v, Vec& a, Vec& b) const;
+  // Both at once: the place of (u, v), and the axes there in a and b.
+  Vec PlaceAndAxes(double u, double v, Vec& a, Vec& b) const;
   // A grid point's place: its own grid dot where one was found and fits,
   // otherwise the fitted lattice's.
   Vec Corner(std::int32_t i, std::int32_t j, bool& measured) const;
@@ -77,6 +79,7 @@ class LatticeModel {
   // Fits all grid dots, then again without those far off the first fit.
   void FitTwice();
   const Affine& PieceAt(double u, double v) const;
+  Vec PlaceIn(const Affine& f, double u, double v) const;
 
   const GridRegion& region_;
   const std::vector<Spot>& spots_;

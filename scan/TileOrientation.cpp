@@ -36,9 +36,9 @@ class GridPlaces {
     std::array<std::vector<double>, 4> columnU, rowV;
     for (const GridNode& n : region.nodes) {
       Vec a, b;
-      model.AxesAt(n.i, n.j, a, b);
+      const Vec place = model.PlaceAndAxes(n.i, n.j, a, b);
       double u = 0, v = 0;
-      if (!Solve(a, b, SpotAt(spots, n.spot) - model.Predict(n.i, n.j), u, v)) continue;
+      if (!Solve(a, b, SpotAt(spots, n.spot) - place, u, v)) continue;
       if (std::max(std::abs(u), std::abs(v)) > kMaxGridDotOffset) continue;
       offsets_(n.i, n.j) = Vec{u, v};
       columnU[static_cast<std::size_t>(n.i & 3)].push_back(u);
@@ -50,24 +50,28 @@ class GridPlaces {
     }
     offsets_.ForEach([this](std::int32_t i, std::int32_t j, Vec& o) { o = o - Bias(i, j); });
     // The scatter: how far each grid dot lies from the place its neighbours
-    // give it, along either axis, as a standard deviation.
+    // give it, along either axis, as a standard deviation. The bends of the
+    // grid dots' points are kept for their places.
     std::vector<double> left;
     for (const GridNode& n : region.nodes) {
       const Vec* offset = offsets_.Find(n.i, n.j);
       if (offset == nullptr) continue;
-      const Vec d = *offset - Bend(n.i, n.j);
+      const Vec bend = Bend(n.i, n.j);
+      bends_(n.i, n.j) = bend;
+      const Vec d = *offset - bend;
       left.push_back(std::abs(d.x));
       left.push_back(std::abs(d.y));
     }
     if (!left.empty()) scatter_ = 1.4826 * MedianOf(left);
   }
 
-  // The place of grid point (i, j) on the page.
-  Vec At(std::int32_t i, std::int32_t j) const {
-    Vec a, b;
-    model_.AxesAt(i, j, a, b);
-    const Vec o = Bias(i, j) + Bend(i, j);
-    return model_.Predict(i, j) + o.x * a + o.y * b;
+  // The place of grid point (i, j) on the page, and the lattice's axes there
+  // in a and b.
+  Vec At(std::int32_t i, std::int32_t j, Vec& a, Vec& b) const {
+    const Vec place = model_.PlaceAndAxes(i, j, a, b);
+    const Vec* kept = bends_.Find(i, j);
+    const Vec o = Bias(i, j) + (kept != nullptr ? *kept : Bend(i, j));
+    return place + o.x * a + o.y * b;
   }
   // How far the grid dots stray from their places, in pitches along an axis.
   double Scatter() const { return scatter_; }
@@ -79,24 +83,22 @@ class GridPlaces {
   // What the eight neighbours' grid dots show, axis by axis, when at least
   // three of them were found.
   Vec Bend(std::int32_t i, std::int32_t j) const {
-    // Called for every grid point, twice: the values go into vectors kept
-    // for the purpose rather than into new ones.
-    std::vector<double>& u = bendU_;
-    std::vector<double>& v = bendV_;
-    u.clear();
-    v.clear();
+    std::array<double, 8> u{}, v{};
+    std::size_t n = 0;
     for (std::int32_t dj = -1; dj <= 1; ++dj)
       for (std::int32_t di = -1; di <= 1; ++di) {
         if (di == 0 && dj == 0) continue;
         const Vec* offset = offsets_.Find(i + di, j + dj);
         if (offset == nullptr) continue;
-        u.push_back(offset->x);
-        v.push_back(offset->y);
+        u[n] = offset->x;
+        v[n] = offset->y;
+        ++n;
       }
-    if (u.size() < 3) return {};
-    const auto middle = [](std::vector<double>& x) {
-      std::sort(x.begin(), x.end());
-      const std::size_t n = x.size();
+    if (n < 3) return {};
+    // The middle of eight values at most, sorted in place.
+    const auto middle = [n](std::array<double, 8>& x) {
+      for (std::size_t k = 1; k < n; ++k)
+        for (std::size_t m = k; m > 0 && x[m] < x[m - 1]; --m) std::swap(x[m], x[m - 1]);
       return n % 2 ? x[n / 2] : 0.5 * (x[n / 2 - 1] + x[n / 2]);
     };
     return {middle(u), middle(v)};
@@ -104,9 +106,9 @@ class GridPlaces {
 
   const LatticeModel& model_;
   LatticeMap<Vec> offsets_;  // of the grid dots, less their phase's bias
+  LatticeMap<Vec> bends_;    // of the grid dots' points
   std::array<double, 4> biasU_{}, biasV_{};
   double scatter_ = 0;
-  mutable std::vector<double> bendU_, bendV_;  // Bend's working space
 };
 
 }  // namespace
@@ -144,12 +146,11 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
   for (std::int32_t j = region.minJ - 1; j <= region.maxJ + 1; ++j) {
     for (std::int32_t i = region.minI - 1; i <= region.maxI + 1; ++i) {
       if (!Covered(region, i, j)) continue;
-      const Vec p = places.At(i, j);
+      Vec a, b;
+      const Vec p = places.At(i, j, a, b);
       // A grid point by the page's edge may have lost its dot to the edge.
       const double margin = kEdgeMargin * model.Pitch();
       if (p.x < margin || p.y < margin || p.x > page.width - margin || p.y > page.height - margin) continue;
-      Vec a, b;
-      model.AxesAt(i, j, a, b);
       index.Within(p, kKeySearch * pitch, near);
       double best = 1e9, bu = 0, bv = 0, loose = 1e9, lu = 0, lv = 0;
       bool own = false, plain = true, merged = false;
@@ -243,9 +244,8 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
       if ((j & 3) != pj) continue;
       for (std::int32_t i = region.minI - 1; i <= region.maxI + 1; ++i) {
         if ((i & 3) != pi || !Covered(region, i, j)) continue;
-        const Vec p = places.At(i, j);
         Vec a, b;
-        model.AxesAt(i, j, a, b);
+        const Vec p = places.At(i, j, a, b);
         const double base = Sample(page, p);
         if (base < 0) continue;
         std::array<double, 4> dark{}, where{};
