@@ -69,9 +69,15 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
     result.detail = "the key dots that give the code's orientation cannot be told apart";
     return result;
   }
-  const scan::CellSamples samples = scan::SampleCells(model, o, spots, index);
-  const scan::CellSteps steps = scan::ClassifyCells(samples.samples);
-  return scan::VoteCells(steps, samples.open);
+  // The samples are let go once classified, before the vote.
+  scan::CellSteps steps;
+  std::array<int, kCellCount> open{};
+  {
+    const scan::CellSamples samples = scan::SampleCells(model, o, spots, index);
+    steps = scan::ClassifyCells(samples.samples);
+    open = samples.open;
+  }
+  return scan::VoteCells(std::move(steps), open);
 }
 
 struct PageReading {
@@ -115,9 +121,13 @@ PageReading ReadPageWith(const GrayImage& page, const scan::SpotFilter& filter, 
     out.detail = "nothing on the page looks like a dot";
     return out;
   }
-  const scan::SpotIndex coarse(
-      field.spots, std::sqrt(static_cast<double>(page.width) * page.height / static_cast<double>(field.spots.size())));
-  const double spacing = scan::SpotSpacing(field.spots, coarse);
+  // The spacing from an index of cells about a spot each, which is let go
+  // before the index of cells the spacing gives is made.
+  const double spacing = [&] {
+    const scan::SpotIndex coarse(field.spots, std::sqrt(static_cast<double>(page.width) * page.height /
+                                                        static_cast<double>(field.spots.size())));
+    return scan::SpotSpacing(field.spots, coarse);
+  }();
   const scan::SpotIndex index(field.spots, std::max(1.0, spacing));
   // A print at its true size has a pitch of one fiftieth of an inch, at
   // every printer resolution.
@@ -168,9 +178,13 @@ PageReading ReadGrids(const GrayImage& page, const std::vector<Spot>& spots, con
   }
   // Dots printed finer than the page's pixels leave less ink in a pixel than
   // a dot needs to be placed; their positions cannot be trusted.
-  std::vector<Spot> gridDots;
-  for (const GridNode& n : regions[0].nodes) gridDots.push_back(spots[static_cast<std::size_t>(n.spot)]);
-  if (scan::MedianInk(page, gridDots) < minInk) {
+  const double ink = [&] {
+    std::vector<Spot> gridDots;
+    gridDots.reserve(regions[0].nodes.size());
+    for (const GridNode& n : regions[0].nodes) gridDots.push_back(spots[static_cast<std::size_t>(n.spot)]);
+    return scan::MedianInk(page, gridDots);
+  }();
+  if (ink < minInk) {
     out.failure = ReadFailure::kTooFine;
     out.detail = "the dots are smaller than the page's pixels; scan the print at a finer resolution";
     return out;

@@ -516,6 +516,7 @@ SpotField FindSpotsIn(const GrayImage& page, Rows& rows, std::int32_t noiseStep,
     c.y1 = std::max(c.y1, runs[i].y);
   }
   runs = {};
+  index = {};
   if (components.empty()) return field;
 
   // A dot is about as large as the typical spot; text strokes and frame lines

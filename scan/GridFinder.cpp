@@ -607,6 +607,13 @@ std::vector<GridRegion> FollowGrids(const std::vector<Spot>& spots, const SpotIn
     // happen to line up does not, and would cost its whole span to read.
     const auto span = static_cast<std::int64_t>(region.maxI - region.minI + 1) * (region.maxJ - region.minJ + 1);
     if (span > 4 * static_cast<std::int64_t>(region.nodes.size()) + 64) continue;
+    // The later stages look its points up many times: by their place in
+    // its box, which holds a few times its nodes at most.
+    region.box = LatticeBox<std::int32_t>(region.minI, region.maxI, region.minJ, region.maxJ);
+    for (std::size_t k = 0; k < region.nodes.size(); ++k)
+      region.box.Set(region.nodes[k].i, region.nodes[k].j, static_cast<std::int32_t>(k));
+    region.at = {};
+    region.whole = true;
     regions.push_back(std::move(region));
   }
   std::stable_sort(regions.begin(), regions.end(),

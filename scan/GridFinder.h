@@ -95,13 +95,17 @@ struct TileGap {
 
 struct GridRegion {
   std::vector<GridNode> nodes;
-  TileGap gapI, gapJ;           // along a and along b
-  LatticeMap<std::int32_t> at;  // node of a lattice point
-  Vec a, b;                     // axes where the region was seeded
+  TileGap gapI, gapJ;            // along a and along b
+  LatticeMap<std::int32_t> at;   // node of a lattice point, while the region grows
+  LatticeBox<std::int32_t> box;  // the same over the box of a whole region
+  bool whole = false;            // grown, its box known: the nodes are in `box`
+  Vec a, b;                      // axes where the region was seeded
   std::int32_t minI = 0, maxI = 0, minJ = 0, maxJ = 0;
 
+  // The number of the node at lattice point (i, j), or nullptr.
+  const std::int32_t* NodeAt(std::int32_t i, std::int32_t j) const { return whole ? box.Find(i, j) : at.Find(i, j); }
   const GridNode* Find(std::int32_t i, std::int32_t j) const {
-    const std::int32_t* n = at.Find(i, j);
+    const std::int32_t* n = NodeAt(i, j);
     return n == nullptr ? nullptr : &nodes[static_cast<std::size_t>(*n)];
   }
 };

@@ -88,4 +88,44 @@ class LatticeMap {
   int shift_ = 64;
 };
 
+// Values by lattice point within a box of points fixed beforehand, one slot
+// each: for a whole region, whose box holds a few times its points at most.
+// Points outside the box hold no value.
+template <typename T>
+class LatticeBox {
+ public:
+  LatticeBox() = default;
+  LatticeBox(std::int32_t minI, std::int32_t maxI, std::int32_t minJ, std::int32_t maxJ)
+      : minI_(minI),
+        minJ_(minJ),
+        columns_(static_cast<std::size_t>(maxI - minI + 1)),
+        rows_(static_cast<std::size_t>(maxJ - minJ + 1)),
+        values_(columns_ * rows_),
+        held_(columns_ * rows_, 0) {}
+
+  const T* Find(std::int32_t i, std::int32_t j) const {
+    const std::size_t at = Slot(i, j);
+    return at < held_.size() && held_[at] ? &values_[at] : nullptr;
+  }
+  // Sets the value at (i, j), a point of the box.
+  void Set(std::int32_t i, std::int32_t j, const T& value) {
+    const std::size_t at = Slot(i, j);
+    values_[at] = value;
+    held_[at] = 1;
+  }
+
+ private:
+  // The slot of (i, j); past the end for a point outside the box.
+  std::size_t Slot(std::int32_t i, std::int32_t j) const {
+    const auto c = static_cast<std::size_t>(static_cast<std::int64_t>(i) - minI_);
+    const auto r = static_cast<std::size_t>(static_cast<std::int64_t>(j) - minJ_);
+    return c < columns_ && r < rows_ ? r * columns_ + c : held_.size();
+  }
+
+  std::int32_t minI_ = 0, minJ_ = 0;
+  std::size_t columns_ = 0, rows_ = 0;
+  std::vector<T> values_;
+  std::vector<std::uint8_t> held_;
+};
+
 }  // namespace dotsmith::scan

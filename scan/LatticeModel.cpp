@@ -91,7 +91,7 @@ void LatticeModel::AxesAt(double u, double v, Vec& a, Vec& b) const {
 }
 
 Vec LatticeModel::Corner(std::int32_t i, std::int32_t j, bool& measured) const {
-  const std::int32_t* n = region_.at.Find(i, j);
+  const std::int32_t* n = region_.NodeAt(i, j);
   measured = false;
   if (n != nullptr && residual_[static_cast<std::size_t>(*n)] <= trusted_) {
     measured = true;

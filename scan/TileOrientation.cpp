@@ -31,7 +31,10 @@ bool Covered(const GridRegion& region, std::int32_t i, std::int32_t j) {
 // of the grid dots themselves.
 class GridPlaces {
  public:
-  GridPlaces(const LatticeModel& model, const std::vector<Spot>& spots) : model_(model) {
+  GridPlaces(const LatticeModel& model, const std::vector<Spot>& spots)
+      : model_(model),
+        offsets_(model.Region().minI, model.Region().maxI, model.Region().minJ, model.Region().maxJ),
+        bends_(model.Region().minI, model.Region().maxI, model.Region().minJ, model.Region().maxJ) {
     const GridRegion& region = model.Region();
     std::array<std::vector<double>, 4> columnU, rowV;
     for (const GridNode& n : region.nodes) {
@@ -40,7 +43,7 @@ class GridPlaces {
       double u = 0, v = 0;
       if (!Solve(a, b, SpotAt(spots, n.spot) - place, u, v)) continue;
       if (std::max(std::abs(u), std::abs(v)) > kMaxGridDotOffset) continue;
-      offsets_(n.i, n.j) = Vec{u, v};
+      offsets_.Set(n.i, n.j, Vec{u, v});
       columnU[static_cast<std::size_t>(n.i & 3)].push_back(u);
       rowV[static_cast<std::size_t>(n.j & 3)].push_back(v);
     }
@@ -48,7 +51,9 @@ class GridPlaces {
       if (!columnU[k].empty()) biasU_[k] = MedianOf(columnU[k]);
       if (!rowV[k].empty()) biasV_[k] = MedianOf(rowV[k]);
     }
-    offsets_.ForEach([this](std::int32_t i, std::int32_t j, Vec& o) { o = o - Bias(i, j); });
+    for (const GridNode& n : region.nodes) {
+      if (const Vec* o = offsets_.Find(n.i, n.j)) offsets_.Set(n.i, n.j, *o - Bias(n.i, n.j));
+    }
     // The scatter: how far each grid dot lies from the place its neighbours
     // give it, along either axis, as a standard deviation. The bends of the
     // grid dots' points are kept for their places.
@@ -57,7 +62,7 @@ class GridPlaces {
       const Vec* offset = offsets_.Find(n.i, n.j);
       if (offset == nullptr) continue;
       const Vec bend = Bend(n.i, n.j);
-      bends_(n.i, n.j) = bend;
+      bends_.Set(n.i, n.j, bend);
       const Vec d = *offset - bend;
       left.push_back(std::abs(d.x));
       left.push_back(std::abs(d.y));
@@ -105,8 +110,8 @@ class GridPlaces {
   }
 
   const LatticeModel& model_;
-  LatticeMap<Vec> offsets_;  // of the grid dots, less their phase's bias
-  LatticeMap<Vec> bends_;    // of the grid dots' points
+  LatticeBox<Vec> offsets_;  // of the grid dots, less their phase's bias
+  LatticeBox<Vec> bends_;    // of the grid dots' points
   std::array<double, 4> biasU_{}, biasV_{};
   double scatter_ = 0;
 };
