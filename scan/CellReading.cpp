@@ -61,9 +61,7 @@ CellSamples SampleCells(const LatticeModel& model, const Orientation& o, const s
   const double maxArea = kMaxPlainDotArea * medianArea + 1;
   // A speck with a fraction of a dot's ink (the ringing of JPEG blocks) is
   // no information dot, nor a rival to one.
-  std::vector<double> masses;
-  for (const GridNode& n : region.nodes) masses.push_back(spots[static_cast<std::size_t>(n.spot)].mass);
-  const double minMass = kMinDotMassOfGridDot * MedianOf(masses);
+  const double minMass = kMinDotMassOfGridDot * MedianGridDotMass(region, spots);
 
   CellSamples out;
   std::vector<std::int64_t> near;

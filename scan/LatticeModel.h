@@ -37,8 +37,10 @@ inline Vec SpotAt(const std::vector<Spot>& spots, std::int64_t i) {
 // Solves [a b] (u, v) = p; false when a and b are parallel.
 bool Solve(Vec a, Vec b, Vec p, double& u, double& v);
 
-// The median area of a region's grid dots, in page pixels.
+// The median area of a region's grid dots, in page pixels, and their median
+// ink, in pixels of full black.
 double MedianGridDotArea(const GridRegion& region, const std::vector<Spot>& spots);
+double MedianGridDotMass(const GridRegion& region, const std::vector<Spot>& spots);
 
 // The lattice of one region as a patchwork of affine maps, one per block of
 // grid points, each fitted by least squares to the grid dots of the block and
