@@ -161,9 +161,9 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
       index.ForEachWithin(p, kKeySearch * pitch, [&](std::int64_t q, double) {
         double u = 0, v = 0;
         if (!Solve(a, b, SpotAt(spots, q) - p, u, v)) return;
-        if (std::sqrt(u * u + v * v) <= ownDot) own = true;
-        if (std::sqrt(u * u + v * v) <= kMergedNearby && spots[static_cast<std::size_t>(q)].area > maxPlainArea)
-          merged = true;
+        const double distance = std::sqrt(u * u + v * v);
+        if (distance <= ownDot) own = true;
+        if (distance <= kMergedNearby && spots[static_cast<std::size_t>(q)].area > maxPlainArea) merged = true;
         const double minor = std::min(std::abs(u), std::abs(v)), major = std::max(std::abs(u), std::abs(v));
         if (major > kKeySearch) return;
         const double d = u * u + v * v;
