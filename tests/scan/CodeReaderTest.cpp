@@ -1255,9 +1255,11 @@ TEST(CodeReaderSweep, DISABLED_RandomScans) {
 // sizes, dot gain up to three quarters of a printer pixel) scanned at 600 or
 // 1200 dpi, with DOTSMITH_SEED for another draw. No reading may be wrong.
 // DOTSMITH_SMALL=1: each print is seen through a view of 1.5 to 2.5 tiles.
+// DOTSMITH_BLURRED=1: each scan is blurred by sigma 1 to 1.6 pixels.
 TEST(CodeReaderSweep, DISABLED_NeverAWrongCode) {
   SweepDraw draw(200);
   const bool small = std::getenv("DOTSMITH_SMALL") != nullptr;
+  const bool blurred = std::getenv("DOTSMITH_BLURRED") != nullptr;
   const int cases = draw.cases;
   std::mt19937& random = draw.random;
   const auto uniform = [&draw](double lo, double hi) { return draw.Uniform(lo, hi); };
@@ -1282,7 +1284,7 @@ TEST(CodeReaderSweep, DISABLED_NeverAWrongCode) {
     s.shiftX = uniform(0, 1);
     s.shiftY = uniform(0, 1);
     s.gain = uniform(0, 0.75);
-    s.blur = uniform(0.3, 1.0);
+    s.blur = blurred ? uniform(1.0, 1.6) : uniform(0.3, 1.0);
     s.noise = uniform(0, 0.05);
     s.lighting = uniform(0, 0.3);
     s.jpegQuality = random() % 2 ? static_cast<int>(uniform(75, 95)) : 0;
