@@ -1241,9 +1241,11 @@ TEST(CodeReaderSweep, DISABLED_RandomScans) {
 // them inkjet spread) scanned at 600 or 1200 dpi, with DOTSMITH_SEED for
 // another draw. No reading may be wrong.
 // DOTSMITH_SMALL=1: each print is seen through a view of 1.5 to 2.5 tiles.
+// DOTSMITH_INKJET=1: every print is an inkjet print.
 TEST(CodeReaderSweep, DISABLED_NeverAWrongCode) {
   SweepDraw draw(200);
   const bool small = std::getenv("DOTSMITH_SMALL") != nullptr;
+  const bool allInkjet = std::getenv("DOTSMITH_INKJET") != nullptr;
   const int cases = draw.cases;
   std::mt19937& random = draw.random;
   const auto uniform = [&draw](double lo, double hi) { return draw.Uniform(lo, hi); };
@@ -1284,7 +1286,7 @@ TEST(CodeReaderSweep, DISABLED_NeverAWrongCode) {
     // dot gain: their dots grow and run together. They are drawn from a
     // stream of their own, so the other cases stay as they were drawn.
     std::mt19937 print(s.seed ^ 0x5bd1e995u);
-    const bool inkjet = print() % 3 == 0;
+    const bool inkjet = print() % 3 == 0 || allInkjet;
     if (inkjet) {
       const auto within = [&print](double lo, double hi) {
         return lo + (hi - lo) * static_cast<double>(print()) / 4294967296.0;
