@@ -64,7 +64,6 @@ CellSamples SampleCells(const LatticeModel& model, const Orientation& o, const s
   const double minMass = kMinDotMassOfGridDot * MedianGridDotMass(region, spots);
 
   CellSamples out;
-  std::vector<std::int64_t> near;
   const auto firstTile = [](int lo, int phase) { return lo - 4 - ((((lo - 4 - phase) % 4) + 4) % 4); };
   const int i0 = firstTile(region.minI, o.phaseI), j0 = firstTile(region.minJ, o.phaseJ);
   int tile = 0;
@@ -99,14 +98,13 @@ CellSamples SampleCells(const LatticeModel& model, const Orientation& o, const s
         const Vec centre = 0.25 * (p00 + p10 + p01 + p11);
         const Vec ex = 0.5 * ((p10 - p00) + (p11 - p01));
         const Vec ey = 0.5 * ((p01 - p00) + (p11 - p10));
-        index.Within(centre, kCellSearch * pitch, near);
         double best = 1e9, second = 1e9, bu = 0, bv = 0;
         bool foreign = false;  // ink that is no dot lies in the cell
-        for (std::int64_t q : near) {
+        index.ForEachWithin(centre, kCellSearch * pitch, [&](std::int64_t q, double) {
           double u = 0, v = 0;
-          if (!Solve(ex, ey, SpotAt(spots, q) - centre, u, v)) continue;
+          if (!Solve(ex, ey, SpotAt(spots, q) - centre, u, v)) return;
           if (std::max(std::abs(u), std::abs(v)) > kCellHalfSide || spots[static_cast<std::size_t>(q)].mass < minMass)
-            continue;
+            return;
           // Two dots run together are no information dot: their centre lies
           // between them.
           if (spots[static_cast<std::size_t>(q)].area > maxArea) {
@@ -127,18 +125,18 @@ CellSamples SampleCells(const LatticeModel& model, const Orientation& o, const s
                   bu = u;
                   bv = v;
                 }
-                continue;
+                return;
               }
             }
             if (std::sqrt(u * u + v * v) < kRivalDistance) best = second = 0;
             foreign = true;
-            continue;
+            return;
           }
           if (KeepTwoBest(u * u + v * v, best, second, std::less<>{})) {
             bu = u;
             bv = v;
           }
-        }
+        });
         if (measured >= 3 && !foreign) ++out.open[static_cast<std::size_t>(k)];
         if (best > 1e8 || second < kRivalDistance * kRivalDistance) continue;
         out.samples.push_back({tile, k, bu, bv, centre, Length(ex), Length(ey)});

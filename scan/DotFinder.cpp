@@ -310,6 +310,8 @@ WhiteMap MeasureWhite(Rows& rows, std::int32_t w, std::int32_t h) {
 // block column bx: pixel centres lie half a pixel past the block centre.
 constexpr std::int32_t kHalfBlock = kBlock / 2;
 float WhiteBetween(float a, float b, std::int32_t x, std::int32_t bx) {
+  // Between two equal levels every step is nought: the level itself.
+  if (a == b) return a;
   const float step = (b - a) / kBlock;
   return a + step * (static_cast<float>(x - (bx * kBlock + kHalfBlock)) + 0.5f);
 }
@@ -444,10 +446,17 @@ SpotField FindSpotsIn(const GrayImage& page, Rows& rows, std::int32_t noiseStep,
       continue;
     }
     whiteRow.Set(white, y);
-    // The white changes slowly, so one threshold serves eight pixels.
+    // The white changes slowly, so one threshold serves eight pixels; and
+    // the white is often the same from eight to eight, its limit with it.
+    float lastWhite = -1;
+    std::uint8_t limit = 0;
     for (std::int32_t x0 = 0; x0 < w; x0 += 8) {
       const std::int32_t x1 = std::min(w, x0 + 8);
-      const auto limit = static_cast<std::uint8_t>(limitOf(whiteRow.At((x0 + x1) / 2)));
+      const float l = whiteRow.At((x0 + x1) / 2);
+      if (l != lastWhite) {
+        lastWhite = l;
+        limit = static_cast<std::uint8_t>(limitOf(l));
+      }
       const std::uint64_t eight = limit * std::uint64_t{0x0101010101010101};
       std::memcpy(limits.data() + x0, &eight, sizeof eight);
     }

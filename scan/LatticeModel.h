@@ -88,7 +88,7 @@ class LatticeModel {
   int block_ = kBlockSide;
   double pitch_ = 1, typicalResidual_ = 0, trusted_ = 0;
   std::vector<double> residual_;
-  LatticeMap<Affine> pieces_;
+  LatticeBox<Affine> pieces_;  // of the blocks about the region
   Affine whole_;
 };
 
