@@ -69,9 +69,15 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
     result.detail = "the key dots that give the code's orientation cannot be told apart";
     return result;
   }
-  const scan::CellSamples samples = scan::SampleCells(model, o, spots, index);
-  const scan::CellSteps steps = scan::ClassifyCells(samples.samples);
-  return scan::VoteCells(steps, samples.open);
+  // The samples are let go once classified, before the vote.
+  scan::CellSteps steps;
+  std::array<int, kCellCount> open{};
+  {
+    const scan::CellSamples samples = scan::SampleCells(model, o, spots, index);
+    steps = scan::ClassifyCells(samples.samples);
+    open = samples.open;
+  }
+  return scan::VoteCells(std::move(steps), open);
 }
 
 struct PageReading {
@@ -118,10 +124,10 @@ double LeastInkFor(const scan::SpotFilter& filter, bool blurred) {
   return filter.order > 0 && filter.order < kWideGaussianOrder && !blurred ? kMinInkThroughSmallGaussian : kMinInk;
 }
 
-PageReading ReadPageWith(const GrayImage& page, const Look& look, int share = 1) {
+PageReading ReadPageWith(const GrayImage& page, const Look& look, int share = 1, double pageNoise = -1) {
   PageReading out;
   const scan::SpotFilter& filter = look.filter;
-  const scan::SpotField field = scan::FindSpots(page, filter, share);
+  const scan::SpotField field = scan::FindSpots(page, filter, share, pageNoise);
   if (field.tooMany) {
     out.failure = ReadFailure::kNoGrid;
     out.detail = "the page is covered in dark specks";
@@ -132,9 +138,13 @@ PageReading ReadPageWith(const GrayImage& page, const Look& look, int share = 1)
     out.detail = "nothing on the page looks like a dot";
     return out;
   }
-  const scan::SpotIndex coarse(
-      field.spots, std::sqrt(static_cast<double>(page.width) * page.height / static_cast<double>(field.spots.size())));
-  const double spacing = scan::SpotSpacing(field.spots, coarse);
+  // The spacing from an index of cells about a spot each, which is let go
+  // before the index of cells the spacing gives is made.
+  const double spacing = [&] {
+    const scan::SpotIndex coarse(field.spots, std::sqrt(static_cast<double>(page.width) * page.height /
+                                                        static_cast<double>(field.spots.size())));
+    return scan::SpotSpacing(field.spots, coarse);
+  }();
   const scan::SpotIndex index(field.spots, std::max(1.0, spacing));
   // A print at its true size has a pitch of one fiftieth of an inch, at
   // every printer resolution.
@@ -186,6 +196,7 @@ PageReading ReadGrids(const GrayImage& page, const std::vector<Spot>& spots, con
   // Dots printed finer than the page's pixels leave less ink in a pixel than
   // a dot needs to be placed; their positions cannot be trusted.
   std::vector<Spot> gridDots;
+  gridDots.reserve(regions[0].nodes.size());
   for (const GridNode& n : regions[0].nodes) gridDots.push_back(spots[static_cast<std::size_t>(n.spot)]);
   // Whether the dots are blurred is worked out only where it matters: for a
   // look that reads blurred dots alone, for faint dots, and for a page that
@@ -274,9 +285,10 @@ PageReading ReadPage(const GrayImage& page) {
     out.detail = "the page holds no pixels";
     return out;
   }
-  const bool noisy = scan::PageNoise(page) >= 12;
+  const double noise = scan::PageNoise(page);
+  const bool noisy = noise >= 12;
   const std::vector<Look>& looks = LooksAt(noisy);
-  PageReading first = ReadPageWith(page, looks[0]);
+  PageReading first = ReadPageWith(page, looks[0], 1, noise);
   if (ReadsWithChecksum(first)) return first;
   // A reading whose checksum fails is kept while the other looks may give
   // one that holds: every cell read alike in every tile is what a look that

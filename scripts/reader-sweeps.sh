@@ -6,11 +6,13 @@
 #            150), of layouts drawn uniformly (MIX "all", the default) or of
 #            the layouts printed in practice (MIX "practical"); prints the
 #            table of every kind.
-#        scripts/reader-sweeps.sh wrong [N] [blurred]
-#            N random prints from each of the seeds 31 to 34 (default 1500);
-#            prints how many read, and how many read wrong, with a holding
-#            checksum and without. With "blurred", every scan is blurred by
-#            sigma 1 to 1.6 pixels.
+#        scripts/reader-sweeps.sh wrong [N]
+#            N random prints from each of the seeds 31 to 34 (default 1500;
+#            SWEEP_SEEDS="41 42 43 44" for others); prints how many read, and
+#            how many read wrong, with a holding checksum and without.
+#            DOTSMITH_INKJET=1 makes every print an inkjet print,
+#            DOTSMITH_SMALL=1 shows each through a view of 1.5 to 2.5 tiles,
+#            and DOTSMITH_BLURRED=1 blurs every scan by sigma 1 to 1.6 pixels.
 # Run it from a configured build (build/, or BUILD_DIR); it runs on cores 2-14.
 # With SWEEP_KEEP=DIR the output of each process is kept in DIR.
 set -euo pipefail
@@ -47,10 +49,8 @@ case "$what" in
     ;;
   wrong)
     cases="${2:-1500}"
-    blurred=()
-    if [ "${3:-}" = blurred ]; then blurred=(DOTSMITH_BLURRED=1); fi
-    for seed in 31 32 33 34; do
-      env "${blurred[@]}" DOTSMITH_SWEEP="$cases" DOTSMITH_SEED="$seed" taskset -c 2-14 "$binary" \
+    for seed in ${SWEEP_SEEDS:-31 32 33 34}; do
+      DOTSMITH_SWEEP="$cases" DOTSMITH_SEED="$seed" taskset -c 2-14 "$binary" \
         --gtest_also_run_disabled_tests --gtest_filter='CodeReaderSweep.DISABLED_NeverAWrongCode' >"$out/$seed" 2>&1 &
       pids+=("$!")
     done
@@ -61,7 +61,7 @@ case "$what" in
       END { printf "wrong-code sweep: %d of %d read, %d wrong (%d with a holding checksum)\n", read, total, wrong, ok }'
     ;;
   *)
-    echo "usage: $0 captures [N] [all|practical] | wrong [N] [blurred]" >&2
+    echo "usage: $0 captures [N] [all|practical] | wrong [N]" >&2
     exit 2
     ;;
 esac

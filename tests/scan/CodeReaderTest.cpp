@@ -411,7 +411,19 @@ struct DrawnCapture {
   std::uint32_t seed;
   double crop = 1;   // the part of the print seen: below 1, a small view
   double gamma = 1;  // stored in linear light, as the sweeps drew captures before they were gamma-encoded
+  double spread = 0, feather = 0, texture = 0;  // an inkjet print on plain paper
 };
+
+// Prints a drawn capture as the DrawnCapture that gives it again.
+void PrintDraw(const std::string& name, const CellValues& cells, const Layout& l, const testing::ScanSettings& s) {
+  std::fprintf(
+      stderr,
+      "%s:\n  {\"%s\", {%d, %d, %d, %d, %d}, %.17g, %.17g, %.17g, %.17g, %.17g, %.17g, %.17g, %.17g, %.17g, %d, "
+      "%uu, %.17g, %.17g, %.17g, %.17g, %.17g}\n",
+      name.c_str(), FormatCodeString(cells).c_str(), l.resolution, l.dotSize, l.keyDot, l.infoDot, l.count, s.pageDpi,
+      s.angle, s.scaleError, s.shiftX, s.shiftY, s.gain, s.blur, s.noise, s.lighting, s.jpegQuality, s.seed, s.cropX,
+      s.gamma, s.spread, s.feather, s.texture);
+}
 
 ReadOutcome ReadDrawn(const DrawnCapture& c) {
   testing::ScanSettings s;
@@ -428,6 +440,9 @@ ReadOutcome ReadDrawn(const DrawnCapture& c) {
   s.seed = c.seed;
   s.cropX = s.cropY = c.crop;
   s.gamma = c.gamma;
+  s.spread = c.spread;
+  s.feather = c.feather;
+  s.texture = c.texture;
   return ReadCode(testing::ScanOf(Draw(c.layout, ParseCodeString(c.code).values), c.layout.resolution, s));
 }
 
@@ -457,6 +472,10 @@ void ExpectEachReadsRight(const DrawnCapture (&captures)[N]) {
 // phase of the lattice throughout. That phase must not be taken for the
 // tile origins': it placed the tiles one grid point off diagonally, which
 // keeps every cell's parity, and read another code whose checksum held.
+// On an inkjet print, whose dots grow and share their pixels, such a pair
+// is no larger than one dot and a half, though it holds twice a dot's ink:
+// its centre, pulled off the grid point mostly along one axis, was taken
+// for the key dot's shift, and the tiles were read turned a quarter.
 // Each capture must read right or be refused.
 TEST(CodeReader, TakesNoGridDotRunTogetherWithAnInformationDotForTheKeyDot) {
   const struct {
@@ -507,6 +526,26 @@ TEST(CodeReader, TakesNoGridDotRunTogetherWithAnInformationDotForTheKeyDot) {
         1044660389u,
         1,
         2.2},
+       false},
+      // An inkjet print.
+      {{"6523-5650-6105-1210",
+        {800, 2, 1, 5, 4},
+        1200,
+        255.11708971112967,
+        -0.019096987321972847,
+        0.96733062970452011,
+        0.55571666732430458,
+        0,
+        0.70171130718663344,
+        0.020037597981281578,
+        0.064480257569812238,
+        0,
+        1985868461u,
+        1,
+        2.2,
+        0.86515440661460163,
+        0.38181370599195363,
+        0.019122977207880466},
        false},
   };
   for (const auto& c : captures) {
@@ -1165,6 +1204,7 @@ Tally ReadCaptures(Capture kind, int count, std::mt19937& random, bool practical
   for (int n = 0; n < count; ++n) {
     const CaptureCase c = DrawCapture(kind, random, practical);
     if (only != nullptr && c.name != only) continue;
+    if (only != nullptr) PrintDraw(c.name, c.cells, c.layout, c.scan);
     const GrayImage page = testing::ScanOf(Draw(c.layout, c.cells), c.layout.resolution, c.scan);
     KeepIfAsked(page, c.name);
     tally.Add(ReadCode(page), c.cells, c.name);
@@ -1177,8 +1217,8 @@ Tally ReadCaptures(Capture kind, int count, std::mt19937& random, bool practical
 TEST(CodeReader, ReadsCapturesOfEveryKindAndNeverWrongly) {
   // A photo, a slanted view and a bowed one, whose grids are the hardest to
   // find and follow, are drawn twice as often.
-  const int counts[] = {4, 4, 8, 4, 4, 8, 8, 4};
-  const int floors[] = {1, 3, 5, 2, 2, 6, 4, 3};
+  const int counts[] = {4, 8, 8, 4, 4, 8, 8, 4};
+  const int floors[] = {1, 3, 5, 2, 2, 6, 5, 3};
   for (int kind = 0; kind < kCaptureKinds; ++kind) {
     std::mt19937 random(static_cast<std::uint32_t>(500 + kind));
     const Tally t = ReadCaptures(static_cast<Capture>(kind), counts[kind], random);
@@ -1252,13 +1292,16 @@ TEST(CodeReaderSweep, DISABLED_RandomScans) {
 
 // Wrong codes, run by hand: DOTSMITH_SWEEP=N random prints (any resolution
 // from 300 to 1200 dpi, every key-dot and information-dot offset, both dot
-// sizes, dot gain up to three quarters of a printer pixel) scanned at 600 or
-// 1200 dpi, with DOTSMITH_SEED for another draw. No reading may be wrong.
+// sizes, dot gain up to three quarters of a printer pixel, or for a third of
+// them inkjet spread) scanned at 600 or 1200 dpi, with DOTSMITH_SEED for
+// another draw. No reading may be wrong.
 // DOTSMITH_SMALL=1: each print is seen through a view of 1.5 to 2.5 tiles.
+// DOTSMITH_INKJET=1: every print is an inkjet print.
 // DOTSMITH_BLURRED=1: each scan is blurred by sigma 1 to 1.6 pixels.
 TEST(CodeReaderSweep, DISABLED_NeverAWrongCode) {
   SweepDraw draw(200);
   const bool small = std::getenv("DOTSMITH_SMALL") != nullptr;
+  const bool allInkjet = std::getenv("DOTSMITH_INKJET") != nullptr;
   const bool blurred = std::getenv("DOTSMITH_BLURRED") != nullptr;
   const int cases = draw.cases;
   std::mt19937& random = draw.random;
@@ -1296,16 +1339,24 @@ TEST(CodeReaderSweep, DISABLED_NeverAWrongCode) {
       s.shiftY = uniform(0, 4 * h);
     }
     s.seed = static_cast<std::uint32_t>(random());
-    const std::string name = LayoutName(r, size, k, d) + " at " + std::to_string(static_cast<int>(pageDpi)) + " dpi";
-    if (only != nullptr && name != only) continue;
-    if (only != nullptr) {
-      std::fprintf(
-          stderr,
-          "%s: %s angle %.9g scale %.9g shift %.9g %.9g gain %.9g blur %.9g noise %.9g light %.9g jpeg %d seed %u "
-          "count %d crop %.9g\n",
-          name.c_str(), FormatCodeString(cells).c_str(), s.angle, s.scaleError, s.shiftX, s.shiftY, s.gain, s.blur,
-          s.noise, s.lighting, s.jpegQuality, s.seed, l.count, s.cropX);
+    // A third of the prints are inkjet prints on plain paper in place of
+    // dot gain: their dots grow and run together. They are drawn from a
+    // stream of their own, so the other cases stay as they were drawn.
+    std::mt19937 print(s.seed ^ 0x5bd1e995u);
+    const bool inkjet = print() % 3 == 0 || allInkjet;
+    if (inkjet) {
+      const auto within = [&print](double lo, double hi) {
+        return lo + (hi - lo) * static_cast<double>(print()) / 4294967296.0;
+      };
+      s.gain = 0;
+      s.spread = within(0.5, 0.9);
+      s.feather = within(0.2, 0.6);
+      s.texture = within(0, 0.03);
     }
+    const std::string name = LayoutName(r, size, k, d) + " at " + std::to_string(static_cast<int>(pageDpi)) + " dpi" +
+                             (inkjet ? ", inkjet" : "");
+    if (only != nullptr && name != only) continue;
+    if (only != nullptr) PrintDraw(name, cells, l, s);
     const GrayImage page = testing::ScanOf(Draw(l, cells), r, s);
     KeepIfAsked(page, name);
     const ReadOutcome o = ReadCode(page);
