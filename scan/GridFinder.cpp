@@ -64,8 +64,6 @@ int Mod4(std::int32_t i) { return ((i % 4) + 4) % 4; }
 
 }  // namespace
 
-double Length(Vec a) { return std::sqrt(a.x * a.x + a.y * a.y); }
-
 SpotIndex::SpotIndex(const std::vector<Spot>& spots, double cellSize) {
   if (spots.empty()) {
     start_.assign(2, 0);

@@ -25,7 +25,7 @@ inline Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y}; }
 inline Vec operator*(double s, Vec a) { return {s * a.x, s * a.y}; }
 inline double Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y; }
 inline double Cross(Vec a, Vec b) { return a.x * b.y - a.y * b.x; }
-double Length(Vec a);
+inline double Length(Vec a) { return std::sqrt(a.x * a.x + a.y * a.y); }
 
 // std::floor(x) as a whole number, without the library call, for the page
 // and lattice coordinates the reader works in (the library's own beyond).
