@@ -199,7 +199,7 @@ class PageWalk {
       Walk(tokens, used, Times(matrix, ctm), depth + 1);
       const Cost after = Current();
       costs_[std::move(key)] = {after.operators - before.operators, after.placements - before.placements,
-                     after.imagePixels - before.imagePixels};
+                                after.imagePixels - before.imagePixels};
     } else if (subtype != PoDoFo::PdfName("PS")) {
       // Not an object of a kind a page draws: read differently by the
       // renderer, it may be a form.
