@@ -291,30 +291,38 @@ TEST(ImageFileTest, ReadsBitmapsOfEveryDepthAsTheirPixelsExactly) {
   // Gray of each colour: 0.299 R + 0.587 G + 0.114 B in 16-bit fixed point,
   // rounded; a gray colour stays as it is.
   const std::uint8_t grays[] = {69, 104, 255, 90};
-  const std::vector<int> picture = {0, 1, 2, 3, 0, 3, 2, 1, 0, 1};
-  for (const int bits : {1, 4, 8, 24, 32}) {
-    for (const bool topDown : {false, true}) {
-      SCOPED_TRACE(std::to_string(bits) + " bits" + (topDown ? ", top-down" : ""));
-      std::vector<int> indices = picture;
-      if (bits == 1) {
-        for (int& index : indices) index %= 2;
+  // Two rows of 5 pixels; and two of 37, whose pixels are taken sixteen at a
+  // time: the first sixteen of each row gray, the next sixteen mixed, then 5.
+  std::vector<int> wide;
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 37; ++x) wide.push_back(x < 16 ? 2 + (x + y) % 2 : (x * 5 + y) % 4);
+  for (const auto& [width, picture] :
+       {std::pair{5, std::vector<int>{0, 1, 2, 3, 0, 3, 2, 1, 0, 1}}, std::pair{37, wide}}) {
+    for (const int bits : {1, 4, 8, 24, 32}) {
+      for (const bool topDown : {false, true}) {
+        SCOPED_TRACE(std::to_string(bits) + " bits, " + std::to_string(width) + " wide" +
+                     (topDown ? ", top-down" : ""));
+        std::vector<int> indices = picture;
+        if (bits == 1) {
+          for (int& index : indices) index %= 2;
+        }
+        const std::string file = HandMadeBitmap(
+            bits, topDown, width, indices, bits == 1 ? std::vector(colours.begin(), colours.begin() + 2) : colours);
+        std::vector<std::uint8_t> gray, rgb;
+        for (const int index : indices) {
+          gray.push_back(grays[index]);
+          rgb.insert(rgb.end(), colours[index].begin(), colours[index].end());
+        }
+        const LoadedPages pages = LoadGrayPages(AsBytes(file));
+        ASSERT_EQ(pages.error, LoadError::kNone) << pages.detail;
+        ASSERT_EQ(pages.pages.size(), 1u);
+        EXPECT_EQ(pages.pages[0].width, width);
+        EXPECT_EQ(pages.pages[0].pixels, gray);
+        const LoadedColorImage colour = LoadColorImage(AsBytes(file));
+        ASSERT_EQ(colour.error, LoadError::kNone) << colour.detail;
+        EXPECT_EQ(colour.image.width, width);
+        EXPECT_EQ(colour.image.rgb, rgb);
       }
-      const std::string file = HandMadeBitmap(bits, topDown, 5, indices,
-                                              bits == 1 ? std::vector(colours.begin(), colours.begin() + 2) : colours);
-      std::vector<std::uint8_t> gray, rgb;
-      for (const int index : indices) {
-        gray.push_back(grays[index]);
-        rgb.insert(rgb.end(), colours[index].begin(), colours[index].end());
-      }
-      const LoadedPages pages = LoadGrayPages(AsBytes(file));
-      ASSERT_EQ(pages.error, LoadError::kNone) << pages.detail;
-      ASSERT_EQ(pages.pages.size(), 1u);
-      EXPECT_EQ(pages.pages[0].width, 5);
-      EXPECT_EQ(pages.pages[0].pixels, gray);
-      const LoadedColorImage colour = LoadColorImage(AsBytes(file));
-      ASSERT_EQ(colour.error, LoadError::kNone) << colour.detail;
-      EXPECT_EQ(colour.image.width, 5);
-      EXPECT_EQ(colour.image.rgb, rgb);
     }
   }
 }
@@ -469,6 +477,10 @@ TEST(ImageFileTest, ReadsAPdfWhileAnotherThreadHoldsAToolkitLock) {
 }
 
 TEST(ImageFileTest, RefusesHostilePdfsBeforeRenderingThem) {
+  constexpr const char* kUnlisted = "PDF page 1: an object it draws cannot be listed to check what it holds";
+  // The page's resources an object of their own (5), then 28 nested forms.
+  std::vector<std::string> resourcesAndForms = testing::NestedForms(28, 6);
+  resourcesAndForms.insert(resourcesAndForms.begin(), "<< /XObject << /F 6 0 R >> >>");
   struct HostileCase {
     const char* name;
     std::string pdf;
@@ -484,6 +496,15 @@ TEST(ImageFileTest, RefusesHostilePdfsBeforeRenderingThem) {
        "PDF page 1: its forms are nested more than 24 deep"},
       {"20 forms each drawn twice by the one before", testing::NestedFormsPdf(20), LoadError::kTooSlow,
        "PDF page 1: its forms draw more than 1000000 operations"},
+      {"28 forms each drawing the next twice by a name of the page's resources", testing::FormsNamedByThePagePdf(28),
+       LoadError::kTooSlow, "PDF page 1: its forms are nested more than 24 deep"},
+      // A reader that repairs a damaged cross-reference table finds what
+      // these draw; the table as it stands does not list it.
+      {"28 nested forms drawn by a content whose cross-reference entry is damaged",
+       testing::WithDamagedEntry(testing::NestedFormsPdf(28), 4), LoadError::kDamaged, kUnlisted},
+      {"28 nested forms named by resources whose cross-reference entry is damaged",
+       testing::WithDamagedEntry(testing::OnePagePdf(72, 72, "5 0 R", "/F Do", resourcesAndForms), 5),
+       LoadError::kDamaged, kUnlisted},
   };
   for (const HostileCase& c : cases) {
     SCOPED_TRACE(c.name);
