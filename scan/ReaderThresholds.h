@@ -75,6 +75,11 @@ inline constexpr double kClearCutMargin = 0.25;
 inline constexpr double kMinKeyShift = 0.025;
 inline constexpr std::size_t kMinShiftPoints = 6;
 inline constexpr double kKeyShiftSpreads = 4;
+// When the key dots leave their points empty, another phase whose points
+// look this much like theirs (empty, a single dot on an axis by them) leaves
+// the key dots' phase in doubt, as a runner-up this close does for the
+// missing dots.
+inline constexpr double kRivalKeyPhase = 0.7;
 // The least scatter of grid dots taken for a small view's test: a dot's
 // centre is found to a tenth of a page pixel or so, and a page pixel is a
 // tenth of a pitch at the coarsest views read.

@@ -138,6 +138,7 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
   const GridRegion& region = model.Region();
   struct Phase {
     int points = 0, empty = 0;
+    int keyLike = 0;           // empty points with a single dot on an axis near them, as a key dot's shows
     std::vector<double> u, v;  // along-axis shift of the nearest plain dot, every point
   };
   std::array<Phase, 16> phases{};
@@ -202,6 +203,7 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
       if (plain) {
         ph.u.push_back(bu);
         ph.v.push_back(bv);
+        if (!own) ++ph.keyLike;
       }
     }
   }
@@ -341,6 +343,23 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
     // do is not the code's, or is not placed well enough for so few points.
     const bool few = along.size() < kMinShiftPoints;
     if (few && emptyPhases > 1) return o;
+    // The shift is that of the phase's single dots: when they lie at under
+    // half its points (its key dots ran into their neighbours), it is a few
+    // spots' and may point anywhere.
+    if (2 * along.size() < static_cast<std::size_t>(ph.points)) return o;
+    // A key dot that leaves its point empty stands further off it than a
+    // grid point's own dot, and the missing dots should have told its
+    // phase. When another phase's points look about as much like key dots'
+    // points (grid dots run together with information dots lie beside
+    // theirs, and a lone dot by them may be an information dot), that could
+    // not be told, and the shift cannot tell it either.
+    if (2 * ph.empty >= ph.points) {
+      const auto keyLikePart = [](const Phase& q) { return static_cast<double>(q.keyLike) / (q.points + 1); };
+      for (int k = 0; k < 16; ++k) {
+        const Phase& other = phases[static_cast<std::size_t>(k)];
+        if (k != bestPhase && other.points > 0 && keyLikePart(other) >= kRivalKeyPhase * keyLikePart(ph)) return o;
+      }
+    }
     if (few && bestShift - secondShift < kKeyShiftSpreads * std::max(places.Scatter(), kMinScatter)) return o;
     if (!few) {
       std::vector<double> deviations;

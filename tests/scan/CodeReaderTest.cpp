@@ -457,6 +457,15 @@ void ExpectReadRightOrRefused(const char* file, const char* code) {
   }
 }
 
+// A drawn capture that read as another code: it must read right, or be
+// refused.
+void ExpectDrawnReadRightOrRefused(const DrawnCapture& c) {
+  const ReadOutcome o = ReadDrawn(c);
+  if (!o.codes.empty()) {
+    EXPECT_EQ(FormatCodeString(o.codes[0].cells), c.code) << Describe(o);
+  }
+}
+
 template <std::size_t N>
 void ExpectEachReadsRight(const DrawnCapture (&captures)[N]) {
   for (const DrawnCapture& c : captures) {
@@ -672,12 +681,63 @@ TEST(CodeReader, TakesNoPhaseOfAFewPointsWhereOtherPhasesLookEmpty) {
        1128879124,
        0.3956086},
   };
-  for (const DrawnCapture& c : scans) {
-    const ReadOutcome o = ReadDrawn(c);
-    if (!o.codes.empty()) {
-      EXPECT_EQ(FormatCodeString(o.codes[0].cells), c.code);
-    }
-  }
+  for (const DrawnCapture& c : scans) ExpectDrawnReadRightOrRefused(c);
+}
+
+// Inkjet prints whose dots grew and ran together, where the key dots leave
+// their points empty but another phase's points look as much like theirs:
+// grid dots run together with information dots lie beside their points, or
+// a lone dot near them is an information dot. The missing dots could not
+// tell the tiles' origins there, and the key dot's shift cannot either.
+// - A tile two printer pixels wider than four pitches, in a region too
+//   narrow to show its wider step, placed its points a printer pixel off:
+//   the information dot of cell 0, beside the axis and half a pitch below
+//   the origin, came nearer them than the key dot half a pitch above, and
+//   the tiles were read turned half a turn with a holding checksum.
+// - Key dots run into their neighbours left a few lone spots of their
+//   phase, whose shift pointed the other way: read turned half a turn, and
+//   caught only by the checksum.
+// Each must read right or be refused.
+TEST(CodeReader, TakesNoKeyDotShiftWhereAnotherPhaseLooksAsMuchLikeTheKeyDots) {
+  const DrawnCapture prints[] = {
+      {"6747-3476-0345-3410",
+       {685, 2, 6, 3, 4},
+       1200,
+       105.89275200851262,
+       0.0082051305519416917,
+       0.3914643048774451,
+       0.34443702362477779,
+       0,
+       0.67186571478378032,
+       0.011734119267202914,
+       0.10887733558192848,
+       88,
+       16905457u,
+       1,
+       2.2,
+       0.84440894592553373,
+       0.26225373810157182,
+       0.029045672791544346},
+      {"0365-7434-0341-3432",
+       {666, 2, 2, 3, 8},
+       600,
+       219.03095648624003,
+       0.0064362445799633836,
+       0.21041488135233521,
+       0.32751113269478083,
+       0,
+       0.72955310319084665,
+       0.021802119282074275,
+       0.27972465301863847,
+       75,
+       3973520119u,
+       1,
+       2.2,
+       0.81251885630190368,
+       0.23904889011755587,
+       0.0075397421373054382},
+  };
+  for (const DrawnCapture& c : prints) ExpectDrawnReadRightOrRefused(c);
 }
 
 // Dots of a pixel scanned with a blur of sigma 1.25 and 1.5 pixels: faint
