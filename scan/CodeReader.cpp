@@ -149,22 +149,35 @@ PageReading ReadPageWith(const GrayImage& page, const Look& look, int share = 1,
   // A print at its true size has a pitch of one fiftieth of an inch, at
   // every printer resolution.
   const double expectedPitch = page.dpi > 0 ? page.dpi / 50 : 0;
+  // Whether a lattice's pitch is the one a print at its true size has (or
+  // nothing says which that is).
+  const auto trueSize = [expectedPitch](const scan::GridAxes& axes) {
+    const double length = 0.5 * (scan::Length(axes.a) + scan::Length(axes.b));
+    return expectedPitch <= 0 || std::abs(length - expectedPitch) <= kPitchTolerance * expectedPitch;
+  };
   const scan::GridAxes axes = scan::FindAxes(field.spots, index, spacing, expectedPitch);
-  out = ReadGrids(page, field.spots, index, axes, look);
-  if (AnyRead(out)) return out;
+  // Blurred dots run together with the dots beside them, and a look for
+  // them also finds lattices through the runs, such as the diagonals of the
+  // grid: it reads only the lattice of a print at its true size.
+  if (!look.blurredOnly || trueSize(axes)) {
+    out = ReadGrids(page, field.spots, index, axes, look);
+    if (AnyRead(out)) return out;
+  } else {
+    out.failure = ReadFailure::kNoGrid;
+    out.detail = "the dots form no dot-code grid";
+  }
   // The lattice the 45-degree check did not take, when it is the one a
-  // print at its true size has (or nothing says which that is).
+  // print at its true size has.
   if (axes.found) {
     scan::GridAxes other = axes;
     other.a = axes.otherA;
     other.b = axes.otherB;
-    const double length = 0.5 * (scan::Length(other.a) + scan::Length(other.b));
-    if (expectedPitch <= 0 || std::abs(length - expectedPitch) <= kPitchTolerance * expectedPitch) {
+    if (trueSize(other)) {
       PageReading turned = ReadGrids(page, field.spots, index, other, look);
       if (AnyRead(turned)) return turned;
     }
   }
-  if (expectedPitch <= 0) return out;
+  if (expectedPitch <= 0 || look.blurredOnly) return out;
   // A resampled image often keeps the resolution its original stated, and
   // then the pitch is not where that resolution puts it: the axes are looked
   // for again without it, and read again when they come out otherwise.

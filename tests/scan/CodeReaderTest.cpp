@@ -795,6 +795,14 @@ TEST(CodeReader, ReadsDotsOfAPixelThatTheScanBlurred) {
   ExpectEachReadsRight(captures);
 }
 
+// A scan blurred by sigma 1 to 1.6 pixels whose dots run together with the
+// information dots one printer pixel beside them: through a Gaussian of
+// sigma 1 the runs lay on the diagonals of the grid, and read as another
+// code whose checksum held. It must read right or be refused.
+TEST(CodeReader, TakesNoDiagonalLatticeThroughBlurredDotsRunTogether) {
+  ExpectReadRightOrRefused("scan-R608-K1-D4-S1-blurred.png", "4105-3054-2563-7456");
+}
+
 // A tile three printer pixels wider than four pitches (T = 27 and G = 6 at
 // 342 dpi, T = 43 and G = 10 at 540 dpi): the step from one tile's last
 // grid point to the next tile's first is up to half a pitch longer than the
