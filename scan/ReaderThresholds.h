@@ -97,11 +97,6 @@ inline constexpr double kMinDotMassOfGridDot = 0.2;
 // two dots run together, or other ink; up to the second, two dots of one size.
 inline constexpr double kMaxPlainDotArea = 1.8;
 inline constexpr double kMaxPairArea = 2.6;
-// A spot with more than this many times a grid dot's ink is two dots run
-// together too, though its area may be under the bound above: dots that
-// grow (ink that spreads on the paper) share the pixels between them. Its
-// centre lies between the two and tells nothing of a key dot's shift.
-inline constexpr double kMaxPlainDotMass = 1.5;
 
 // --- Steps and the cell-centre shift
 inline constexpr double kMaxAngle = 25.0;               // degrees an information dot may stray from its direction

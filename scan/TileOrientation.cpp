@@ -148,7 +148,6 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
   // as the grid dots stray from their places.
   const double ownDot = std::clamp(kOwnDotOfScatter * places.Scatter(), kMinOwnDot, kMaxOwnDot);
   const double maxPlainArea = kMaxPlainDotArea * MedianGridDotArea(region, spots) + 1;
-  const double maxPlainMass = kMaxPlainDotMass * MedianGridDotMass(region, spots);
   for (std::int32_t j = region.minJ - 1; j <= region.maxJ + 1; ++j) {
     for (std::int32_t i = region.minI - 1; i <= region.maxI + 1; ++i) {
       if (!Covered(region, i, j)) continue;
@@ -172,8 +171,7 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
           best = d;
           bu = u;
           bv = v;
-          const Spot& spot = spots[static_cast<std::size_t>(q)];
-          plain = spot.area <= maxPlainArea && spot.mass <= maxPlainMass;
+          plain = spots[static_cast<std::size_t>(q)].area <= maxPlainArea;
         }
         // A key dot joined to a neighbouring information dot lies off its
         // axis; it still tells the direction when nothing lies on it.
