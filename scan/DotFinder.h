@@ -46,8 +46,10 @@ struct SpotFilter {
 
 // The spots of the page, as `filter` shows them. With `share` > 1 as many
 // findings run side by side, and each holds that share of the memory for
-// runs and spots that a page leaves.
-SpotField FindSpots(const GrayImage& page, const SpotFilter& filter, int share = 1);
+// runs and spots that a page leaves. `pageNoise`, when not negative, is what
+// PageNoise gave for the page: a look at the page as stored, whose noise is
+// that, takes it rather than measuring it again.
+SpotField FindSpots(const GrayImage& page, const SpotFilter& filter, int share = 1, double pageNoise = -1);
 
 // The median ink of the given spots (a sample of them), summed in linear
 // light over the page around each against the white of a ring about it, in
@@ -55,5 +57,14 @@ SpotField FindSpots(const GrayImage& page, const SpotFilter& filter, int share =
 // a dot printed smaller than one pixel of the page shows less than one pixel
 // of ink, however it is blurred.
 double MedianInk(const GrayImage& page, const std::vector<Spot>& spots);
+
+// The share of the given spots' ink (a sample of them, summed) that lies in
+// the 3 x 3 pixels about their centres, of the ink in the 7 x 7 about them,
+// in linear light. For dots of a pixel, 0.83 or more where the capture
+// blurred them by a Gaussian of sigma 0.8 pixels or less, 0.71 for sigma 1,
+// 0.66 for 1.1, 0.58 for 1.25 and 0.47 for 1.5; larger dots hold less.
+// Other dots within three pixels of them lower it, and faint dots found
+// where noise darkened their middle raise it.
+double CoreShare(const GrayImage& page, const std::vector<Spot>& spots);
 
 }  // namespace dotsmith::scan

@@ -64,8 +64,6 @@ int Mod4(std::int32_t i) { return ((i % 4) + 4) % 4; }
 
 }  // namespace
 
-double Length(Vec a) { return std::sqrt(a.x * a.x + a.y * a.y); }
-
 SpotIndex::SpotIndex(const std::vector<Spot>& spots, double cellSize) {
   if (spots.empty()) {
     start_.assign(2, 0);
@@ -104,29 +102,6 @@ SpotIndex::SpotIndex(const std::vector<Spot>& spots, double cellSize) {
   for (std::size_t k = 0; k < order_.size(); ++k) centres_[k] = {spots[order_[k]].x, spots[order_[k]].y};
 }
 
-template <typename Visit>
-void SpotIndex::ForEachWithin(Vec p, double radius, Visit visit) const {
-  const double r2 = radius * radius;
-  const auto cx0 = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor((p.x - radius - x0_) / cell_)));
-  const auto cy0 = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor((p.y - radius - y0_) / cell_)));
-  const auto cx1 =
-      std::min<std::int64_t>(columns_ - 1, static_cast<std::int64_t>(std::floor((p.x + radius - x0_) / cell_)));
-  const auto cy1 =
-      std::min<std::int64_t>(rows_ - 1, static_cast<std::int64_t>(std::floor((p.y + radius - y0_) / cell_)));
-  if (cx0 > cx1) return;
-  // The cells of one row of the index lie one after another in order_, so
-  // a row's span of cells is one run of spots.
-  for (std::int64_t cy = cy0; cy <= cy1; ++cy) {
-    const auto row = static_cast<std::size_t>(cy * columns_);
-    const std::uint32_t end = start_[row + static_cast<std::size_t>(cx1) + 1];
-    for (std::uint32_t k = start_[row + static_cast<std::size_t>(cx0)]; k < end; ++k) {
-      const Vec s = centres_[k];
-      const double d = (s.x - p.x) * (s.x - p.x) + (s.y - p.y) * (s.y - p.y);
-      if (d <= r2) visit(static_cast<std::int64_t>(order_[k]), d);
-    }
-  }
-}
-
 std::int64_t SpotIndex::Nearest(Vec p, double radius) const {
   std::int64_t best = -1;
   double bestD = radius * radius;
@@ -139,6 +114,17 @@ std::int64_t SpotIndex::Nearest(Vec p, double radius) const {
   return best;
 }
 
+bool SpotIndex::AnyNearer(Vec p, double radius) const {
+  // Nearest takes a spot only when it lies nearer than the radius.
+  bool any = false;
+  const double r2 = radius * radius;
+  ForEachWithin(p, radius, [&](std::int64_t, double d) {
+    any = d < r2;
+    return !any;
+  });
+  return any;
+}
+
 void SpotIndex::Within(Vec p, double radius, std::vector<std::int64_t>& out) const {
   out.clear();
   ForEachWithin(p, radius, [&](std::int64_t spot, double) { out.push_back(spot); });
@@ -148,17 +134,19 @@ double SpotSpacing(const std::vector<Spot>& spots, const SpotIndex& index) {
   if (spots.size() < 2) return 0;
   std::vector<double> distances;
   const std::size_t step = std::max<std::size_t>(1, spots.size() / kSample);
-  std::vector<std::int64_t> near;
   for (std::size_t i = 0; i < spots.size(); i += step) {
     const Vec p = At(spots, static_cast<std::int64_t>(i));
     for (double r = 4; r <= 512; r *= 2) {
-      index.Within(p, r, near);
-      double best = -1;
-      for (std::int64_t q : near) {
-        if (q == static_cast<std::int64_t>(i)) continue;
-        const double d = Length(At(spots, q) - p);
-        if (best < 0 || d < best) best = d;
-      }
+      // The nearest by squared distance: the root of the least square is
+      // the least of the roots.
+      double least = -1;
+      index.ForEachWithin(p, r, [&](std::int64_t q, double) {
+        if (q == static_cast<std::int64_t>(i)) return;
+        const Vec o = At(spots, q) - p;
+        const double d = o.x * o.x + o.y * o.y;
+        if (least < 0 || d < least) least = d;
+      });
+      const double best = least < 0 ? -1 : std::sqrt(least);
       if (best > 0) {
         distances.push_back(best);
         break;
@@ -183,18 +171,16 @@ GridAxes FindAxes(const std::vector<Spot>& spots, const SpotIndex& index, double
   const auto side = static_cast<std::size_t>(bins);
   std::vector<double> histogram(side * side, 0);
   const std::size_t step = std::max<std::size_t>(1, spots.size() / kSample);
-  std::vector<std::int64_t> near;
   for (std::size_t i = 0; i < spots.size(); i += step) {
     const Vec p = At(spots, static_cast<std::int64_t>(i));
-    index.Within(p, reach, near);
-    for (std::int64_t q : near) {
+    index.ForEachWithin(p, reach, [&](std::int64_t q, double) {
       Vec o = At(spots, q) - p;
       if (o.y < 0 || (o.y == 0 && o.x < 0)) o = -1 * o;
-      if (Length(o) < 0.3 * spacing) continue;
+      if (RootBelow(o.x * o.x + o.y * o.y, 0.3 * spacing)) return;
       const double fx = (o.x + reach) / bin, fy = (o.y + reach) / bin;
       const auto bx = static_cast<std::int32_t>(fx), by = static_cast<std::int32_t>(fy);
       const double tx = fx - bx, ty = fy - by;
-      if (bx < 0 || by < 0 || bx + 1 >= bins || by + 1 >= bins) continue;
+      if (bx < 0 || by < 0 || bx + 1 >= bins || by + 1 >= bins) return;
       const auto at = [&](std::int32_t x, std::int32_t y) -> double& {
         return histogram[static_cast<std::size_t>(y) * side + static_cast<std::size_t>(x)];
       };
@@ -202,7 +188,7 @@ GridAxes FindAxes(const std::vector<Spot>& spots, const SpotIndex& index, double
       at(bx + 1, by) += tx * (1 - ty);
       at(bx, by + 1) += (1 - tx) * ty;
       at(bx + 1, by + 1) += tx * ty;
-    }
+    });
   }
   std::vector<double> smooth(histogram.size(), 0);
   for (std::int32_t y = 1; y + 1 < bins; ++y)
@@ -276,7 +262,7 @@ GridAxes FindAxes(const std::vector<Spot>& spots, const SpotIndex& index, double
   // information dot seldom has.
   const auto isGridDot = [&](Vec p, Vec a, Vec b) {
     for (const Vec o : {a, -1 * a, b, -1 * b})
-      if (index.Nearest(p + o, kNeighbourReach * Length(o)) < 0) return false;
+      if (!index.AnyNearer(p + o, kNeighbourReach * Length(o))) return false;
     return true;
   };
   const auto score = [&](Vec a, Vec b, double within) {
@@ -284,7 +270,7 @@ GridAxes FindAxes(const std::vector<Spot>& spots, const SpotIndex& index, double
     for (const std::int64_t i : scored) {
       const Vec p = At(spots, i);
       bool all = true;
-      for (const Vec o : {a, -1 * a, b, -1 * b}) all = all && index.Nearest(p + o, within) >= 0;
+      for (const Vec o : {a, -1 * a, b, -1 * b}) all = all && index.AnyNearer(p + o, within);
       explained += all;
     }
     return explained;
@@ -364,7 +350,7 @@ GridAxes FindAxes(const std::vector<Spot>& spots, const SpotIndex& index, double
     ++tested;
     int around = 0;
     for (const Vec o : {a + b, a - b, b - a, -1 * (a + b)})
-      if (index.Nearest(p + 0.5 * o, kHalfDiagonalReach * Length(a)) >= 0) ++around;
+      if (index.AnyNearer(p + 0.5 * o, kHalfDiagonalReach * Length(a))) ++around;
     filled += around / 4.0;
   }
   if (tested < 4) return axes;
@@ -407,7 +393,7 @@ void Grow(const std::vector<Spot>& spots, const SpotIndex& index, std::int64_t s
   };
   std::deque<Work> queue;
   region.nodes.push_back({0, 0, seed});
-  region.at.emplace(GridRegion::Key(0, 0), 0);
+  region.at(0, 0) = 0;
   regionOf[static_cast<std::size_t>(seed)] = id;
   queue.push_back({0, region.a, region.b});
   while (!queue.empty()) {
@@ -419,7 +405,7 @@ void Grow(const std::vector<Spot>& spots, const SpotIndex& index, std::int64_t s
     const std::int32_t di[4] = {1, -1, 0, 0}, dj[4] = {0, 0, 1, -1};
     for (int k = 0; k < 4; ++k) {
       const std::int32_t ni = node.i + di[k], nj = node.j + dj[k];
-      if (region.at.count(GridRegion::Key(ni, nj))) continue;
+      if (region.at.Contains(ni, nj)) continue;
       const Vec step = steps[k];
       const double reach = kStepTolerance * Length(step);
       const TileGap& gap = k < 2 ? region.gapI : region.gapJ;
@@ -467,7 +453,7 @@ void Grow(const std::vector<Spot>& spots, const SpotIndex& index, std::int64_t s
       if (k == 2) next.b = 0.5 * (w.b + plain);
       if (k == 3) next.b = 0.5 * (w.b - plain);
       region.nodes.push_back({ni, nj, q});
-      region.at.emplace(GridRegion::Key(ni, nj), next.node);
+      region.at(ni, nj) = next.node;
       regionOf[static_cast<std::size_t>(q)] = id;
       queue.push_back(next);
     }
@@ -544,7 +530,7 @@ std::vector<GridRegion> FollowGrids(const std::vector<Spot>& spots, const SpotIn
     int found = 0, missed = 0;
     for (const Vec o : {axes.a, -1 * axes.a, axes.b, -1 * axes.b, axes.a + axes.b, axes.a - axes.b, axes.b - axes.a,
                         -1 * (axes.a + axes.b)}) {
-      if (index.Nearest(p + o, 0.18 * pitch) >= 0) {
+      if (index.AnyNearer(p + o, 0.18 * pitch)) {
         ++found;
       } else if (++missed > 1) {
         break;
@@ -609,6 +595,13 @@ std::vector<GridRegion> FollowGrids(const std::vector<Spot>& spots, const SpotIn
     // happen to line up does not, and would cost its whole span to read.
     const auto span = static_cast<std::int64_t>(region.maxI - region.minI + 1) * (region.maxJ - region.minJ + 1);
     if (span > 4 * static_cast<std::int64_t>(region.nodes.size()) + 64) continue;
+    // The later stages look its points up many times: by their place in
+    // its box, which holds a few times its nodes at most.
+    region.box = LatticeBox<std::int32_t>(region.minI, region.maxI, region.minJ, region.maxJ);
+    for (std::size_t k = 0; k < region.nodes.size(); ++k)
+      region.box.Set(region.nodes[k].i, region.nodes[k].j, static_cast<std::int32_t>(k));
+    region.at = {};
+    region.whole = true;
     regions.push_back(std::move(region));
   }
   std::stable_sort(regions.begin(), regions.end(),

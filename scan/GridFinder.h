@@ -1,11 +1,13 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
+#include <type_traits>
 #include <vector>
 
 #include "scan/DotFinder.h"
+#include "scan/LatticeMap.h"
 
 // The second stage: the lattice of grid points among the spots. The pitch and
 // the axes come first, from the offsets between neighbouring spots; then each
@@ -23,7 +25,27 @@ inline Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y}; }
 inline Vec operator*(double s, Vec a) { return {s * a.x, s * a.y}; }
 inline double Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y; }
 inline double Cross(Vec a, Vec b) { return a.x * b.y - a.y * b.x; }
-double Length(Vec a);
+inline double Length(Vec a) { return std::sqrt(a.x * a.x + a.y * a.y); }
+// Whether std::sqrt(x) < t, for x >= 0: the root is taken only where x lies
+// within a millionth of t squared, where rounding could tell otherwise.
+inline bool RootBelow(double x, double t) {
+  if (t > 0) {
+    const double t2 = t * t;
+    if (x < t2 * (1 - 1e-6)) return true;
+    if (x > t2 * (1 + 1e-6)) return false;
+  }
+  return std::sqrt(x) < t;
+}
+
+// std::floor(x) as a whole number, without the library call, for the page
+// and lattice coordinates the reader works in (the library's own beyond).
+inline std::int64_t FloorOf(double x) {
+  if (x > -0x1p62 && x < 0x1p62) {
+    const auto t = static_cast<std::int64_t>(x);
+    return t - (static_cast<double>(t) > x);
+  }
+  return static_cast<std::int64_t>(std::floor(x));
+}
 
 // Spots by position, for the nearest spot to a point.
 class SpotIndex {
@@ -33,13 +55,15 @@ class SpotIndex {
   std::int64_t Nearest(Vec p, double radius) const;
   // Every spot within `radius` of p.
   void Within(Vec p, double radius, std::vector<std::int64_t>& out) const;
-
- private:
+  // Whether a spot lies nearer to p than `radius`: whether Nearest finds one.
+  bool AnyNearer(Vec p, double radius) const;
   // Calls visit(spot number, squared distance) for every spot within
-  // `radius` of p.
+  // `radius` of p, in the order Within lists them; a visit that returns
+  // false ends the calls.
   template <typename Visit>
   void ForEachWithin(Vec p, double radius, Visit visit) const;
 
+ private:
   double cell_ = 1, x0_ = 0, y0_ = 0;
   std::int64_t columns_ = 1, rows_ = 1;
   std::vector<std::uint32_t> start_, order_;
@@ -47,6 +71,32 @@ class SpotIndex {
   // one after another instead of through the index.
   std::vector<Vec> centres_;
 };
+
+template <typename Visit>
+inline void SpotIndex::ForEachWithin(Vec p, double radius, Visit visit) const {
+  const double r2 = radius * radius;
+  const auto cx0 = std::max<std::int64_t>(0, FloorOf((p.x - radius - x0_) / cell_));
+  const auto cy0 = std::max<std::int64_t>(0, FloorOf((p.y - radius - y0_) / cell_));
+  const auto cx1 = std::min<std::int64_t>(columns_ - 1, FloorOf((p.x + radius - x0_) / cell_));
+  const auto cy1 = std::min<std::int64_t>(rows_ - 1, FloorOf((p.y + radius - y0_) / cell_));
+  if (cx0 > cx1) return;
+  // The cells of one row of the index lie one after another in order_, so
+  // a row's span of cells is one run of spots.
+  for (std::int64_t cy = cy0; cy <= cy1; ++cy) {
+    const auto row = static_cast<std::size_t>(cy * columns_);
+    const std::uint32_t end = start_[row + static_cast<std::size_t>(cx1) + 1];
+    for (std::uint32_t k = start_[row + static_cast<std::size_t>(cx0)]; k < end; ++k) {
+      const Vec s = centres_[k];
+      const double d = (s.x - p.x) * (s.x - p.x) + (s.y - p.y) * (s.y - p.y);
+      if (d > r2) continue;
+      if constexpr (std::is_same_v<decltype(visit(std::int64_t{}, d)), bool>) {
+        if (!visit(static_cast<std::int64_t>(order_[k]), d)) return;
+      } else {
+        visit(static_cast<std::int64_t>(order_[k]), d);
+      }
+    }
+  }
+}
 
 // The two grid axes: b is a turned a quarter clockwise on the page, give or
 // take the slant of the view.
@@ -85,17 +135,18 @@ struct TileGap {
 
 struct GridRegion {
   std::vector<GridNode> nodes;
-  TileGap gapI, gapJ;                                  // along a and along b
-  std::unordered_map<std::uint64_t, std::int32_t> at;  // node of a lattice point
-  Vec a, b;                                            // axes where the region was seeded
+  TileGap gapI, gapJ;            // along a and along b
+  LatticeMap<std::int32_t> at;   // node of a lattice point, while the region grows
+  LatticeBox<std::int32_t> box;  // the same over the box of a whole region
+  bool whole = false;            // grown, its box known: the nodes are in `box`
+  Vec a, b;                      // axes where the region was seeded
   std::int32_t minI = 0, maxI = 0, minJ = 0, maxJ = 0;
 
-  static std::uint64_t Key(std::int32_t i, std::int32_t j) {
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(i)) << 32) | static_cast<std::uint32_t>(j);
-  }
+  // The number of the node at lattice point (i, j), or nullptr.
+  const std::int32_t* NodeAt(std::int32_t i, std::int32_t j) const { return whole ? box.Find(i, j) : at.Find(i, j); }
   const GridNode* Find(std::int32_t i, std::int32_t j) const {
-    const auto it = at.find(Key(i, j));
-    return it == at.end() ? nullptr : &nodes[static_cast<std::size_t>(it->second)];
+    const std::int32_t* n = NodeAt(i, j);
+    return n == nullptr ? nullptr : &nodes[static_cast<std::size_t>(*n)];
   }
 };
 
