@@ -21,14 +21,6 @@ double MedianOf(std::vector<double>& x) {
   return x[x.size() / 2];
 }
 
-bool Solve(Vec a, Vec b, Vec p, double& u, double& v) {
-  const double det = Cross(a, b);
-  if (std::abs(det) < 1e-9) return false;
-  u = Cross(p, b) / det;
-  v = Cross(a, p) / det;
-  return true;
-}
-
 double MedianGridDotArea(const GridRegion& region, const std::vector<Spot>& spots) {
   std::vector<double> areas;
   for (const GridNode& n : region.nodes) areas.push_back(spots[static_cast<std::size_t>(n.spot)].area);
@@ -149,8 +141,10 @@ void LatticeModel::Fit(const std::vector<std::uint8_t>& use) {
     all.Add(u, v, p);
     // Each grid dot counts for its own block and for the blocks within a
     // margin of two grid points.
-    for (int bi = FloorDiv(node.i - 2, block_); bi <= FloorDiv(node.i + 2, block_); ++bi)
-      for (int bj = FloorDiv(node.j - 2, block_); bj <= FloorDiv(node.j + 2, block_); ++bj)
+    const int fromI = FloorDiv(node.i - 2, block_), toI = FloorDiv(node.i + 2, block_);
+    const int fromJ = FloorDiv(node.j - 2, block_), toJ = FloorDiv(node.j + 2, block_);
+    for (int bi = fromI; bi <= toI; ++bi)
+      for (int bj = fromJ; bj <= toJ; ++bj)
         sums.At(bi, bj).Add(u - region_.gapI.Even(bi * block_), v - region_.gapJ.Even(bj * block_), p);
   }
   if (!SolveSums(all, 0, 0, whole_)) {

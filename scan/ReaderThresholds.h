@@ -75,6 +75,11 @@ inline constexpr double kClearCutMargin = 0.25;
 inline constexpr double kMinKeyShift = 0.025;
 inline constexpr std::size_t kMinShiftPoints = 6;
 inline constexpr double kKeyShiftSpreads = 4;
+// When the key dots leave their points empty, another phase whose points
+// look this much like theirs (empty, a single dot on an axis by them) leaves
+// the key dots' phase in doubt, as a runner-up this close does for the
+// missing dots.
+inline constexpr double kRivalKeyPhase = 0.7;
 // The least scatter of grid dots taken for a small view's test: a dot's
 // centre is found to a tenth of a page pixel or so, and a page pixel is a
 // tenth of a pitch at the coarsest views read.
@@ -92,11 +97,6 @@ inline constexpr double kMinDotMassOfGridDot = 0.2;
 // two dots run together, or other ink; up to the second, two dots of one size.
 inline constexpr double kMaxPlainDotArea = 1.8;
 inline constexpr double kMaxPairArea = 2.6;
-// A spot with more than this many times a grid dot's ink is two dots run
-// together too, though its area may be under the bound above: dots that
-// grow (ink that spreads on the paper) share the pixels between them. Its
-// centre lies between the two and tells nothing of a key dot's shift.
-inline constexpr double kMaxPlainDotMass = 1.5;
 
 // --- Steps and the cell-centre shift
 inline constexpr double kMaxAngle = 25.0;               // degrees an information dot may stray from its direction

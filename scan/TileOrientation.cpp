@@ -138,6 +138,7 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
   const GridRegion& region = model.Region();
   struct Phase {
     int points = 0, empty = 0;
+    int keyLike = 0;           // empty points with a single dot on an axis near them, as a key dot's shows
     std::vector<double> u, v;  // along-axis shift of the nearest plain dot, every point
   };
   std::array<Phase, 16> phases{};
@@ -147,7 +148,6 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
   // as the grid dots stray from their places.
   const double ownDot = std::clamp(kOwnDotOfScatter * places.Scatter(), kMinOwnDot, kMaxOwnDot);
   const double maxPlainArea = kMaxPlainDotArea * MedianGridDotArea(region, spots) + 1;
-  const double maxPlainMass = kMaxPlainDotMass * MedianGridDotMass(region, spots);
   for (std::int32_t j = region.minJ - 1; j <= region.maxJ + 1; ++j) {
     for (std::int32_t i = region.minI - 1; i <= region.maxI + 1; ++i) {
       if (!Covered(region, i, j)) continue;
@@ -161,9 +161,9 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
       index.ForEachWithin(p, kKeySearch * pitch, [&](std::int64_t q, double) {
         double u = 0, v = 0;
         if (!Solve(a, b, SpotAt(spots, q) - p, u, v)) return;
-        if (std::sqrt(u * u + v * v) <= ownDot) own = true;
-        if (std::sqrt(u * u + v * v) <= kMergedNearby && spots[static_cast<std::size_t>(q)].area > maxPlainArea)
-          merged = true;
+        const double distance = std::sqrt(u * u + v * v);
+        if (distance <= ownDot) own = true;
+        if (distance <= kMergedNearby && spots[static_cast<std::size_t>(q)].area > maxPlainArea) merged = true;
         const double minor = std::min(std::abs(u), std::abs(v)), major = std::max(std::abs(u), std::abs(v));
         if (major > kKeySearch) return;
         const double d = u * u + v * v;
@@ -171,8 +171,7 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
           best = d;
           bu = u;
           bv = v;
-          const Spot& spot = spots[static_cast<std::size_t>(q)];
-          plain = spot.area <= maxPlainArea && spot.mass <= maxPlainMass;
+          plain = spots[static_cast<std::size_t>(q)].area <= maxPlainArea;
         }
         // A key dot joined to a neighbouring information dot lies off its
         // axis; it still tells the direction when nothing lies on it.
@@ -202,6 +201,7 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
       if (plain) {
         ph.u.push_back(bu);
         ph.v.push_back(bv);
+        if (!own) ++ph.keyLike;
       }
     }
   }
@@ -341,6 +341,23 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
     // do is not the code's, or is not placed well enough for so few points.
     const bool few = along.size() < kMinShiftPoints;
     if (few && emptyPhases > 1) return o;
+    // The shift is that of the phase's single dots: when they lie at under
+    // half its points (its key dots ran into their neighbours), it is a few
+    // spots' and may point anywhere.
+    if (2 * along.size() < static_cast<std::size_t>(ph.points)) return o;
+    // A key dot that leaves its point empty stands further off it than a
+    // grid point's own dot, and the missing dots should have told its
+    // phase. When another phase's points look about as much like key dots'
+    // points (grid dots run together with information dots lie beside
+    // theirs, and a lone dot by them may be an information dot), that could
+    // not be told, and the shift cannot tell it either.
+    if (2 * ph.empty >= ph.points) {
+      const auto keyLikePart = [](const Phase& q) { return static_cast<double>(q.keyLike) / (q.points + 1); };
+      for (int k = 0; k < 16; ++k) {
+        const Phase& other = phases[static_cast<std::size_t>(k)];
+        if (k != bestPhase && other.points > 0 && keyLikePart(other) >= kRivalKeyPhase * keyLikePart(ph)) return o;
+      }
+    }
     if (few && bestShift - secondShift < kKeyShiftSpreads * std::max(places.Scatter(), kMinScatter)) return o;
     if (!few) {
       std::vector<double> deviations;
