@@ -774,9 +774,9 @@ TEST(CodeReader, TakesNoKeyDotShiftWhereAnotherPhaseLooksAsMuchLikeTheKeyDots) {
 }
 
 // Dots of a pixel scanned with a blur of sigma 1.25 and 1.5 pixels: faint
-// spots of about a pixel's ink, which a sharp dot of the same ink seen
-// through the small Gaussians is refused for; blurred, they are placed by
-// their blur and read, through those Gaussians or the ones between them.
+// spots that show less than a pixel's ink, for which the small Gaussians
+// refuse them. They are placed by their blur, and read through the
+// Gaussians that look for blurred dots alone.
 TEST(CodeReader, ReadsDotsOfAPixelThatTheScanBlurred) {
   const DrawnCapture captures[] = {
       {"4503-3612-6703-5030",
