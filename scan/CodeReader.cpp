@@ -70,7 +70,8 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
     return result;
   }
   const scan::CellSamples samples = scan::SampleCells(model, o, spots, index);
-  const scan::CellSteps steps = scan::ClassifyCells(samples.samples);
+  scan::CellSteps steps = scan::ClassifyCells(samples.samples);
+  scan::ReadMergedCells(page, samples.merged, steps);
   return scan::VoteCells(steps, samples.open);
 }
 

@@ -35,6 +35,12 @@ double MedianGridDotArea(const GridRegion& region, const std::vector<Spot>& spot
   return MedianOf(areas);
 }
 
+double MedianGridDotMass(const GridRegion& region, const std::vector<Spot>& spots) {
+  std::vector<double> masses;
+  for (const GridNode& n : region.nodes) masses.push_back(spots[static_cast<std::size_t>(n.spot)].mass);
+  return MedianOf(masses);
+}
+
 LatticeModel::LatticeModel(const GridRegion& region, const std::vector<Spot>& spots) : region_(region), spots_(spots) {
   pitch_ = 0.5 * (Length(region.a) + Length(region.b));
   FitTwice();

@@ -39,6 +39,8 @@ bool Solve(Vec a, Vec b, Vec p, double& u, double& v);
 
 // The median area of a region's grid dots, in page pixels.
 double MedianGridDotArea(const GridRegion& region, const std::vector<Spot>& spots);
+// The median mass (ink) of a region's grid dots, in pixels of full black.
+double MedianGridDotMass(const GridRegion& region, const std::vector<Spot>& spots);
 
 // The lattice of one region as a patchwork of affine maps, one per block of
 // grid points, each fitted by least squares to the grid dots of the block and

@@ -58,6 +58,11 @@ inline constexpr double kNearAxis = 0.3;
 // Two dots run together within this distance of a grid point hide whether
 // the point holds its own dot.
 inline constexpr double kMergedNearby = 0.25;
+// A spot of more than this many times a grid dot's ink is dots run
+// together, however small its area (blurred dots merge at their faint rims):
+// a grid dot and the information dots of neighbouring cells stepping towards
+// it, whose centre stands off the grid point as a key dot would.
+inline constexpr double kMaxPlainDotMass = 1.6;
 // Grid points of the empty phase needed to trust it, unless every one of
 // them is empty and their part, counted against one point more, stands
 // this far above every other phase's part of empty points (a clear cut).
@@ -75,8 +80,17 @@ inline constexpr double kKeyShiftSpreads = 4;
 inline constexpr double kMinScatter = 0.01;
 
 // --- Cells
-inline constexpr double kCellSearch = 0.6;     // radius about a cell's centre in which its dot is looked for
 inline constexpr double kCellHalfSide = 0.42;  // a dot further along either axis belongs to a neighbouring cell
+// A spot of dots run together lies at a cell's corner within this distance
+// of it, along each axis: a grid dot and information dots of the cells
+// about it that step towards it.
+inline constexpr double kMergedAtCorner = 0.15;
+// A place whose dot has run together with others is read from the page when
+// one of its four places at the learnt step is this many gray levels darker
+// than its centre, and this many times as dark as the next darkest: the
+// others lie no nearer than a step from any dot but the corner's.
+inline constexpr double kMinMergedDarkness = 8;
+inline constexpr double kMergedDarkerThan = 2;
 // A second spot this close to the centre makes the cell's reading ambiguous.
 inline constexpr double kRivalDistance = 0.35;
 // A speck with this part of a grid dot's ink (the ringing of JPEG blocks)
@@ -86,6 +100,10 @@ inline constexpr double kMinDotMassOfGridDot = 0.2;
 // two dots run together, or other ink; up to the second, two dots of one size.
 inline constexpr double kMaxPlainDotArea = 1.8;
 inline constexpr double kMaxPairArea = 2.6;
+// A spot taken for two dots run together holds this many times a grid dot's
+// ink at least: a larger spot of one dot's ink is a dot seen larger (a lens,
+// a blur), or ink that is no dot.
+inline constexpr double kMinPairMassOfGridDot = 1.5;
 
 // --- Steps and the cell-centre shift
 inline constexpr double kMaxAngle = 25.0;               // degrees an information dot may stray from its direction

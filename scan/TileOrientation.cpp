@@ -134,6 +134,8 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
   const GridRegion& region = model.Region();
   struct Phase {
     int points = 0, empty = 0;
+    int heavy = 0;             // empty points beside a spot with the ink of dots run together
+    int heavyShifts = 0;       // shifts (u, v) taken from such a spot
     std::vector<double> u, v;  // along-axis shift of the nearest plain dot, every point
   };
   std::array<Phase, 16> phases{};
@@ -144,6 +146,7 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
   // as the grid dots stray from their places.
   const double ownDot = std::clamp(kOwnDotOfScatter * places.Scatter(), kMinOwnDot, kMaxOwnDot);
   const double maxPlainArea = kMaxPlainDotArea * MedianGridDotArea(region, spots) + 1;
+  const double maxPlainMass = kMaxPlainDotMass * MedianGridDotMass(region, spots);
   for (std::int32_t j = region.minJ - 1; j <= region.maxJ + 1; ++j) {
     for (std::int32_t i = region.minI - 1; i <= region.maxI + 1; ++i) {
       if (!Covered(region, i, j)) continue;
@@ -155,13 +158,15 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
       model.AxesAt(i, j, a, b);
       index.Within(p, kKeySearch * pitch, near);
       double best = 1e9, bu = 0, bv = 0, loose = 1e9, lu = 0, lv = 0;
-      bool own = false, plain = true, merged = false;
+      bool own = false, plain = true, merged = false, heavyNear = false, bestHeavy = false;
       for (std::int64_t q : near) {
         double u = 0, v = 0;
         if (!Solve(a, b, SpotAt(spots, q) - p, u, v)) continue;
         if (std::sqrt(u * u + v * v) <= ownDot) own = true;
         if (std::sqrt(u * u + v * v) <= kMergedNearby && spots[static_cast<std::size_t>(q)].area > maxPlainArea)
           merged = true;
+        if (std::sqrt(u * u + v * v) <= kMergedNearby && spots[static_cast<std::size_t>(q)].mass > maxPlainMass)
+          heavyNear = true;
         const double minor = std::min(std::abs(u), std::abs(v)), major = std::max(std::abs(u), std::abs(v));
         if (major > kKeySearch) continue;
         const double d = u * u + v * v;
@@ -170,6 +175,7 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
           bu = u;
           bv = v;
           plain = spots[static_cast<std::size_t>(q)].area <= maxPlainArea;
+          bestHeavy = spots[static_cast<std::size_t>(q)].mass > maxPlainMass;
         }
         // A key dot joined to a neighbouring information dot lies off its
         // axis; it still tells the direction when nothing lies on it.
@@ -193,12 +199,14 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
       Phase& ph = phases[static_cast<std::size_t>((i & 3) + 4 * (j & 3))];
       ++ph.points;
       if (!own) ++ph.empty;
+      if (!own && heavyNear) ++ph.heavy;
       if (best > 1e8) continue;
       // A grid dot run together with an information dot has its centre
       // between the two: it tells nothing of its grid point's shift.
       if (plain) {
         ph.u.push_back(bu);
         ph.v.push_back(bv);
+        ph.heavyShifts += bestHeavy;
       }
     }
   }
@@ -233,8 +241,12 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
   // points; the page smoothed or not.
   const bool clearCut =
       emptiest != nullptr && emptiest->empty == emptiest->points && bestEmpty - otherEmpty >= kClearCutMargin;
+  // Nor is a phase taken whose points look empty because their grid dots
+  // ran together with the information dots beside them: a key dot, one
+  // dot's ink, marks the origin.
   if (emptiest != nullptr && (emptiest->points >= kMinEmptyPoints || clearCut) &&
-      2 * emptiest->empty >= emptiest->points && bestEmpty - secondEmpty >= 0.25 && secondEmpty <= 0.7 * bestEmpty) {
+      2 * emptiest->heavy < emptiest->empty && 2 * emptiest->empty >= emptiest->points &&
+      bestEmpty - secondEmpty >= 0.25 && secondEmpty <= 0.7 * bestEmpty) {
     // The key dot's side: along which of the four half-axes from the empty
     // grid points the page is darkest, point by point. The page itself is
     // asked, so a key dot run together with a neighbour still counts.
@@ -330,7 +342,10 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
     // a noisy page a few points can show any shift.
     const Phase& ph = phases[static_cast<std::size_t>(bestPhase)];
     const std::vector<double>& along = std::abs(mv) >= std::abs(mu) ? ph.v : ph.u;
-    if (along.empty()) return o;
+    // Nor is a shift taken that spots of dots run together show: two
+    // neighbouring cells' information dots stepping towards one grid dot
+    // pull its spot along an axis as a key dot stands off.
+    if (along.empty() || 2 * ph.heavyShifts >= static_cast<int>(along.size())) return o;
     const double centre = median(along);
     // A small view holds few key dots: their shift must then stand clear of
     // the runner-up by several times the scatter of the grid dots about
