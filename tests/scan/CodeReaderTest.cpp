@@ -411,7 +411,18 @@ struct DrawnCapture {
   std::uint32_t seed;
   double crop = 1;   // the part of the print seen: below 1, a small view
   double gamma = 1;  // stored in linear light, as the sweeps drew captures before they were gamma-encoded
+  double specks = 0, holes = 0;
 };
+
+// Prints a capture's exact draw as the DrawnCapture that gives it again.
+void PrintDraw(const char* name, const CellValues& cells, const Layout& l, const testing::ScanSettings& s) {
+  std::fprintf(stderr,
+               "%s:\n  {\"%s\", {%d, %d, %d, %d, %d}, %.9g, %.9g, %.9g, %.9g, %.9g, %.9g, %.9g, %.9g, %.9g, %d, %uu, "
+               "%.9g, %.9g, %.9g, %.9g},\n",
+               name, FormatCodeString(cells).c_str(), l.resolution, l.dotSize, l.keyDot, l.infoDot, l.count, s.pageDpi,
+               s.angle, s.scaleError, s.shiftX, s.shiftY, s.gain, s.blur, s.noise, s.lighting, s.jpegQuality, s.seed,
+               s.cropX, s.gamma, s.specks, s.holes);
+}
 
 ReadOutcome ReadDrawn(const DrawnCapture& c) {
   testing::ScanSettings s;
@@ -428,6 +439,8 @@ ReadOutcome ReadDrawn(const DrawnCapture& c) {
   s.seed = c.seed;
   s.cropX = s.cropY = c.crop;
   s.gamma = c.gamma;
+  s.specks = c.specks;
+  s.holes = c.holes;
   return ReadCode(testing::ScanOf(Draw(c.layout, ParseCodeString(c.code).values), c.layout.resolution, s));
 }
 
@@ -601,6 +614,206 @@ TEST(CodeReader, ReadsKeyDotsOfSmallViewsAndKeyDotsCloseToTheirPoints) {
        0.461363435},
   };
   ExpectEachReadsRight(captures);
+}
+
+// Office laser prints whose information dots step to a printer pixel of
+// the grid dots: with the toner's gain and the scanner's blur, a diagonal
+// step runs the dot into the grid dot at its cell's corner, often with the
+// dot of the neighbouring cell that steps to the same corner. Such a cell
+// was never read, in any tile. Two dots in one spot are parted against the
+// corner's dot; more are read from the page, at the learnt step. And where
+// the key dot lies close to its point among such spots, few empty points
+// show its side clearly, but nearly none another.
+TEST(CodeReader, ReadsCellsWhoseDotsRanTogetherWithTheGridDots) {
+  const DrawnCapture captures[] = {
+      {"4365-5054-6707-1474",
+       {800, 2, 8, 5, 8},
+       600,
+       126.550192,
+       0.0201015001,
+       0.372383019,
+       0.970457988,
+       0.337857301,
+       0.780184806,
+       0.0298181156,
+       0.171633749,
+       81,
+       3582950084u,
+       1,
+       2.2,
+       0.0494198483,
+       0.0405028801},
+      {"0327-3430-0523-1474",
+       {800, 2, 8, 5, 8},
+       600,
+       342.857739,
+       0.00669553212,
+       0.783627343,
+       0.761390813,
+       0.433044125,
+       0.792569782,
+       0.0278931219,
+       0.016414633,
+       82,
+       2542441137u,
+       1,
+       2.2,
+       0.019184379,
+       0.0386491938},
+      {"4763-3474-6145-5076",
+       {720, 2, 6, 4, 8},
+       600,
+       318.886953,
+       0.0071357954,
+       0.545376914,
+       0.43676629,
+       0.245004134,
+       0.960968744,
+       0.0257971723,
+       0.111331855,
+       94,
+       12569632u,
+       1,
+       2.2,
+       0.020951702,
+       0.00361416278},
+      {"4127-1076-2327-7276",
+       {720, 2, 7, 4, 8},
+       600,
+       269.819786,
+       -0.01115056,
+       0.531662081,
+       0.0716836234,
+       0.592303152,
+       0.985055533,
+       0.0305420827,
+       0.26205176,
+       87,
+       3510676258u,
+       1,
+       2.2,
+       0.0110605421,
+       0.0446926646},
+      {"0347-7030-6747-7036",
+       {1000, 2, 5, 7, 8},
+       600,
+       7.74241769,
+       0.0204732042,
+       0.301583346,
+       0.0657427926,
+       0.37635502,
+       0.817372065,
+       0.0239260806,
+       0.138983439,
+       75,
+       2793902658u,
+       1,
+       2.2,
+       0.0425789065,
+       0.0251567606},
+      {"0367-5016-4325-5454",
+       {600, 2, 5, 3, 8},
+       600,
+       128.017156,
+       -0.0127962294,
+       0.294630882,
+       0.672548647,
+       0.540884466,
+       0.927900103,
+       0.0257832814,
+       0.184336496,
+       90,
+       3001722224u,
+       1,
+       2.2,
+       0.0346131997,
+       0.0471744524},
+      {"6541-7630-0741-1030",
+       {1000, 2, 2, 7, 8},
+       600,
+       25.4466747,
+       -0.0189010218,
+       0.354934648,
+       0.84426,
+       0.371926464,
+       0.912089831,
+       0.0324778936,
+       0.216734458,
+       85,
+       2659082810u,
+       1,
+       2.2,
+       0.0173684709,
+       0.0189557932},
+      {"0323-1412-4327-3656",
+       {1200, 2, 9, 7, 8},
+       600,
+       265.469606,
+       -0.0256393317,
+       0.18798028,
+       0.837954147,
+       0.331147512,
+       0.967875037,
+       0.0418551423,
+       0.0442629252,
+       80,
+       272403796u,
+       1,
+       2.2,
+       0.0443082409,
+       0.0320036401},
+  };
+  ExpectEachReadsRight(captures);
+}
+
+// Spots of dots run together that pull their grid point's centre as a key
+// dot stands off it: a grid dot with the information dots of two
+// neighbouring cells that step towards it, in every tile alike. Taken for
+// the key dots (their points empty, or their shift), they placed the tiles a
+// grid point off diagonally, and once those cells were read from the page
+// every cell read alike in every tile: a code whose checksum failed. And a
+// side that few points showed, half a pitch off, where the information dots
+// of cells stepping towards the middle of one grid step lie: a code whose
+// checksum held. Each must read right or be refused.
+TEST(CodeReader, TakesNoKeyDotFromDotsRunTogetherNorFromFewPointsHalfAPitchOff) {
+  const DrawnCapture captures[] = {
+      {"4341-5636-2505-1434",
+       {1000, 2, 1, 7, 4},
+       1200,
+       121.202511,
+       0.0146106884,
+       0.897142406,
+       0.470459081,
+       0,
+       1.5,
+       0.0251931441,
+       0.137894616,
+       0,
+       2148305930u,
+       1,
+       2.2},
+      {"6721-5630-6741-3674",
+       {1084, 1, 1, 8, 8},
+       600,
+       138.293433,
+       -0.0175919439,
+       0.19990993,
+       0.209881832,
+       0.582247365,
+       0.31528255,
+       0.00834968705,
+       0.0272530637,
+       78,
+       971376476u,
+       1,
+       2.2},
+  };
+  for (const DrawnCapture& c : captures) {
+    const ReadOutcome o = ReadDrawn(c);
+    if (!o.codes.empty()) {
+      EXPECT_EQ(FormatCodeString(o.codes[0].cells), c.code) << Describe(o);
+    }
+  }
 }
 
 // Small views where the key dots' phase could only be guessed: phone
@@ -1110,6 +1323,7 @@ Tally ReadCaptures(Capture kind, int count, std::mt19937& random, bool practical
   for (int n = 0; n < count; ++n) {
     const CaptureCase c = DrawCapture(kind, random, practical);
     if (only != nullptr && c.name != only) continue;
+    if (only != nullptr) PrintDraw(c.name.c_str(), c.cells, c.layout, c.scan);
     const GrayImage page = testing::ScanOf(Draw(c.layout, c.cells), c.layout.resolution, c.scan);
     KeepIfAsked(page, c.name);
     tally.Add(ReadCode(page), c.cells, c.name);
@@ -1241,14 +1455,7 @@ TEST(CodeReaderSweep, DISABLED_NeverAWrongCode) {
     s.seed = static_cast<std::uint32_t>(random());
     const std::string name = LayoutName(r, size, k, d) + " at " + std::to_string(static_cast<int>(pageDpi)) + " dpi";
     if (only != nullptr && name != only) continue;
-    if (only != nullptr) {
-      std::fprintf(
-          stderr,
-          "%s: %s angle %.9g scale %.9g shift %.9g %.9g gain %.9g blur %.9g noise %.9g light %.9g jpeg %d seed %u "
-          "count %d crop %.9g\n",
-          name.c_str(), FormatCodeString(cells).c_str(), s.angle, s.scaleError, s.shiftX, s.shiftY, s.gain, s.blur,
-          s.noise, s.lighting, s.jpegQuality, s.seed, l.count, s.cropX);
-    }
+    if (only != nullptr) PrintDraw(name.c_str(), cells, l, s);
     const GrayImage page = testing::ScanOf(Draw(l, cells), r, s);
     KeepIfAsked(page, name);
     const ReadOutcome o = ReadCode(page);
