@@ -7,6 +7,10 @@
 
 #include "scan/ImageDecoders.h"
 
+#if defined(__x86_64__)
+#include <tmmintrin.h>
+#endif
+
 namespace dotsmith::decode {
 namespace {
 
@@ -48,6 +52,69 @@ void ReadRow(const std::uint8_t* row, std::int32_t width, std::uint32_t bits, co
       StorePixel(pixel, 0, kChannels, p[2], p[1], p[0]);
     }
   }
+}
+
+// The same for 24- and 32-bit rows read as gray, `kBytes` a pixel: one
+// mixing of red, green and blue for every pixel, which gives a gray pixel's
+// own level back (the weights sum to one), so that the loop has no branch.
+template <std::size_t kBytes>
+void ReadGrayRow(const std::uint8_t* row, std::int32_t width, std::uint32_t, const EntrySamples&, std::uint8_t* out) {
+  for (std::int32_t x = 0; x < width; ++x) {
+    const std::uint8_t* p = row + static_cast<std::size_t>(x) * kBytes;
+    out[x] = Luminance(p[2], p[1], p[0]);
+  }
+}
+
+#if defined(__x86_64__)
+// The same for 24-bit rows, sixteen pixels at a time by byte shuffles where
+// the processor has them (nearly all do): sixteen gray pixels, the most of
+// a page of this system's, are their blue bytes; others are mixed one by one.
+__attribute__((target("ssse3"))) void ReadGrayRowByShuffles(const std::uint8_t* row, std::int32_t width,
+                                                            std::uint32_t bits, const EntrySamples& entries,
+                                                            std::uint8_t* out) {
+  // The bytes of one channel out of each of the three loads of 16 bytes,
+  // -1 leaving a byte zero: pixel k's blue is byte 3k of the 48.
+  const auto plane = [](int channel, int part) {
+    alignas(16) std::int8_t at[16];
+    for (int k = 0; k < 16; ++k) {
+      const int byte = 3 * k + channel - 16 * part;
+      at[k] = static_cast<std::int8_t>(byte >= 0 && byte < 16 ? byte : -1);
+    }
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(at));
+  };
+  __m128i pick[3][3];
+  for (int c = 0; c < 3; ++c)
+    for (int part = 0; part < 3; ++part) pick[c][part] = plane(c, part);
+  std::int32_t x = 0;
+  for (; x + 16 <= width; x += 16) {
+    const std::uint8_t* p = row + static_cast<std::size_t>(x) * 3;
+    const __m128i load[3] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16)),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32))};
+    __m128i channel[3];
+    for (int c = 0; c < 3; ++c)
+      channel[c] =
+          _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(load[0], pick[c][0]), _mm_shuffle_epi8(load[1], pick[c][1])),
+                       _mm_shuffle_epi8(load[2], pick[c][2]));
+    const __m128i same = _mm_and_si128(_mm_cmpeq_epi8(channel[0], channel[1]), _mm_cmpeq_epi8(channel[1], channel[2]));
+    if (_mm_movemask_epi8(same) == 0xFFFF) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), channel[0]);
+    } else {
+      ReadGrayRow<3>(p, 16, bits, entries, out + x);
+    }
+  }
+  ReadGrayRow<3>(row + static_cast<std::size_t>(x) * 3, width - x, bits, entries, out + x);
+}
+#endif
+
+// The row loop for 24-bit rows read as gray.
+using RowReader = void (*)(const std::uint8_t*, std::int32_t, std::uint32_t, const EntrySamples&, std::uint8_t*);
+RowReader GrayRowReader24() {
+#if defined(__x86_64__)
+  static const bool shuffles = __builtin_cpu_supports("ssse3");
+  if (shuffles) return ReadGrayRowByShuffles;
+#endif
+  return ReadGrayRow<3>;
 }
 
 }  // namespace
@@ -122,8 +189,10 @@ Result DecodeBmp(ByteSource& source, const Request& request) {
   page.dpi = pixelsPerMetre > 0 ? DpiOfPixelsPerMetre(pixelsPerMetre) : 0;
   page.samples.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * channels);
   // The one row loop, made for the pixel kind and the sample count.
-  const auto readRow = bits <= 8 ? (request.channels == 1 ? ReadRow<1, true> : ReadRow<3, true>)
-                                 : (request.channels == 1 ? ReadRow<1, false> : ReadRow<3, false>);
+  const RowReader readRow = bits <= 8               ? (request.channels == 1 ? ReadRow<1, true> : ReadRow<3, true>)
+                            : request.channels != 1 ? ReadRow<3, false>
+                            : bits == 24            ? GrayRowReader24()
+                                                    : ReadGrayRow<4>;
   // The rows are read in the order the file stores them, many at a time,
   // so that a file is read straight through rather than a row per read.
   const auto batch = static_cast<std::int64_t>(std::max<std::uint64_t>(1, kRowBatchBytes / stride));

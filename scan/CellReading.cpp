@@ -1,6 +1,7 @@
 #include "scan/CellReading.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -23,12 +24,25 @@ int NearestDirection(int cell, double u, double v, double& cosine) {
   const int parity = kCellParity[static_cast<std::size_t>(cell)];
   // Odd values are the diagonals, a step of the square root of two.
   const double norm = parity ? length * std::sqrt(2.0) : length;
-  for (int x = parity; x < 8; x += 2) {
-    const Direction d = kDirections[static_cast<std::size_t>(x)];
-    const double c = (u * d.dx + v * d.dy) / norm;
-    if (c > cosine) {
-      cosine = c;
-      value = x;
+  // The largest projection gives the largest cosine: dividing by one
+  // positive norm keeps their order. Of projections that divide to the same
+  // cosine, the first direction is taken; only one within a thousandth of
+  // the largest can.
+  // The projections on the directions of the cell's parity, in the order of
+  // their values (kDirections): up, right, down, left, or the diagonals
+  // between them.
+  static_assert(kDirections[0].dy == -1 && kDirections[2].dx == 1 && kDirections[4].dy == 1 &&
+                kDirections[6].dx == -1 && kDirections[1].dx == 1 && kDirections[1].dy == -1 &&
+                kDirections[3].dx == 1 && kDirections[3].dy == 1 && kDirections[5].dx == -1 && kDirections[5].dy == 1 &&
+                kDirections[7].dx == -1 && kDirections[7].dy == -1);
+  const std::array<double, 4> along =
+      parity ? std::array<double, 4>{u - v, u + v, v - u, -(u + v)} : std::array<double, 4>{-v, u, v, -u};
+  const double most = std::max(std::max(along[0], along[1]), std::max(along[2], along[3]));
+  cosine = most / norm;
+  for (std::size_t k = 0; k < 4; ++k) {
+    if (along[k] == most || (along[k] > 0.999 * most && along[k] / norm == cosine)) {
+      value = parity + 2 * static_cast<int>(k);
+      break;
     }
   }
   return value;
@@ -47,14 +61,15 @@ CellSamples SampleCells(const LatticeModel& model, const Orientation& o, const s
   const double medianArea = MedianGridDotArea(region, spots);
   const double maxArea = kMaxPlainDotArea * medianArea + 1;
   const double pairArea = kMaxPairArea * medianArea + 2;
-  const double pairMass = kMinPairMassOfGridDot * MedianGridDotMass(region, spots);
+  const double medianMass = MedianGridDotMass(region, spots);
+  const double pairMass = kMinPairMassOfGridDot * medianMass;
   const double cosLimit = std::cos(kMaxAngle * kRadiansPerDegree);
   // The diagonal value that steps towards each corner of a cell: top left,
   // top right, bottom left, bottom right.
   constexpr std::array<int, 4> kCornerDiagonal = {7, 1, 5, 3};
   // A speck with a fraction of a dot's ink (the ringing of JPEG blocks) is
   // no information dot, nor a rival to one.
-  const double minMass = kMinDotMassOfGridDot * MedianGridDotMass(region, spots);
+  const double minMass = kMinDotMassOfGridDot * medianMass;
 
   CellSamples out;
   std::vector<std::int64_t> near;
@@ -63,14 +78,21 @@ CellSamples SampleCells(const LatticeModel& model, const Orientation& o, const s
   int tile = 0;
   for (int tj = j0; tj <= region.maxJ + 4; tj += 4) {
     for (int ti = i0; ti <= region.maxI + 4; ti += 4, ++tile) {
+      // The tile's 5 x 5 grid points, each the corner of up to four cells.
+      std::array<Vec, 25> corner{};
+      std::array<bool, 25> found{};
+      for (int r = 0; r <= 4; ++r)
+        for (int c = 0; c <= 4; ++c) {
+          bool m = false;
+          corner[static_cast<std::size_t>(5 * r + c)] =
+              model.Corner(ti + c * rightI + r * downI, tj + c * rightJ + r * downJ, m);
+          found[static_cast<std::size_t>(5 * r + c)] = m;
+        }
       for (int k = 0; k < kCellCount; ++k) {
         const int c = CellColumn(k), r = CellRow(k);
-        const int li = ti + c * rightI + r * downI, lj = tj + c * rightJ + r * downJ;
-        bool m00 = false, m10 = false, m01 = false, m11 = false;
-        Vec p00 = model.Corner(li, lj, m00);
-        Vec p10 = model.Corner(li + rightI, lj + rightJ, m10);
-        Vec p01 = model.Corner(li + downI, lj + downJ, m01);
-        Vec p11 = model.Corner(li + rightI + downI, lj + rightJ + downJ, m11);
+        const auto at = static_cast<std::size_t>(5 * r + c);
+        const bool m00 = found[at], m10 = found[at + 1], m01 = found[at + 5], m11 = found[at + 6];
+        Vec p00 = corner[at], p10 = corner[at + 1], p01 = corner[at + 5], p11 = corner[at + 6];
         const int measured = int{m00} + m10 + m01 + m11;
         if (measured < 2) continue;
         // One corner without its grid dot (the key dot's, or one lost) lies
@@ -108,9 +130,9 @@ CellSamples SampleCells(const LatticeModel& model, const Orientation& o, const s
             Vec partner{};
             double nearest = 1e18;
             int towards = -1;  // the diagonal value towards the partner, when it is a grid dot
-            for (int corner = 0; corner < 4; ++corner) {
-              const int ci = li + (corner & 1) * rightI + (corner >> 1) * downI;
-              const int cj = lj + (corner & 1) * rightJ + (corner >> 1) * downJ;
+            for (int end = 0; end < 4; ++end) {
+              const int cc = c + (end & 1), cr = r + (end >> 1);  // the corner, in the tile
+              const int ci = ti + cc * rightI + cr * downI, cj = tj + cc * rightJ + cr * downJ;
               const bool origin = ((ci - o.phaseI) & 3) == 0 && ((cj - o.phaseJ) & 3) == 0;
               const Vec dot =
                   origin ? model.Predict(ci - o.keyShift * downI, cj - o.keyShift * downJ) : model.Predict(ci, cj);
@@ -118,7 +140,7 @@ CellSamples SampleCells(const LatticeModel& model, const Orientation& o, const s
               if (d.x * d.x + d.y * d.y < nearest) {
                 nearest = d.x * d.x + d.y * d.y;
                 partner = dot;
-                towards = origin ? -1 : kCornerDiagonal[static_cast<std::size_t>(corner)];
+                towards = origin ? -1 : kCornerDiagonal[static_cast<std::size_t>(end)];
               }
             }
             double cosine = 0;
@@ -235,31 +257,34 @@ CellSteps ClassifyCells(const std::vector<CellSample>& samples) {
     search(0, 0, reachOfShift / 5, 5);
     search(shiftU[0], shiftV[0], reachOfShift / 20, 2);
   }
+  // The dots that point clearly in an allowed direction in a round, by
+  // sample, with their direction.
+  std::vector<std::pair<const CellSample*, Direction>> confidentDots;
+  confidentDots.reserve(samples.size());
+  std::vector<double> steps, restU, restV;
   for (int round = 0; round < 4 && !samples.empty(); ++round) {
     const double confident = std::cos((round == 0 ? kFirstConfidentAngle : kClearAngle) * kRadiansPerDegree);
-    // Calls use(sample, direction, u, v) for each dot that points this
-    // clearly in an allowed direction.
-    const auto eachConfident = [&](auto use) {
-      for (const CellSample& r : samples) {
-        double cosine = 0, u = 0, v = 0;
-        shifted(r, u, v);
-        const int value = NearestDirection(r.cell, u, v, cosine);
-        if (value >= 0 && cosine >= confident) use(r, kDirections[static_cast<std::size_t>(value)], u, v);
-      }
-    };
-    std::vector<double> steps;
-    eachConfident([&steps](const CellSample&, Direction d, double u, double v) {
+    confidentDots.clear();
+    steps.clear();
+    for (const CellSample& r : samples) {
+      double cosine = 0, u = 0, v = 0;
+      shifted(r, u, v);
+      const int value = NearestDirection(r.cell, u, v, cosine);
+      if (value < 0 || cosine < confident) continue;
+      const Direction d = kDirections[static_cast<std::size_t>(value)];
+      confidentDots.emplace_back(&r, d);
       steps.push_back((u * d.dx + v * d.dy) / (d.dx * d.dx + d.dy * d.dy));
-    });
+    }
     if (steps.size() < kMinConfidentDots) break;
     out.step = MedianOf(steps);
     // What is left of each step is the common shift, the wide cells' own
     // part taken off.
-    std::vector<double> restU, restV;
-    eachConfident([&](const CellSample& r, Direction d, double, double) {
-      restU.push_back(r.u - out.step * d.dx + (groupU(r.cell) ? wideU : 0));
-      restV.push_back(r.v - out.step * d.dy + (groupV(r.cell) ? wideV : 0));
-    });
+    restU.clear();
+    restV.clear();
+    for (const auto& [r, d] : confidentDots) {
+      restU.push_back(r->u - out.step * d.dx + (groupU(r->cell) ? wideU : 0));
+      restV.push_back(r->v - out.step * d.dy + (groupV(r->cell) ? wideV : 0));
+    }
     if (restU.size() < 3) continue;
     // Bounded by what a layout can produce: half a printer pixel, and a step
     // is one printer pixel at least.

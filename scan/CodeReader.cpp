@@ -69,10 +69,17 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
     result.detail = "the key dots that give the code's orientation cannot be told apart";
     return result;
   }
-  const scan::CellSamples samples = scan::SampleCells(model, o, spots, index);
-  scan::CellSteps steps = scan::ClassifyCells(samples.samples);
-  scan::ReadMergedCells(page, samples.merged, steps);
-  return scan::VoteCells(steps, samples.open);
+  // The samples are let go once classified and the places whose dots ran
+  // together read, before the vote.
+  scan::CellSteps steps;
+  std::array<int, kCellCount> open{};
+  {
+    const scan::CellSamples samples = scan::SampleCells(model, o, spots, index);
+    steps = scan::ClassifyCells(samples.samples);
+    scan::ReadMergedCells(page, samples.merged, steps);
+    open = samples.open;
+  }
+  return scan::VoteCells(std::move(steps), open);
 }
 
 struct PageReading {
@@ -102,10 +109,10 @@ double LeastInkFor(const scan::SpotFilter& filter) {
   return filter.order > 0 && filter.order < kWideGaussianOrder ? kMinInkThroughSmallGaussian : kMinInk;
 }
 
-PageReading ReadPageWith(const GrayImage& page, const scan::SpotFilter& filter, int share = 1) {
+PageReading ReadPageWith(const GrayImage& page, const scan::SpotFilter& filter, int share = 1, double pageNoise = -1) {
   PageReading out;
   const double minInk = LeastInkFor(filter);
-  const scan::SpotField field = scan::FindSpots(page, filter, share);
+  const scan::SpotField field = scan::FindSpots(page, filter, share, pageNoise);
   if (field.tooMany) {
     out.failure = ReadFailure::kNoGrid;
     out.detail = "the page is covered in dark specks";
@@ -116,9 +123,13 @@ PageReading ReadPageWith(const GrayImage& page, const scan::SpotFilter& filter, 
     out.detail = "nothing on the page looks like a dot";
     return out;
   }
-  const scan::SpotIndex coarse(
-      field.spots, std::sqrt(static_cast<double>(page.width) * page.height / static_cast<double>(field.spots.size())));
-  const double spacing = scan::SpotSpacing(field.spots, coarse);
+  // The spacing from an index of cells about a spot each, which is let go
+  // before the index of cells the spacing gives is made.
+  const double spacing = [&] {
+    const scan::SpotIndex coarse(field.spots, std::sqrt(static_cast<double>(page.width) * page.height /
+                                                        static_cast<double>(field.spots.size())));
+    return scan::SpotSpacing(field.spots, coarse);
+  }();
   const scan::SpotIndex index(field.spots, std::max(1.0, spacing));
   // A print at its true size has a pitch of one fiftieth of an inch, at
   // every printer resolution.
@@ -169,9 +180,13 @@ PageReading ReadGrids(const GrayImage& page, const std::vector<Spot>& spots, con
   }
   // Dots printed finer than the page's pixels leave less ink in a pixel than
   // a dot needs to be placed; their positions cannot be trusted.
-  std::vector<Spot> gridDots;
-  for (const GridNode& n : regions[0].nodes) gridDots.push_back(spots[static_cast<std::size_t>(n.spot)]);
-  if (scan::MedianInk(page, gridDots) < minInk) {
+  const double ink = [&] {
+    std::vector<Spot> gridDots;
+    gridDots.reserve(regions[0].nodes.size());
+    for (const GridNode& n : regions[0].nodes) gridDots.push_back(spots[static_cast<std::size_t>(n.spot)]);
+    return scan::MedianInk(page, gridDots);
+  }();
+  if (ink < minInk) {
     out.failure = ReadFailure::kTooFine;
     out.detail = "the dots are smaller than the page's pixels; scan the print at a finer resolution";
     return out;
@@ -226,9 +241,10 @@ PageReading ReadPage(const GrayImage& page) {
     out.detail = "the page holds no pixels";
     return out;
   }
-  const bool noisy = scan::PageNoise(page) >= 12;
+  const double noise = scan::PageNoise(page);
+  const bool noisy = noise >= 12;
   const std::vector<scan::SpotFilter>& looks = LooksAt(noisy);
-  PageReading first = ReadPageWith(page, looks[0]);
+  PageReading first = ReadPageWith(page, looks[0], 1, noise);
   if (ReadsWithChecksum(first)) return first;
   // A reading whose checksum fails is kept while the other looks may give
   // one that holds: every cell read alike in every tile is what a look that

@@ -306,47 +306,53 @@ WhiteMap MeasureWhite(Rows& rows, std::int32_t w, std::int32_t h) {
   return map;
 }
 
-// The white level of every pixel of row y, interpolated between block
-// centres: linearly along the row, from the two block rows around it.
-void WhiteRow(const WhiteMap& map, std::int32_t y, std::int32_t w, std::vector<float>& out) {
-  const double fy = (y + 0.5) / kBlock - 0.5;
-  const auto by = static_cast<std::int32_t>(std::floor(fy));
-  const auto ty = static_cast<float>(fy - by);
-  thread_local std::vector<float> column;
-  column.resize(static_cast<std::size_t>(map.columns));
-  for (std::int32_t bx = 0; bx < map.columns; ++bx)
-    column[static_cast<std::size_t>(bx)] = map.At(bx, by) * (1 - ty) + map.At(bx, by + 1) * ty;
-  out.resize(static_cast<std::size_t>(w));
-  constexpr std::int32_t kHalf = kBlock / 2;
-  // Left of the first centre and right of the last the level is flat.
-  for (std::int32_t x = 0; x < std::min(w, kHalf); ++x) out[static_cast<std::size_t>(x)] = column[0];
-  for (std::int32_t bx = 0; bx < map.columns; ++bx) {
-    const float a = column[static_cast<std::size_t>(bx)];
-    const float b = column[static_cast<std::size_t>(std::min(bx + 1, map.columns - 1))];
-    const float step = (b - a) / kBlock;
-    const std::int32_t x0 = bx * kBlock + kHalf, x1 = std::min(w, x0 + kBlock);
-    // Pixel centres lie half a pixel past the block centre.
-    for (std::int32_t x = x0; x < x1; ++x)
-      out[static_cast<std::size_t>(x)] = a + step * (static_cast<float>(x - x0) + 0.5f);
-  }
+// The white level between two block centres a and b of a row, at pixel x of
+// block column bx: pixel centres lie half a pixel past the block centre.
+constexpr std::int32_t kHalfBlock = kBlock / 2;
+float WhiteBetween(float a, float b, std::int32_t x, std::int32_t bx) {
+  const float step = (b - a) / kBlock;
+  return a + step * (static_cast<float>(x - (bx * kBlock + kHalfBlock)) + 0.5f);
 }
 
-// The same levels for the pixels x0 to x1 - 1 of row y alone, as WhiteRow
-// gives them: for the few pixels about one spot.
+// The white level along row y, interpolated between block centres: linearly
+// along the row, from the two block rows around it. Left of the first centre
+// and right of the last the level is flat.
+class WhiteLine {
+ public:
+  void Set(const WhiteMap& map, std::int32_t y) {
+    const double fy = (y + 0.5) / kBlock - 0.5;
+    const auto by = static_cast<std::int32_t>(std::floor(fy));
+    const auto ty = static_cast<float>(fy - by);
+    column_.resize(static_cast<std::size_t>(map.columns));
+    for (std::int32_t bx = 0; bx < map.columns; ++bx)
+      column_[static_cast<std::size_t>(bx)] = map.At(bx, by) * (1 - ty) + map.At(bx, by + 1) * ty;
+  }
+  float At(std::int32_t x) const {
+    if (x < kHalfBlock) return column_[0];
+    const std::int32_t bx = (x - kHalfBlock) / kBlock;
+    const auto last = static_cast<std::int32_t>(column_.size()) - 1;
+    return WhiteBetween(column_[static_cast<std::size_t>(bx)],
+                        column_[static_cast<std::size_t>(std::min(bx + 1, last))], x, bx);
+  }
+
+ private:
+  std::vector<float> column_;
+};
+
+// The same levels for the pixels x0 to x1 - 1 of row y alone, as WhiteLine
+// gives them, with only the block columns they need: for the few pixels
+// about one spot.
 void WhiteSpan(const WhiteMap& map, std::int32_t y, std::int32_t x0, std::int32_t x1, std::vector<float>& out) {
   const double fy = (y + 0.5) / kBlock - 0.5;
   const auto by = static_cast<std::int32_t>(std::floor(fy));
   const auto ty = static_cast<float>(fy - by);
   const auto column = [&](std::int32_t bx) { return map.At(bx, by) * (1 - ty) + map.At(bx, by + 1) * ty; };
-  constexpr std::int32_t kHalf = kBlock / 2;
   out.resize(static_cast<std::size_t>(x1 - x0));
   for (std::int32_t x = x0; x < x1; ++x) {
     float v = column(0);
-    if (x >= kHalf) {
-      const std::int32_t bx = (x - kHalf) / kBlock;
-      const float a = column(bx), b = column(std::min(bx + 1, map.columns - 1));
-      const float step = (b - a) / kBlock;
-      v = a + step * (static_cast<float>(x - (bx * kBlock + kHalf)) + 0.5f);
+    if (x >= kHalfBlock) {
+      const std::int32_t bx = (x - kHalfBlock) / kBlock;
+      v = WhiteBetween(column(bx), column(std::min(bx + 1, map.columns - 1)), x, bx);
     }
     out[static_cast<std::size_t>(x - x0)] = v;
   }
@@ -377,14 +383,15 @@ double PageNoise(const GrayImage& page) {
 namespace {
 
 // The spots of the page read through `rows`: dark below a share
-// `minDarkness` of the white and `noiseFloor` levels under it.
+// `minDarkness` of the white and `noiseFloor` levels under it. The noise of
+// `rows` is measured unless `knownNoise` (not negative) gives it.
 template <class Rows>
 SpotField FindSpotsIn(const GrayImage& page, Rows& rows, std::int32_t noiseStep, double noiseFactor, double minDarkness,
-                      int share) {
+                      int share, double knownNoise = -1) {
   SpotField field;
   const std::int32_t w = page.width, h = page.height;
   const WhiteMap white = MeasureWhite(rows, w, h);
-  field.noise = EstimateNoise(rows, w, h, noiseStep);
+  field.noise = knownNoise >= 0 ? knownNoise : EstimateNoise(rows, w, h, noiseStep);
   const double noiseFloor = noiseFactor * field.noise;
 
   struct Component {
@@ -403,8 +410,9 @@ SpotField FindSpotsIn(const GrayImage& page, Rows& rows, std::int32_t noiseStep,
   const std::size_t maxSpots = std::min(kMaxSpots, room / 3 / sizeof(Component));
   std::vector<Run> runs;
   runs.reserve(std::min(maxRuns, static_cast<std::size_t>(h) * static_cast<std::size_t>((w + 1) / 2)));
-  std::vector<float> whiteRow;
-  std::vector<std::uint8_t> isDark(static_cast<std::size_t>(w));
+  WhiteLine whiteRow;
+  // The limits are stored eight at a time: room for a last partial eight.
+  std::vector<std::uint8_t> isDark(static_cast<std::size_t>(w)), limits(static_cast<std::size_t>(w) + 8);
   std::size_t previousBegin = 0, previousEnd = 0;
   // A pixel is dark below its threshold: a fixed share under its white, and
   // at least the noise floor under it. Where the white itself is dark (a
@@ -435,13 +443,16 @@ SpotField FindSpotsIn(const GrayImage& page, Rows& rows, std::int32_t noiseStep,
       previousBegin = previousEnd = runs.size();
       continue;
     }
-    WhiteRow(white, y, w, whiteRow);
+    whiteRow.Set(white, y);
     // The white changes slowly, so one threshold serves eight pixels.
     for (std::int32_t x0 = 0; x0 < w; x0 += 8) {
       const std::int32_t x1 = std::min(w, x0 + 8);
-      const int limit = limitOf(whiteRow[static_cast<std::size_t>((x0 + x1) / 2)]);
-      for (std::int32_t x = x0; x < x1; ++x) isDark[static_cast<std::size_t>(x)] = row[x] < limit;
+      const auto limit = static_cast<std::uint8_t>(limitOf(whiteRow.At((x0 + x1) / 2)));
+      const std::uint64_t eight = limit * std::uint64_t{0x0101010101010101};
+      std::memcpy(limits.data() + x0, &eight, sizeof eight);
     }
+    for (std::int32_t x = 0; x < w; ++x)
+      isDark[static_cast<std::size_t>(x)] = row[x] < limits[static_cast<std::size_t>(x)];
     const std::size_t begin = runs.size();
     for (std::int32_t x = 0; x < w;) {
       const void* next = std::memchr(isDark.data() + x, 1, static_cast<std::size_t>(w - x));
@@ -449,7 +460,7 @@ SpotField FindSpotsIn(const GrayImage& page, Rows& rows, std::int32_t noiseStep,
       x = static_cast<std::int32_t>(static_cast<const std::uint8_t*>(next) - isDark.data());
       Run run{x, x, y, static_cast<std::uint32_t>(runs.size()), 0, 0, 0, 0};
       while (x < w && isDark[static_cast<std::size_t>(x)]) {
-        const float l = whiteRow[static_cast<std::size_t>(x)];
+        const float l = whiteRow.At(x);
         const double dark = (l - row[x]) / l;
         run.weight += static_cast<float>(dark);
         run.peak = std::max(run.peak, static_cast<float>(dark));
@@ -505,6 +516,7 @@ SpotField FindSpotsIn(const GrayImage& page, Rows& rows, std::int32_t noiseStep,
     c.y1 = std::max(c.y1, runs[i].y);
   }
   runs = {};
+  index = {};
   if (components.empty()) return field;
 
   // A dot is about as large as the typical spot; text strokes and frame lines
@@ -584,7 +596,7 @@ SpotField FindSpotsIn(const GrayImage& page, Rows& rows, std::int32_t noiseStep,
 
 }  // namespace
 
-SpotField FindSpots(const GrayImage& page, const SpotFilter& filter, int share) {
+SpotField FindSpots(const GrayImage& page, const SpotFilter& filter, int share, double pageNoise) {
   if (!Valid(page)) return {};
   const std::array<std::uint8_t, 256>& levels = filter.linear ? LinearLevels() : IdentityLevels();
   // Every threshold lies below 94 % of full white, and a mean is never
@@ -608,7 +620,7 @@ SpotField FindSpots(const GrayImage& page, const SpotFilter& filter, int share) 
   // level on a page seen as it is, three and a half on a smoothed one,
   // whose dots are fainter.
   return side > 1 ? FindSpotsIn(page, rows, side, 3.5, 0.06, share)
-                  : FindSpotsIn(page, rows, 1, 4, kMinDarkness, share);
+                  : FindSpotsIn(page, rows, 1, 4, kMinDarkness, share, pageNoise);
 }
 
 double MedianInk(const GrayImage& page, const std::vector<Spot>& spots) {

@@ -46,8 +46,10 @@ struct SpotFilter {
 
 // The spots of the page, as `filter` shows them. With `share` > 1 as many
 // findings run side by side, and each holds that share of the memory for
-// runs and spots that a page leaves.
-SpotField FindSpots(const GrayImage& page, const SpotFilter& filter, int share = 1);
+// runs and spots that a page leaves. `pageNoise`, when not negative, is what
+// PageNoise gave for the page: a look at the page as stored, whose noise is
+// that, takes it rather than measuring it again.
+SpotField FindSpots(const GrayImage& page, const SpotFilter& filter, int share = 1, double pageNoise = -1);
 
 // The median ink of the given spots (a sample of them), summed in linear
 // light over the page around each against the white of a ring about it, in

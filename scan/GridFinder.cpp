@@ -107,12 +107,10 @@ SpotIndex::SpotIndex(const std::vector<Spot>& spots, double cellSize) {
 template <typename Visit>
 void SpotIndex::ForEachWithin(Vec p, double radius, Visit visit) const {
   const double r2 = radius * radius;
-  const auto cx0 = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor((p.x - radius - x0_) / cell_)));
-  const auto cy0 = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor((p.y - radius - y0_) / cell_)));
-  const auto cx1 =
-      std::min<std::int64_t>(columns_ - 1, static_cast<std::int64_t>(std::floor((p.x + radius - x0_) / cell_)));
-  const auto cy1 =
-      std::min<std::int64_t>(rows_ - 1, static_cast<std::int64_t>(std::floor((p.y + radius - y0_) / cell_)));
+  const auto cx0 = std::max<std::int64_t>(0, FloorOf((p.x - radius - x0_) / cell_));
+  const auto cy0 = std::max<std::int64_t>(0, FloorOf((p.y - radius - y0_) / cell_));
+  const auto cx1 = std::min<std::int64_t>(columns_ - 1, FloorOf((p.x + radius - x0_) / cell_));
+  const auto cy1 = std::min<std::int64_t>(rows_ - 1, FloorOf((p.y + radius - y0_) / cell_));
   if (cx0 > cx1) return;
   // The cells of one row of the index lie one after another in order_, so
   // a row's span of cells is one run of spots.
@@ -407,7 +405,7 @@ void Grow(const std::vector<Spot>& spots, const SpotIndex& index, std::int64_t s
   };
   std::deque<Work> queue;
   region.nodes.push_back({0, 0, seed});
-  region.at.emplace(GridRegion::Key(0, 0), 0);
+  region.at(0, 0) = 0;
   regionOf[static_cast<std::size_t>(seed)] = id;
   queue.push_back({0, region.a, region.b});
   while (!queue.empty()) {
@@ -419,7 +417,7 @@ void Grow(const std::vector<Spot>& spots, const SpotIndex& index, std::int64_t s
     const std::int32_t di[4] = {1, -1, 0, 0}, dj[4] = {0, 0, 1, -1};
     for (int k = 0; k < 4; ++k) {
       const std::int32_t ni = node.i + di[k], nj = node.j + dj[k];
-      if (region.at.count(GridRegion::Key(ni, nj))) continue;
+      if (region.at.Contains(ni, nj)) continue;
       const Vec step = steps[k];
       const double reach = kStepTolerance * Length(step);
       const TileGap& gap = k < 2 ? region.gapI : region.gapJ;
@@ -467,7 +465,7 @@ void Grow(const std::vector<Spot>& spots, const SpotIndex& index, std::int64_t s
       if (k == 2) next.b = 0.5 * (w.b + plain);
       if (k == 3) next.b = 0.5 * (w.b - plain);
       region.nodes.push_back({ni, nj, q});
-      region.at.emplace(GridRegion::Key(ni, nj), next.node);
+      region.at(ni, nj) = next.node;
       regionOf[static_cast<std::size_t>(q)] = id;
       queue.push_back(next);
     }
@@ -609,6 +607,13 @@ std::vector<GridRegion> FollowGrids(const std::vector<Spot>& spots, const SpotIn
     // happen to line up does not, and would cost its whole span to read.
     const auto span = static_cast<std::int64_t>(region.maxI - region.minI + 1) * (region.maxJ - region.minJ + 1);
     if (span > 4 * static_cast<std::int64_t>(region.nodes.size()) + 64) continue;
+    // The later stages look its points up many times: by their place in
+    // its box, which holds a few times its nodes at most.
+    region.box = LatticeBox<std::int32_t>(region.minI, region.maxI, region.minJ, region.maxJ);
+    for (std::size_t k = 0; k < region.nodes.size(); ++k)
+      region.box.Set(region.nodes[k].i, region.nodes[k].j, static_cast<std::int32_t>(k));
+    region.at = {};
+    region.whole = true;
     regions.push_back(std::move(region));
   }
   std::stable_sort(regions.begin(), regions.end(),

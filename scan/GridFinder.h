@@ -2,10 +2,10 @@
 
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "scan/DotFinder.h"
+#include "scan/LatticeMap.h"
 
 // The second stage: the lattice of grid points among the spots. The pitch and
 // the axes come first, from the offsets between neighbouring spots; then each
@@ -24,6 +24,16 @@ inline Vec operator*(double s, Vec a) { return {s * a.x, s * a.y}; }
 inline double Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y; }
 inline double Cross(Vec a, Vec b) { return a.x * b.y - a.y * b.x; }
 double Length(Vec a);
+
+// std::floor(x) as a whole number, without the library call, for the page
+// and lattice coordinates the reader works in (the library's own beyond).
+inline std::int64_t FloorOf(double x) {
+  if (x > -0x1p62 && x < 0x1p62) {
+    const auto t = static_cast<std::int64_t>(x);
+    return t - (static_cast<double>(t) > x);
+  }
+  return static_cast<std::int64_t>(std::floor(x));
+}
 
 // Spots by position, for the nearest spot to a point.
 class SpotIndex {
@@ -85,17 +95,18 @@ struct TileGap {
 
 struct GridRegion {
   std::vector<GridNode> nodes;
-  TileGap gapI, gapJ;                                  // along a and along b
-  std::unordered_map<std::uint64_t, std::int32_t> at;  // node of a lattice point
-  Vec a, b;                                            // axes where the region was seeded
+  TileGap gapI, gapJ;            // along a and along b
+  LatticeMap<std::int32_t> at;   // node of a lattice point, while the region grows
+  LatticeBox<std::int32_t> box;  // the same over the box of a whole region
+  bool whole = false;            // grown, its box known: the nodes are in `box`
+  Vec a, b;                      // axes where the region was seeded
   std::int32_t minI = 0, maxI = 0, minJ = 0, maxJ = 0;
 
-  static std::uint64_t Key(std::int32_t i, std::int32_t j) {
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(i)) << 32) | static_cast<std::uint32_t>(j);
-  }
+  // The number of the node at lattice point (i, j), or nullptr.
+  const std::int32_t* NodeAt(std::int32_t i, std::int32_t j) const { return whole ? box.Find(i, j) : at.Find(i, j); }
   const GridNode* Find(std::int32_t i, std::int32_t j) const {
-    const auto it = at.find(Key(i, j));
-    return it == at.end() ? nullptr : &nodes[static_cast<std::size_t>(it->second)];
+    const std::int32_t* n = NodeAt(i, j);
+    return n == nullptr ? nullptr : &nodes[static_cast<std::size_t>(*n)];
   }
 };
 

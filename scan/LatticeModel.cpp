@@ -77,9 +77,17 @@ void LatticeModel::FitTwice() {
   }
 }
 
-Vec LatticeModel::Predict(double u, double v) const {
-  const Affine& f = PieceAt(u, v);
+Vec LatticeModel::PlaceIn(const Affine& f, double u, double v) const {
   return f.origin + (region_.gapI.Even(u) - f.i0) * f.a + (region_.gapJ.Even(v) - f.j0) * f.b;
+}
+
+Vec LatticeModel::Predict(double u, double v) const { return PlaceIn(PieceAt(u, v), u, v); }
+
+Vec LatticeModel::PlaceAndAxes(double u, double v, Vec& a, Vec& b) const {
+  const Affine& f = PieceAt(u, v);
+  a = f.a;
+  b = f.b;
+  return PlaceIn(f, u, v);
 }
 
 void LatticeModel::AxesAt(double u, double v, Vec& a, Vec& b) const {
@@ -89,11 +97,11 @@ void LatticeModel::AxesAt(double u, double v, Vec& a, Vec& b) const {
 }
 
 Vec LatticeModel::Corner(std::int32_t i, std::int32_t j, bool& measured) const {
-  const auto it = region_.at.find(GridRegion::Key(i, j));
+  const std::int32_t* n = region_.NodeAt(i, j);
   measured = false;
-  if (it != region_.at.end() && residual_[static_cast<std::size_t>(it->second)] <= trusted_) {
+  if (n != nullptr && residual_[static_cast<std::size_t>(*n)] <= trusted_) {
     measured = true;
-    return SpotAt(spots_, region_.nodes[static_cast<std::size_t>(it->second)].spot);
+    return SpotAt(spots_, region_.nodes[static_cast<std::size_t>(*n)].spot);
   }
   return Predict(i, j);
 }
@@ -126,7 +134,7 @@ bool LatticeModel::SolveSums(const Sums& s, double i0, double j0, Affine& out) {
 }
 
 void LatticeModel::Fit(const std::vector<std::uint8_t>& use) {
-  std::unordered_map<std::uint64_t, Sums> sums;
+  LatticeMap<Sums> sums;
   Sums all;
   for (std::size_t n = 0; n < region_.nodes.size(); ++n) {
     if (!use[n]) continue;
@@ -140,27 +148,26 @@ void LatticeModel::Fit(const std::vector<std::uint8_t>& use) {
     // margin of two grid points.
     for (int bi = FloorDiv(node.i - 2, block_); bi <= FloorDiv(node.i + 2, block_); ++bi)
       for (int bj = FloorDiv(node.j - 2, block_); bj <= FloorDiv(node.j + 2, block_); ++bj)
-        sums[GridRegion::Key(bi, bj)].Add(u - region_.gapI.Even(bi * block_), v - region_.gapJ.Even(bj * block_), p);
+        sums(bi, bj).Add(u - region_.gapI.Even(bi * block_), v - region_.gapJ.Even(bj * block_), p);
   }
   if (!SolveSums(all, 0, 0, whole_)) {
     const GridNode& seed = region_.nodes[0];
     whole_ = {SpotAt(spots_, seed.spot), region_.a, region_.b, region_.gapI.Even(seed.i),
               region_.gapJ.Even(seed.j), true};
   }
-  pieces_.clear();
-  for (const auto& [key, s] : sums) {
-    const auto bi = static_cast<std::int32_t>(key >> 32), bj = static_cast<std::int32_t>(key & 0xffffffffu);
+  pieces_ = {};
+  sums.ForEach([&](std::int32_t bi, std::int32_t bj, const Sums& s) {
     Affine f;
     if (s.count >= kMinBlockDots && SolveSums(s, region_.gapI.Even(bi * block_), region_.gapJ.Even(bj * block_), f))
-      pieces_.emplace(key, f);
-  }
+      pieces_(bi, bj) = f;
+  });
 }
 
 const LatticeModel::Affine& LatticeModel::PieceAt(double u, double v) const {
-  const auto bi = static_cast<std::int32_t>(std::floor(u / block_));
-  const auto bj = static_cast<std::int32_t>(std::floor(v / block_));
-  const auto it = pieces_.find(GridRegion::Key(bi, bj));
-  return it == pieces_.end() ? whole_ : it->second;
+  const auto bi = static_cast<std::int32_t>(FloorOf(u / block_));
+  const auto bj = static_cast<std::int32_t>(FloorOf(v / block_));
+  const Affine* piece = pieces_.Find(bi, bj);
+  return piece == nullptr ? whole_ : *piece;
 }
 
 }  // namespace dotsmith::scan

@@ -2,10 +2,10 @@
 
 #include <array>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "scan/GridFinder.h"
+#include "scan/LatticeMap.h"
 #include "scan/ReaderThresholds.h"
 
 // The third stage: where a region's grid points lie on the page, as a
@@ -37,9 +37,9 @@ inline Vec SpotAt(const std::vector<Spot>& spots, std::int64_t i) {
 // Solves [a b] (u, v) = p; false when a and b are parallel.
 bool Solve(Vec a, Vec b, Vec p, double& u, double& v);
 
-// The median area of a region's grid dots, in page pixels.
+// The median area of a region's grid dots, in page pixels, and their median
+// ink, in pixels of full black.
 double MedianGridDotArea(const GridRegion& region, const std::vector<Spot>& spots);
-// The median mass (ink) of a region's grid dots, in pixels of full black.
 double MedianGridDotMass(const GridRegion& region, const std::vector<Spot>& spots);
 
 // The lattice of one region as a patchwork of affine maps, one per block of
@@ -58,6 +58,8 @@ class LatticeModel {
 
   Vec Predict(double u, double v) const;
   void AxesAt(double u, double v, Vec& a, Vec& b) const;
+  // Both at once: the place of (u, v), and the axes there in a and b.
+  Vec PlaceAndAxes(double u, double v, Vec& a, Vec& b) const;
   // A grid point's place: its own grid dot where one was found and fits,
   // otherwise the fitted lattice's.
   Vec Corner(std::int32_t i, std::int32_t j, bool& measured) const;
@@ -79,13 +81,14 @@ class LatticeModel {
   // Fits all grid dots, then again without those far off the first fit.
   void FitTwice();
   const Affine& PieceAt(double u, double v) const;
+  Vec PlaceIn(const Affine& f, double u, double v) const;
 
   const GridRegion& region_;
   const std::vector<Spot>& spots_;
   int block_ = kBlockSide;
   double pitch_ = 1, typicalResidual_ = 0, trusted_ = 0;
   std::vector<double> residual_;
-  std::unordered_map<std::uint64_t, Affine> pieces_;
+  LatticeMap<Affine> pieces_;
   Affine whole_;
 };
 

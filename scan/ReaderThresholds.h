@@ -58,11 +58,6 @@ inline constexpr double kNearAxis = 0.3;
 // Two dots run together within this distance of a grid point hide whether
 // the point holds its own dot.
 inline constexpr double kMergedNearby = 0.25;
-// A spot of more than this many times a grid dot's ink is dots run
-// together, however small its area (blurred dots merge at their faint rims):
-// a grid dot and the information dots of neighbouring cells stepping towards
-// it, whose centre stands off the grid point as a key dot would.
-inline constexpr double kMaxPlainDotMass = 1.6;
 // Grid points of the empty phase needed to trust it, unless every one of
 // them is empty and their part, counted against one point more, stands
 // this far above every other phase's part of empty points (a clear cut).
@@ -105,10 +100,15 @@ inline constexpr double kMinDotMassOfGridDot = 0.2;
 // two dots run together, or other ink; up to the second, two dots of one size.
 inline constexpr double kMaxPlainDotArea = 1.8;
 inline constexpr double kMaxPairArea = 2.6;
-// A spot taken for two dots run together holds this many times a grid dot's
-// ink at least: a larger spot of one dot's ink is a dot seen larger (a lens,
-// a blur), or ink that is no dot.
-inline constexpr double kMinPairMassOfGridDot = 1.5;
+// A spot with more than this many times a grid dot's ink is two dots run
+// together too, though its area may be under the bound above: dots that
+// grow (ink that spreads on the paper) share the pixels between them. Its
+// centre lies between the two and tells nothing of a key dot's shift.
+inline constexpr double kMaxPlainDotMass = 1.5;
+// A spot taken for two dots run together, to be parted, holds as much: a
+// larger spot of one dot's ink is a dot seen larger (a lens, a blur), or ink
+// that is no dot.
+inline constexpr double kMinPairMassOfGridDot = kMaxPlainDotMass;
 
 // --- Steps and the cell-centre shift
 inline constexpr double kMaxAngle = 25.0;               // degrees an information dot may stray from its direction

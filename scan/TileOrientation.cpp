@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <functional>
-#include <unordered_map>
 
 #include "scan/ReaderThresholds.h"
 
@@ -32,16 +31,19 @@ bool Covered(const GridRegion& region, std::int32_t i, std::int32_t j) {
 // of the grid dots themselves.
 class GridPlaces {
  public:
-  GridPlaces(const LatticeModel& model, const std::vector<Spot>& spots) : model_(model) {
+  GridPlaces(const LatticeModel& model, const std::vector<Spot>& spots)
+      : model_(model),
+        offsets_(model.Region().minI, model.Region().maxI, model.Region().minJ, model.Region().maxJ),
+        bends_(model.Region().minI, model.Region().maxI, model.Region().minJ, model.Region().maxJ) {
     const GridRegion& region = model.Region();
     std::array<std::vector<double>, 4> columnU, rowV;
     for (const GridNode& n : region.nodes) {
       Vec a, b;
-      model.AxesAt(n.i, n.j, a, b);
+      const Vec place = model.PlaceAndAxes(n.i, n.j, a, b);
       double u = 0, v = 0;
-      if (!Solve(a, b, SpotAt(spots, n.spot) - model.Predict(n.i, n.j), u, v)) continue;
+      if (!Solve(a, b, SpotAt(spots, n.spot) - place, u, v)) continue;
       if (std::max(std::abs(u), std::abs(v)) > kMaxGridDotOffset) continue;
-      offsets_.emplace(GridRegion::Key(n.i, n.j), Vec{u, v});
+      offsets_.Set(n.i, n.j, Vec{u, v});
       columnU[static_cast<std::size_t>(n.i & 3)].push_back(u);
       rowV[static_cast<std::size_t>(n.j & 3)].push_back(v);
     }
@@ -49,29 +51,32 @@ class GridPlaces {
       if (!columnU[k].empty()) biasU_[k] = MedianOf(columnU[k]);
       if (!rowV[k].empty()) biasV_[k] = MedianOf(rowV[k]);
     }
-    for (auto& [key, o] : offsets_) {
-      const auto i = static_cast<std::int32_t>(key >> 32), j = static_cast<std::int32_t>(key & 0xffffffffu);
-      o = o - Bias(i, j);
+    for (const GridNode& n : region.nodes) {
+      if (const Vec* o = offsets_.Find(n.i, n.j)) offsets_.Set(n.i, n.j, *o - Bias(n.i, n.j));
     }
     // The scatter: how far each grid dot lies from the place its neighbours
-    // give it, along either axis, as a standard deviation.
+    // give it, along either axis, as a standard deviation. The bends of the
+    // grid dots' points are kept for their places.
     std::vector<double> left;
     for (const GridNode& n : region.nodes) {
-      const auto it = offsets_.find(GridRegion::Key(n.i, n.j));
-      if (it == offsets_.end()) continue;
-      const Vec d = it->second - Bend(n.i, n.j);
+      const Vec* offset = offsets_.Find(n.i, n.j);
+      if (offset == nullptr) continue;
+      const Vec bend = Bend(n.i, n.j);
+      bends_.Set(n.i, n.j, bend);
+      const Vec d = *offset - bend;
       left.push_back(std::abs(d.x));
       left.push_back(std::abs(d.y));
     }
     if (!left.empty()) scatter_ = 1.4826 * MedianOf(left);
   }
 
-  // The place of grid point (i, j) on the page.
-  Vec At(std::int32_t i, std::int32_t j) const {
-    Vec a, b;
-    model_.AxesAt(i, j, a, b);
-    const Vec o = Bias(i, j) + Bend(i, j);
-    return model_.Predict(i, j) + o.x * a + o.y * b;
+  // The place of grid point (i, j) on the page, and the lattice's axes there
+  // in a and b.
+  Vec At(std::int32_t i, std::int32_t j, Vec& a, Vec& b) const {
+    const Vec place = model_.PlaceAndAxes(i, j, a, b);
+    const Vec* kept = bends_.Find(i, j);
+    const Vec o = Bias(i, j) + (kept != nullptr ? *kept : Bend(i, j));
+    return place + o.x * a + o.y * b;
   }
   // How far the grid dots stray from their places, in pitches along an axis.
   double Scatter() const { return scatter_; }
@@ -83,42 +88,41 @@ class GridPlaces {
   // What the eight neighbours' grid dots show, axis by axis, when at least
   // three of them were found.
   Vec Bend(std::int32_t i, std::int32_t j) const {
-    // Called for every grid point, twice: the values go into vectors kept
-    // for the purpose rather than into new ones.
-    std::vector<double>& u = bendU_;
-    std::vector<double>& v = bendV_;
-    u.clear();
-    v.clear();
+    std::array<double, 8> u{}, v{};
+    std::size_t n = 0;
     for (std::int32_t dj = -1; dj <= 1; ++dj)
       for (std::int32_t di = -1; di <= 1; ++di) {
         if (di == 0 && dj == 0) continue;
-        const auto it = offsets_.find(GridRegion::Key(i + di, j + dj));
-        if (it == offsets_.end()) continue;
-        u.push_back(it->second.x);
-        v.push_back(it->second.y);
+        const Vec* offset = offsets_.Find(i + di, j + dj);
+        if (offset == nullptr) continue;
+        u[n] = offset->x;
+        v[n] = offset->y;
+        ++n;
       }
-    if (u.size() < 3) return {};
-    const auto middle = [](std::vector<double>& x) {
-      std::sort(x.begin(), x.end());
-      const std::size_t n = x.size();
+    if (n < 3) return {};
+    // The middle of eight values at most, sorted in place.
+    const auto middle = [n](std::array<double, 8>& x) {
+      for (std::size_t k = 1; k < n; ++k)
+        for (std::size_t m = k; m > 0 && x[m] < x[m - 1]; --m) std::swap(x[m], x[m - 1]);
       return n % 2 ? x[n / 2] : 0.5 * (x[n / 2 - 1] + x[n / 2]);
     };
     return {middle(u), middle(v)};
   }
 
   const LatticeModel& model_;
-  std::unordered_map<std::uint64_t, Vec> offsets_;  // of the grid dots, less their phase's bias
+  LatticeBox<Vec> offsets_;  // of the grid dots, less their phase's bias
+  LatticeBox<Vec> bends_;    // of the grid dots' points
   std::array<double, 4> biasU_{}, biasV_{};
   double scatter_ = 0;
-  mutable std::vector<double> bendU_, bendV_;  // Bend's working space
 };
 
 }  // namespace
 
 double Sample(const GrayImage& page, Vec p) {
   const double x = p.x - 0.5, y = p.y - 0.5;
-  const auto x0 = static_cast<std::int32_t>(std::floor(x)), y0 = static_cast<std::int32_t>(std::floor(y));
-  if (x0 < 0 || y0 < 0 || x0 + 1 >= page.width || y0 + 1 >= page.height) return -1;
+  const std::int64_t left = FloorOf(x), top = FloorOf(y);
+  if (left < 0 || top < 0 || left + 1 >= page.width || top + 1 >= page.height) return -1;
+  const auto x0 = static_cast<std::int32_t>(left), y0 = static_cast<std::int32_t>(top);
   const double tx = x - x0, ty = y - y0;
   return (page.At(x0, y0) * (1 - tx) + page.At(x0 + 1, y0) * tx) * (1 - ty) +
          (page.At(x0, y0 + 1) * (1 - tx) + page.At(x0 + 1, y0 + 1) * tx) * ty;
@@ -135,7 +139,6 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
   struct Phase {
     int points = 0, empty = 0;
     int heavy = 0;             // empty points beside a spot with the ink of dots run together
-    int heavyShifts = 0;       // shifts (u, v) taken from such a spot
     std::vector<double> u, v;  // along-axis shift of the nearest plain dot, every point
   };
   std::array<Phase, 16> phases{};
@@ -150,15 +153,14 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
   for (std::int32_t j = region.minJ - 1; j <= region.maxJ + 1; ++j) {
     for (std::int32_t i = region.minI - 1; i <= region.maxI + 1; ++i) {
       if (!Covered(region, i, j)) continue;
-      const Vec p = places.At(i, j);
+      Vec a, b;
+      const Vec p = places.At(i, j, a, b);
       // A grid point by the page's edge may have lost its dot to the edge.
       const double margin = kEdgeMargin * model.Pitch();
       if (p.x < margin || p.y < margin || p.x > page.width - margin || p.y > page.height - margin) continue;
-      Vec a, b;
-      model.AxesAt(i, j, a, b);
       index.Within(p, kKeySearch * pitch, near);
       double best = 1e9, bu = 0, bv = 0, loose = 1e9, lu = 0, lv = 0;
-      bool own = false, plain = true, merged = false, heavyNear = false, bestHeavy = false;
+      bool own = false, plain = true, merged = false, heavyNear = false;
       for (std::int64_t q : near) {
         double u = 0, v = 0;
         if (!Solve(a, b, SpotAt(spots, q) - p, u, v)) continue;
@@ -174,8 +176,8 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
           best = d;
           bu = u;
           bv = v;
-          plain = spots[static_cast<std::size_t>(q)].area <= maxPlainArea;
-          bestHeavy = spots[static_cast<std::size_t>(q)].mass > maxPlainMass;
+          const Spot& spot = spots[static_cast<std::size_t>(q)];
+          plain = spot.area <= maxPlainArea && spot.mass <= maxPlainMass;
         }
         // A key dot joined to a neighbouring information dot lies off its
         // axis; it still tells the direction when nothing lies on it.
@@ -206,7 +208,6 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
       if (plain) {
         ph.u.push_back(bu);
         ph.v.push_back(bv);
-        ph.heavyShifts += bestHeavy;
       }
     }
   }
@@ -258,9 +259,8 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
       if ((j & 3) != pj) continue;
       for (std::int32_t i = region.minI - 1; i <= region.maxI + 1; ++i) {
         if ((i & 3) != pi || !Covered(region, i, j)) continue;
-        const Vec p = places.At(i, j);
         Vec a, b;
-        model.AxesAt(i, j, a, b);
+        const Vec p = places.At(i, j, a, b);
         const double base = Sample(page, p);
         if (base < 0) continue;
         std::array<double, 4> dark{}, where{};
@@ -354,10 +354,19 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
     // a noisy page a few points can show any shift.
     const Phase& ph = phases[static_cast<std::size_t>(bestPhase)];
     const std::vector<double>& along = std::abs(mv) >= std::abs(mu) ? ph.v : ph.u;
-    // Nor is a shift taken that spots of dots run together show: two
-    // neighbouring cells' information dots stepping towards one grid dot
-    // pull its spot along an axis as a key dot stands off.
-    if (along.empty() || 2 * ph.heavyShifts >= static_cast<int>(along.size())) return o;
+    // Nor is a shift taken that few of the phase's points show: where the
+    // others' dots ran together with their neighbours' (and are left out),
+    // what is left is often an information dot half a pitch off.
+    if (along.empty() || 2 * static_cast<int>(along.size()) < ph.points) return o;
+    // Nor where another phase lacks a dot at every one of its points, with
+    // none on an axis beside them: a key dot that stands far off its point,
+    // while the shift of the phase taken is a grid dot's.
+    for (std::size_t k = 0; k < 16; ++k) {
+      const Phase& other = phases[k];
+      if (static_cast<int>(k) != bestPhase && other.points >= kMinEmptyPoints && other.empty == other.points &&
+          other.u.empty())
+        return o;
+    }
     const double centre = median(along);
     // A small view holds few key dots: their shift must then stand clear of
     // the runner-up by several times the scatter of the grid dots about

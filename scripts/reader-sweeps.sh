@@ -7,9 +7,11 @@
 #            the layouts printed in practice (MIX "practical"); prints the
 #            table of every kind.
 #        scripts/reader-sweeps.sh wrong [N]
-#            N random prints from each of the seeds 31 to 34 (default 1500);
-#            prints how many read, and how many read wrong, with a holding
-#            checksum and without.
+#            N random prints from each of the seeds 31 to 34 (default 1500;
+#            SWEEP_SEEDS="41 42 43 44" for others); prints how many read, and
+#            how many read wrong, with a holding checksum and without.
+#            DOTSMITH_INKJET=1 makes every print an inkjet print, and
+#            DOTSMITH_SMALL=1 shows each through a view of 1.5 to 2.5 tiles.
 # Run it from a configured build (build/, or BUILD_DIR); it runs on cores 2-14.
 # With SWEEP_KEEP=DIR the output of each process is kept in DIR.
 set -euo pipefail
@@ -46,7 +48,7 @@ case "$what" in
     ;;
   wrong)
     cases="${2:-1500}"
-    for seed in 31 32 33 34; do
+    for seed in ${SWEEP_SEEDS:-31 32 33 34}; do
       DOTSMITH_SWEEP="$cases" DOTSMITH_SEED="$seed" taskset -c 2-14 "$binary" \
         --gtest_also_run_disabled_tests --gtest_filter='CodeReaderSweep.DISABLED_NeverAWrongCode' >"$out/$seed" 2>&1 &
       pids+=("$!")

@@ -411,17 +411,19 @@ struct DrawnCapture {
   std::uint32_t seed;
   double crop = 1;   // the part of the print seen: below 1, a small view
   double gamma = 1;  // stored in linear light, as the sweeps drew captures before they were gamma-encoded
-  double specks = 0, holes = 0;
+  double spread = 0, feather = 0, texture = 0;  // an inkjet print on plain paper
+  double specks = 0, holes = 0;                 // a laser print's toner specks and holes
 };
 
-// Prints a capture's exact draw as the DrawnCapture that gives it again.
-void PrintDraw(const char* name, const CellValues& cells, const Layout& l, const testing::ScanSettings& s) {
-  std::fprintf(stderr,
-               "%s:\n  {\"%s\", {%d, %d, %d, %d, %d}, %.9g, %.9g, %.9g, %.9g, %.9g, %.9g, %.9g, %.9g, %.9g, %d, %uu, "
-               "%.9g, %.9g, %.9g, %.9g},\n",
-               name, FormatCodeString(cells).c_str(), l.resolution, l.dotSize, l.keyDot, l.infoDot, l.count, s.pageDpi,
-               s.angle, s.scaleError, s.shiftX, s.shiftY, s.gain, s.blur, s.noise, s.lighting, s.jpegQuality, s.seed,
-               s.cropX, s.gamma, s.specks, s.holes);
+// Prints a drawn capture as the DrawnCapture that gives it again.
+void PrintDraw(const std::string& name, const CellValues& cells, const Layout& l, const testing::ScanSettings& s) {
+  std::fprintf(
+      stderr,
+      "%s:\n  {\"%s\", {%d, %d, %d, %d, %d}, %.17g, %.17g, %.17g, %.17g, %.17g, %.17g, %.17g, %.17g, %.17g, %d, "
+      "%uu, %.17g, %.17g, %.17g, %.17g, %.17g, %.17g, %.17g}\n",
+      name.c_str(), FormatCodeString(cells).c_str(), l.resolution, l.dotSize, l.keyDot, l.infoDot, l.count, s.pageDpi,
+      s.angle, s.scaleError, s.shiftX, s.shiftY, s.gain, s.blur, s.noise, s.lighting, s.jpegQuality, s.seed, s.cropX,
+      s.gamma, s.spread, s.feather, s.texture, s.specks, s.holes);
 }
 
 ReadOutcome ReadDrawn(const DrawnCapture& c) {
@@ -439,6 +441,9 @@ ReadOutcome ReadDrawn(const DrawnCapture& c) {
   s.seed = c.seed;
   s.cropX = s.cropY = c.crop;
   s.gamma = c.gamma;
+  s.spread = c.spread;
+  s.feather = c.feather;
+  s.texture = c.texture;
   s.specks = c.specks;
   s.holes = c.holes;
   return ReadCode(testing::ScanOf(Draw(c.layout, ParseCodeString(c.code).values), c.layout.resolution, s));
@@ -470,6 +475,10 @@ void ExpectEachReadsRight(const DrawnCapture (&captures)[N]) {
 // phase of the lattice throughout. That phase must not be taken for the
 // tile origins': it placed the tiles one grid point off diagonally, which
 // keeps every cell's parity, and read another code whose checksum held.
+// On an inkjet print, whose dots grow and share their pixels, such a pair
+// is no larger than one dot and a half, though it holds twice a dot's ink:
+// its centre, pulled off the grid point mostly along one axis, was taken
+// for the key dot's shift, and the tiles were read turned a quarter.
 // Each capture must read right or be refused.
 TEST(CodeReader, TakesNoGridDotRunTogetherWithAnInformationDotForTheKeyDot) {
   const struct {
@@ -520,6 +529,26 @@ TEST(CodeReader, TakesNoGridDotRunTogetherWithAnInformationDotForTheKeyDot) {
         1044660389u,
         1,
         2.2},
+       false},
+      // An inkjet print.
+      {{"6523-5650-6105-1210",
+        {800, 2, 1, 5, 4},
+        1200,
+        255.11708971112967,
+        -0.019096987321972847,
+        0.96733062970452011,
+        0.55571666732430458,
+        0,
+        0.70171130718663344,
+        0.020037597981281578,
+        0.064480257569812238,
+        0,
+        1985868461u,
+        1,
+        2.2,
+        0.86515440661460163,
+        0.38181370599195363,
+        0.019122977207880466},
        false},
   };
   for (const auto& c : captures) {
@@ -641,6 +670,9 @@ TEST(CodeReader, ReadsCellsWhoseDotsRanTogetherWithTheGridDots) {
        3582950084u,
        1,
        2.2,
+       0,
+       0,
+       0,
        0.0494198483,
        0.0405028801},
       {"0327-3430-0523-1474",
@@ -658,6 +690,9 @@ TEST(CodeReader, ReadsCellsWhoseDotsRanTogetherWithTheGridDots) {
        2542441137u,
        1,
        2.2,
+       0,
+       0,
+       0,
        0.019184379,
        0.0386491938},
       {"4763-3474-6145-5076",
@@ -675,6 +710,9 @@ TEST(CodeReader, ReadsCellsWhoseDotsRanTogetherWithTheGridDots) {
        12569632u,
        1,
        2.2,
+       0,
+       0,
+       0,
        0.020951702,
        0.00361416278},
       {"4127-1076-2327-7276",
@@ -692,6 +730,9 @@ TEST(CodeReader, ReadsCellsWhoseDotsRanTogetherWithTheGridDots) {
        3510676258u,
        1,
        2.2,
+       0,
+       0,
+       0,
        0.0110605421,
        0.0446926646},
       {"0347-7030-6747-7036",
@@ -709,6 +750,9 @@ TEST(CodeReader, ReadsCellsWhoseDotsRanTogetherWithTheGridDots) {
        2793902658u,
        1,
        2.2,
+       0,
+       0,
+       0,
        0.0425789065,
        0.0251567606},
       {"0367-5016-4325-5454",
@@ -726,6 +770,9 @@ TEST(CodeReader, ReadsCellsWhoseDotsRanTogetherWithTheGridDots) {
        3001722224u,
        1,
        2.2,
+       0,
+       0,
+       0,
        0.0346131997,
        0.0471744524},
       {"6541-7630-0741-1030",
@@ -743,6 +790,9 @@ TEST(CodeReader, ReadsCellsWhoseDotsRanTogetherWithTheGridDots) {
        2659082810u,
        1,
        2.2,
+       0,
+       0,
+       0,
        0.0173684709,
        0.0189557932},
       {"0323-1412-4327-3656",
@@ -760,6 +810,9 @@ TEST(CodeReader, ReadsCellsWhoseDotsRanTogetherWithTheGridDots) {
        272403796u,
        1,
        2.2,
+       0,
+       0,
+       0,
        0.0443082409,
        0.0320036401},
   };
@@ -771,10 +824,13 @@ TEST(CodeReader, ReadsCellsWhoseDotsRanTogetherWithTheGridDots) {
 // neighbouring cells that step towards it, in every tile alike. Taken for
 // the key dots (their points empty, or their shift), they placed the tiles a
 // grid point off diagonally, and once those cells were read from the page
-// every cell read alike in every tile: a code whose checksum failed. And a
+// every cell read alike in every tile: a code whose checksum failed. A
 // side that few points showed, half a pitch off, where the information dots
 // of cells stepping towards the middle of one grid step lie: a code whose
-// checksum held. Each must read right or be refused.
+// checksum held. And laser and inkjet prints whose key phase was told by a
+// shift that few of its points showed (the others' dots, run together, left
+// out), or while another phase held no dot at any point: codes read wrong
+// with their checksum holding or not. Each must read right or be refused.
 TEST(CodeReader, TakesNoKeyDotFromDotsRunTogetherNorFromFewPointsHalfAPitchOff) {
   const DrawnCapture captures[] = {
       {"4341-5636-2505-1434",
@@ -807,6 +863,126 @@ TEST(CodeReader, TakesNoKeyDotFromDotsRunTogetherNorFromFewPointsHalfAPitchOff) 
        971376476u,
        1,
        2.2},
+      {"6545-7672-4563-7454",
+       {1175, 2, 2, 9, 8},
+       600,
+       359.34143763966858,
+       -0.0047736593428999198,
+       0.77452621841803193,
+       0.81408262136392295,
+       0.60559195128735155,
+       0.91831248130183663,
+       0.02282153390115127,
+       0.19968189904466271,
+       82,
+       2353294355u,
+       1,
+       2.2000000000000002,
+       0,
+       0,
+       0,
+       0,
+       0},
+      {"0743-5654-4167-1272",
+       {401, 2, 4, 2, 8},
+       600,
+       0.75520302169024944,
+       -0.0097895669331774099,
+       0.46171345864422619,
+       0.40467371954582632,
+       0,
+       0.77055474666412915,
+       0.032900167955085637,
+       0.17055361366365104,
+       0,
+       3020764924u,
+       1,
+       2.2000000000000002,
+       0.6443370889872313,
+       0.34475271133705976,
+       0.018945781651418657,
+       0,
+       0},
+      {"6325-3456-2727-7472",
+       {856, 2, 4, 6, 4},
+       1200,
+       17.776352651417255,
+       0.015643625599332155,
+       0.18385301949456334,
+       0.17658662144094706,
+       0.32346551242517307,
+       0.49918613841291515,
+       0.03329084474826232,
+       0.20957726743072272,
+       85,
+       3406142355u,
+       1,
+       2.2000000000000002,
+       0,
+       0,
+       0,
+       0,
+       0},
+      {"6345-1430-6767-3436",
+       {1076, 2, 8, 7, 8},
+       600,
+       142.38571800291538,
+       0.01585352914407849,
+       0.20472698332741857,
+       0.91051347274333239,
+       0.74599971523275599,
+       0.82667820989154284,
+       0.014723447419237347,
+       0.24946552414912729,
+       0,
+       2956239659u,
+       1,
+       2.2000000000000002,
+       0,
+       0,
+       0,
+       0,
+       0},
+      {"4105-3054-2563-7456",
+       {608, 1, 1, 4, 8},
+       600,
+       159.77272697724402,
+       0.015539170531556012,
+       0.13022490148432553,
+       0.68373622605577111,
+       0.6797660193988122,
+       0.898098457045853,
+       0.017984865966718645,
+       0.17420459969434887,
+       0,
+       4269619700u,
+       1,
+       2.2000000000000002,
+       0,
+       0,
+       0,
+       0,
+       0},
+      {"0745-7654-4125-1414",
+       {634, 1, 2, 5, 8},
+       600,
+       96.060891905799508,
+       -0.026224541408009824,
+       0.69719969434663653,
+       0.37322211847640574,
+       0,
+       0.77636353154666715,
+       0.01238013985566795,
+       0.24191546542569994,
+       0,
+       1108645483u,
+       1,
+       2.2000000000000002,
+       0.70217788554728033,
+       0.47128786016255614,
+       0.015124851388391107,
+       0,
+       0},
   };
   for (const DrawnCapture& c : captures) {
     const ReadOutcome o = ReadDrawn(c);
@@ -1323,7 +1499,7 @@ Tally ReadCaptures(Capture kind, int count, std::mt19937& random, bool practical
   for (int n = 0; n < count; ++n) {
     const CaptureCase c = DrawCapture(kind, random, practical);
     if (only != nullptr && c.name != only) continue;
-    if (only != nullptr) PrintDraw(c.name.c_str(), c.cells, c.layout, c.scan);
+    if (only != nullptr) PrintDraw(c.name, c.cells, c.layout, c.scan);
     const GrayImage page = testing::ScanOf(Draw(c.layout, c.cells), c.layout.resolution, c.scan);
     KeepIfAsked(page, c.name);
     tally.Add(ReadCode(page), c.cells, c.name);
@@ -1336,8 +1512,8 @@ Tally ReadCaptures(Capture kind, int count, std::mt19937& random, bool practical
 TEST(CodeReader, ReadsCapturesOfEveryKindAndNeverWrongly) {
   // A photo, a slanted view and a bowed one, whose grids are the hardest to
   // find and follow, are drawn twice as often.
-  const int counts[] = {4, 4, 8, 4, 4, 8, 8, 4};
-  const int floors[] = {1, 3, 5, 2, 2, 6, 4, 3};
+  const int counts[] = {4, 8, 8, 4, 4, 8, 8, 4};
+  const int floors[] = {1, 3, 5, 2, 2, 6, 5, 3};
   for (int kind = 0; kind < kCaptureKinds; ++kind) {
     std::mt19937 random(static_cast<std::uint32_t>(500 + kind));
     const Tally t = ReadCaptures(static_cast<Capture>(kind), counts[kind], random);
@@ -1411,12 +1587,15 @@ TEST(CodeReaderSweep, DISABLED_RandomScans) {
 
 // Wrong codes, run by hand: DOTSMITH_SWEEP=N random prints (any resolution
 // from 300 to 1200 dpi, every key-dot and information-dot offset, both dot
-// sizes, dot gain up to three quarters of a printer pixel) scanned at 600 or
-// 1200 dpi, with DOTSMITH_SEED for another draw. No reading may be wrong.
+// sizes, dot gain up to three quarters of a printer pixel, or for a third of
+// them inkjet spread) scanned at 600 or 1200 dpi, with DOTSMITH_SEED for
+// another draw. No reading may be wrong.
 // DOTSMITH_SMALL=1: each print is seen through a view of 1.5 to 2.5 tiles.
+// DOTSMITH_INKJET=1: every print is an inkjet print.
 TEST(CodeReaderSweep, DISABLED_NeverAWrongCode) {
   SweepDraw draw(200);
   const bool small = std::getenv("DOTSMITH_SMALL") != nullptr;
+  const bool allInkjet = std::getenv("DOTSMITH_INKJET") != nullptr;
   const int cases = draw.cases;
   std::mt19937& random = draw.random;
   const auto uniform = [&draw](double lo, double hi) { return draw.Uniform(lo, hi); };
@@ -1453,9 +1632,24 @@ TEST(CodeReaderSweep, DISABLED_NeverAWrongCode) {
       s.shiftY = uniform(0, 4 * h);
     }
     s.seed = static_cast<std::uint32_t>(random());
-    const std::string name = LayoutName(r, size, k, d) + " at " + std::to_string(static_cast<int>(pageDpi)) + " dpi";
+    // A third of the prints are inkjet prints on plain paper in place of
+    // dot gain: their dots grow and run together. They are drawn from a
+    // stream of their own, so the other cases stay as they were drawn.
+    std::mt19937 print(s.seed ^ 0x5bd1e995u);
+    const bool inkjet = print() % 3 == 0 || allInkjet;
+    if (inkjet) {
+      const auto within = [&print](double lo, double hi) {
+        return lo + (hi - lo) * static_cast<double>(print()) / 4294967296.0;
+      };
+      s.gain = 0;
+      s.spread = within(0.5, 0.9);
+      s.feather = within(0.2, 0.6);
+      s.texture = within(0, 0.03);
+    }
+    const std::string name = LayoutName(r, size, k, d) + " at " + std::to_string(static_cast<int>(pageDpi)) + " dpi" +
+                             (inkjet ? ", inkjet" : "");
     if (only != nullptr && name != only) continue;
-    if (only != nullptr) PrintDraw(name.c_str(), cells, l, s);
+    if (only != nullptr) PrintDraw(name, cells, l, s);
     const GrayImage page = testing::ScanOf(Draw(l, cells), r, s);
     KeepIfAsked(page, name);
     const ReadOutcome o = ReadCode(page);

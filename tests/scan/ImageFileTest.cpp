@@ -291,30 +291,38 @@ TEST(ImageFileTest, ReadsBitmapsOfEveryDepthAsTheirPixelsExactly) {
   // Gray of each colour: 0.299 R + 0.587 G + 0.114 B in 16-bit fixed point,
   // rounded; a gray colour stays as it is.
   const std::uint8_t grays[] = {69, 104, 255, 90};
-  const std::vector<int> picture = {0, 1, 2, 3, 0, 3, 2, 1, 0, 1};
-  for (const int bits : {1, 4, 8, 24, 32}) {
-    for (const bool topDown : {false, true}) {
-      SCOPED_TRACE(std::to_string(bits) + " bits" + (topDown ? ", top-down" : ""));
-      std::vector<int> indices = picture;
-      if (bits == 1) {
-        for (int& index : indices) index %= 2;
+  // Two rows of 5 pixels; and two of 37, whose pixels are taken sixteen at a
+  // time: the first sixteen of each row gray, the next sixteen mixed, then 5.
+  std::vector<int> wide;
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 37; ++x) wide.push_back(x < 16 ? 2 + (x + y) % 2 : (x * 5 + y) % 4);
+  for (const auto& [width, picture] :
+       {std::pair{5, std::vector<int>{0, 1, 2, 3, 0, 3, 2, 1, 0, 1}}, std::pair{37, wide}}) {
+    for (const int bits : {1, 4, 8, 24, 32}) {
+      for (const bool topDown : {false, true}) {
+        SCOPED_TRACE(std::to_string(bits) + " bits, " + std::to_string(width) + " wide" +
+                     (topDown ? ", top-down" : ""));
+        std::vector<int> indices = picture;
+        if (bits == 1) {
+          for (int& index : indices) index %= 2;
+        }
+        const std::string file = HandMadeBitmap(
+            bits, topDown, width, indices, bits == 1 ? std::vector(colours.begin(), colours.begin() + 2) : colours);
+        std::vector<std::uint8_t> gray, rgb;
+        for (const int index : indices) {
+          gray.push_back(grays[index]);
+          rgb.insert(rgb.end(), colours[index].begin(), colours[index].end());
+        }
+        const LoadedPages pages = LoadGrayPages(AsBytes(file));
+        ASSERT_EQ(pages.error, LoadError::kNone) << pages.detail;
+        ASSERT_EQ(pages.pages.size(), 1u);
+        EXPECT_EQ(pages.pages[0].width, width);
+        EXPECT_EQ(pages.pages[0].pixels, gray);
+        const LoadedColorImage colour = LoadColorImage(AsBytes(file));
+        ASSERT_EQ(colour.error, LoadError::kNone) << colour.detail;
+        EXPECT_EQ(colour.image.width, width);
+        EXPECT_EQ(colour.image.rgb, rgb);
       }
-      const std::string file = HandMadeBitmap(bits, topDown, 5, indices,
-                                              bits == 1 ? std::vector(colours.begin(), colours.begin() + 2) : colours);
-      std::vector<std::uint8_t> gray, rgb;
-      for (const int index : indices) {
-        gray.push_back(grays[index]);
-        rgb.insert(rgb.end(), colours[index].begin(), colours[index].end());
-      }
-      const LoadedPages pages = LoadGrayPages(AsBytes(file));
-      ASSERT_EQ(pages.error, LoadError::kNone) << pages.detail;
-      ASSERT_EQ(pages.pages.size(), 1u);
-      EXPECT_EQ(pages.pages[0].width, 5);
-      EXPECT_EQ(pages.pages[0].pixels, gray);
-      const LoadedColorImage colour = LoadColorImage(AsBytes(file));
-      ASSERT_EQ(colour.error, LoadError::kNone) << colour.detail;
-      EXPECT_EQ(colour.image.width, 5);
-      EXPECT_EQ(colour.image.rgb, rgb);
     }
   }
 }

@@ -31,8 +31,11 @@ struct ScanSettings {
   double keystone = 0;          // a photo's perspective: the scale grows by this fraction from top to bottom
   bool statesDpi = true;        // a scan states its resolution, a photo does not
   double gain = 0;              // ink spread to the four neighbours of every printed pixel, 0 to 1
-  // Inkjet: the ink spreads as a Gaussian of this sigma (printer pixels) and
-  // wets the paper where it passes half, the edge frayed by `feather`.
+  // Inkjet: the ink of every printed pixel spreads as a Gaussian of this
+  // sigma (printer pixels) and wets the paper where it passes half the peak
+  // of a lone pixel's drop, the edge frayed by `feather` (a part of that
+  // half, up or down at random). So dots grow beyond their pixels, and dots
+  // a pixel or two apart run into one.
   double spread = 0, feather = 0;
   double specks = 0;   // toner specks of one printer pixel, per printed dot
   double holes = 0;    // share of the printed pixels left white
@@ -189,8 +192,14 @@ inline GrayImage ScanOf(const PatternImage& image, double printDpi, const ScanSe
   std::mt19937 printRandom(s.seed + 1);
   const auto unit = [&printRandom]() { return static_cast<double>(printRandom()) / 4294967296.0; };
   if (s.spread > 0) {
+    // A lone pixel's drop, to set the level at which ink wets the paper:
+    // half its peak, so its dot keeps its pixel and grows about it.
+    std::vector<float> drop(static_cast<std::size_t>(9 * 9));
+    drop[static_cast<std::size_t>(4 * 9 + 4)] = 1;
+    GaussianBlur(drop, 9, 9, s.spread);
+    const float half = drop[static_cast<std::size_t>(4 * 9 + 4)] / 2;
     GaussianBlur(ink, f, f, s.spread);
-    for (float& v : ink) v = v * 2 > 1 + s.feather * (2 * unit() - 1) ? 1.0f : 0.0f;
+    for (float& v : ink) v = v > half * static_cast<float>(1 + s.feather * (2 * unit() - 1)) ? 1.0f : 0.0f;
   }
   if (s.holes > 0)
     for (float& v : ink)
