@@ -72,7 +72,6 @@ CellSamples SampleCells(const LatticeModel& model, const Orientation& o, const s
   const double minMass = kMinDotMassOfGridDot * medianMass;
 
   CellSamples out;
-  std::vector<std::int64_t> near;
   const auto firstTile = [](int lo, int phase) { return lo - 4 - ((((lo - 4 - phase) % 4) + 4) % 4); };
   const int i0 = firstTile(region.minI, o.phaseI), j0 = firstTile(region.minJ, o.phaseJ);
   int tile = 0;
@@ -107,14 +106,13 @@ CellSamples SampleCells(const LatticeModel& model, const Orientation& o, const s
         const Vec centre = 0.25 * (p00 + p10 + p01 + p11);
         const Vec ex = 0.5 * ((p10 - p00) + (p11 - p01));
         const Vec ey = 0.5 * ((p01 - p00) + (p11 - p10));
-        index.Within(centre, (0.5 * std::sqrt(2.0) + kMergedAtCorner) * pitch, near);
         double best = 1e9, second = 1e9, bu = 0, bv = 0;
         bool foreign = false;  // ink that is no dot lies in the cell
         bool merged = false;   // a spot of dots run together lies in the cell or at a corner of it
-        for (std::int64_t q : near) {
+        index.ForEachWithin(centre, (0.5 * std::sqrt(2.0) + kMergedAtCorner) * pitch, [&](std::int64_t q, double) {
           double u = 0, v = 0;
           const Spot& spot = spots[static_cast<std::size_t>(q)];
-          if (!Solve(ex, ey, SpotAt(spots, q) - centre, u, v) || spot.mass < minMass) continue;
+          if (!Solve(ex, ey, SpotAt(spots, q) - centre, u, v) || spot.mass < minMass) return;
           const double cu = std::abs(u) - 0.5, cv = std::abs(v) - 0.5;
           if (spot.area > maxArea && ((cu < 0 && cv < 0) || cu * cu + cv * cv <= kMergedAtCorner * kMergedAtCorner))
             merged = true;
@@ -151,22 +149,22 @@ CellSamples SampleCells(const LatticeModel& model, const Orientation& o, const s
                 bu = u;
                 bv = v;
               }
-              continue;
+              return;
             }
           }
-          if (std::max(std::abs(u), std::abs(v)) > kCellHalfSide) continue;
+          if (std::max(std::abs(u), std::abs(v)) > kCellHalfSide) return;
           // Other ink, or more than two dots run together, is no
           // information dot: its centre lies between them.
           if (spot.area > maxArea) {
             if (std::sqrt(u * u + v * v) < kRivalDistance) best = second = 0;
             foreign = true;
-            continue;
+            return;
           }
           if (KeepTwoBest(u * u + v * v, best, second, std::less<>{})) {
             bu = u;
             bv = v;
           }
-        }
+        });
         if (measured >= 3 && !foreign) ++out.open[static_cast<std::size_t>(k)];
         if (best > 1e8 && merged) out.merged.push_back({tile, k, 0, 0, centre, Length(ex), Length(ey), ex, ey});
         if (best > 1e8 || second < kRivalDistance * kRivalDistance) continue;

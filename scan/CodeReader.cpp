@@ -86,6 +86,9 @@ struct PageReading {
   std::vector<RegionReading> regions;
   ReadFailure failure = ReadFailure::kNone;
   std::string detail;
+  // The look found a grid whose dots the capture blurred over more than a
+  // pixel (see DotsBlurred).
+  bool blurred = false;
 };
 
 // A region no wider than one tile and the first grid points of the next,
@@ -96,22 +99,36 @@ bool AnyRead(const PageReading& page) {
   return std::any_of(page.regions.begin(), page.regions.end(), [](const RegionReading& r) { return r.read; });
 }
 
-PageReading ReadGrids(const GrayImage& page, const std::vector<Spot>& spots, const scan::SpotIndex& index,
-                      const scan::GridAxes& axes, double minInk);
+// How a look sees the page, and which of its grids it may read.
+struct Look {
+  scan::SpotFilter filter;
+  // A look only for dots that the capture blurred (see DotsBlurred).
+  bool blurredOnly = false;
+};
 
-// The least ink a look's grid dots hold where their places can be trusted.
-// A Gaussian wider than dots of less than a pixel's ink spreads them into
-// the dots beside them and places them too loosely to read: through the
-// smaller Gaussians a dot holds a pixel of ink at least.
-constexpr std::int32_t kWideGaussianOrder = 8;
-constexpr double kMinInkThroughSmallGaussian = 1.0;
-double LeastInkFor(const scan::SpotFilter& filter) {
-  return filter.order > 0 && filter.order < kWideGaussianOrder ? kMinInkThroughSmallGaussian : kMinInk;
+PageReading ReadGrids(const GrayImage& page, const std::vector<Spot>& spots, const scan::SpotIndex& index,
+                      const scan::GridAxes& axes, const Look& look);
+
+// Whether the capture blurred the dots over more than a pixel: then a dot's
+// centre is where its blur puts it, wherever the dot lay among the pixels.
+bool DotsBlurred(const GrayImage& page, const std::vector<Spot>& gridDots) {
+  return scan::CoreShare(page, gridDots) <= kMaxBlurredCoreShare;
 }
 
-PageReading ReadPageWith(const GrayImage& page, const scan::SpotFilter& filter, int share = 1, double pageNoise = -1) {
+// The least ink a look's grid dots hold where their places can be trusted.
+// A Gaussian wider than a sharp dot of less than a pixel's ink spreads it
+// into the dots beside it and places it too loosely to read: through the
+// smaller Gaussians such a dot is read only when the capture blurred it, and
+// so placed it by its blur.
+constexpr std::int32_t kWideGaussianOrder = 8;
+constexpr double kMinInkThroughSmallGaussian = 1.0;
+double LeastInkFor(const scan::SpotFilter& filter, bool blurred) {
+  return filter.order > 0 && filter.order < kWideGaussianOrder && !blurred ? kMinInkThroughSmallGaussian : kMinInk;
+}
+
+PageReading ReadPageWith(const GrayImage& page, const Look& look, int share = 1, double pageNoise = -1) {
   PageReading out;
-  const double minInk = LeastInkFor(filter);
+  const scan::SpotFilter& filter = look.filter;
   const scan::SpotField field = scan::FindSpots(page, filter, share, pageNoise);
   if (field.tooMany) {
     out.failure = ReadFailure::kNoGrid;
@@ -135,7 +152,7 @@ PageReading ReadPageWith(const GrayImage& page, const scan::SpotFilter& filter, 
   // every printer resolution.
   const double expectedPitch = page.dpi > 0 ? page.dpi / 50 : 0;
   const scan::GridAxes axes = scan::FindAxes(field.spots, index, spacing, expectedPitch);
-  out = ReadGrids(page, field.spots, index, axes, minInk);
+  out = ReadGrids(page, field.spots, index, axes, look);
   if (AnyRead(out)) return out;
   // The lattice the 45-degree check did not take, when it is the one a
   // print at its true size has (or nothing says which that is).
@@ -145,7 +162,7 @@ PageReading ReadPageWith(const GrayImage& page, const scan::SpotFilter& filter, 
     other.b = axes.otherB;
     const double length = 0.5 * (scan::Length(other.a) + scan::Length(other.b));
     if (expectedPitch <= 0 || std::abs(length - expectedPitch) <= kPitchTolerance * expectedPitch) {
-      PageReading turned = ReadGrids(page, field.spots, index, other, minInk);
+      PageReading turned = ReadGrids(page, field.spots, index, other, look);
       if (AnyRead(turned)) return turned;
     }
   }
@@ -158,12 +175,12 @@ PageReading ReadPageWith(const GrayImage& page, const scan::SpotFilter& filter, 
       (axes.found && std::abs(scan::Length(free.a) - scan::Length(axes.a)) < 0.05 * scan::Length(axes.a))) {
     return out;
   }
-  PageReading again = ReadGrids(page, field.spots, index, free, minInk);
+  PageReading again = ReadGrids(page, field.spots, index, free, look);
   return AnyRead(again) ? again : out;
 }
 
 PageReading ReadGrids(const GrayImage& page, const std::vector<Spot>& spots, const scan::SpotIndex& index,
-                      const scan::GridAxes& axes, double minInk) {
+                      const scan::GridAxes& axes, const Look& look) {
   PageReading out;
   std::vector<GridRegion> regions;
   if (axes.found) regions = scan::FollowGrids(spots, index, axes, kMinRegionNodes);
@@ -180,21 +197,34 @@ PageReading ReadGrids(const GrayImage& page, const std::vector<Spot>& spots, con
   }
   // Dots printed finer than the page's pixels leave less ink in a pixel than
   // a dot needs to be placed; their positions cannot be trusted.
-  const double ink = [&] {
-    std::vector<Spot> gridDots;
-    gridDots.reserve(regions[0].nodes.size());
-    for (const GridNode& n : regions[0].nodes) gridDots.push_back(spots[static_cast<std::size_t>(n.spot)]);
-    return scan::MedianInk(page, gridDots);
-  }();
-  if (ink < minInk) {
+  std::vector<Spot> gridDots;
+  gridDots.reserve(regions[0].nodes.size());
+  for (const GridNode& n : regions[0].nodes) gridDots.push_back(spots[static_cast<std::size_t>(n.spot)]);
+  // Whether the dots are blurred is worked out only where it matters: for a
+  // look that reads blurred dots alone, for faint dots, and for a page that
+  // no look read.
+  std::optional<bool> blurred;
+  const auto isBlurred = [&] {
+    if (!blurred) blurred = DotsBlurred(page, gridDots);
+    return *blurred;
+  };
+  if (look.blurredOnly && !isBlurred()) {
+    out.failure = ReadFailure::kNoGrid;
+    out.detail = "the dots form no dot-code grid";
+    return out;
+  }
+  const double ink = scan::MedianInk(page, gridDots);
+  if (ink < LeastInkFor(look.filter, ink < kMinInkThroughSmallGaussian && isBlurred())) {
     out.failure = ReadFailure::kTooFine;
     out.detail = "the dots are smaller than the page's pixels; scan the print at a finer resolution";
+    out.blurred = ink >= kMinInk && isBlurred();
     return out;
   }
   for (const GridRegion& region : regions) out.regions.push_back(ReadRegion(page, region, spots, index));
   // One tile holds one key dot and one reading of each cell: no vote across
   // tiles can catch a misread there, so such a view is refused as such.
   if (!AnyRead(out) && OneTileAtMost(regions[0])) out.regions[0].detail = kOneTileDetail;
+  if (!AnyRead(out)) out.blurred = isBlurred();
   return out;
 }
 
@@ -203,23 +233,39 @@ PageReading ReadGrids(const GrayImage& page, const std::vector<Spot>& spots, con
 // larger dots; then in linear light, as it is and through Gaussians of sigma
 // 0.7 and 1.4 pixels, matched to dots of a pixel or two and of two to three
 // after the blur: a faint dot, which gamma encoding lifts towards the white,
-// stands out of the noise the filter leaves. (Through the smaller one, dots
-// of less than a pixel's ink are not read; see LeastInkFor.) A noisy page is
-// smoothed first, by ever larger boxes; last it is seen as it is, since small
-// dots close together (a print at a low resolution seen at its own) make a
-// fine texture that looks like noise, and any box runs them together.
-const std::vector<scan::SpotFilter>& LooksAt(bool noisy) {
-  static const std::vector<scan::SpotFilter> clean = {
-      {}, {.box = 3}, {.box = 5}, {.linear = true}, {.linear = true, .order = 2}, {.linear = true, .order = 8},
+// stands out of the noise the filter leaves. (Through the smaller one, sharp
+// dots of less than a pixel's ink are not read; see LeastInkFor.) A noisy
+// page is smoothed first, by ever larger boxes; last it is seen as it is,
+// since small dots close together (a print at a low resolution seen at its
+// own) make a fine texture that looks like noise, and any box runs them
+// together.
+const std::vector<Look>& LooksAt(bool noisy) {
+  static const std::vector<Look> clean = {
+      {{}},
+      {{.box = 3}},
+      {{.box = 5}},
+      {{.linear = true}},
+      {{.linear = true, .order = 2}},
+      {{.linear = true, .order = 8}},
   };
-  static const std::vector<scan::SpotFilter> noise = {{.box = 3}, {.box = 5}, {.box = 7}, {}};
+  static const std::vector<Look> noise = {{{.box = 3}}, {{.box = 5}}, {{.box = 7}}, {{}}};
   return noisy ? noise : clean;
 }
 
 // A photo stores its levels gamma-encoded, which lifts the darks: a noisy
 // page on which no look found any dot is looked at in linear light too.
-const std::vector<scan::SpotFilter>& LooksInLinearLight() {
-  static const std::vector<scan::SpotFilter> looks = {{.linear = true}, {.linear = true, .order = 8}};
+const std::vector<Look>& LooksInLinearLight() {
+  static const std::vector<Look> looks = {{{.linear = true}}, {{.linear = true, .order = 8}}};
+  return looks;
+}
+
+// A clean page on which some look found a grid of blurred dots, and none
+// read it, is looked at through the Gaussians between those above (sigma 1
+// and 1.2 pixels), nearer the blur of its dots; their grids are read only
+// where the dots are blurred. Sharp dots under a pixel, seen through them,
+// run into the dots beside them and can read as another code.
+const std::vector<Look>& LooksAtBlurredDots() {
+  static const std::vector<Look> looks = {{{.linear = true, .order = 4}, true}, {{.linear = true, .order = 6}, true}};
   return looks;
 }
 
@@ -243,13 +289,14 @@ PageReading ReadPage(const GrayImage& page) {
   }
   const double noise = scan::PageNoise(page);
   const bool noisy = noise >= 12;
-  const std::vector<scan::SpotFilter>& looks = LooksAt(noisy);
+  const std::vector<Look>& looks = LooksAt(noisy);
   PageReading first = ReadPageWith(page, looks[0], 1, noise);
   if (ReadsWithChecksum(first)) return first;
   // A reading whose checksum fails is kept while the other looks may give
   // one that holds: every cell read alike in every tile is what a look that
   // misplaced the dots the same way everywhere gives too.
   std::optional<PageReading> failing;
+  bool blurred = first.blurred;
   if (AnyRead(first)) failing = std::move(first);
   // A reading that saw one tile says best why none was read.
   const auto oneTile = [](const PageReading& r) {
@@ -261,19 +308,19 @@ PageReading ReadPage(const GrayImage& page) {
   // first that reads wins, as if they had been taken one after the other. A
   // small page is read faster than threads start.
   const bool sideBySide = std::int64_t{page.width} * page.height >= kSideBySidePixels;
-  const auto readAll = [&](const std::vector<scan::SpotFilter>& filters,
-                           std::size_t from) -> std::optional<PageReading> {
-    const int share = sideBySide ? static_cast<int>(filters.size() - from) : 1;
+  const auto readAll = [&](const std::vector<Look>& all, std::size_t from) -> std::optional<PageReading> {
+    const int share = sideBySide ? static_cast<int>(all.size() - from) : 1;
     std::vector<std::future<PageReading>> readings;
-    for (std::size_t i = from; i < filters.size(); ++i) {
-      const scan::SpotFilter& filter = filters[i];
+    for (std::size_t i = from; i < all.size(); ++i) {
+      const Look& look = all[i];
       readings.push_back(std::async(sideBySide ? std::launch::async : std::launch::deferred,
-                                    [&page, &filter, share] { return ReadPageWith(page, filter, share); }));
+                                    [&page, &look, share] { return ReadPageWith(page, look, share); }));
     }
     for (std::future<PageReading>& reading : readings) {
       PageReading next = reading.get();
       if (ReadsWithChecksum(next)) return next;
       sawDots = sawDots || next.failure != ReadFailure::kNoDots;
+      blurred = blurred || next.blurred;
       // A look that found dots says better why none was read than one
       // that found none.
       if (AnyRead(next)) {
@@ -288,6 +335,9 @@ PageReading ReadPage(const GrayImage& page) {
   if (std::optional<PageReading> read = readAll(looks, 1)) return std::move(*read);
   if (noisy && !sawDots) {
     if (std::optional<PageReading> read = readAll(LooksInLinearLight(), 0)) return std::move(*read);
+  }
+  if (!noisy && blurred) {
+    if (std::optional<PageReading> read = readAll(LooksAtBlurredDots(), 0)) return std::move(*read);
   }
   if (failing) return std::move(*failing);
   // A page of a stated resolution smaller than a tile and a half each way

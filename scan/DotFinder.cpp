@@ -310,6 +310,8 @@ WhiteMap MeasureWhite(Rows& rows, std::int32_t w, std::int32_t h) {
 // block column bx: pixel centres lie half a pixel past the block centre.
 constexpr std::int32_t kHalfBlock = kBlock / 2;
 float WhiteBetween(float a, float b, std::int32_t x, std::int32_t bx) {
+  // Between two equal levels every step is nought: the level itself.
+  if (a == b) return a;
   const float step = (b - a) / kBlock;
   return a + step * (static_cast<float>(x - (bx * kBlock + kHalfBlock)) + 0.5f);
 }
@@ -444,10 +446,17 @@ SpotField FindSpotsIn(const GrayImage& page, Rows& rows, std::int32_t noiseStep,
       continue;
     }
     whiteRow.Set(white, y);
-    // The white changes slowly, so one threshold serves eight pixels.
+    // The white changes slowly, so one threshold serves eight pixels; and
+    // the white is often the same from eight to eight, its limit with it.
+    float lastWhite = -1;
+    std::uint8_t limit = 0;
     for (std::int32_t x0 = 0; x0 < w; x0 += 8) {
       const std::int32_t x1 = std::min(w, x0 + 8);
-      const auto limit = static_cast<std::uint8_t>(limitOf(whiteRow.At((x0 + x1) / 2)));
+      const float l = whiteRow.At((x0 + x1) / 2);
+      if (l != lastWhite) {
+        lastWhite = l;
+        limit = static_cast<std::uint8_t>(limitOf(l));
+      }
       const std::uint64_t eight = limit * std::uint64_t{0x0101010101010101};
       std::memcpy(limits.data() + x0, &eight, sizeof eight);
     }
@@ -623,37 +632,62 @@ SpotField FindSpots(const GrayImage& page, const SpotFilter& filter, int share, 
                   : FindSpotsIn(page, rows, 1, 4, kMinDarkness, share, pageNoise);
 }
 
-double MedianInk(const GrayImage& page, const std::vector<Spot>& spots) {
-  if (!Valid(page) || spots.empty()) return 0;
+namespace {
+
+// Calls visit(ink) for a sample of the spots (500 at most), where ink(half)
+// is the ink of the square of half side `half` about the pixel of the
+// spot's centre, summed in linear light against the white of the ring of
+// pixels `ring` from it (its median), in pixels of full black. Spots too
+// near the page's edge for the ring, or on a white too dark to tell ink
+// from, are left out.
+template <class Visit>
+void AboutSpots(const GrayImage& page, const std::vector<Spot>& spots, std::int32_t ring, Visit visit) {
+  if (!Valid(page) || spots.empty()) return;
   const std::array<std::uint8_t, 256>& linear = LinearLevels();
-  std::vector<double> inks;
   const std::size_t step = std::max<std::size_t>(1, spots.size() / 500);
-  constexpr std::int32_t kInner = 2, kRing = 3;
-  std::vector<int> ring;
+  std::vector<int> levels;
   for (std::size_t i = 0; i < spots.size(); i += step) {
     const auto cx = static_cast<std::int32_t>(std::floor(spots[i].x));
     const auto cy = static_cast<std::int32_t>(std::floor(spots[i].y));
-    if (cx < kRing || cy < kRing || cx >= page.width - kRing || cy >= page.height - kRing) continue;
-    ring.clear();
-    for (std::int32_t d = -kRing; d <= kRing; ++d) {
-      ring.push_back(linear[page.At(cx + d, cy - kRing)]);
-      ring.push_back(linear[page.At(cx + d, cy + kRing)]);
-      if (d != -kRing && d != kRing) {
-        ring.push_back(linear[page.At(cx - kRing, cy + d)]);
-        ring.push_back(linear[page.At(cx + kRing, cy + d)]);
+    if (cx < ring || cy < ring || cx >= page.width - ring || cy >= page.height - ring) continue;
+    levels.clear();
+    for (std::int32_t d = -ring; d <= ring; ++d) {
+      levels.push_back(linear[page.At(cx + d, cy - ring)]);
+      levels.push_back(linear[page.At(cx + d, cy + ring)]);
+      if (d != -ring && d != ring) {
+        levels.push_back(linear[page.At(cx - ring, cy + d)]);
+        levels.push_back(linear[page.At(cx + ring, cy + d)]);
       }
     }
-    std::nth_element(ring.begin(), ring.begin() + static_cast<std::ptrdiff_t>(ring.size() / 2), ring.end());
-    const double white = ring[ring.size() / 2];
+    std::nth_element(levels.begin(), levels.begin() + static_cast<std::ptrdiff_t>(levels.size() / 2), levels.end());
+    const double white = levels[levels.size() / 2];
     if (white < 16) continue;
-    double ink = 0;
-    for (std::int32_t dy = -kInner; dy <= kInner; ++dy)
-      for (std::int32_t dx = -kInner; dx <= kInner; ++dx) ink += (white - linear[page.At(cx + dx, cy + dy)]) / white;
-    inks.push_back(ink);
+    visit([&](std::int32_t half) {
+      double sum = 0;
+      for (std::int32_t dy = -half; dy <= half; ++dy)
+        for (std::int32_t dx = -half; dx <= half; ++dx) sum += (white - linear[page.At(cx + dx, cy + dy)]) / white;
+      return sum;
+    });
   }
+}
+
+}  // namespace
+
+double MedianInk(const GrayImage& page, const std::vector<Spot>& spots) {
+  std::vector<double> inks;
+  AboutSpots(page, spots, 3, [&](const auto& ink) { inks.push_back(ink(2)); });
   if (inks.empty()) return 0;
   std::nth_element(inks.begin(), inks.begin() + static_cast<std::ptrdiff_t>(inks.size() / 2), inks.end());
   return inks[inks.size() / 2];
+}
+
+double CoreShare(const GrayImage& page, const std::vector<Spot>& spots) {
+  double core = 0, all = 0;
+  AboutSpots(page, spots, 4, [&](const auto& ink) {
+    core += ink(1);
+    all += ink(3);
+  });
+  return all > 0 ? core / all : 1;
 }
 
 }  // namespace dotsmith::scan

@@ -64,8 +64,6 @@ int Mod4(std::int32_t i) { return ((i % 4) + 4) % 4; }
 
 }  // namespace
 
-double Length(Vec a) { return std::sqrt(a.x * a.x + a.y * a.y); }
-
 SpotIndex::SpotIndex(const std::vector<Spot>& spots, double cellSize) {
   if (spots.empty()) {
     start_.assign(2, 0);
@@ -104,27 +102,6 @@ SpotIndex::SpotIndex(const std::vector<Spot>& spots, double cellSize) {
   for (std::size_t k = 0; k < order_.size(); ++k) centres_[k] = {spots[order_[k]].x, spots[order_[k]].y};
 }
 
-template <typename Visit>
-void SpotIndex::ForEachWithin(Vec p, double radius, Visit visit) const {
-  const double r2 = radius * radius;
-  const auto cx0 = std::max<std::int64_t>(0, FloorOf((p.x - radius - x0_) / cell_));
-  const auto cy0 = std::max<std::int64_t>(0, FloorOf((p.y - radius - y0_) / cell_));
-  const auto cx1 = std::min<std::int64_t>(columns_ - 1, FloorOf((p.x + radius - x0_) / cell_));
-  const auto cy1 = std::min<std::int64_t>(rows_ - 1, FloorOf((p.y + radius - y0_) / cell_));
-  if (cx0 > cx1) return;
-  // The cells of one row of the index lie one after another in order_, so
-  // a row's span of cells is one run of spots.
-  for (std::int64_t cy = cy0; cy <= cy1; ++cy) {
-    const auto row = static_cast<std::size_t>(cy * columns_);
-    const std::uint32_t end = start_[row + static_cast<std::size_t>(cx1) + 1];
-    for (std::uint32_t k = start_[row + static_cast<std::size_t>(cx0)]; k < end; ++k) {
-      const Vec s = centres_[k];
-      const double d = (s.x - p.x) * (s.x - p.x) + (s.y - p.y) * (s.y - p.y);
-      if (d <= r2) visit(static_cast<std::int64_t>(order_[k]), d);
-    }
-  }
-}
-
 std::int64_t SpotIndex::Nearest(Vec p, double radius) const {
   std::int64_t best = -1;
   double bestD = radius * radius;
@@ -137,6 +114,17 @@ std::int64_t SpotIndex::Nearest(Vec p, double radius) const {
   return best;
 }
 
+bool SpotIndex::AnyNearer(Vec p, double radius) const {
+  // Nearest takes a spot only when it lies nearer than the radius.
+  bool any = false;
+  const double r2 = radius * radius;
+  ForEachWithin(p, radius, [&](std::int64_t, double d) {
+    any = d < r2;
+    return !any;
+  });
+  return any;
+}
+
 void SpotIndex::Within(Vec p, double radius, std::vector<std::int64_t>& out) const {
   out.clear();
   ForEachWithin(p, radius, [&](std::int64_t spot, double) { out.push_back(spot); });
@@ -146,17 +134,15 @@ double SpotSpacing(const std::vector<Spot>& spots, const SpotIndex& index) {
   if (spots.size() < 2) return 0;
   std::vector<double> distances;
   const std::size_t step = std::max<std::size_t>(1, spots.size() / kSample);
-  std::vector<std::int64_t> near;
   for (std::size_t i = 0; i < spots.size(); i += step) {
     const Vec p = At(spots, static_cast<std::int64_t>(i));
     for (double r = 4; r <= 512; r *= 2) {
-      index.Within(p, r, near);
       double best = -1;
-      for (std::int64_t q : near) {
-        if (q == static_cast<std::int64_t>(i)) continue;
+      index.ForEachWithin(p, r, [&](std::int64_t q, double) {
+        if (q == static_cast<std::int64_t>(i)) return;
         const double d = Length(At(spots, q) - p);
         if (best < 0 || d < best) best = d;
-      }
+      });
       if (best > 0) {
         distances.push_back(best);
         break;
@@ -181,18 +167,16 @@ GridAxes FindAxes(const std::vector<Spot>& spots, const SpotIndex& index, double
   const auto side = static_cast<std::size_t>(bins);
   std::vector<double> histogram(side * side, 0);
   const std::size_t step = std::max<std::size_t>(1, spots.size() / kSample);
-  std::vector<std::int64_t> near;
   for (std::size_t i = 0; i < spots.size(); i += step) {
     const Vec p = At(spots, static_cast<std::int64_t>(i));
-    index.Within(p, reach, near);
-    for (std::int64_t q : near) {
+    index.ForEachWithin(p, reach, [&](std::int64_t q, double) {
       Vec o = At(spots, q) - p;
       if (o.y < 0 || (o.y == 0 && o.x < 0)) o = -1 * o;
-      if (Length(o) < 0.3 * spacing) continue;
+      if (Length(o) < 0.3 * spacing) return;
       const double fx = (o.x + reach) / bin, fy = (o.y + reach) / bin;
       const auto bx = static_cast<std::int32_t>(fx), by = static_cast<std::int32_t>(fy);
       const double tx = fx - bx, ty = fy - by;
-      if (bx < 0 || by < 0 || bx + 1 >= bins || by + 1 >= bins) continue;
+      if (bx < 0 || by < 0 || bx + 1 >= bins || by + 1 >= bins) return;
       const auto at = [&](std::int32_t x, std::int32_t y) -> double& {
         return histogram[static_cast<std::size_t>(y) * side + static_cast<std::size_t>(x)];
       };
@@ -200,7 +184,7 @@ GridAxes FindAxes(const std::vector<Spot>& spots, const SpotIndex& index, double
       at(bx + 1, by) += tx * (1 - ty);
       at(bx, by + 1) += (1 - tx) * ty;
       at(bx + 1, by + 1) += tx * ty;
-    }
+    });
   }
   std::vector<double> smooth(histogram.size(), 0);
   for (std::int32_t y = 1; y + 1 < bins; ++y)
@@ -274,7 +258,7 @@ GridAxes FindAxes(const std::vector<Spot>& spots, const SpotIndex& index, double
   // information dot seldom has.
   const auto isGridDot = [&](Vec p, Vec a, Vec b) {
     for (const Vec o : {a, -1 * a, b, -1 * b})
-      if (index.Nearest(p + o, kNeighbourReach * Length(o)) < 0) return false;
+      if (!index.AnyNearer(p + o, kNeighbourReach * Length(o))) return false;
     return true;
   };
   const auto score = [&](Vec a, Vec b, double within) {
@@ -282,7 +266,7 @@ GridAxes FindAxes(const std::vector<Spot>& spots, const SpotIndex& index, double
     for (const std::int64_t i : scored) {
       const Vec p = At(spots, i);
       bool all = true;
-      for (const Vec o : {a, -1 * a, b, -1 * b}) all = all && index.Nearest(p + o, within) >= 0;
+      for (const Vec o : {a, -1 * a, b, -1 * b}) all = all && index.AnyNearer(p + o, within);
       explained += all;
     }
     return explained;
@@ -362,7 +346,7 @@ GridAxes FindAxes(const std::vector<Spot>& spots, const SpotIndex& index, double
     ++tested;
     int around = 0;
     for (const Vec o : {a + b, a - b, b - a, -1 * (a + b)})
-      if (index.Nearest(p + 0.5 * o, kHalfDiagonalReach * Length(a)) >= 0) ++around;
+      if (index.AnyNearer(p + 0.5 * o, kHalfDiagonalReach * Length(a))) ++around;
     filled += around / 4.0;
   }
   if (tested < 4) return axes;
@@ -542,7 +526,7 @@ std::vector<GridRegion> FollowGrids(const std::vector<Spot>& spots, const SpotIn
     int found = 0, missed = 0;
     for (const Vec o : {axes.a, -1 * axes.a, axes.b, -1 * axes.b, axes.a + axes.b, axes.a - axes.b, axes.b - axes.a,
                         -1 * (axes.a + axes.b)}) {
-      if (index.Nearest(p + o, 0.18 * pitch) >= 0) {
+      if (index.AnyNearer(p + o, 0.18 * pitch)) {
         ++found;
       } else if (++missed > 1) {
         break;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "scan/DotFinder.h"
@@ -23,7 +25,7 @@ inline Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y}; }
 inline Vec operator*(double s, Vec a) { return {s * a.x, s * a.y}; }
 inline double Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y; }
 inline double Cross(Vec a, Vec b) { return a.x * b.y - a.y * b.x; }
-double Length(Vec a);
+inline double Length(Vec a) { return std::sqrt(a.x * a.x + a.y * a.y); }
 
 // std::floor(x) as a whole number, without the library call, for the page
 // and lattice coordinates the reader works in (the library's own beyond).
@@ -43,13 +45,15 @@ class SpotIndex {
   std::int64_t Nearest(Vec p, double radius) const;
   // Every spot within `radius` of p.
   void Within(Vec p, double radius, std::vector<std::int64_t>& out) const;
-
- private:
+  // Whether a spot lies nearer to p than `radius`: whether Nearest finds one.
+  bool AnyNearer(Vec p, double radius) const;
   // Calls visit(spot number, squared distance) for every spot within
-  // `radius` of p.
+  // `radius` of p, in the order Within lists them; a visit that returns
+  // false ends the calls.
   template <typename Visit>
   void ForEachWithin(Vec p, double radius, Visit visit) const;
 
+ private:
   double cell_ = 1, x0_ = 0, y0_ = 0;
   std::int64_t columns_ = 1, rows_ = 1;
   std::vector<std::uint32_t> start_, order_;
@@ -57,6 +61,32 @@ class SpotIndex {
   // one after another instead of through the index.
   std::vector<Vec> centres_;
 };
+
+template <typename Visit>
+inline void SpotIndex::ForEachWithin(Vec p, double radius, Visit visit) const {
+  const double r2 = radius * radius;
+  const auto cx0 = std::max<std::int64_t>(0, FloorOf((p.x - radius - x0_) / cell_));
+  const auto cy0 = std::max<std::int64_t>(0, FloorOf((p.y - radius - y0_) / cell_));
+  const auto cx1 = std::min<std::int64_t>(columns_ - 1, FloorOf((p.x + radius - x0_) / cell_));
+  const auto cy1 = std::min<std::int64_t>(rows_ - 1, FloorOf((p.y + radius - y0_) / cell_));
+  if (cx0 > cx1) return;
+  // The cells of one row of the index lie one after another in order_, so
+  // a row's span of cells is one run of spots.
+  for (std::int64_t cy = cy0; cy <= cy1; ++cy) {
+    const auto row = static_cast<std::size_t>(cy * columns_);
+    const std::uint32_t end = start_[row + static_cast<std::size_t>(cx1) + 1];
+    for (std::uint32_t k = start_[row + static_cast<std::size_t>(cx0)]; k < end; ++k) {
+      const Vec s = centres_[k];
+      const double d = (s.x - p.x) * (s.x - p.x) + (s.y - p.y) * (s.y - p.y);
+      if (d > r2) continue;
+      if constexpr (std::is_same_v<decltype(visit(std::int64_t{}, d)), bool>) {
+        if (!visit(static_cast<std::int64_t>(order_[k]), d)) return;
+      } else {
+        visit(static_cast<std::int64_t>(order_[k]), d);
+      }
+    }
+  }
+}
 
 // The two grid axes: b is a turned a quarter clockwise on the page, give or
 // take the slant of the view.

@@ -108,10 +108,12 @@ class LatticeBox {
     return at < held_.size() && held_[at] ? &values_[at] : nullptr;
   }
   // Sets the value at (i, j), a point of the box.
-  void Set(std::int32_t i, std::int32_t j, const T& value) {
+  void Set(std::int32_t i, std::int32_t j, const T& value) { At(i, j) = value; }
+  // The value at (i, j), a point of the box, held from now on (T{} at first).
+  T& At(std::int32_t i, std::int32_t j) {
     const std::size_t at = Slot(i, j);
-    values_[at] = value;
     held_[at] = 1;
+    return values_[at];
   }
 
  private:

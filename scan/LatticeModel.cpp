@@ -21,14 +21,6 @@ double MedianOf(std::vector<double>& x) {
   return x[x.size() / 2];
 }
 
-bool Solve(Vec a, Vec b, Vec p, double& u, double& v) {
-  const double det = Cross(a, b);
-  if (std::abs(det) < 1e-9) return false;
-  u = Cross(p, b) / det;
-  v = Cross(a, p) / det;
-  return true;
-}
-
 double MedianGridDotArea(const GridRegion& region, const std::vector<Spot>& spots) {
   std::vector<double> areas;
   for (const GridNode& n : region.nodes) areas.push_back(spots[static_cast<std::size_t>(n.spot)].area);
@@ -134,7 +126,10 @@ bool LatticeModel::SolveSums(const Sums& s, double i0, double j0, Affine& out) {
 }
 
 void LatticeModel::Fit(const std::vector<std::uint8_t>& use) {
-  LatticeMap<Sums> sums;
+  // The blocks of the region's grid points and of those within the margin.
+  const int firstI = FloorDiv(region_.minI - 2, block_), lastI = FloorDiv(region_.maxI + 2, block_);
+  const int firstJ = FloorDiv(region_.minJ - 2, block_), lastJ = FloorDiv(region_.maxJ + 2, block_);
+  LatticeBox<Sums> sums(firstI, lastI, firstJ, lastJ);
   Sums all;
   for (std::size_t n = 0; n < region_.nodes.size(); ++n) {
     if (!use[n]) continue;
@@ -146,21 +141,26 @@ void LatticeModel::Fit(const std::vector<std::uint8_t>& use) {
     all.Add(u, v, p);
     // Each grid dot counts for its own block and for the blocks within a
     // margin of two grid points.
-    for (int bi = FloorDiv(node.i - 2, block_); bi <= FloorDiv(node.i + 2, block_); ++bi)
-      for (int bj = FloorDiv(node.j - 2, block_); bj <= FloorDiv(node.j + 2, block_); ++bj)
-        sums(bi, bj).Add(u - region_.gapI.Even(bi * block_), v - region_.gapJ.Even(bj * block_), p);
+    const int fromI = FloorDiv(node.i - 2, block_), toI = FloorDiv(node.i + 2, block_);
+    const int fromJ = FloorDiv(node.j - 2, block_), toJ = FloorDiv(node.j + 2, block_);
+    for (int bi = fromI; bi <= toI; ++bi)
+      for (int bj = fromJ; bj <= toJ; ++bj)
+        sums.At(bi, bj).Add(u - region_.gapI.Even(bi * block_), v - region_.gapJ.Even(bj * block_), p);
   }
   if (!SolveSums(all, 0, 0, whole_)) {
     const GridNode& seed = region_.nodes[0];
     whole_ = {SpotAt(spots_, seed.spot), region_.a, region_.b, region_.gapI.Even(seed.i),
               region_.gapJ.Even(seed.j), true};
   }
-  pieces_ = {};
-  sums.ForEach([&](std::int32_t bi, std::int32_t bj, const Sums& s) {
-    Affine f;
-    if (s.count >= kMinBlockDots && SolveSums(s, region_.gapI.Even(bi * block_), region_.gapJ.Even(bj * block_), f))
-      pieces_(bi, bj) = f;
-  });
+  pieces_ = LatticeBox<Affine>(firstI, lastI, firstJ, lastJ);
+  for (int bj = firstJ; bj <= lastJ; ++bj)
+    for (int bi = firstI; bi <= lastI; ++bi) {
+      const Sums* s = sums.Find(bi, bj);
+      Affine f;
+      if (s != nullptr && s->count >= kMinBlockDots &&
+          SolveSums(*s, region_.gapI.Even(bi * block_), region_.gapJ.Even(bj * block_), f))
+        pieces_.Set(bi, bj, f);
+    }
 }
 
 const LatticeModel::Affine& LatticeModel::PieceAt(double u, double v) const {

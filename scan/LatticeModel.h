@@ -35,7 +35,13 @@ inline Vec SpotAt(const std::vector<Spot>& spots, std::int64_t i) {
 }
 
 // Solves [a b] (u, v) = p; false when a and b are parallel.
-bool Solve(Vec a, Vec b, Vec p, double& u, double& v);
+inline bool Solve(Vec a, Vec b, Vec p, double& u, double& v) {
+  const double det = Cross(a, b);
+  if (std::abs(det) < 1e-9) return false;
+  u = Cross(p, b) / det;
+  v = Cross(a, p) / det;
+  return true;
+}
 
 // The median area of a region's grid dots, in page pixels, and their median
 // ink, in pixels of full black.
@@ -88,7 +94,7 @@ class LatticeModel {
   int block_ = kBlockSide;
   double pitch_ = 1, typicalResidual_ = 0, trusted_ = 0;
   std::vector<double> residual_;
-  LatticeMap<Affine> pieces_;
+  LatticeBox<Affine> pieces_;  // of the blocks about the region
   Affine whole_;
 };
 

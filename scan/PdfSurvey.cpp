@@ -55,7 +55,32 @@ class PageWalk {
  public:
   explicit PageWalk(PageSurvey& survey) : survey_(survey) {}
 
-  void Walk(PoDoFo::PdfContentsTokenizer& tokens, const PoDoFo::PdfObject* resources, Matrix ctm, int depth) {
+  // Walks `page`'s content and every form it draws. Its content and
+  // resources are looked up here, not left to PoDoFo's page, which takes a
+  // content it cannot find for an empty one and resources it cannot find for
+  // those of the page's parents.
+  void WalkPage(PoDoFo::PdfPage& page) {
+    const PoDoFo::PdfObject& object = *page.GetObject();
+    const PoDoFo::PdfObject* contents = Value(object, PoDoFo::PdfName("Contents"));
+    if (contents != nullptr && contents->IsArray()) {
+      for (const PoDoFo::PdfObject& part : contents->GetArray()) {
+        if (part.IsReference() && object.GetOwner()->GetObject(part.GetReference()) == nullptr) Unlisted();
+      }
+    }
+    const PoDoFo::PdfObject* resources = PageResources(object);
+    if (survey_.error != LoadError::kNone) return;
+    PoDoFo::PdfContentsTokenizer tokens(&page);
+    Walk(tokens, {resources}, kIdentity, 0);
+  }
+
+ private:
+  // The resources a content looks its names up in: its own last, preceded by
+  // those of the form or page that draws it, and so on out to the page's: a
+  // name a form's own resources lack is looked up in those around it, as the
+  // renderer does. Null where a form has no resources of its own.
+  using Resources = std::vector<const PoDoFo::PdfObject*>;
+
+  void Walk(PoDoFo::PdfContentsTokenizer& tokens, const Resources& resources, Matrix ctm, int depth) {
     std::vector<Matrix> saved;
     std::vector<double> numbers;
     PoDoFo::PdfName lastName;
@@ -108,17 +133,22 @@ class PageWalk {
     }
   }
 
- private:
-  void Draw(const PoDoFo::PdfName& name, const PoDoFo::PdfObject* resources, const Matrix& ctm, int depth) {
-    if (resources == nullptr || !resources->IsDictionary()) return;
-    const PoDoFo::PdfObject* xobjects = resources->GetIndirectKey(PoDoFo::PdfName("XObject"));
-    if (xobjects == nullptr || !xobjects->IsDictionary()) return;
-    const PoDoFo::PdfObject* xobject = xobjects->GetIndirectKey(name);
-    if (xobject == nullptr) {
-      // A name given but not found here may be found by the renderer's repair.
-      if (xobjects->GetDictionary().HasKey(name)) Unlisted();
-      return;
+  // The object `name` stands for in `resources`, from the innermost that
+  // holds the name; nullptr when none does.
+  const PoDoFo::PdfObject* XObject(const PoDoFo::PdfName& name, const Resources& resources) {
+    for (auto level = resources.rbegin(); level != resources.rend(); ++level) {
+      if (*level == nullptr) continue;
+      const PoDoFo::PdfObject* xobjects = Value(**level, PoDoFo::PdfName("XObject"));
+      if (survey_.error != LoadError::kNone) return nullptr;
+      if (xobjects == nullptr || !xobjects->IsDictionary() || !xobjects->GetDictionary().HasKey(name)) continue;
+      return Value(*xobjects, name);
     }
+    return nullptr;
+  }
+
+  void Draw(const PoDoFo::PdfName& name, const Resources& resources, const Matrix& ctm, int depth) {
+    const PoDoFo::PdfObject* xobject = XObject(name, resources);
+    if (xobject == nullptr) return;
     // An object drawn that cannot be read here may still be repaired and
     // drawn by the renderer, uncounted: such a page is not drawn.
     if (!xobject->IsDictionary()) {
@@ -151,11 +181,14 @@ class PageWalk {
           matrix[i] = value.IsNumber() || value.IsReal() ? value.GetReal() : kIdentity[i];
         }
       }
-      const PoDoFo::PdfObject* own = xobject->GetIndirectKey(PoDoFo::PdfName("Resources"));
-      const PoDoFo::PdfObject* used = own != nullptr ? own : resources;
-      // A form drawn again costs what it cost the first time: it is counted,
-      // not walked again (its images' placements are learnt from the first).
-      const auto key = std::make_pair(xobject, used);
+      const PoDoFo::PdfObject* own = Value(*xobject, PoDoFo::PdfName("Resources"));
+      if (survey_.error != LoadError::kNone) return;
+      Resources used = resources;
+      used.push_back(own != nullptr && own->IsDictionary() ? own : nullptr);
+      // A form drawn again with the same resources around it costs what it
+      // cost the first time: it is counted, not walked again (its images'
+      // placements are learnt from the first).
+      auto key = std::make_pair(xobject, used);
       if (const auto known = costs_.find(key); known != costs_.end()) {
         Add(known->second);
         return;
@@ -165,13 +198,39 @@ class PageWalk {
       PoDoFo::PdfContentsTokenizer tokens(content.data(), static_cast<long>(content.size()));
       Walk(tokens, used, Times(matrix, ctm), depth + 1);
       const Cost after = Current();
-      costs_[key] = {after.operators - before.operators, after.placements - before.placements,
-                     after.imagePixels - before.imagePixels};
+      costs_[std::move(key)] = {after.operators - before.operators, after.placements - before.placements,
+                                after.imagePixels - before.imagePixels};
     } else if (subtype != PoDoFo::PdfName("PS")) {
       // Not an object of a kind a page draws: read differently by the
       // renderer, it may be a form.
       Unlisted();
     }
+  }
+
+  // The value of `key` in `dictionary`, a reference followed; nullptr when
+  // there is none. A reference to an object not read here (its entry in the
+  // cross-reference table damaged, or the object itself) may still be found
+  // by the renderer's repair and drawn uncounted: the page is not drawn.
+  const PoDoFo::PdfObject* Value(const PoDoFo::PdfObject& dictionary, const PoDoFo::PdfName& key) {
+    if (!dictionary.IsDictionary()) return nullptr;
+    const PoDoFo::PdfObject* value = dictionary.GetIndirectKey(key);
+    if (value == nullptr && dictionary.GetDictionary().HasKey(key)) Unlisted();
+    return value;
+  }
+
+  // The resources of page `page`: its own, else those it inherits from the
+  // nearest of its parents that has a dictionary of them.
+  const PoDoFo::PdfObject* PageResources(const PoDoFo::PdfObject& page) {
+    const PoDoFo::PdfObject* node = &page;
+    // A chain of parents longer than this is taken for a loop.
+    constexpr int kMaxParents = 256;
+    for (int level = 0; node != nullptr && level < kMaxParents; ++level) {
+      const PoDoFo::PdfObject* resources = Value(*node, PoDoFo::PdfName("Resources"));
+      if (resources != nullptr && resources->IsDictionary()) return resources;
+      node = Value(*node, PoDoFo::PdfName("Parent"));
+      if (survey_.error != LoadError::kNone) return nullptr;
+    }
+    return nullptr;
   }
 
   // What walking some content adds up to.
@@ -241,7 +300,7 @@ class PageWalk {
   PageSurvey& survey_;
   std::int64_t operators_ = 0;
   std::map<const PoDoFo::PdfObject*, std::string> decoded_;
-  std::map<std::pair<const PoDoFo::PdfObject*, const PoDoFo::PdfObject*>, Cost> costs_;
+  std::map<std::pair<const PoDoFo::PdfObject*, Resources>, Cost> costs_;
 };
 
 std::string InfoText(const PoDoFo::PdfMemDocument& document, const char* key) {
@@ -294,8 +353,7 @@ PageSurvey PdfSurveyor::Page(std::int32_t index) const {
       survey.problem = "the page cannot be listed to check its images";
       return survey;
     }
-    PoDoFo::PdfContentsTokenizer tokens(page);
-    PageWalk(survey).Walk(tokens, page->GetResources(), kIdentity, 0);
+    PageWalk(survey).WalkPage(*page);
   } catch (const PoDoFo::PdfError&) {
     // Content or an object it draws that cannot be read here may still be
     // repaired and drawn by the renderer, uncounted: such a page is not drawn.

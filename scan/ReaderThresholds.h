@@ -14,6 +14,12 @@ inline constexpr std::size_t kMinRegionNodes = 16;      // grid points a region 
 inline constexpr std::size_t kMinSmallRegionNodes = 6;  // grid points of a region looked at only to explain a refusal
 inline constexpr double kMinInk = 0.45;  // pixels of full black a dot holds at least where its place can be trusted
 inline constexpr int kBlockSide = 8;     // grid points per side of one piece of the fitted lattice: two tiles
+// Dots whose 3 x 3 pixels about their centres hold at most this share of
+// the ink about them (see CoreShare) were blurred by the capture over more
+// than a pixel, by a Gaussian of sigma 1.1 pixels or more, and are placed by
+// their blur wherever they lay among the pixels. Sharp dots of a pixel or
+// so, blurred by sigma 0.8 or less, hold 0.8 of it or more.
+inline constexpr double kMaxBlurredCoreShare = 0.68;
 // A grid this far off pieces of two tiles (a view through a lens, a slant)
 // is fitted again in pieces of one tile, each with the margin of two grid
 // points around it, and those are kept when they lie this much closer.

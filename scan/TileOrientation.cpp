@@ -142,7 +142,6 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
     std::vector<double> u, v;  // along-axis shift of the nearest plain dot, every point
   };
   std::array<Phase, 16> phases{};
-  std::vector<std::int64_t> near;
   const double pitch = model.Pitch();
   const GridPlaces places(model, spots);
   // A grid point's own dot lies this close, in pitches: a few times as far
@@ -158,19 +157,18 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
       // A grid point by the page's edge may have lost its dot to the edge.
       const double margin = kEdgeMargin * model.Pitch();
       if (p.x < margin || p.y < margin || p.x > page.width - margin || p.y > page.height - margin) continue;
-      index.Within(p, kKeySearch * pitch, near);
       double best = 1e9, bu = 0, bv = 0, loose = 1e9, lu = 0, lv = 0;
       bool own = false, plain = true, merged = false, heavyNear = false;
-      for (std::int64_t q : near) {
+      index.ForEachWithin(p, kKeySearch * pitch, [&](std::int64_t q, double) {
         double u = 0, v = 0;
-        if (!Solve(a, b, SpotAt(spots, q) - p, u, v)) continue;
+        if (!Solve(a, b, SpotAt(spots, q) - p, u, v)) return;
         if (std::sqrt(u * u + v * v) <= ownDot) own = true;
         if (std::sqrt(u * u + v * v) <= kMergedNearby && spots[static_cast<std::size_t>(q)].area > maxPlainArea)
           merged = true;
         if (std::sqrt(u * u + v * v) <= kMergedNearby && spots[static_cast<std::size_t>(q)].mass > maxPlainMass)
           heavyNear = true;
         const double minor = std::min(std::abs(u), std::abs(v)), major = std::max(std::abs(u), std::abs(v));
-        if (major > kKeySearch) continue;
+        if (major > kKeySearch) return;
         const double d = u * u + v * v;
         if (minor <= kOnAxis && d < best) {
           best = d;
@@ -186,7 +184,7 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
           lu = u;
           lv = v;
         }
-      }
+      });
       if (best > 1e8 && loose < 1e8) {
         best = loose;
         bu = lu;

@@ -10,8 +10,9 @@
 #            N random prints from each of the seeds 31 to 34 (default 1500;
 #            SWEEP_SEEDS="41 42 43 44" for others); prints how many read, and
 #            how many read wrong, with a holding checksum and without.
-#            DOTSMITH_INKJET=1 makes every print an inkjet print, and
-#            DOTSMITH_SMALL=1 shows each through a view of 1.5 to 2.5 tiles.
+#            DOTSMITH_INKJET=1 makes every print an inkjet print,
+#            DOTSMITH_SMALL=1 shows each through a view of 1.5 to 2.5 tiles,
+#            and DOTSMITH_BLURRED=1 blurs every scan by sigma 1 to 1.6 pixels.
 # Run it from a configured build (build/, or BUILD_DIR); it runs on cores 2-14.
 # With SWEEP_KEEP=DIR the output of each process is kept in DIR.
 set -euo pipefail

@@ -1030,6 +1030,61 @@ TEST(CodeReader, TakesNoPhaseOfAFewPointsWhereOtherPhasesLookEmpty) {
   }
 }
 
+// Dots of a pixel scanned with a blur of sigma 1.25 and 1.5 pixels: faint
+// spots of about a pixel's ink, which a sharp dot of the same ink seen
+// through the small Gaussians is refused for; blurred, they are placed by
+// their blur and read, through those Gaussians or the ones between them.
+TEST(CodeReader, ReadsDotsOfAPixelThatTheScanBlurred) {
+  const DrawnCapture captures[] = {
+      {"4503-3612-6703-5030",
+       {1200, 2, 5, 2, 8},
+       600,
+       169.385031,
+       -0.00589196004,
+       0.532965858,
+       0.383495323,
+       0,
+       1.25,
+       0.0138356175,
+       0.200016447,
+       0,
+       2129230280u,
+       1,
+       2.2},
+      {"0341-1472-2123-7412",
+       {500, 1, 2, 1, 8},
+       600,
+       230.332912,
+       -0.0161570963,
+       0.548279194,
+       0.908559495,
+       0,
+       1.5,
+       0.0144718221,
+       0.161880463,
+       0,
+       3029641907u,
+       1,
+       2.2},
+      {"4167-3672-2363-5674",
+       {1000, 2, 8, 1, 8},
+       600,
+       187.053846,
+       0.000834391848,
+       0.764959945,
+       0.788634296,
+       0,
+       1.5,
+       0.0146145224,
+       0.100599687,
+       0,
+       1882266279u,
+       1,
+       2.2},
+  };
+  ExpectEachReadsRight(captures);
+}
+
 // A tile three printer pixels wider than four pitches (T = 27 and G = 6 at
 // 342 dpi, T = 43 and G = 10 at 540 dpi): the step from one tile's last
 // grid point to the next tile's first is up to half a pitch longer than the
@@ -1592,10 +1647,12 @@ TEST(CodeReaderSweep, DISABLED_RandomScans) {
 // another draw. No reading may be wrong.
 // DOTSMITH_SMALL=1: each print is seen through a view of 1.5 to 2.5 tiles.
 // DOTSMITH_INKJET=1: every print is an inkjet print.
+// DOTSMITH_BLURRED=1: each scan is blurred by sigma 1 to 1.6 pixels.
 TEST(CodeReaderSweep, DISABLED_NeverAWrongCode) {
   SweepDraw draw(200);
   const bool small = std::getenv("DOTSMITH_SMALL") != nullptr;
   const bool allInkjet = std::getenv("DOTSMITH_INKJET") != nullptr;
+  const bool blurred = std::getenv("DOTSMITH_BLURRED") != nullptr;
   const int cases = draw.cases;
   std::mt19937& random = draw.random;
   const auto uniform = [&draw](double lo, double hi) { return draw.Uniform(lo, hi); };
@@ -1620,7 +1677,7 @@ TEST(CodeReaderSweep, DISABLED_NeverAWrongCode) {
     s.shiftX = uniform(0, 1);
     s.shiftY = uniform(0, 1);
     s.gain = uniform(0, 0.75);
-    s.blur = uniform(0.3, 1.0);
+    s.blur = blurred ? uniform(1.0, 1.6) : uniform(0.3, 1.0);
     s.noise = uniform(0, 0.05);
     s.lighting = uniform(0, 0.3);
     s.jpegQuality = random() % 2 ? static_cast<int>(uniform(75, 95)) : 0;

@@ -477,6 +477,10 @@ TEST(ImageFileTest, ReadsAPdfWhileAnotherThreadHoldsAToolkitLock) {
 }
 
 TEST(ImageFileTest, RefusesHostilePdfsBeforeRenderingThem) {
+  constexpr const char* kUnlisted = "PDF page 1: an object it draws cannot be listed to check what it holds";
+  // The page's resources an object of their own (5), then 28 nested forms.
+  std::vector<std::string> resourcesAndForms = testing::NestedForms(28, 6);
+  resourcesAndForms.insert(resourcesAndForms.begin(), "<< /XObject << /F 6 0 R >> >>");
   struct HostileCase {
     const char* name;
     std::string pdf;
@@ -492,6 +496,15 @@ TEST(ImageFileTest, RefusesHostilePdfsBeforeRenderingThem) {
        "PDF page 1: its forms are nested more than 24 deep"},
       {"20 forms each drawn twice by the one before", testing::NestedFormsPdf(20), LoadError::kTooSlow,
        "PDF page 1: its forms draw more than 1000000 operations"},
+      {"28 forms each drawing the next twice by a name of the page's resources", testing::FormsNamedByThePagePdf(28),
+       LoadError::kTooSlow, "PDF page 1: its forms are nested more than 24 deep"},
+      // A reader that repairs a damaged cross-reference table finds what
+      // these draw; the table as it stands does not list it.
+      {"28 nested forms drawn by a content whose cross-reference entry is damaged",
+       testing::WithDamagedEntry(testing::NestedFormsPdf(28), 4), LoadError::kDamaged, kUnlisted},
+      {"28 nested forms named by resources whose cross-reference entry is damaged",
+       testing::WithDamagedEntry(testing::OnePagePdf(72, 72, "5 0 R", "/F Do", resourcesAndForms), 5),
+       LoadError::kDamaged, kUnlisted},
   };
   for (const HostileCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -110,17 +110,47 @@ inline std::string RepeatedImagePdf(int count) {
                                   std::string(64, '\0'))});
 }
 
-// `depth` forms, each drawing the next twice: the last is drawn 2^depth times.
-inline std::string NestedFormsPdf(int depth) {
+// `depth` form objects, numbered from `first`, each drawing the next twice
+// by the name F: the last is drawn 2^depth times when the first is drawn.
+inline std::vector<std::string> NestedForms(int depth, int first) {
   std::vector<std::string> forms;
   for (int i = 0; i < depth; ++i) {
-    const int self = 5 + i;
+    const int self = first + i;
     const std::string content = i + 1 < depth ? "/F Do /F Do" : "0 0 1 1 re f";
     const std::string resources =
         i + 1 < depth ? "/Resources << /XObject << /F " + std::to_string(self + 1) + " 0 R >> >> " : "";
     forms.push_back(StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 72 72] " + resources, content));
   }
-  return OnePagePdf(72, 72, "<< /XObject << /F 5 0 R >> >>", "/F Do", forms);
+  return forms;
+}
+
+// `depth` forms, each drawing the next twice: the last is drawn 2^depth times.
+inline std::string NestedFormsPdf(int depth) {
+  return OnePagePdf(72, 72, "<< /XObject << /F 5 0 R >> >>", "/F Do", NestedForms(depth, 5));
+}
+
+// `depth` forms, each drawing the next twice by a name only the page's
+// resources hold: each form's own resources are empty, so the renderer looks
+// the names up in the page's.
+inline std::string FormsNamedByThePagePdf(int depth) {
+  std::string names;
+  std::vector<std::string> forms;
+  for (int i = 0; i < depth; ++i) {
+    const std::string next = "/F" + std::to_string(i + 1);
+    names += "/F" + std::to_string(i) + " " + std::to_string(5 + i) + " 0 R ";
+    forms.push_back(StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 72 72] /Resources << >>",
+                                 i + 1 < depth ? next + " Do " + next + " Do" : "0 0 1 1 re f"));
+  }
+  return OnePagePdf(72, 72, "<< /XObject << " + names + ">> >>", "/F0 Do", forms);
+}
+
+// `pdf`, made by AssemblePdf, with the cross-reference entry of `object`
+// damaged: a reader that repairs the table finds the object all the same.
+inline std::string WithDamagedEntry(std::string pdf, int object) {
+  const std::size_t table = pdf.rfind("\nxref\n");
+  const std::size_t entry = pdf.find(" 65535 f \n", table) + 10 + 20 * static_cast<std::size_t>(object - 1);
+  pdf[entry + 5] = 'x';
+  return pdf;
 }
 
 }  // namespace dotsmith::testing
