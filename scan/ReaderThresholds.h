@@ -97,6 +97,11 @@ inline constexpr double kMergedAtCorner = 0.15;
 // others lie no nearer than a step from any dot but the corner's.
 inline constexpr double kMinMergedDarkness = 8;
 inline constexpr double kMergedDarkerThan = 2;
+// That is done only where the grid dots hold more than this share of their
+// ink in their cores (see CoreShare; a blur of sigma 1.4 pixels or so leaves
+// less): blurred further, dots run together everywhere, and the darkest
+// place at the step is as often a neighbour's.
+inline constexpr double kMinCoreShareToReadMerged = 0.5;
 // A second spot this close to the centre makes the cell's reading ambiguous.
 inline constexpr double kRivalDistance = 0.35;
 // A speck with this part of a grid dot's ink (the ringing of JPEG blocks)
