@@ -120,12 +120,15 @@ bool DotsBlurred(const GrayImage& page, const std::vector<Spot>& gridDots) {
 // The least ink a look's grid dots hold where their places can be trusted.
 // A Gaussian wider than a sharp dot of less than a pixel's ink spreads it
 // into the dots beside it and places it too loosely to read: through the
-// smaller Gaussians such a dot is read only when the capture blurred it, and
-// so placed it by its blur.
+// smaller Gaussians a dot holds a pixel of ink at least, but in the looks
+// for blurred dots alone, whose dots the capture placed by its blur. (Seen
+// through sigma 0.7, faint dots of half a pixel that the scan blurred still
+// read as another code.)
 constexpr std::int32_t kWideGaussianOrder = 8;
 constexpr double kMinInkThroughSmallGaussian = 1.0;
-double LeastInkFor(const scan::SpotFilter& filter, bool blurred) {
-  return filter.order > 0 && filter.order < kWideGaussianOrder && !blurred ? kMinInkThroughSmallGaussian : kMinInk;
+double LeastInkFor(const Look& look) {
+  const bool small = look.filter.order > 0 && look.filter.order < kWideGaussianOrder;
+  return small && !look.blurredOnly ? kMinInkThroughSmallGaussian : kMinInk;
 }
 
 PageReading ReadPageWith(const GrayImage& page, const Look& look, int share = 1, double pageNoise = -1) {
@@ -153,22 +156,35 @@ PageReading ReadPageWith(const GrayImage& page, const Look& look, int share = 1,
   // A print at its true size has a pitch of one fiftieth of an inch, at
   // every printer resolution.
   const double expectedPitch = page.dpi > 0 ? page.dpi / 50 : 0;
+  // Whether a lattice's pitch is the one a print at its true size has (or
+  // nothing says which that is).
+  const auto trueSize = [expectedPitch](const scan::GridAxes& axes) {
+    const double length = 0.5 * (scan::Length(axes.a) + scan::Length(axes.b));
+    return expectedPitch <= 0 || std::abs(length - expectedPitch) <= kPitchTolerance * expectedPitch;
+  };
   const scan::GridAxes axes = scan::FindAxes(field.spots, index, spacing, expectedPitch);
-  out = ReadGrids(page, field.spots, index, axes, look);
-  if (AnyRead(out)) return out;
+  // Blurred dots run together with the dots beside them, and a look for
+  // them also finds lattices through the runs, such as the diagonals of the
+  // grid: it reads only the lattice of a print at its true size.
+  if (!look.blurredOnly || trueSize(axes)) {
+    out = ReadGrids(page, field.spots, index, axes, look);
+    if (AnyRead(out)) return out;
+  } else {
+    out.failure = ReadFailure::kNoGrid;
+    out.detail = "the dots form no dot-code grid";
+  }
   // The lattice the 45-degree check did not take, when it is the one a
-  // print at its true size has (or nothing says which that is).
+  // print at its true size has.
   if (axes.found) {
     scan::GridAxes other = axes;
     other.a = axes.otherA;
     other.b = axes.otherB;
-    const double length = 0.5 * (scan::Length(other.a) + scan::Length(other.b));
-    if (expectedPitch <= 0 || std::abs(length - expectedPitch) <= kPitchTolerance * expectedPitch) {
+    if (trueSize(other)) {
       PageReading turned = ReadGrids(page, field.spots, index, other, look);
       if (AnyRead(turned)) return turned;
     }
   }
-  if (expectedPitch <= 0) return out;
+  if (expectedPitch <= 0 || look.blurredOnly) return out;
   // A resampled image often keeps the resolution its original stated, and
   // then the pitch is not where that resolution puts it: the axes are looked
   // for again without it, and read again when they come out otherwise.
@@ -203,8 +219,7 @@ PageReading ReadGrids(const GrayImage& page, const std::vector<Spot>& spots, con
   gridDots.reserve(regions[0].nodes.size());
   for (const GridNode& n : regions[0].nodes) gridDots.push_back(spots[static_cast<std::size_t>(n.spot)]);
   // Whether the dots are blurred is worked out only where it matters: for a
-  // look that reads blurred dots alone, for faint dots, and for a page that
-  // no look read.
+  // look that reads blurred dots alone, and for a page that no look read.
   std::optional<bool> blurred;
   const auto isBlurred = [&] {
     if (!blurred) blurred = DotsBlurred(page, gridDots);
@@ -216,7 +231,7 @@ PageReading ReadGrids(const GrayImage& page, const std::vector<Spot>& spots, con
     return out;
   }
   const double ink = scan::MedianInk(page, gridDots);
-  if (ink < LeastInkFor(look.filter, ink < kMinInkThroughSmallGaussian && isBlurred())) {
+  if (ink < LeastInkFor(look)) {
     out.failure = ReadFailure::kTooFine;
     out.detail = "the dots are smaller than the page's pixels; scan the print at a finer resolution";
     out.blurred = ink >= kMinInk && isBlurred();
@@ -237,8 +252,8 @@ PageReading ReadGrids(const GrayImage& page, const std::vector<Spot>& spots, con
 // larger dots; then in linear light, as it is and through Gaussians of sigma
 // 0.7 and 1.4 pixels, matched to dots of a pixel or two and of two to three
 // after the blur: a faint dot, which gamma encoding lifts towards the white,
-// stands out of the noise the filter leaves. (Through the smaller one, sharp
-// dots of less than a pixel's ink are not read; see LeastInkFor.) A noisy
+// stands out of the noise the filter leaves. (Through the smaller one, dots
+// of less than a pixel's ink are not read; see LeastInkFor.) A noisy
 // page is smoothed first, by ever larger boxes; last it is seen as it is,
 // since small dots close together (a print at a low resolution seen at its
 // own) make a fine texture that looks like noise, and any box runs them
@@ -266,8 +281,9 @@ const std::vector<Look>& LooksInLinearLight() {
 // A clean page on which some look found a grid of blurred dots, and none
 // read it, is looked at through the Gaussians between those above (sigma 1
 // and 1.2 pixels), nearer the blur of its dots; their grids are read only
-// where the dots are blurred. Sharp dots under a pixel, seen through them,
-// run into the dots beside them and can read as another code.
+// where the dots are blurred, and then down to the least ink of the wide
+// Gaussian. Sharp dots under a pixel, seen through them, run into the dots
+// beside them and can read as another code.
 const std::vector<Look>& LooksAtBlurredDots() {
   static const std::vector<Look> looks = {{{.linear = true, .order = 4}, true}, {{.linear = true, .order = 6}, true}};
   return looks;

@@ -60,10 +60,11 @@ double MedianInk(const GrayImage& page, const std::vector<Spot>& spots);
 
 // The share of the given spots' ink (a sample of them, summed) that lies in
 // the 3 x 3 pixels about their centres, of the ink in the 7 x 7 about them,
-// in linear light: 0.8 or more for dots of a pixel or so that the capture
-// blurred by a Gaussian of sigma 0.8 pixels or less, 0.68 for sigma 1.1,
-// 0.57 for 1.25 and 0.47 for 1.5. Other dots within three pixels of them
-// lower it.
+// in linear light. For dots of a pixel, 0.83 or more where the capture
+// blurred them by a Gaussian of sigma 0.8 pixels or less, 0.71 for sigma 1,
+// 0.66 for 1.1, 0.58 for 1.25 and 0.47 for 1.5; larger dots hold less.
+// Other dots within three pixels of them lower it, and faint dots found
+// where noise darkened their middle raise it.
 double CoreShare(const GrayImage& page, const std::vector<Spot>& spots);
 
 }  // namespace dotsmith::scan

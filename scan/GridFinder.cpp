@@ -137,12 +137,16 @@ double SpotSpacing(const std::vector<Spot>& spots, const SpotIndex& index) {
   for (std::size_t i = 0; i < spots.size(); i += step) {
     const Vec p = At(spots, static_cast<std::int64_t>(i));
     for (double r = 4; r <= 512; r *= 2) {
-      double best = -1;
+      // The nearest by squared distance: the root of the least square is
+      // the least of the roots.
+      double least = -1;
       index.ForEachWithin(p, r, [&](std::int64_t q, double) {
         if (q == static_cast<std::int64_t>(i)) return;
-        const double d = Length(At(spots, q) - p);
-        if (best < 0 || d < best) best = d;
+        const Vec o = At(spots, q) - p;
+        const double d = o.x * o.x + o.y * o.y;
+        if (least < 0 || d < least) least = d;
       });
+      const double best = least < 0 ? -1 : std::sqrt(least);
       if (best > 0) {
         distances.push_back(best);
         break;
@@ -172,7 +176,7 @@ GridAxes FindAxes(const std::vector<Spot>& spots, const SpotIndex& index, double
     index.ForEachWithin(p, reach, [&](std::int64_t q, double) {
       Vec o = At(spots, q) - p;
       if (o.y < 0 || (o.y == 0 && o.x < 0)) o = -1 * o;
-      if (Length(o) < 0.3 * spacing) return;
+      if (RootBelow(o.x * o.x + o.y * o.y, 0.3 * spacing)) return;
       const double fx = (o.x + reach) / bin, fy = (o.y + reach) / bin;
       const auto bx = static_cast<std::int32_t>(fx), by = static_cast<std::int32_t>(fy);
       const double tx = fx - bx, ty = fy - by;

@@ -26,6 +26,16 @@ inline Vec operator*(double s, Vec a) { return {s * a.x, s * a.y}; }
 inline double Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y; }
 inline double Cross(Vec a, Vec b) { return a.x * b.y - a.y * b.x; }
 inline double Length(Vec a) { return std::sqrt(a.x * a.x + a.y * a.y); }
+// Whether std::sqrt(x) < t, for x >= 0: the root is taken only where x lies
+// within a millionth of t squared, where rounding could tell otherwise.
+inline bool RootBelow(double x, double t) {
+  if (t > 0) {
+    const double t2 = t * t;
+    if (x < t2 * (1 - 1e-6)) return true;
+    if (x > t2 * (1 + 1e-6)) return false;
+  }
+  return std::sqrt(x) < t;
+}
 
 // std::floor(x) as a whole number, without the library call, for the page
 // and lattice coordinates the reader works in (the library's own beyond).

@@ -39,6 +39,7 @@ inline constexpr std::int64_t kMaxPdfPageImagePixels = std::int64_t{1} << 30;
 
 class PdfSurveyor {
  public:
+  // `data` is read as the surveyor's pages are: it must outlive the surveyor.
   PdfSurveyor(const std::uint8_t* data, std::size_t size);
   ~PdfSurveyor();
   PdfSurveyor(const PdfSurveyor&) = delete;

@@ -16,9 +16,9 @@ inline constexpr double kMinInk = 0.45;  // pixels of full black a dot holds at 
 inline constexpr int kBlockSide = 8;     // grid points per side of one piece of the fitted lattice: two tiles
 // Dots whose 3 x 3 pixels about their centres hold at most this share of
 // the ink about them (see CoreShare) were blurred by the capture over more
-// than a pixel, by a Gaussian of sigma 1.1 pixels or more, and are placed by
-// their blur wherever they lay among the pixels. Sharp dots of a pixel or
-// so, blurred by sigma 0.8 or less, hold 0.8 of it or more.
+// than a pixel, by a Gaussian of sigma 1.05 pixels or more, and are placed
+// by their blur wherever they lay among the pixels. Dots of a pixel or less
+// blurred by sigma 0.8 or less hold 0.83 of it or more.
 inline constexpr double kMaxBlurredCoreShare = 0.68;
 // A grid this far off pieces of two tiles (a view through a lens, a slant)
 // is fitted again in pieces of one tile, each with the margin of two grid
@@ -64,6 +64,11 @@ inline constexpr double kNearAxis = 0.3;
 // Two dots run together within this distance of a grid point hide whether
 // the point holds its own dot.
 inline constexpr double kMergedNearby = 0.25;
+// A spot with more than this many times a grid dot's ink is dots run
+// together, though its area may be under the plain dot's bound: a grid dot
+// and the information dots of neighbouring cells that step towards it, whose
+// centre stands off the grid point as a key dot's does.
+inline constexpr double kMaxPlainDotMass = 1.5;
 // Grid points of the empty phase needed to trust it, unless every one of
 // them is empty and their part, counted against one point more, stands
 // this far above every other phase's part of empty points (a clear cut).
@@ -80,6 +85,11 @@ inline constexpr double kUnopposedSideMargin = 4;
 inline constexpr double kMinKeyShift = 0.025;
 inline constexpr std::size_t kMinShiftPoints = 6;
 inline constexpr double kKeyShiftSpreads = 4;
+// When the key dots leave their points empty, another phase whose points
+// look this much like theirs (empty, a single dot on an axis by them) leaves
+// the key dots' phase in doubt, as a runner-up this close does for the
+// missing dots.
+inline constexpr double kRivalKeyPhase = 0.7;
 // The least scatter of grid dots taken for a small view's test: a dot's
 // centre is found to a tenth of a page pixel or so, and a page pixel is a
 // tenth of a pitch at the coarsest views read.
@@ -111,15 +121,10 @@ inline constexpr double kMinDotMassOfGridDot = 0.2;
 // two dots run together, or other ink; up to the second, two dots of one size.
 inline constexpr double kMaxPlainDotArea = 1.8;
 inline constexpr double kMaxPairArea = 2.6;
-// A spot with more than this many times a grid dot's ink is two dots run
-// together too, though its area may be under the bound above: dots that
-// grow (ink that spreads on the paper) share the pixels between them. Its
-// centre lies between the two and tells nothing of a key dot's shift.
-inline constexpr double kMaxPlainDotMass = 1.5;
-// A spot taken for two dots run together, to be parted, holds as much: a
-// larger spot of one dot's ink is a dot seen larger (a lens, a blur), or ink
-// that is no dot.
-inline constexpr double kMinPairMassOfGridDot = kMaxPlainDotMass;
+// A spot taken for two dots run together, to be parted, holds this many
+// times a grid dot's ink at least: a larger spot of one dot's ink is a dot
+// seen larger (a lens, a blur), or ink that is no dot.
+inline constexpr double kMinPairMassOfGridDot = 1.5;
 
 // --- Steps and the cell-centre shift
 inline constexpr double kMaxAngle = 25.0;               // degrees an information dot may stray from its direction

@@ -138,6 +138,7 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
   const GridRegion& region = model.Region();
   struct Phase {
     int points = 0, empty = 0;
+    int keyLike = 0;           // empty points with a single dot on an axis near them, as a key dot's shows
     int heavy = 0;             // empty points beside a spot with the ink of dots run together
     std::vector<double> u, v;  // along-axis shift of the nearest plain dot, every point
   };
@@ -162,11 +163,10 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
       index.ForEachWithin(p, kKeySearch * pitch, [&](std::int64_t q, double) {
         double u = 0, v = 0;
         if (!Solve(a, b, SpotAt(spots, q) - p, u, v)) return;
-        if (std::sqrt(u * u + v * v) <= ownDot) own = true;
-        if (std::sqrt(u * u + v * v) <= kMergedNearby && spots[static_cast<std::size_t>(q)].area > maxPlainArea)
-          merged = true;
-        if (std::sqrt(u * u + v * v) <= kMergedNearby && spots[static_cast<std::size_t>(q)].mass > maxPlainMass)
-          heavyNear = true;
+        const double distance = std::sqrt(u * u + v * v);
+        if (distance <= ownDot) own = true;
+        if (distance <= kMergedNearby && spots[static_cast<std::size_t>(q)].area > maxPlainArea) merged = true;
+        if (distance <= kMergedNearby && spots[static_cast<std::size_t>(q)].mass > maxPlainMass) heavyNear = true;
         const double minor = std::min(std::abs(u), std::abs(v)), major = std::max(std::abs(u), std::abs(v));
         if (major > kKeySearch) return;
         const double d = u * u + v * v;
@@ -174,8 +174,7 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
           best = d;
           bu = u;
           bv = v;
-          const Spot& spot = spots[static_cast<std::size_t>(q)];
-          plain = spot.area <= maxPlainArea && spot.mass <= maxPlainMass;
+          plain = spots[static_cast<std::size_t>(q)].area <= maxPlainArea;
         }
         // A key dot joined to a neighbouring information dot lies off its
         // axis; it still tells the direction when nothing lies on it.
@@ -206,6 +205,7 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
       if (plain) {
         ph.u.push_back(bu);
         ph.v.push_back(bv);
+        if (!own) ++ph.keyLike;
       }
     }
   }
@@ -352,10 +352,7 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
     // a noisy page a few points can show any shift.
     const Phase& ph = phases[static_cast<std::size_t>(bestPhase)];
     const std::vector<double>& along = std::abs(mv) >= std::abs(mu) ? ph.v : ph.u;
-    // Nor is a shift taken that few of the phase's points show: where the
-    // others' dots ran together with their neighbours' (and are left out),
-    // what is left is often an information dot half a pitch off.
-    if (along.empty() || 2 * static_cast<int>(along.size()) < ph.points) return o;
+    if (along.empty()) return o;
     // Nor where another phase lacks a dot at every one of its points, with
     // none on an axis beside them: a key dot that stands far off its point,
     // while the shift of the phase taken is a grid dot's.
@@ -373,6 +370,23 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
     // do is not the code's, or is not placed well enough for so few points.
     const bool few = along.size() < kMinShiftPoints;
     if (few && emptyPhases > 1) return o;
+    // The shift is that of the phase's single dots: when they lie at under
+    // half its points (its key dots ran into their neighbours), it is a few
+    // spots' and may point anywhere.
+    if (2 * along.size() < static_cast<std::size_t>(ph.points)) return o;
+    // A key dot that leaves its point empty stands further off it than a
+    // grid point's own dot, and the missing dots should have told its
+    // phase. When another phase's points look about as much like key dots'
+    // points (grid dots run together with information dots lie beside
+    // theirs, and a lone dot by them may be an information dot), that could
+    // not be told, and the shift cannot tell it either.
+    if (2 * ph.empty >= ph.points) {
+      const auto keyLikePart = [](const Phase& q) { return static_cast<double>(q.keyLike) / (q.points + 1); };
+      for (int k = 0; k < 16; ++k) {
+        const Phase& other = phases[static_cast<std::size_t>(k)];
+        if (k != bestPhase && other.points > 0 && keyLikePart(other) >= kRivalKeyPhase * keyLikePart(ph)) return o;
+      }
+    }
     if (few && bestShift - secondShift < kKeyShiftSpreads * std::max(places.Scatter(), kMinScatter)) return o;
     if (!few) {
       std::vector<double> deviations;

@@ -481,6 +481,14 @@ TEST(ImageFileTest, RefusesHostilePdfsBeforeRenderingThem) {
   // The page's resources an object of their own (5), then 28 nested forms.
   std::vector<std::string> resourcesAndForms = testing::NestedForms(28, 6);
   resourcesAndForms.insert(resourcesAndForms.begin(), "<< /XObject << /F 6 0 R >> >>");
+  // 28 nested forms, the first with a length that ends its data in its
+  // first "/F Do": a reader that repairs the length finds the second too.
+  std::string cutShort = testing::NestedFormsPdf(28);
+  cutShort.replace(cutShort.find("/Length 11"), 10, "/Length  4");
+  // 28 nested forms, the last of them (32) under the number of the fifth,
+  // where the table lists 32: a reader that repairs the table takes it for 9.
+  std::string renumbered = testing::NestedFormsPdf(28);
+  renumbered.replace(renumbered.find("\n32 0 obj"), 9, "\n 9 0 obj");
   struct HostileCase {
     const char* name;
     std::string pdf;
@@ -505,7 +513,20 @@ TEST(ImageFileTest, RefusesHostilePdfsBeforeRenderingThem) {
       {"28 nested forms named by resources whose cross-reference entry is damaged",
        testing::WithDamagedEntry(testing::OnePagePdf(72, 72, "5 0 R", "/F Do", resourcesAndForms), 5),
        LoadError::kDamaged, kUnlisted},
+      {"28 nested forms drawn by a content whose cross-reference entry is a byte off",
+       testing::WithEntryOneByteOff(testing::NestedFormsPdf(28), 4), LoadError::kDamaged, kUnlisted},
+      {"28 nested forms, one under the number of another", renumbered, LoadError::kDamaged,
+       "the PDF file is damaged: its pages cannot be listed to check their images"},
+      {"28 nested forms drawn by a form whose length is cut short", cutShort, LoadError::kDamaged,
+       "PDF page 1: its content cannot be read to check what it draws"},
   };
+  // Forms nested too deep, drawn by what the page draws besides its content.
+  for (const char* by : {"annotation", "pattern", "soft mask", "glyph"}) {
+    SCOPED_TRACE(by);
+    const LoadedPages loaded = LoadGrayPages(AsBytes(testing::FormsDrawnBesidesPdf(by, 28)));
+    EXPECT_EQ(loaded.error, LoadError::kTooSlow);
+    EXPECT_EQ(loaded.detail, "PDF page 1: its forms are nested more than 24 deep");
+  }
   for (const HostileCase& c : cases) {
     SCOPED_TRACE(c.name);
     const LoadedPages loaded = LoadGrayPages(AsBytes(c.pdf));
@@ -519,9 +540,11 @@ TEST(ImageFileTest, RefusesHostilePdfsBeforeRenderingThem) {
   const LoadedPages unlisted = LoadGrayPages(DOTSMITH_FIXTURES "/nested-forms-unlistable.pdf");
   EXPECT_EQ(unlisted.error, LoadError::kDamaged);
   EXPECT_EQ(unlisted.detail, "the PDF file is damaged: its pages cannot be listed to check their images");
+  // The same in a file with a form that cannot be read and, after its
+  // table's objects, objects of the same numbers that a repair would take.
   const LoadedPages unread = LoadGrayPages(DOTSMITH_FIXTURES "/nested-forms-unreadable-form.pdf");
   EXPECT_EQ(unread.error, LoadError::kDamaged);
-  EXPECT_EQ(unread.detail, "PDF page 1: its content cannot be read to check what it draws");
+  EXPECT_EQ(unread.detail, "the PDF file is damaged: its pages cannot be listed to check their images");
   // One image placed 3000 times is decoded as often, which is cheap for a
   // small image: the page is read, at the resolution of its placements.
   const LoadedPages repeated = LoadGrayPages(AsBytes(testing::RepeatedImagePdf(3000)));

@@ -144,12 +144,63 @@ inline std::string FormsNamedByThePagePdf(int depth) {
   return OnePagePdf(72, 72, "<< /XObject << " + names + ">> >>", "/F0 Do", forms);
 }
 
+// `depth` nested forms (numbered from 6) drawn, through object 5, by what
+// the page draws besides its content and its forms: `by` is "annotation" (an
+// appearance), "pattern" (a tiling pattern's cell that fills the page),
+// "soft mask" (a graphics state's mask) or "glyph" (a Type 3 font's glyph).
+inline std::string FormsDrawnBesidesPdf(const std::string& by, int depth) {
+  const std::string first = "/Resources << /XObject << /F 6 0 R >> >>";
+  // The page's resources, followed by its annotations when it has some.
+  std::string resources = "<< >>", content, five;
+  if (by == "annotation") {
+    resources = "<< >> /Annots [5 0 R]";
+    five = "<< /Type /Annot /Subtype /Square /Rect [0 0 72 72] /F 4 /AP << /N 6 0 R >> >>";
+  } else if (by == "pattern") {
+    resources = "<< /Pattern << /P 5 0 R >> >>";
+    content = "/Pattern cs /P scn 0 0 72 72 re f";
+    five = StreamObject(
+        "/Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 72 72] /XStep 72 /YStep 72 " + first,
+        "/F Do /F Do");
+  } else if (by == "soft mask") {
+    resources = "<< /ExtGState << /G << /SMask << /Type /Mask /S /Luminosity /G 5 0 R >> >> >> >>";
+    content = "/G gs 0 0 72 72 re f";
+    five = StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 72 72] /Group << /S /Transparency >> " + first,
+                        "/F Do /F Do");
+  } else {
+    resources = "<< /Font << /T 5 0 R >> >>";
+    content = "BT /T 1 Tf (a) Tj ET";
+    five = "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1 1] /FontMatrix [1 0 0 1 0 0] /CharProcs << /a " +
+           std::to_string(6 + depth) + " 0 R >> /Encoding << /Differences [97 /a] >> /FirstChar 97 /LastChar 97 " +
+           "/Widths [1] " + first + " >>";
+  }
+  std::vector<std::string> objects = {five};
+  for (std::string& form : NestedForms(depth, 6)) objects.push_back(std::move(form));
+  if (by == "glyph") objects.push_back(StreamObject("", "1 0 0 0 1 1 d1 /F Do /F Do"));
+  return OnePagePdf(72, 72, resources, content, objects);
+}
+
+// Where the cross-reference entry of `object` begins in `pdf`, made by
+// AssemblePdf.
+inline std::size_t EntryOf(const std::string& pdf, int object) {
+  const std::size_t table = pdf.rfind("\nxref\n");
+  return pdf.find(" 65535 f \n", table) + 10 + 20 * static_cast<std::size_t>(object - 1);
+}
+
 // `pdf`, made by AssemblePdf, with the cross-reference entry of `object`
 // damaged: a reader that repairs the table finds the object all the same.
 inline std::string WithDamagedEntry(std::string pdf, int object) {
-  const std::size_t table = pdf.rfind("\nxref\n");
-  const std::size_t entry = pdf.find(" 65535 f \n", table) + 10 + 20 * static_cast<std::size_t>(object - 1);
-  pdf[entry + 5] = 'x';
+  pdf[EntryOf(pdf, object) + 5] = 'x';
+  return pdf;
+}
+
+// `pdf`, made by AssemblePdf, with the cross-reference entry of `object`
+// one byte past the object's start: a reader that repairs the table finds
+// the object all the same.
+inline std::string WithEntryOneByteOff(std::string pdf, int object) {
+  const std::size_t entry = EntryOf(pdf, object);
+  char offset[24];
+  std::snprintf(offset, sizeof offset, "%010lld", std::stoll(pdf.substr(entry, 10)) + 1);
+  pdf.replace(entry, 10, offset);
   return pdf;
 }
 
