@@ -382,10 +382,15 @@ RegionReading VoteCells(CellSteps steps, const std::array<int, kCellCount>& open
         second = v[static_cast<std::size_t>(x)];
       }
     }
-    if (first < minSupport || first < kVoteMargin * second) {
+    // Nor is a value read in under the same part of the places where the
+    // cell itself lies open: the places that gave none say its dots are
+    // placed too loosely to read, and a lone blurred spot or two of a thin
+    // region can point the wrong way alike.
+    const bool tooFew = first < minSupport || kSupportShare * first < open[static_cast<std::size_t>(k)];
+    if (tooFew || first < kVoteMargin * second) {
       result.failure = ReadFailure::kUncertain;
-      result.detail = first < minSupport ? "cell " + std::to_string(k) + " could not be read"
-                                         : "the readings of cell " + std::to_string(k) + " disagree";
+      result.detail = tooFew ? "cell " + std::to_string(k) + " could not be read"
+                             : "the readings of cell " + std::to_string(k) + " disagree";
       return result;
     }
     cells[static_cast<std::size_t>(k)] = value;

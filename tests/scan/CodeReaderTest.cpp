@@ -1502,7 +1502,10 @@ TEST(CodeReader, NeverReadsAOneSidedShiftAsAnotherCode) {
 
 // The rules that make a reading certain, each just met and just missed: a
 // cell's vote by three to one, a cell read in a quarter of the tiles the
-// others are read in, and two tiles whose every cell agrees.
+// others are read in and of the places where it lies open, and two tiles
+// whose every cell agrees. Last a blurred scan whose thin region read two
+// cells from a spot or two each, a quarter turn off alike, with a checksum
+// that held.
 TEST(CodeReader, TakesAVoteJustWithinEachRuleAndRefusesOneJustOutside) {
   std::mt19937 random(93);
   const CellValues a = RandomCode(random);
@@ -1536,6 +1539,20 @@ TEST(CodeReader, TakesAVoteJustWithinEachRuleAndRefusesOneJustOutside) {
     if (seen == 4) expectRead(Patchwork(codes, hidden), 16, "a quarter of the readings");
     if (seen == 3) expectRefused(Patchwork(codes, hidden), "cell 9 could not be read", "under a quarter");
   }
+  // The same of the places where cell 9 itself lies open, while the typical
+  // cell is read in only 8 tiles: the other cells' dots are gone from the
+  // last 8, so that 3 readings are still a quarter of a typical cell's.
+  for (const int seen : {4, 3}) {
+    std::array<CellValues, 16> codes;
+    codes.fill(a);
+    std::array<std::vector<int>, 16> hidden;
+    for (int t = 8; t < 16; ++t)
+      for (int k = 0; k < kCellCount; ++k)
+        if (k != 9) hidden[static_cast<std::size_t>(t)].push_back(k);
+    for (int t = seen; t < 16; ++t) hidden[static_cast<std::size_t>(t)].push_back(9);
+    if (seen == 4) expectRead(Patchwork(codes, hidden), 8, "a quarter of its places");
+    if (seen == 3) expectRefused(Patchwork(codes, hidden), "cell 9 could not be read", "under a quarter of its places");
+  }
   // Every tile but 2, then but 1, has one cell of its own read otherwise.
   for (const int whole : {2, 1}) {
     std::array<CellValues, 16> codes;
@@ -1547,6 +1564,21 @@ TEST(CodeReader, TakesAVoteJustWithinEachRuleAndRefusesOneJustOutside) {
     if (whole == 2) expectRead(Patchwork(codes), 2, "two agreeing tiles");
     if (whole == 1) expectRefused(Patchwork(codes), "too few tiles agree (1)", "one agreeing tile");
   }
+  ExpectDrawnReadRightOrRefused({"6121-1470-0521-3214",
+                                 {1063, 2, 9, 2, 8},
+                                 600,
+                                 112.15703448280692,
+                                 -0.029332183627411721,
+                                 0.23886407585814595,
+                                 0.18364919372834265,
+                                 0.3028859103214927,
+                                 1.5823376104701312,
+                                 0.024146595818456264,
+                                 0.2204413464758545,
+                                 75,
+                                 2423654129u,
+                                 1,
+                                 2.2000000000000002});
 }
 
 // The kinds of capture the reader must cope with, each a random draw of a
