@@ -9,6 +9,7 @@
 
 #include "code/TileLayout.h"
 #include "scan/ReaderThresholds.h"
+#include "scan/TileOrientation.h"
 
 namespace dotsmith::scan {
 namespace {
@@ -59,9 +60,16 @@ CellSamples SampleCells(const LatticeModel& model, const Orientation& o, const s
   const double pitch = model.Pitch();
   const double medianArea = MedianGridDotArea(region, spots);
   const double maxArea = kMaxPlainDotArea * medianArea + 1;
+  const double pairArea = kMaxPairArea * medianArea + 2;
+  const double medianMass = MedianGridDotMass(region, spots);
+  const double pairMass = kMinPairMassOfGridDot * medianMass;
+  const double cosLimit = std::cos(kMaxAngle * kRadiansPerDegree);
+  // The diagonal value that steps towards each corner of a cell: top left,
+  // top right, bottom left, bottom right.
+  constexpr std::array<int, 4> kCornerDiagonal = {7, 1, 5, 3};
   // A speck with a fraction of a dot's ink (the ringing of JPEG blocks) is
   // no information dot, nor a rival to one.
-  const double minMass = kMinDotMassOfGridDot * MedianGridDotMass(region, spots);
+  const double minMass = kMinDotMassOfGridDot * medianMass;
 
   CellSamples out;
   const auto firstTile = [](int lo, int phase) { return lo - 4 - ((((lo - 4 - phase) % 4) + 4) % 4); };
@@ -100,34 +108,54 @@ CellSamples SampleCells(const LatticeModel& model, const Orientation& o, const s
         const Vec ey = 0.5 * ((p01 - p00) + (p11 - p10));
         double best = 1e9, second = 1e9, bu = 0, bv = 0;
         bool foreign = false;  // ink that is no dot lies in the cell
-        index.ForEachWithin(centre, kCellSearch * pitch, [&](std::int64_t q, double) {
+        bool merged = false;   // a spot of dots run together lies in the cell or at a corner of it
+        index.ForEachWithin(centre, (0.5 * std::sqrt(2.0) + kMergedAtCorner) * pitch, [&](std::int64_t q, double) {
           double u = 0, v = 0;
-          if (!Solve(ex, ey, SpotAt(spots, q) - centre, u, v)) return;
-          if (std::max(std::abs(u), std::abs(v)) > kCellHalfSide || spots[static_cast<std::size_t>(q)].mass < minMass)
-            return;
-          // Two dots run together are no information dot: their centre lies
-          // between them.
-          if (spots[static_cast<std::size_t>(q)].area > maxArea) {
-            // The first and last cells of the bottom row have the key dot
-            // of the tile below (and below right) on their edge. When it has
-            // run together with the cell's dot, both of one size, the
-            // information dot lies as far beyond the spot's centre as the
-            // key dot lies before it.
-            const bool pair = spots[static_cast<std::size_t>(q)].area <= kMaxPairArea * medianArea + 2;
-            if (pair && (k == CellAt(0, 3) || k == CellAt(3, 3))) {
-              const int side = k == CellAt(3, 3) ? 4 : 0;
-              const double ku = ti + side * rightI + (4 - o.keyShift) * downI;
-              const double kv = tj + side * rightJ + (4 - o.keyShift) * downJ;
-              const Vec key = model.Predict(ku, kv);
-              if (Solve(ex, ey, 2.0 * SpotAt(spots, q) - key - centre, u, v) &&
-                  std::max(std::abs(u), std::abs(v)) <= kCellHalfSide) {
-                if (KeepTwoBest(u * u + v * v, best, second, std::less<>{})) {
-                  bu = u;
-                  bv = v;
-                }
-                return;
+          const Spot& spot = spots[static_cast<std::size_t>(q)];
+          if (!Solve(ex, ey, SpotAt(spots, q) - centre, u, v) || spot.mass < minMass) return;
+          const double cu = std::abs(u) - 0.5, cv = std::abs(v) - 0.5;
+          if (spot.area > maxArea && ((cu < 0 && cv < 0) || cu * cu + cv * cv <= kMergedAtCorner * kMergedAtCorner))
+            merged = true;
+          // Two dots of one size run together, with the ink of two: the
+          // cell's information dot and the dot nearest it at one of the
+          // cell's corners (at a tile's origin its key dot, elsewhere a grid
+          // dot, towards which only a diagonal step leads). Their spot's
+          // centre lies midway, inside the cell's square however near the
+          // corner; the information dot lies as far beyond it as the
+          // corner's dot lies before it.
+          if (spot.area > maxArea && spot.area <= pairArea && spot.mass >= pairMass &&
+              std::max(std::abs(u), std::abs(v)) < 0.5) {
+            Vec partner{};
+            double nearest = 1e18;
+            int towards = -1;  // the diagonal value towards the partner, when it is a grid dot
+            for (int end = 0; end < 4; ++end) {
+              const int cc = c + (end & 1), cr = r + (end >> 1);  // the corner, in the tile
+              const int ci = ti + cc * rightI + cr * downI, cj = tj + cc * rightJ + cr * downJ;
+              const bool origin = ((ci - o.phaseI) & 3) == 0 && ((cj - o.phaseJ) & 3) == 0;
+              const Vec dot =
+                  origin ? model.Predict(ci - o.keyShift * downI, cj - o.keyShift * downJ) : model.Predict(ci, cj);
+              const Vec d = dot - SpotAt(spots, q);
+              if (d.x * d.x + d.y * d.y < nearest) {
+                nearest = d.x * d.x + d.y * d.y;
+                partner = dot;
+                towards = origin ? -1 : kCornerDiagonal[static_cast<std::size_t>(end)];
               }
             }
+            double cosine = 0;
+            if (Solve(ex, ey, 2.0 * SpotAt(spots, q) - partner - centre, u, v) &&
+                std::max(std::abs(u), std::abs(v)) <= kCellHalfSide &&
+                (towards < 0 || (NearestDirection(k, u, v, cosine) == towards && cosine >= cosLimit))) {
+              if (KeepTwoBest(u * u + v * v, best, second, std::less<>{})) {
+                bu = u;
+                bv = v;
+              }
+              return;
+            }
+          }
+          if (std::max(std::abs(u), std::abs(v)) > kCellHalfSide) return;
+          // Other ink, or more than two dots run together, is no
+          // information dot: its centre lies between them.
+          if (spot.area > maxArea) {
             if (std::sqrt(u * u + v * v) < kRivalDistance) best = second = 0;
             foreign = true;
             return;
@@ -138,8 +166,9 @@ CellSamples SampleCells(const LatticeModel& model, const Orientation& o, const s
           }
         });
         if (measured >= 3 && !foreign) ++out.open[static_cast<std::size_t>(k)];
+        if (best > 1e8 && merged) out.merged.push_back({tile, k, 0, 0, centre, Length(ex), Length(ey), ex, ey});
         if (best > 1e8 || second < kRivalDistance * kRivalDistance) continue;
-        out.samples.push_back({tile, k, bu, bv, centre, Length(ex), Length(ey)});
+        out.samples.push_back({tile, k, bu, bv, centre, Length(ex), Length(ey), ex, ey});
       }
     }
   }
@@ -271,7 +300,43 @@ CellSteps ClassifyCells(const std::vector<CellSample>& samples) {
   }
   out.shiftU = shiftU[0];
   out.shiftV = shiftV[0];
+  out.wideU = wideU;
+  out.wideV = wideV;
   return out;
+}
+
+void ReadMergedCells(const GrayImage& page, const std::vector<CellSample>& merged, CellSteps& steps) {
+  if (steps.step < kMinStep) return;
+  // The page's level about a point: five samples half a pixel apart, for
+  // the noise.
+  const auto level = [&page](Vec p) {
+    double sum = 0;
+    const Vec around[5] = {{0, 0}, {0.5, 0}, {-0.5, 0}, {0, 0.5}, {0, -0.5}};
+    for (const Vec& d : around) {
+      const double l = Sample(page, p + d);
+      if (l < 0) return -1.0;
+      sum += l;
+    }
+    return sum / 5;
+  };
+  for (const CellSample& r : merged) {
+    const double su = steps.shiftU - (CellColumn(r.cell) == 3 ? steps.wideU : 0);
+    const double sv = steps.shiftV - (CellRow(r.cell) == 3 ? steps.wideV : 0);
+    const double white = level(r.at + su * r.ex + sv * r.ey);
+    if (white < 0) continue;
+    double darkest = 0, second = 0;
+    int value = -1;
+    bool inside = true;
+    for (int x = kCellParity[static_cast<std::size_t>(r.cell)]; x < 8 && inside; x += 2) {
+      const Direction d = kDirections[static_cast<std::size_t>(x)];
+      const double l = level(r.at + (su + steps.step * d.dx) * r.ex + (sv + steps.step * d.dy) * r.ey);
+      inside = l >= 0;
+      if (KeepTwoBest(white - l, darkest, second, std::greater<>{})) value = x;
+    }
+    if (!inside || value < 0 || darkest < kMinMergedDarkness || darkest < kMergedDarkerThan * std::max(0.0, second))
+      continue;
+    steps.reads.push_back({r.tile, r.cell, value, steps.step, r.at});
+  }
 }
 
 RegionReading VoteCells(CellSteps steps, const std::array<int, kCellCount>& open) {

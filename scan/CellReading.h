@@ -22,6 +22,7 @@ struct CellSample {
   double u = 0, v = 0;
   Vec at;                        // the cell's centre on the page
   double width = 0, height = 0;  // the cell's sides, in page pixels
+  Vec ex, ey;                    // the cell's sides on the page, right and down
 };
 
 struct CellSamples {
@@ -29,6 +30,10 @@ struct CellSamples {
   // Per cell, the places where it lies among grid dots and under no other
   // ink: where it ought to be read.
   std::array<int, kCellCount> open{};
+  // The places whose dot has run together with dots beside it (at a corner
+  // of the cell, where information dots of neighbouring cells meet a grid
+  // dot) into one spot, and was not sampled: they are read from the page.
+  std::vector<CellSample> merged;
 };
 
 // Samples every cell of every tile the orientation places on the lattice.
@@ -49,9 +54,15 @@ struct CellSteps {
   std::vector<CellRead> reads;
   double step = 0;                // the typical step, in pitches along one axis
   double shiftU = 0, shiftV = 0;  // the cell-centre shift common to every cell
+  double wideU = 0, wideV = 0;    // how much further the last column's and row's centres lie off
 };
 
 CellSteps ClassifyCells(const std::vector<CellSample>& samples);
+
+// Reads the places whose dot ran together with others from the page: the
+// value whose place at the learnt step is clearly the darkest of the cell's
+// four. Adds them to `steps`' readings.
+void ReadMergedCells(const GrayImage& page, const std::vector<CellSample>& merged, CellSteps& steps);
 
 struct RegionReading {
   bool read = false;

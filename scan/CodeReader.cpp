@@ -57,8 +57,10 @@ bool GapsAgree(const GridRegion& region, const scan::Orientation& o, bool pageWi
   return agrees(region.gapI, o.phaseI, rightI + downI) && agrees(region.gapJ, o.phaseJ, rightJ + downJ);
 }
 
+// Places whose dots ran together are read from the page only where the
+// capture did not blur the dots far (see kMinCoreShareToReadMerged).
 RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const std::vector<Spot>& spots,
-                         const scan::SpotIndex& index, bool pageWide) {
+                         const scan::SpotIndex& index, bool sharp, bool pageWide) {
   RegionReading result;
   const scan::LatticeModel model(region, spots);
   // Grid dots lie on their lattice; a region followed along the information
@@ -74,12 +76,14 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
     result.detail = "the key dots that give the code's orientation cannot be told apart";
     return result;
   }
-  // The samples are let go once classified, before the vote.
+  // The samples are let go once classified and the places whose dots ran
+  // together read, before the vote.
   scan::CellSteps steps;
   std::array<int, kCellCount> open{};
   {
     const scan::CellSamples samples = scan::SampleCells(model, o, spots, index);
     steps = scan::ClassifyCells(samples.samples);
+    if (sharp) scan::ReadMergedCells(page, samples.merged, steps);
     open = samples.open;
   }
   return scan::VoteCells(std::move(steps), open);
@@ -240,7 +244,9 @@ PageReading ReadGrids(const GrayImage& page, const std::vector<Spot>& spots, con
   }
   const bool pageWide = std::any_of(regions.begin(), regions.end(),
                                     [](const GridRegion& r) { return r.gapI.after >= 0 || r.gapJ.after >= 0; });
-  for (const GridRegion& region : regions) out.regions.push_back(ReadRegion(page, region, spots, index, pageWide));
+  const bool sharp = scan::CoreShare(page, gridDots) > kMinCoreShareToReadMerged;
+  for (const GridRegion& region : regions)
+    out.regions.push_back(ReadRegion(page, region, spots, index, sharp, pageWide));
   // One tile holds one key dot and one reading of each cell: no vote across
   // tiles can catch a misread there, so such a view is refused as such.
   if (!AnyRead(out) && OneTileAtMost(regions[0])) out.regions[0].detail = kOneTileDetail;

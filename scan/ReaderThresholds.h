@@ -64,11 +64,21 @@ inline constexpr double kNearAxis = 0.3;
 // Two dots run together within this distance of a grid point hide whether
 // the point holds its own dot.
 inline constexpr double kMergedNearby = 0.25;
+// A spot with more than this many times a grid dot's ink is dots run
+// together, though its area may be under the plain dot's bound: a grid dot
+// and the information dots of neighbouring cells that step towards it, whose
+// centre stands off the grid point as a key dot's does.
+inline constexpr double kMaxPlainDotMass = 1.5;
 // Grid points of the empty phase needed to trust it, unless every one of
 // them is empty and their part, counted against one point more, stands
 // this far above every other phase's part of empty points (a clear cut).
 inline constexpr int kMinEmptyPoints = 4;
 inline constexpr double kClearCutMargin = 0.25;
+// The key dot's side is the one most of the empty points show darkest, or,
+// when fewer than that show any side clearly, one that this part of them
+// shows and that stands this many times the votes of the other three.
+inline constexpr double kMinUnopposedSideShare = 0.15;
+inline constexpr double kUnopposedSideMargin = 4;
 // The key dot's shift, when it is told by the shift of its phase: at least
 // this much (half a printer pixel at 1200 dpi), from at least this many
 // points, and this many times the spread of their mean clear of nothing.
@@ -86,8 +96,22 @@ inline constexpr double kRivalKeyPhase = 0.7;
 inline constexpr double kMinScatter = 0.01;
 
 // --- Cells
-inline constexpr double kCellSearch = 0.6;     // radius about a cell's centre in which its dot is looked for
 inline constexpr double kCellHalfSide = 0.42;  // a dot further along either axis belongs to a neighbouring cell
+// A spot of dots run together lies at a cell's corner within this distance
+// of it, along each axis: a grid dot and information dots of the cells
+// about it that step towards it.
+inline constexpr double kMergedAtCorner = 0.15;
+// A place whose dot has run together with others is read from the page when
+// one of its four places at the learnt step is this many gray levels darker
+// than its centre, and this many times as dark as the next darkest: the
+// others lie no nearer than a step from any dot but the corner's.
+inline constexpr double kMinMergedDarkness = 8;
+inline constexpr double kMergedDarkerThan = 2;
+// That is done only where the grid dots hold more than this share of their
+// ink in their cores (see CoreShare; a blur of sigma 1.4 pixels or so leaves
+// less): blurred further, dots run together everywhere, and the darkest
+// place at the step is as often a neighbour's.
+inline constexpr double kMinCoreShareToReadMerged = 0.5;
 // A second spot this close to the centre makes the cell's reading ambiguous.
 inline constexpr double kRivalDistance = 0.35;
 // A speck with this part of a grid dot's ink (the ringing of JPEG blocks)
@@ -97,6 +121,10 @@ inline constexpr double kMinDotMassOfGridDot = 0.2;
 // two dots run together, or other ink; up to the second, two dots of one size.
 inline constexpr double kMaxPlainDotArea = 1.8;
 inline constexpr double kMaxPairArea = 2.6;
+// A spot taken for two dots run together, to be parted, holds this many
+// times a grid dot's ink at least: a larger spot of one dot's ink is a dot
+// seen larger (a lens, a blur), or ink that is no dot.
+inline constexpr double kMinPairMassOfGridDot = 1.5;
 
 // --- Steps and the cell-centre shift
 inline constexpr double kMaxAngle = 25.0;               // degrees an information dot may stray from its direction

@@ -139,6 +139,7 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
   struct Phase {
     int points = 0, empty = 0;
     int keyLike = 0;           // empty points with a single dot on an axis near them, as a key dot's shows
+    int heavy = 0;             // empty points beside a spot with the ink of dots run together
     std::vector<double> u, v;  // along-axis shift of the nearest plain dot, every point
   };
   std::array<Phase, 16> phases{};
@@ -148,6 +149,7 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
   // as the grid dots stray from their places.
   const double ownDot = std::clamp(kOwnDotOfScatter * places.Scatter(), kMinOwnDot, kMaxOwnDot);
   const double maxPlainArea = kMaxPlainDotArea * MedianGridDotArea(region, spots) + 1;
+  const double maxPlainMass = kMaxPlainDotMass * MedianGridDotMass(region, spots);
   for (std::int32_t j = region.minJ - 1; j <= region.maxJ + 1; ++j) {
     for (std::int32_t i = region.minI - 1; i <= region.maxI + 1; ++i) {
       if (!Covered(region, i, j)) continue;
@@ -157,13 +159,14 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
       const double margin = kEdgeMargin * model.Pitch();
       if (p.x < margin || p.y < margin || p.x > page.width - margin || p.y > page.height - margin) continue;
       double best = 1e9, bu = 0, bv = 0, loose = 1e9, lu = 0, lv = 0;
-      bool own = false, plain = true, merged = false;
+      bool own = false, plain = true, merged = false, heavyNear = false;
       index.ForEachWithin(p, kKeySearch * pitch, [&](std::int64_t q, double) {
         double u = 0, v = 0;
         if (!Solve(a, b, SpotAt(spots, q) - p, u, v)) return;
         const double distance = std::sqrt(u * u + v * v);
         if (distance <= ownDot) own = true;
         if (distance <= kMergedNearby && spots[static_cast<std::size_t>(q)].area > maxPlainArea) merged = true;
+        if (distance <= kMergedNearby && spots[static_cast<std::size_t>(q)].mass > maxPlainMass) heavyNear = true;
         const double minor = std::min(std::abs(u), std::abs(v)), major = std::max(std::abs(u), std::abs(v));
         if (major > kKeySearch) return;
         const double d = u * u + v * v;
@@ -195,6 +198,7 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
       Phase& ph = phases[static_cast<std::size_t>((i & 3) + 4 * (j & 3))];
       ++ph.points;
       if (!own) ++ph.empty;
+      if (!own && heavyNear) ++ph.heavy;
       if (best > 1e8) continue;
       // A grid dot run together with an information dot has its centre
       // between the two: it tells nothing of its grid point's shift.
@@ -236,8 +240,12 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
   // points; the page smoothed or not.
   const bool clearCut =
       emptiest != nullptr && emptiest->empty == emptiest->points && bestEmpty - otherEmpty >= kClearCutMargin;
+  // Nor is a phase taken whose points look empty because their grid dots
+  // ran together with the information dots beside them: a key dot, one
+  // dot's ink, marks the origin.
   if (emptiest != nullptr && (emptiest->points >= kMinEmptyPoints || clearCut) &&
-      2 * emptiest->empty >= emptiest->points && bestEmpty - secondEmpty >= 0.25 && secondEmpty <= 0.7 * bestEmpty) {
+      2 * emptiest->heavy < emptiest->empty && 2 * emptiest->empty >= emptiest->points &&
+      bestEmpty - secondEmpty >= 0.25 && secondEmpty <= 0.7 * bestEmpty) {
     // The key dot's side: along which of the four half-axes from the empty
     // grid points the page is darkest, point by point. The page itself is
     // asked, so a key dot run together with a neighbour still counts.
@@ -282,10 +290,22 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
       }
     }
     const auto top = static_cast<std::size_t>(std::max_element(votes.begin(), votes.end()) - votes.begin());
-    int runnerUp = 0;
-    for (std::size_t r = 0; r < 4; ++r)
-      if (r != top) runnerUp = std::max(runnerUp, votes[r]);
-    if (points > 0 && 10 * votes[top] >= 3 * points && votes[top] >= 2 * runnerUp + 1) {
+    int runnerUp = 0, others = 0;
+    for (std::size_t r = 0; r < 4; ++r) {
+      if (r == top) continue;
+      runnerUp = std::max(runnerUp, votes[r]);
+      others += votes[r];
+    }
+    // Most points vote for the key dot's side; or, for a key dot so close
+    // to its point that the dots run together about it and leave many
+    // points without a clear side, fewer do, and nearly none for any other
+    // side. (A key dot further off stands clear; what fewer points show
+    // there is the information dots half a pitch off.)
+    const bool many = 10 * votes[top] >= 3 * points;
+    const bool unopposed = votes[top] >= kMinUnopposedSideShare * points &&
+                           votes[top] >= kUnopposedSideMargin * others && !shifts[top].empty() &&
+                           median(shifts[top]) <= kMergedNearby;
+    if (points > 0 && (many || unopposed) && votes[top] >= 2 * runnerUp + 1) {
       const double shift = median(shifts[top]);
       mu = top == 0 ? shift : top == 1 ? -shift : 0;
       mv = top == 2 ? shift : top == 3 ? -shift : 0;
@@ -333,6 +353,15 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
     const Phase& ph = phases[static_cast<std::size_t>(bestPhase)];
     const std::vector<double>& along = std::abs(mv) >= std::abs(mu) ? ph.v : ph.u;
     if (along.empty()) return o;
+    // Nor where another phase lacks a dot at every one of its points, with
+    // none on an axis beside them: a key dot that stands far off its point,
+    // while the shift of the phase taken is a grid dot's.
+    for (std::size_t k = 0; k < 16; ++k) {
+      const Phase& other = phases[k];
+      if (static_cast<int>(k) != bestPhase && other.points >= kMinEmptyPoints && other.empty == other.points &&
+          other.u.empty())
+        return o;
+    }
     const double centre = median(along);
     // A small view holds few key dots: their shift must then stand clear of
     // the runner-up by several times the scatter of the grid dots about
