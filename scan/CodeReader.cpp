@@ -31,8 +31,9 @@ constexpr const char* kOneTileDetail =
 
 // The wider steps of a wide layout lie between tiles, after the last column
 // and the last row of each: where the key dots put the tiles, they must lie
-// at the same boundaries of the lattice.
-bool GapsAgree(const GridRegion& region, const scan::Orientation& o) {
+// at the same boundaries of the lattice. `pageWide`: some region of the page
+// shows a wider step.
+bool GapsAgree(const GridRegion& region, const scan::Orientation& o, bool pageWide) {
   const int downI = -o.upI, downJ = -o.upJ;
   const int rightI = downJ, rightJ = -downI;
   const auto agrees = [](const scan::TileGap& gap, int phase, int along) {
@@ -43,19 +44,23 @@ bool GapsAgree(const GridRegion& region, const scan::Orientation& o) {
     const int expected = along > 0 ? (phase + 3) % 4 : phase;
     return gap.after == expected;
   };
-  // A tile is as wide as it is tall: a wider step found along one axis is
-  // there along the other too, and any five points in a row span one. A
-  // region that shows it along one axis only has the other's wider cells
-  // placed as plain ones.
+  // A tile is as wide as it is tall, and every tile of a page is laid out
+  // alike: a wider step found along one axis, or in one region, is there
+  // along the other axis and in every region too, and any five points in a
+  // row span one. A region that does not show it along an axis it spans
+  // five points of has that axis's wider cells placed as plain ones.
   const bool wideI = region.gapI.after >= 0, wideJ = region.gapJ.after >= 0;
-  if (wideI != wideJ && (wideI ? region.maxJ - region.minJ : region.maxI - region.minI) >= 4) return false;
+  if (pageWide || wideI || wideJ) {
+    if (!wideI && region.maxI - region.minI >= 4) return false;
+    if (!wideJ && region.maxJ - region.minJ >= 4) return false;
+  }
   return agrees(region.gapI, o.phaseI, rightI + downI) && agrees(region.gapJ, o.phaseJ, rightJ + downJ);
 }
 
 // Places whose dots ran together are read from the page only where the
 // capture did not blur the dots far (see kMinCoreShareToReadMerged).
 RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const std::vector<Spot>& spots,
-                         const scan::SpotIndex& index, bool sharp) {
+                         const scan::SpotIndex& index, bool sharp, bool pageWide) {
   RegionReading result;
   const scan::LatticeModel model(region, spots);
   // Grid dots lie on their lattice; a region followed along the information
@@ -66,7 +71,7 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
     return result;
   }
   const scan::Orientation o = scan::FindOrientation(page, model, spots, index);
-  if (!o.found || !GapsAgree(region, o)) {
+  if (!o.found || !GapsAgree(region, o, pageWide)) {
     result.failure = ReadFailure::kUncertain;
     result.detail = "the key dots that give the code's orientation cannot be told apart";
     return result;
@@ -237,9 +242,11 @@ PageReading ReadGrids(const GrayImage& page, const std::vector<Spot>& spots, con
     out.blurred = ink >= kMinInk && isBlurred();
     return out;
   }
+  const bool pageWide = std::any_of(regions.begin(), regions.end(),
+                                    [](const GridRegion& r) { return r.gapI.after >= 0 || r.gapJ.after >= 0; });
+  const bool sharp = scan::CoreShare(page, gridDots) > kMinCoreShareToReadMerged;
   for (const GridRegion& region : regions)
-    out.regions.push_back(
-        ReadRegion(page, region, spots, index, scan::CoreShare(page, gridDots) > kMinCoreShareToReadMerged));
+    out.regions.push_back(ReadRegion(page, region, spots, index, sharp, pageWide));
   // One tile holds one key dot and one reading of each cell: no vote across
   // tiles can catch a misread there, so such a view is refused as such.
   if (!AnyRead(out) && OneTileAtMost(regions[0])) out.regions[0].detail = kOneTileDetail;

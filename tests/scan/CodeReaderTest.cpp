@@ -1281,8 +1281,32 @@ TEST(CodeReader, FollowsTheWiderStepBetweenTheTilesOfAWideLayout) {
 // their dots, one printer pixel off their centres, the opposite way: another
 // code whose checksum held. The scan, at 1200 dpi, must read right or be
 // refused.
+// An inkjet print of R542 (T = 43 at G = 10, a wider step of 0.3 pitch) at
+// 600 dpi: the large regions showed the wider step along one axis only and
+// were refused, and a narrow one, five points across, showed it along
+// neither; its last column's cells were placed as plain ones and two of
+// them read a quarter turn off, with a holding checksum. Both must read
+// right or be refused.
 TEST(CodeReader, TakesNoRegionThatShowsTheWiderStepAlongOneAxisOnly) {
   ExpectReadRightOrRefused("scan-R446-K4-D1-S2-wide.png", "4707-7030-4541-7232");
+  ExpectDrawnReadRightOrRefused({"0327-1610-0163-1050",
+                                 {542, 2, 4, 2, 8},
+                                 600,
+                                 294.35142084024847,
+                                 0.019056193605065344,
+                                 0.73073448310606182,
+                                 0.12570840702392161,
+                                 0,
+                                 0.361987957614474,
+                                 0.019294093374628576,
+                                 0.19190083737485111,
+                                 0,
+                                 3038601642u,
+                                 1,
+                                 2.2,
+                                 0.79635877693071966,
+                                 0.46061412133276464,
+                                 0.0090548815391957756});
 }
 
 // A bowed view (barrel 0.2, tilt, no stated resolution) of R1000 S1 K6 D2,
