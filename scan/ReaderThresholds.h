@@ -74,11 +74,6 @@ inline constexpr double kMaxPlainDotMass = 1.5;
 // this far above every other phase's part of empty points (a clear cut).
 inline constexpr int kMinEmptyPoints = 4;
 inline constexpr double kClearCutMargin = 0.25;
-// The key dot's side is the one most of the empty points show darkest, or,
-// when fewer than that show any side clearly, one that this part of them
-// shows and that stands this many times the votes of the other three.
-inline constexpr double kMinUnopposedSideShare = 0.15;
-inline constexpr double kUnopposedSideMargin = 4;
 // The key dot's shift, when it is told by the shift of its phase: at least
 // this much (half a printer pixel at 1200 dpi), from at least this many
 // points, and this many times the spread of their mean clear of nothing.

@@ -290,22 +290,13 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
       }
     }
     const auto top = static_cast<std::size_t>(std::max_element(votes.begin(), votes.end()) - votes.begin());
-    int runnerUp = 0, others = 0;
-    for (std::size_t r = 0; r < 4; ++r) {
-      if (r == top) continue;
-      runnerUp = std::max(runnerUp, votes[r]);
-      others += votes[r];
-    }
-    // Most points vote for the key dot's side; or, for a key dot so close
-    // to its point that the dots run together about it and leave many
-    // points without a clear side, fewer do, and nearly none for any other
-    // side. (A key dot further off stands clear; what fewer points show
-    // there is the information dots half a pitch off.)
-    const bool many = 10 * votes[top] >= 3 * points;
-    const bool unopposed = votes[top] >= kMinUnopposedSideShare * points &&
-                           votes[top] >= kUnopposedSideMargin * others && !shifts[top].empty() &&
-                           median(shifts[top]) <= kMergedNearby;
-    if (points > 0 && (many || unopposed) && votes[top] >= 2 * runnerUp + 1) {
+    int runnerUp = 0;
+    for (std::size_t r = 0; r < 4; ++r)
+      if (r != top) runnerUp = std::max(runnerUp, votes[r]);
+    // Most points vote for the key dot's side. (Taking it from fewer, where
+    // merged dots leave many points without a clear side, read an inkjet
+    // print of key dots a sixteenth of a pitch off as another code.)
+    if (points > 0 && 10 * votes[top] >= 3 * points && votes[top] >= 2 * runnerUp + 1) {
       const double shift = median(shifts[top]);
       mu = top == 0 ? shift : top == 1 ? -shift : 0;
       mv = top == 2 ? shift : top == 3 ? -shift : 0;
