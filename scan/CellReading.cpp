@@ -74,6 +74,11 @@ CellSamples SampleCells(const LatticeModel& model, const Orientation& o, const s
   CellSamples out;
   const auto firstTile = [](int lo, int phase) { return lo - 4 - ((((lo - 4 - phase) % 4) + 4) % 4); };
   const int i0 = firstTile(region.minI, o.phaseI), j0 = firstTile(region.minJ, o.phaseJ);
+  // Room for a sample of every cell of every tile, made once: a vector that
+  // grows by doubling touches fresh memory at each step.
+  const auto tiles = static_cast<std::size_t>((region.maxI + 4 - i0) / 4 + 1) *
+                     static_cast<std::size_t>((region.maxJ + 4 - j0) / 4 + 1);
+  out.samples.reserve(tiles * kCellCount);
   int tile = 0;
   for (int tj = j0; tj <= region.maxJ + 4; tj += 4) {
     for (int ti = i0; ti <= region.maxI + 4; ti += 4, ++tile) {
@@ -212,6 +217,7 @@ CellSteps ClassifyCells(const std::vector<CellSample>& samples) {
   // The typical step before any shift is learnt: the median distance of a
   // dot from its cell centre, a diagonal counted along one axis.
   std::vector<double> rawSizes;
+  rawSizes.reserve(samples.size());
   for (const CellSample& r : samples) {
     const double length = std::sqrt(r.u * r.u + r.v * r.v);
     rawSizes.push_back(kCellParity[static_cast<std::size_t>(r.cell)] ? length / std::sqrt(2.0) : length);
@@ -260,6 +266,9 @@ CellSteps ClassifyCells(const std::vector<CellSample>& samples) {
   std::vector<std::pair<const CellSample*, Direction>> confidentDots;
   confidentDots.reserve(samples.size());
   std::vector<double> steps, restU, restV;
+  steps.reserve(samples.size());
+  restU.reserve(samples.size());
+  restV.reserve(samples.size());
   for (int round = 0; round < 4 && !samples.empty(); ++round) {
     const double confident = std::cos((round == 0 ? kFirstConfidentAngle : kClearAngle) * kRadiansPerDegree);
     confidentDots.clear();
@@ -289,6 +298,7 @@ CellSteps ClassifyCells(const std::vector<CellSample>& samples) {
     const double bound = kMaxShiftOfStep * out.step;
     setShift(std::clamp(MedianOf(restU), -bound, bound), std::clamp(MedianOf(restV), -bound, bound));
   }
+  out.reads.reserve(samples.size());
   for (const CellSample& r : samples) {
     double cosine = 0, u = 0, v = 0;
     shifted(r, u, v);
