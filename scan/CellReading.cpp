@@ -171,9 +171,9 @@ CellSamples SampleCells(const LatticeModel& model, const Orientation& o, const s
           }
         });
         if (measured >= 3 && !foreign) ++out.open[static_cast<std::size_t>(k)];
-        if (best > 1e8 && merged) out.merged.push_back({tile, k, 0, 0, centre, Length(ex), Length(ey), ex, ey});
+        if (best > 1e8 && merged) out.merged.push_back({tile, k, centre, ex, ey});
         if (best > 1e8 || second < kRivalDistance * kRivalDistance) continue;
-        out.samples.push_back({tile, k, bu, bv, centre, Length(ex), Length(ey), ex, ey});
+        out.samples.push_back({tile, k, bu, bv, centre, Length(ex), Length(ey)});
       }
     }
   }
@@ -324,7 +324,7 @@ CellSteps ClassifyCells(const std::vector<CellSample>& samples) {
   return out;
 }
 
-void ReadMergedCells(const GrayImage& page, const std::vector<CellSample>& merged, CellSteps& steps) {
+void ReadMergedCells(const GrayImage& page, const std::vector<MergedCell>& merged, CellSteps& steps) {
   if (steps.step < kMinStep) return;
   // The page's level about a point: five samples half a pixel apart, for
   // the noise.
@@ -338,7 +338,7 @@ void ReadMergedCells(const GrayImage& page, const std::vector<CellSample>& merge
     }
     return sum / 5;
   };
-  for (const CellSample& r : merged) {
+  for (const MergedCell& r : merged) {
     const double su = steps.shiftU - (CellColumn(r.cell) == 3 ? steps.wideU : 0);
     const double sv = steps.shiftV - (CellRow(r.cell) == 3 ? steps.wideV : 0);
     const double white = level(r.at + su * r.ex + sv * r.ey);
