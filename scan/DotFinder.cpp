@@ -124,7 +124,7 @@ class WhiteMeasure {
   void Quartiles(Rows& rows, std::int32_t by) {
     const auto columns = static_cast<std::size_t>(map_.columns);
     const std::int32_t w = w_;
-    for (auto& hist : histograms_) hist.fill(0);
+    std::memset(histograms_.data(), 0, histograms_.size() * sizeof(histograms_[0]));
     const std::int32_t y1 = std::min(h_, (by + 1) * kBlock);
     // Every other pixel of every other row is enough for a quartile.
     for (std::int32_t y = by * kBlock; y < y1; y += 2) {

@@ -11,30 +11,35 @@ namespace {
 // round: within 32 bits up to order 12.
 constexpr std::int32_t kMaxOrderIn32Bits = 12;
 
-// `order` sums of neighbouring pairs over a[0] to a[n - 1]: after the k-th,
-// a[i] is the binomial sum of order k over a[i] to a[i + k] as they were.
+// `order` (even) sums of neighbouring pairs over a[0] to a[n - 1], two at a
+// time: after the k-th, a[i] is the binomial sum of order k over a[i] to
+// a[i + k] as they were.
 [[gnu::always_inline]] inline void PairSumsIn(std::uint32_t* a, std::int32_t n, std::int32_t order) {
-  for (std::int32_t k = 1; k <= order; ++k) {
+  for (std::int32_t k = 2; k <= order; k += 2) {
     const std::int32_t end = n - k;
-    for (std::int32_t i = 0; i < end; ++i) a[i] += a[i + 1];
+    for (std::int32_t i = 0; i < end; ++i) a[i] += 2 * a[i + 1] + a[i + 2];
   }
 }
 
-// Takes a row filtered along x in below the rows taken in: the pair sum of
-// order k + 1 ending at the new row is that of order k ending at the row
-// before and that of order k ending at the new row. `pairs` holds a row of
-// each order below n, ending at the last row taken in; `sum` is left with
-// order n, ending at the new row.
+// Takes a row filtered along x in below the rows taken in, two orders at a
+// time: the sum of order k + 2 ending at the new row is that of order k
+// ending there, twice that ending at the row before and that ending two rows
+// before. `pairs` holds two rows of each even order below n, ending at the
+// two rows taken in last, the older in row `parity` of the two (the parity
+// of the new row's number), where the new row's takes its place; `sum` is
+// left with order n, ending at the new row.
 template <class Sum>
 [[gnu::always_inline]] inline void TakeInRowIn(const std::uint32_t* __restrict along, Sum* __restrict pairs,
-                                               Sum* __restrict sum, std::size_t w, std::int32_t order) {
+                                               Sum* __restrict sum, std::size_t w, std::int32_t order,
+                                               std::int32_t parity) {
   for (std::size_t x = 0; x < w; ++x) sum[x] = along[x];
-  for (std::int32_t k = 0; k < order; ++k) {
-    Sum* __restrict p = pairs + static_cast<std::size_t>(k) * w;
+  for (std::int32_t k = 0; k < order; k += 2) {
+    Sum* __restrict older = pairs + static_cast<std::size_t>(k + parity) * w;
+    const Sum* __restrict before = pairs + static_cast<std::size_t>(k + 1 - parity) * w;
     for (std::size_t x = 0; x < w; ++x) {
-      const Sum before = p[x];
-      p[x] = sum[x];
-      sum[x] += before;
+      const Sum s = sum[x];
+      sum[x] = s + 2 * before[x] + older[x];
+      older[x] = s;
     }
   }
 }
@@ -52,8 +57,9 @@ template <class Sum>
 // them (chosen once, as the gray bitmap reading chooses its own).
 void PairSumsPlain(std::uint32_t* a, std::int32_t n, std::int32_t order) { PairSumsIn(a, n, order); }
 template <class Sum>
-void TakeInRowPlain(const std::uint32_t* along, Sum* pairs, Sum* sum, std::size_t w, std::int32_t order) {
-  TakeInRowIn(along, pairs, sum, w, order);
+void TakeInRowPlain(const std::uint32_t* along, Sum* pairs, Sum* sum, std::size_t w, std::int32_t order,
+                    std::int32_t parity) {
+  TakeInRowIn(along, pairs, sum, w, order, parity);
 }
 template <class Sum>
 void RoundRowPlain(const Sum* sum, std::uint8_t* out, std::size_t w, std::int32_t order) {
@@ -70,8 +76,8 @@ __attribute__((target("avx2"))) void PairSumsWide(std::uint32_t* a, std::int32_t
 }
 template <class Sum>
 __attribute__((target("avx2"))) void TakeInRowWide(const std::uint32_t* along, Sum* pairs, Sum* sum, std::size_t w,
-                                                   std::int32_t order) {
-  TakeInRowIn(along, pairs, sum, w, order);
+                                                   std::int32_t order, std::int32_t parity) {
+  TakeInRowIn(along, pairs, sum, w, order, parity);
 }
 bool Wide() {
   static const bool wide = __builtin_cpu_supports("avx2");
@@ -87,11 +93,12 @@ void PairSums(std::uint32_t* a, std::int32_t n, std::int32_t order) {
 }
 
 template <class Sum>
-void TakeInRow(const std::uint32_t* along, Sum* pairs, Sum* sum, std::size_t w, std::int32_t order) {
+void TakeInRow(const std::uint32_t* along, Sum* pairs, Sum* sum, std::size_t w, std::int32_t order,
+               std::int32_t parity) {
 #if defined(__x86_64__)
-  if (Wide()) return TakeInRowWide(along, pairs, sum, w, order);
+  if (Wide()) return TakeInRowWide(along, pairs, sum, w, order, parity);
 #endif
-  TakeInRowPlain(along, pairs, sum, w, order);
+  TakeInRowPlain(along, pairs, sum, w, order, parity);
 }
 
 template <class Sum>
@@ -226,8 +233,8 @@ void GaussianRows::Along(std::int32_t y) {
 }
 
 template <class Sum>
-void GaussianRows::TakeIn(std::vector<Sum>& pairs, std::vector<Sum>& sum) {
-  TakeInRow(along_.data(), pairs.data(), sum.data(), static_cast<std::size_t>(w_), order_);
+void GaussianRows::TakeIn(std::vector<Sum>& pairs, std::vector<Sum>& sum, std::int32_t k) {
+  TakeInRow(along_.data(), pairs.data(), sum.data(), static_cast<std::size_t>(w_), order_, k & 1);
 }
 
 template <class Sum>
@@ -240,7 +247,7 @@ const std::uint8_t* GaussianRows::RowFrom(std::vector<Sum>& pairs, std::vector<S
   if (taken_ && last_ < end && end - last_ <= order_ + 1) from = last_ + 1;
   for (std::int32_t k = from; k <= end; ++k) {
     Along(std::clamp(k, 0, h_ - 1));
-    TakeIn(pairs, sum);
+    TakeIn(pairs, sum, k);
   }
   taken_ = true;
   last_ = end;

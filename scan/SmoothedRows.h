@@ -50,8 +50,9 @@ class RowSource {
 // No filtered copy of the page is held: a row is made when it is asked for.
 //
 // The binomial filter of order n is n sums of neighbouring pairs, and so it
-// is made: along a row, each page row in turn, then down the columns, where
-// the pair sums of each order are kept for the last row taken in. A row
+// is made, two at a time: along a row, each page row in turn, then down the
+// columns, where the sums of each even order are kept for the last two rows
+// taken in. A row
 // asked for below the last, within n + 1 rows, takes in only the rows
 // between; any other starts again from the n + 1 rows about it. The sums are
 // of whole numbers and never overflow, so every row is exactly the weighted
@@ -78,10 +79,10 @@ class GaussianRows {
   }
   // Page row y filtered along x, into along_.
   void Along(std::int32_t y);
-  // Takes along_ in below the rows taken in so far; sum holds the full
-  // filter of the rows it now ends.
+  // Takes along_ in as row k, below the rows taken in so far; sum holds the
+  // full filter of the rows it now ends.
   template <class Sum>
-  void TakeIn(std::vector<Sum>& pairs, std::vector<Sum>& sum);
+  void TakeIn(std::vector<Sum>& pairs, std::vector<Sum>& sum, std::int32_t k);
   template <class Sum>
   const std::uint8_t* RowFrom(std::vector<Sum>& pairs, std::vector<Sum>& sum, std::int32_t y);
 
@@ -93,8 +94,8 @@ class GaussianRows {
   bool taken_ = false;
   std::vector<std::uint32_t> taps_;  // binomial coefficients, for Box
   std::vector<std::uint32_t> along_;
-  // The pair sums of orders 0 to n - 1, a row of each, in 32 bits while
-  // the full sum fits them (order 12 and below), else in 64.
+  // The sums of the even orders 0 to n - 2, two rows of each, in 32 bits
+  // while the full sum fits them (order 12 and below), else in 64.
   std::vector<std::uint32_t> pairs32_, sum32_;
   std::vector<std::uint64_t> pairs64_, sum64_;
   std::vector<std::uint8_t> row_;
