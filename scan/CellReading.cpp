@@ -96,12 +96,20 @@ CellSamples SampleCells(const LatticeModel& model, const Orientation& o, const s
         if (measured < 2) continue;
         // One corner without its grid dot (the key dot's, or one lost) lies
         // where the other three put it: the fitted lattice is uniform, and
-        // misses the last column's and row's wider cells.
+        // misses the last column's and row's wider cells. For that the three
+        // are placed by the plain grid dots about them: a spot of dots run
+        // together at one of them has its centre off the grid point, and two
+        // such spots on either side of the missing corner placed it twice as
+        // far off, and the cell's centre as far as one of them.
         if (measured == 3) {
-          if (!m00) p00 = p10 + p01 - p11;
-          if (!m10) p10 = p00 + p11 - p01;
-          if (!m01) p01 = p00 + p11 - p10;
-          if (!m11) p11 = p10 + p01 - p00;
+          const auto place = [&](int dc, int dr) {
+            return model.PlacedByPlainDots(ti + (c + dc) * rightI + (r + dr) * downI,
+                                           tj + (c + dc) * rightJ + (r + dr) * downJ, maxArea);
+          };
+          if (!m00) p00 = place(1, 0) + place(0, 1) - place(1, 1);
+          if (!m10) p10 = place(0, 0) + place(1, 1) - place(0, 1);
+          if (!m01) p01 = place(0, 0) + place(1, 1) - place(1, 0);
+          if (!m11) p11 = place(1, 0) + place(0, 1) - place(0, 0);
         }
         const Vec centre = 0.25 * (p00 + p10 + p01 + p11);
         const Vec ex = 0.5 * ((p10 - p00) + (p11 - p01));
