@@ -68,7 +68,10 @@ double ShareOfStepsWithADotMidway(const GridRegion& region, const std::vector<Sp
   const double minMass = kMinDotMassOfGridDot * scan::MedianGridDotMass(region, spots);
   const double radius = kMidwayDot * pitch;
   int steps = 0, midway = 0;
-  for (const GridNode& n : region.nodes) {
+  // A few hundred steps tell the share well enough.
+  const std::size_t stride = std::max<std::size_t>(1, region.nodes.size() / kMidwayNodes);
+  for (std::size_t k = 0; k < region.nodes.size(); k += stride) {
+    const GridNode& n = region.nodes[k];
     const Vec from = scan::SpotAt(spots, n.spot);
     for (int axis = 0; axis < 2; ++axis) {
       const std::int32_t* next = region.NodeAt(n.i + (axis == 0), n.j + (axis == 1));

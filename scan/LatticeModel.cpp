@@ -94,12 +94,6 @@ const Spot* LatticeModel::GridDot(std::int32_t i, std::int32_t j) const {
   return &spots_[static_cast<std::size_t>(region_.nodes[static_cast<std::size_t>(*n)].spot)];
 }
 
-Vec LatticeModel::Corner(std::int32_t i, std::int32_t j, bool& measured) const {
-  const Spot* dot = GridDot(i, j);
-  measured = dot != nullptr;
-  return dot != nullptr ? Vec{dot->x, dot->y} : Predict(i, j);
-}
-
 Vec LatticeModel::PlacedByPlainDots(std::int32_t i, std::int32_t j, double maxArea) const {
   const auto plain = [&](std::int32_t pi, std::int32_t pj) {
     const Spot* s = GridDot(pi, pj);

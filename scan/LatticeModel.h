@@ -66,9 +66,8 @@ class LatticeModel {
   void AxesAt(double u, double v, Vec& a, Vec& b) const;
   // Both at once: the place of (u, v), and the axes there in a and b.
   Vec PlaceAndAxes(double u, double v, Vec& a, Vec& b) const;
-  // A grid point's place: its own grid dot where one was found and fits,
-  // otherwise the fitted lattice's.
-  Vec Corner(std::int32_t i, std::int32_t j, bool& measured) const;
+  // The grid dot found at a grid point that fits the lattice, if any.
+  const Spot* GridDot(std::int32_t i, std::int32_t j) const;
   // A grid point's place by the plain grid dots about it: its own dot when
   // that is one (no larger than `maxArea` page pixels), else on the line
   // through the nearest plain grid dots beside it along an axis, else the
@@ -88,8 +87,6 @@ class LatticeModel {
     int count = 0;
     void Add(double u, double v, Vec p);
   };
-  // The grid dot found at a grid point that fits the lattice, if any.
-  const Spot* GridDot(std::int32_t i, std::int32_t j) const;
   static bool SolveSums(const Sums& s, double i0, double j0, Affine& out);
   void Fit(const std::vector<std::uint8_t>& use);
   // Fits all grid dots, then again without those far off the first fit.

@@ -42,6 +42,7 @@ inline constexpr double kMaxTypicalResidual = 0.12;
 // ShareOfStepsWithADotMidway). Such a lattice is no code's.
 inline constexpr double kMidwayDot = 0.25;
 inline constexpr double kMaxMidwayShare = 0.65;
+inline constexpr std::size_t kMidwayNodes = 160;  // grid points whose two steps are looked at, at most about
 
 // How far a lattice's pitch may lie from the one a print at its true size
 // has at the page's stated resolution (a print shrunk or grown, a scan's
