@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "scan/SmoothedRows.h"
 
 namespace dotsmith::scan {
@@ -98,7 +102,7 @@ class WhiteMeasure {
     const auto cells = static_cast<std::size_t>(map_.columns) * static_cast<std::size_t>(map_.rows);
     quartile_.resize(cells);
     map_.level.resize(cells);
-    histograms_.resize(static_cast<std::size_t>(map_.columns));
+    samples_.resize(static_cast<std::size_t>(kBlock / 2) * static_cast<std::size_t>((w + 1) / 2));
     rowWhite_.resize(static_cast<std::size_t>(map_.rows));
   }
 
@@ -124,25 +128,65 @@ class WhiteMeasure {
   void Quartiles(Rows& rows, std::int32_t by) {
     const auto columns = static_cast<std::size_t>(map_.columns);
     const std::int32_t w = w_;
-    std::memset(histograms_.data(), 0, histograms_.size() * sizeof(histograms_[0]));
-    const std::int32_t y1 = std::min(h_, (by + 1) * kBlock);
+    const auto half = static_cast<std::size_t>((w + 1) / 2);
+    const std::int32_t y0 = by * kBlock, y1 = std::min(h_, (by + 1) * kBlock);
     // Every other pixel of every other row is enough for a quartile.
-    for (std::int32_t y = by * kBlock; y < y1; y += 2) {
-      const std::uint8_t* row = rows.Row(y);
-      std::array<std::uint8_t, 256>* hist = histograms_.data();
-      for (std::int32_t x = 0; x < w; x += 2) ++hist[x / kBlock][row[x]];
+    const int sampledRows = (y1 - y0 + 1) / 2;
+    for (int j = 0; j < sampledRows; ++j) {
+      const std::uint8_t* row = rows.Row(y0 + 2 * j);
+      std::uint8_t* out = samples_.data() + static_cast<std::size_t>(j) * half;
+      for (std::size_t i = 0; i < half; ++i) out[i] = row[2 * i];
     }
     // Every block of the row holds as many samples as its width and height
-    // give: every other pixel of every other row.
-    const int sampledRows = (y1 - by * kBlock + 1) / 2;
+    // give. The quartile is the level that a quarter of them reach or pass:
+    // the lightest, where as many share it (as on a clean white), else
+    // counted out from the top.
     for (std::size_t bx = 0; bx < columns; ++bx) {
-      const auto& hist = histograms_[bx];
-      const int x0 = static_cast<int>(bx) * kBlock, x1 = std::min(w, x0 + kBlock);
-      const int count = sampledRows * ((x1 - x0 + 1) / 2);
-      int seen = 0, v = 255;
-      for (; v > 0; --v) {
-        seen += hist[static_cast<std::size_t>(v)];
-        if (4 * seen >= count) break;
+      const std::size_t i0 = bx * kBlock / 2, i1 = std::min(half, i0 + kBlock / 2);
+      const int count = sampledRows * static_cast<int>(i1 - i0);
+      std::uint8_t lightest = 0;
+      int atLightest = 0;
+#if defined(__SSE2__)
+      if (i1 - i0 == 8) {
+        // A block's eight samples of a row at a time.
+        const auto at = [&](int j) {
+          return _mm_loadl_epi64(
+              reinterpret_cast<const __m128i*>(samples_.data() + static_cast<std::size_t>(j) * half + i0));
+        };
+        __m128i most = _mm_setzero_si128();
+        for (int j = 0; j < sampledRows; ++j) most = _mm_max_epu8(most, at(j));
+        most = _mm_max_epu8(most, _mm_srli_epi64(most, 32));
+        most = _mm_max_epu8(most, _mm_srli_epi64(most, 16));
+        most = _mm_max_epu8(most, _mm_srli_epi64(most, 8));
+        lightest = static_cast<std::uint8_t>(_mm_cvtsi128_si32(most));
+        const __m128i level = _mm_set1_epi8(static_cast<char>(lightest));
+        for (int j = 0; j < sampledRows; ++j)
+          atLightest +=
+              __builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(at(j), level))) & 0xFFu);
+      } else
+#endif
+      {
+        for (int j = 0; j < sampledRows; ++j) {
+          const std::uint8_t* in = samples_.data() + static_cast<std::size_t>(j) * half;
+          for (std::size_t i = i0; i < i1; ++i) lightest = std::max(lightest, in[i]);
+        }
+        for (int j = 0; j < sampledRows; ++j) {
+          const std::uint8_t* in = samples_.data() + static_cast<std::size_t>(j) * half;
+          for (std::size_t i = i0; i < i1; ++i) atLightest += in[i] == lightest;
+        }
+      }
+      int v = lightest;
+      if (4 * atLightest < count) {
+        std::array<int, 256> hist{};
+        for (int j = 0; j < sampledRows; ++j) {
+          const std::uint8_t* in = samples_.data() + static_cast<std::size_t>(j) * half;
+          for (std::size_t i = i0; i < i1; ++i) ++hist[in[i]];
+        }
+        int seen = 0;
+        for (v = 255; v > 0; --v) {
+          seen += hist[static_cast<std::size_t>(v)];
+          if (4 * seen >= count) break;
+        }
       }
       quartile_[static_cast<std::size_t>(by) * columns + bx] = static_cast<float>(v);
     }
@@ -169,8 +213,7 @@ class WhiteMeasure {
   std::int32_t w_, h_;
   WhiteMap map_;
   std::vector<float> quartile_, rowWhite_;
-  // A block's samples: 8 x 8 at most.
-  std::vector<std::array<std::uint8_t, 256>> histograms_;
+  std::vector<std::uint8_t> samples_;      // the samples of a block row: 8 rows of every other pixel
   std::int32_t measured_ = 0, final_ = 0;  // the next block row to measure, and to make final
 };
 
