@@ -132,6 +132,13 @@ inline constexpr double kMergedDarkerThan = 2;
 // less): blurred further, dots run together everywhere, and the darkest
 // place at the step is as often a neighbour's.
 inline constexpr double kMinCoreShareToReadMerged = 0.5;
+// A cell's missing corner, placed by its other three corners, is in doubt
+// when placing those by the plain grid dots about them moves it further
+// than this: spots of dots run together pull it, and the cell's centre a
+// quarter as far. Two spots of touching dots on either side of it pull it
+// 0.4 at R 386 (one-pixel steps); half this bound also refused blurred and
+// toner-grown prints that read right.
+inline constexpr double kMaxCornerPull = 0.3;
 // A second spot this close to the centre makes the cell's reading ambiguous.
 inline constexpr double kRivalDistance = 0.35;
 // A speck with this part of a grid dot's ink (the ringing of JPEG blocks)

@@ -816,8 +816,10 @@ TEST(CodeReader, ReadsCellsWhoseDotsRanTogetherWithTheGridDots) {
 // either side of the point a key dot leaves empty, placed that point (where
 // the cell's other three corners put it) two steps off, and the cell's
 // centre one: the cell's dot read as a neighbouring value in every tile, and
-// the code with a failing checksum. The point is placed by the plain grid
-// dots about it. Also a lattice through every second grid point of an
+// the code with a failing checksum. Placed by the plain grid dots about it,
+// the point lies elsewhere: such a cell is not read. (Read there, the same
+// cell of an inkjet print whose key phase was wrong made it read as another
+// code, its checksum holding.) Also a lattice through every second grid point of an
 // inkjet print, looked for when the stated resolution's pitch read nothing:
 // it passes over a grid dot at nearly every step, and its cells read another
 // code whose checksum held. Each must read right or be refused.
@@ -856,6 +858,24 @@ TEST(CodeReader, TakesNoCornerFromDotsRunTogetherNorALatticeOfEverySecondPoint) 
        0.72740336917340753,
        0.49857318038120862,
        0.0069450567453168332},
+      {"6327-3050-2307-5212",
+       {471, 2, 1, 2, 4},
+       1200,
+       161.55399262905121,
+       -0.026273311022669076,
+       0.94230252807028592,
+       0.67987072584219277,
+       0,
+       0.83102142189163719,
+       0.022390642331447455,
+       0.135371497948654,
+       94,
+       866781719u,
+       1,
+       2.2000000000000002,
+       0.7105187467299402,
+       0.49951668418943879,
+       0.018437461007852107},
   };
   for (const DrawnCapture& c : captures) ExpectDrawnReadRightOrRefused(c);
 }
