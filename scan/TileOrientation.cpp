@@ -333,20 +333,24 @@ Orientation ByDots(const GrayImage& page, const LatticeModel& model, const std::
   // Nor is a phase taken whose points look empty because their grid dots
   // ran together with the information dots beside them: a key dot, one
   // dot's ink, marks the origin.
-  // Taken on the clear cut alone, the phase must also lead every other
-  // phase by the shift of its dots, as the shift method would want: a key
-  // dot close to its point may count as that point's own dot, leaving its
-  // phase's points with a dot shifted along an axis, while the grid dots of
-  // a few points of another phase, a little further off, leave those
-  // points looking empty. (A small view read so placed its tiles one grid
+  // Taken on the clear cut alone, where its points have single dots on an
+  // axis by them, the phase must also lead by their shift every other phase
+  // whose own dots show a key dot's shift: standing off their points along
+  // an axis by a few times the grid dots' scatter, yet close enough to count
+  // as the points' own dots. Those may be the key dots, while a few points
+  // of the phase taken look empty only because their grid dots lie a little
+  // further off than that. (A small view read so placed its tiles one grid
   // point off diagonally, with a holding checksum.)
   const bool shiftDisagrees = [&] {
-    if (emptiest == nullptr || emptiest->points >= kMinEmptyPoints) return false;
+    if (emptiest == nullptr || emptiest->points >= kMinEmptyPoints || emptiest->u.empty()) return false;
     const auto shiftOf = [&](std::size_t k) { return std::max(std::abs(phaseShift[k].x), std::abs(phaseShift[k].y)); };
     const auto taken = static_cast<std::size_t>(bestPhase);
-    for (std::size_t k = 0; k < 16; ++k)
-      if (k != taken && !phases[k].u.empty() && shiftOf(k) >= kMinKeyShift && !ShiftLeads(shiftOf(taken), shiftOf(k)))
-        return true;
+    const double least = std::max(kMinKeyShift, kRivalShiftOfScatter * places.Scatter());
+    for (std::size_t k = 0; k < 16; ++k) {
+      if (k == taken || phases[k].u.empty()) continue;
+      const double rival = shiftOf(k);
+      if (rival >= least && rival <= ownDot && !ShiftLeads(shiftOf(taken), rival)) return true;
+    }
     return false;
   }();
   if (emptiest != nullptr && (emptiest->points >= kMinEmptyPoints || clearCut) && !shiftDisagrees &&
