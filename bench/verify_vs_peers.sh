@@ -12,7 +12,10 @@
 #     manual's 36 pages as the PDF itself, each against decoding it alone:
 #     text is dark spots of every size, and every look at the page for dots
 #     runs before it is given up;
-#  4. the default 640 x 640 image against dotsmith-cli --version, the cost of
+#  4. a printed photo without a code: an A4 page at 300 dpi screened by a
+#     halftone of six by six pixels (ImageMagick's plasma, seeded, dithered),
+#     one regular grid of dots over the whole page, against decoding it alone;
+#  5. the default 640 x 640 image against dotsmith-cli --version, the cost of
 #     starting the program at all.
 # Usage: bench/verify_vs_peers.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
@@ -60,9 +63,14 @@ pdftoppm -r 600 -gray -f 5 -l 5 -singlefile -png "$manual" text
 "$cli" verify text.png >/dev/null 2>&1 && { echo "verify reads a code on the text page" >&2; exit 1; }
 cp "$manual" manual.pdf
 
+# The printed photo: a regular grid of dots of every size and no key dot.
+convert -size 2480x3508 -seed 4 plasma: -colorspace Gray -ordered-dither h6x6a -density 300 -units PixelsPerInch \
+  halftone.png
+"$cli" verify halftone.png >/dev/null 2>&1 && { echo "verify reads a code on the halftone page" >&2; exit 1; }
+
 # Each page against decoding it alone.
 decode="$root/$BUILD_DIR/bin/decode_only"
-for page in page noisy nocode text; do
+for page in page noisy nocode text halftone; do
   compare "$page" "$page-decode.csv" 1 5 "decoding alone" " (target <= 2)" "$cli verify $page.png" "$decode $page.png"
 done
 compare "36-page text PDF" manual-decode.csv 0 2 "decoding its pages alone" " (target <= 2)" "$cli verify manual.pdf" \

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <future>
 #include <optional>
@@ -177,10 +179,48 @@ double LeastInkFor(const Look& look) {
   return small && !look.blurredOnly ? kMinInkThroughSmallGaussian : kMinInk;
 }
 
-PageReading ReadPageWith(const GrayImage& page, const Look& look, int share = 1, double pageNoise = -1) {
+// The spots a look found and what it read of them. A look is read by its
+// spots, its least ink and whether it reads blurred dots alone: a later look
+// that finds the very same spots (a page of black and white alone shows the
+// same spots as stored and in linear light) reads them alike.
+struct SeenSpots {
+  std::vector<Spot> spots;
+  bool blurredOnly = false;
+  double leastInk = 0;
+  PageReading reading;
+};
+
+// Bit for bit, so that nothing the reading does with a spot can tell them
+// apart.
+bool SameSpots(const std::vector<Spot>& x, const std::vector<Spot>& y) {
+  const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+  return std::equal(x.begin(), x.end(), y.begin(), y.end(), [&](const Spot& p, const Spot& q) {
+    return bits(p.x) == bits(q.x) && bits(p.y) == bits(q.y) && bits(p.mass) == bits(q.mass) && p.area == q.area;
+  });
+}
+
+PageReading ReadSpots(const GrayImage& page, const Look& look, const scan::SpotField& field);
+
+// `seen`: what an earlier look found and read. `keep`: where this look's
+// spots are kept for later looks.
+PageReading ReadPageWith(const GrayImage& page, const Look& look, int share = 1, double pageNoise = -1,
+                         const SeenSpots* seen = nullptr, SeenSpots* keep = nullptr) {
+  scan::SpotField field = scan::FindSpots(page, look.filter, share, pageNoise);
+  if (seen != nullptr && !field.tooMany && seen->blurredOnly == look.blurredOnly &&
+      seen->leastInk == LeastInkFor(look) && SameSpots(seen->spots, field.spots)) {
+    return seen->reading;
+  }
+  PageReading out = ReadSpots(page, look, field);
+  if (keep != nullptr && !field.tooMany) {
+    keep->spots = std::move(field.spots);
+    keep->blurredOnly = look.blurredOnly;
+    keep->leastInk = LeastInkFor(look);
+  }
+  return out;
+}
+
+PageReading ReadSpots(const GrayImage& page, const Look& look, const scan::SpotField& field) {
   PageReading out;
-  const scan::SpotFilter& filter = look.filter;
-  const scan::SpotField field = scan::FindSpots(page, filter, share, pageNoise);
   if (field.tooMany) {
     out.failure = ReadFailure::kNoGrid;
     out.detail = "the page is covered in dark specks";
@@ -368,8 +408,17 @@ PageReading ReadPage(const GrayImage& page) {
   const double noise = scan::PageNoise(page);
   const bool noisy = noise >= 12;
   const std::vector<Look>& looks = LooksAt(noisy);
-  PageReading first = ReadPageWith(page, looks[0], 1, noise);
+  // The first look's spots are kept for the looks after it (not on a noisy
+  // page, whose first look smooths it and whose later looks find other
+  // spots).
+  SeenSpots seen;
+  PageReading first = ReadPageWith(page, looks[0], 1, noise, nullptr, noisy ? nullptr : &seen);
   if (ReadsWithChecksum(first)) return first;
+  const SeenSpots* earlier = nullptr;
+  if (!seen.spots.empty()) {
+    seen.reading = first;
+    earlier = &seen;
+  }
   // A reading whose checksum fails is kept while the other looks may give
   // one that holds: every cell read alike in every tile is what a look that
   // misplaced the dots the same way everywhere gives too.
@@ -391,8 +440,9 @@ PageReading ReadPage(const GrayImage& page) {
     std::vector<std::future<PageReading>> readings;
     for (std::size_t i = from; i < all.size(); ++i) {
       const Look& look = all[i];
-      readings.push_back(std::async(sideBySide ? std::launch::async : std::launch::deferred,
-                                    [&page, &look, share] { return ReadPageWith(page, look, share); }));
+      readings.push_back(
+          std::async(sideBySide ? std::launch::async : std::launch::deferred,
+                     [&page, &look, share, earlier] { return ReadPageWith(page, look, share, -1, earlier); }));
     }
     for (std::future<PageReading>& reading : readings) {
       PageReading next = reading.get();
@@ -411,6 +461,8 @@ PageReading ReadPage(const GrayImage& page) {
     return std::nullopt;
   };
   if (std::optional<PageReading> read = readAll(looks, 1)) return std::move(*read);
+  earlier = nullptr;
+  seen.spots = std::vector<Spot>();
   if (noisy && !sawDots) {
     if (std::optional<PageReading> read = readAll(LooksInLinearLight(), 0)) return std::move(*read);
   }

@@ -578,7 +578,13 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
   const GridPlaces places(model, spots);
   std::array<double, 16> emptyPart{};
   const Orientation o = ByDots(page, model, spots, index, places, emptyPart);
-  return o.found ? o : ByInk(page, model.Region(), places, model.Pitch(), emptyPart);
+  if (o.found) return o;
+  // The ink tells the key phase only where the dots agree that half its
+  // points lack a dot of their own; where no phase's do (a regular grid of
+  // dots without key dots, a halftone screen), it cannot tell one, and the
+  // page is not sampled for it.
+  if (std::none_of(emptyPart.begin(), emptyPart.end(), [](double part) { return 2 * part >= 1; })) return o;
+  return ByInk(page, model.Region(), places, model.Pitch(), emptyPart);
 }
 
 }  // namespace dotsmith::scan
