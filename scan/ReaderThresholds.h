@@ -88,6 +88,13 @@ inline constexpr double kClearCutMargin = 0.25;
 inline constexpr double kMinKeyShift = 0.025;
 inline constexpr std::size_t kMinShiftPoints = 6;
 inline constexpr double kKeyShiftSpreads = 4;
+// The key dots' phase told by its shift leads the runner-up's by this much
+// and this many times over.
+inline constexpr double kKeyShiftLead = 0.015;
+inline constexpr double kKeyShiftRatio = 1.6;
+// A phase whose own dots stand off their points by this many times the grid
+// dots' scatter (within a point's own dot) may be the key dots' phase.
+inline constexpr double kRivalShiftOfScatter = 3;
 // When the key dots leave their points empty, another phase whose points
 // look this much like theirs (empty, a single dot on an axis by them) leaves
 // the key dots' phase in doubt, as a runner-up this close does for the

@@ -188,6 +188,11 @@ double Sample(const GrayImage& page, Vec p) {
 // shift instead. The direction of the shift is the tile's up.
 namespace {
 
+// Whether a phase's shift stands clear of a rival's, by both margins.
+bool ShiftLeads(double shift, double rival) {
+  return shift - rival >= kKeyShiftLead && shift >= kKeyShiftRatio * rival;
+}
+
 // By the dots: the empty-phase method, then the shift method. `emptyPart`
 // gets each phase's part of points without a dot of their own.
 Orientation ByDots(const GrayImage& page, const LatticeModel& model, const std::vector<Spot>& spots,
@@ -268,6 +273,33 @@ Orientation ByDots(const GrayImage& page, const LatticeModel& model, const std::
   for (std::size_t k = 0; k < 16; ++k)
     emptyPart[k] = phases[k].points > 0 ? static_cast<double>(phases[k].empty) / phases[k].points : 0;
   const auto median = [](std::vector<double> x) { return MedianOf(x); };
+  // Each phase's shift along either axis: the middle shift of its points'
+  // nearest plain dots, taken against the other three phases of its column
+  // (along a) or its row (along b). A tile a pixel wider than four pitches
+  // shifts whole rows and columns of grid points alike, while the key dot
+  // shifts one phase.
+  std::array<Vec, 16> phaseShift{};
+  {
+    std::array<double, 16> pu{}, pv{};
+    for (std::size_t k = 0; k < 16; ++k) {
+      if (phases[k].u.empty()) continue;
+      pu[k] = median(phases[k].u);
+      pv[k] = median(phases[k].v);
+    }
+    const auto middleOfOthers = [](const std::array<double, 16>& x, std::size_t k, std::size_t stride,
+                                   std::size_t first) {
+      std::array<double, 3> others{};
+      std::size_t n = 0;
+      for (std::size_t m = 0; m < 4; ++m)
+        if (first + m * stride != k) others[n++] = x[first + m * stride];
+      std::sort(others.begin(), others.end());
+      return others[1];
+    };
+    for (std::size_t k = 0; k < 16; ++k) {
+      if (phases[k].u.empty()) continue;
+      phaseShift[k] = {pu[k] - middleOfOthers(pu, k, 4, k % 4), pv[k] - middleOfOthers(pv, k, 1, 4 * (k / 4))};
+    }
+  }
   Orientation o;
   // First by the missing grid dots. A phase is ranked by its empty points
   // against its points and one more, so that one empty point at the
@@ -301,7 +333,27 @@ Orientation ByDots(const GrayImage& page, const LatticeModel& model, const std::
   // Nor is a phase taken whose points look empty because their grid dots
   // ran together with the information dots beside them: a key dot, one
   // dot's ink, marks the origin.
-  if (emptiest != nullptr && (emptiest->points >= kMinEmptyPoints || clearCut) &&
+  // Taken on the clear cut alone, where its points have single dots on an
+  // axis by them, the phase must also lead by their shift every other phase
+  // whose own dots show a key dot's shift: standing off their points along
+  // an axis by a few times the grid dots' scatter, yet close enough to count
+  // as the points' own dots. Those may be the key dots, while a few points
+  // of the phase taken look empty only because their grid dots lie a little
+  // further off than that. (A small view read so placed its tiles one grid
+  // point off diagonally, with a holding checksum.)
+  const bool shiftDisagrees = [&] {
+    if (emptiest == nullptr || emptiest->points >= kMinEmptyPoints || emptiest->u.empty()) return false;
+    const auto shiftOf = [&](std::size_t k) { return std::max(std::abs(phaseShift[k].x), std::abs(phaseShift[k].y)); };
+    const auto taken = static_cast<std::size_t>(bestPhase);
+    const double least = std::max(kMinKeyShift, kRivalShiftOfScatter * places.Scatter());
+    for (std::size_t k = 0; k < 16; ++k) {
+      if (k == taken || phases[k].u.empty()) continue;
+      const double rival = shiftOf(k);
+      if (rival >= least && rival <= ownDot && !ShiftLeads(shiftOf(taken), rival)) return true;
+    }
+    return false;
+  }();
+  if (emptiest != nullptr && (emptiest->points >= kMinEmptyPoints || clearCut) && !shiftDisagrees &&
       2 * emptiest->heavy < emptiest->empty && 2 * emptiest->empty >= emptiest->points &&
       bestEmpty - secondEmpty >= 0.25 && secondEmpty <= 0.7 * bestEmpty) {
     // The key dot's side: along which of the four half-axes from the empty
@@ -362,41 +414,19 @@ Orientation ByDots(const GrayImage& page, const LatticeModel& model, const std::
     }
   }
   if (!decided) {
-    // Then by the shift of the dots. Each phase's shift along one axis is
-    // taken against the other three phases of its row (or column) along
-    // that axis: a tile a pixel wider than four pitches shifts whole rows
-    // and columns of grid points alike, while the key dot shifts one phase.
-    std::array<double, 16> pu{}, pv{};
-    for (std::size_t k = 0; k < 16; ++k) {
-      if (phases[k].u.empty()) continue;
-      pu[k] = median(phases[k].u);
-      pv[k] = median(phases[k].v);
-    }
-    const auto middleOfOthers = [](const std::array<double, 16>& x, std::size_t k, std::size_t stride,
-                                   std::size_t first) {
-      std::array<double, 3> others{};
-      std::size_t n = 0;
-      for (std::size_t m = 0; m < 4; ++m)
-        if (first + m * stride != k) others[n++] = x[first + m * stride];
-      std::sort(others.begin(), others.end());
-      return others[1];
-    };
+    // Then by the shift of the dots (see `phaseShift`).
     bestPhase = -1;
     double bestShift = 0, secondShift = 0;
     for (std::size_t k = 0; k < 16; ++k) {
       if (phases[k].u.empty()) continue;
-      const std::size_t i = k % 4, j = k / 4;
-      const double u = pu[k] - middleOfOthers(pu, k, 4, i);      // the column: same i
-      const double v = pv[k] - middleOfOthers(pv, k, 1, 4 * j);  // the row: same j
-      const double shift = std::max(std::abs(u), std::abs(v));
+      const double shift = std::max(std::abs(phaseShift[k].x), std::abs(phaseShift[k].y));
       if (KeepTwoBest(shift, bestShift, secondShift, std::greater<>{})) {
         bestPhase = static_cast<int>(k);
-        mu = u;
-        mv = v;
+        mu = phaseShift[k].x;
+        mv = phaseShift[k].y;
       }
     }
-    if (bestPhase < 0 || bestShift < kMinKeyShift || bestShift - secondShift < 0.015 || bestShift < 1.6 * secondShift)
-      return o;
+    if (bestPhase < 0 || bestShift < kMinKeyShift || !ShiftLeads(bestShift, secondShift)) return o;
     // The shift must stand well clear of the scatter of its own points: on
     // a noisy page a few points can show any shift.
     const Phase& ph = phases[static_cast<std::size_t>(bestPhase)];

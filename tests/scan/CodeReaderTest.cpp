@@ -1314,10 +1314,14 @@ TEST(CodeReader, TakesNoKeyDotFromDotsRunTogetherNorFromFewPointsHalfAPitchOff) 
 // Small views where the key dots' phase could only be guessed: phone
 // photos whose phase of a few empty points was taken although other phases
 // had half their points empty, which placed the tiles one grid point off
-// diagonally; and a small scan on whose lattice several phases looked
-// empty, where a point's shift was taken for the key dot's. Each read
-// another code whose checksum held once the grid's axes were found more
-// often, and each must read right or be refused.
+// diagonally; a small scan on whose lattice several phases looked
+// empty, where a point's shift was taken for the key dot's; and a small
+// view of key dots a printer pixel off, close enough to count as their
+// points' own dots, where two points of another phase whose grid dots lay a
+// little further off looked empty and were taken for the key dots' phase,
+// although the key dots' phase showed its shift as much. Each read another
+// code whose checksum held (the first three once the grid's axes were found
+// more often), and each must read right or be refused.
 TEST(CodeReader, TakesNoPhaseOfAFewPointsWhereOtherPhasesLookEmpty) {
   const struct {
     const char* file;
@@ -1340,6 +1344,21 @@ TEST(CodeReader, TakesNoPhaseOfAFewPointsWhereOtherPhasesLookEmpty) {
        82,
        1128879124,
        0.3956086},
+      {"6741-1654-6725-7676",
+       {600, 2, 1, 4, 4},
+       600,
+       217.79358155094087,
+       0.0039014646643772688,
+       21.158144200220704,
+       22.394451387226582,
+       0.22281976079102606,
+       0.77452709963545208,
+       0.021248056944459675,
+       0.1394350896589458,
+       0,
+       852941982u,
+       0.41202099644578993,
+       2.2000000000000002},
   };
   for (const DrawnCapture& c : scans) ExpectDrawnReadRightOrRefused(c);
 }
