@@ -57,6 +57,38 @@ bool GapsAgree(const GridRegion& region, const scan::Orientation& o, bool pageWi
   return agrees(region.gapI, o.phaseI, rightI + downI) && agrees(region.gapJ, o.phaseJ, rightJ + downJ);
 }
 
+// The share of a region's steps, from a grid dot to the next along either
+// axis, with a dot midway. A lattice through every second grid point of a
+// code has one at nearly every step: the grid dot it passes over. A code's
+// own lattice has one at half its steps at most, where an information dot
+// steps as far as it can towards the line between two grid dots; each cell
+// has one dot, and a tile as many cells as twice its steps.
+double ShareOfStepsWithADotMidway(const GridRegion& region, const std::vector<Spot>& spots,
+                                  const scan::SpotIndex& index, double pitch) {
+  const double minMass = kMinDotMassOfGridDot * scan::MedianGridDotMass(region, spots);
+  const double radius = kMidwayDot * pitch;
+  int steps = 0, midway = 0;
+  // A few hundred steps tell the share well enough.
+  const std::size_t stride = std::max<std::size_t>(1, region.nodes.size() / kMidwayNodes);
+  for (std::size_t k = 0; k < region.nodes.size(); k += stride) {
+    const GridNode& n = region.nodes[k];
+    const Vec from = scan::SpotAt(spots, n.spot);
+    for (int axis = 0; axis < 2; ++axis) {
+      const std::int32_t* next = region.NodeAt(n.i + (axis == 0), n.j + (axis == 1));
+      if (next == nullptr) continue;
+      const Vec at = 0.5 * (from + scan::SpotAt(spots, region.nodes[static_cast<std::size_t>(*next)].spot));
+      bool found = false;
+      index.ForEachWithin(at, radius, [&](std::int64_t q, double) {
+        found = spots[static_cast<std::size_t>(q)].mass >= minMass;
+        return !found;
+      });
+      ++steps;
+      midway += found;
+    }
+  }
+  return steps > 0 ? static_cast<double>(midway) / steps : 0;
+}
+
 // Places whose dots ran together are read from the page only where the
 // capture did not blur the dots far (see kMinCoreShareToReadMerged).
 RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const std::vector<Spot>& spots,
@@ -86,7 +118,16 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
     if (sharp) scan::ReadMergedCells(page, samples.merged, steps);
     open = samples.open;
   }
-  return scan::VoteCells(std::move(steps), open);
+  result = scan::VoteCells(std::move(steps), open);
+  // Nor does a lattice through every second grid point of a code, which
+  // passes over a grid dot at nearly every step. (Looked at only where a
+  // code was read: most regions are refused sooner.)
+  if (result.read && ShareOfStepsWithADotMidway(region, spots, index, model.Pitch()) > kMaxMidwayShare) {
+    result = RegionReading{};
+    result.failure = ReadFailure::kNoGrid;
+    result.detail = "the dots lie on no regular grid";
+  }
+  return result;
 }
 
 struct PageReading {
@@ -220,14 +261,21 @@ PageReading ReadGrids(const GrayImage& page, const std::vector<Spot>& spots, con
   }
   // Dots printed finer than the page's pixels leave less ink in a pixel than
   // a dot needs to be placed; their positions cannot be trusted.
-  std::vector<Spot> gridDots;
-  gridDots.reserve(regions[0].nodes.size());
-  for (const GridNode& n : regions[0].nodes) gridDots.push_back(spots[static_cast<std::size_t>(n.spot)]);
+  const auto gridDotsOf = [&] {
+    std::vector<Spot> dots;
+    dots.reserve(regions[0].nodes.size());
+    for (const GridNode& n : regions[0].nodes) dots.push_back(spots[static_cast<std::size_t>(n.spot)]);
+    return dots;
+  };
+  std::vector<Spot> gridDots = gridDotsOf();
   // Whether the dots are blurred is worked out only where it matters: for a
   // look that reads blurred dots alone, and for a page that no look read.
   std::optional<bool> blurred;
   const auto isBlurred = [&] {
-    if (!blurred) blurred = DotsBlurred(page, gridDots);
+    if (!blurred) {
+      if (gridDots.empty()) gridDots = gridDotsOf();
+      blurred = DotsBlurred(page, gridDots);
+    }
     return *blurred;
   };
   if (look.blurredOnly && !isBlurred()) {
@@ -245,6 +293,9 @@ PageReading ReadGrids(const GrayImage& page, const std::vector<Spot>& spots, con
   const bool pageWide = std::any_of(regions.begin(), regions.end(),
                                     [](const GridRegion& r) { return r.gapI.after >= 0 || r.gapJ.after >= 0; });
   const bool sharp = scan::CoreShare(page, gridDots) > kMinCoreShareToReadMerged;
+  // The grid dots are let go while the regions are read (and gathered again
+  // should the blur be asked for after).
+  gridDots = std::vector<Spot>();
   for (const GridRegion& region : regions)
     out.regions.push_back(ReadRegion(page, region, spots, index, sharp, pageWide));
   // One tile holds one key dot and one reading of each cell: no vote across

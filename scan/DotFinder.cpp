@@ -5,6 +5,12 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "scan/SmoothedRows.h"
+
 namespace dotsmith::scan {
 namespace {
 
@@ -24,93 +30,6 @@ bool Valid(const GrayImage& page) {
   return page.width > 0 && page.height > 0 &&
          page.pixels.size() >= static_cast<std::size_t>(page.width) * static_cast<std::size_t>(page.height);
 }
-
-// The rows FindSpots reads: the page's own, or the page smoothed by a box
-// mean of side `side` (odd), rounding to the nearest level, with the edge
-// rows and columns repeated beyond the page. A smoothed row is made when it
-// is asked for, from the column sums of the rows about it, which follow the
-// row asked for: rows asked for in order cost a few additions a pixel, and
-// no smoothed copy of the page is ever held.
-class RowSource {
- public:
-  RowSource(const GrayImage& page, std::int32_t side)
-      : page_(page), w_(page.width), h_(page.height), side_(side), r_(side / 2) {
-    if (side_ > 1) {
-      columns_.resize(static_cast<std::size_t>(w_));
-      row_.resize(static_cast<std::size_t>(w_));
-      // The rounded mean of every sum a box can have, looked up rather than
-      // divided for each pixel.
-      const int area = side_ * side_;
-      mean_.resize(static_cast<std::size_t>(255 * area + 1));
-      for (std::size_t sum = 0; sum < mean_.size(); ++sum) {
-        mean_[sum] = static_cast<std::uint8_t>((static_cast<int>(sum) + area / 2) / area);
-      }
-    }
-  }
-
-  const std::uint8_t* Row(std::int32_t y) {
-    if (side_ <= 1) return PageRow(y);
-    if (y == current_) return row_.data();
-    if (current_ < 0 || y < current_ || y - current_ > side_) {
-      // Column sums over the rows about y, from scratch.
-      std::fill(columns_.begin(), columns_.end(), 0);
-      for (std::int32_t k = -r_; k <= r_; ++k) Add(PageRow(std::clamp(y + k, 0, h_ - 1)), 1);
-    } else {
-      // Moved down: the row that leaves the box out, the row that enters in.
-      for (std::int32_t next = current_ + 1; next <= y; ++next) {
-        Add(PageRow(std::clamp(next - 1 - r_, 0, h_ - 1)), -1);
-        Add(PageRow(std::clamp(next + r_, 0, h_ - 1)), 1);
-      }
-    }
-    current_ = y;
-    // Along the row: a running sum of the column sums.
-    int sum = 0;
-    for (std::int32_t k = -r_; k <= r_; ++k) sum += columns_[static_cast<std::size_t>(std::clamp(k, 0, w_ - 1))];
-    // Only near the ends does the box reach past the row.
-    const std::int32_t inside = std::min(r_, w_), beyond = std::max(inside, w_ - r_ - 1);
-    const auto step = [&](std::int32_t x) {
-      row_[static_cast<std::size_t>(x)] = mean_[static_cast<std::size_t>(sum)];
-      sum += columns_[static_cast<std::size_t>(std::min(x + r_ + 1, w_ - 1))] -
-             columns_[static_cast<std::size_t>(std::max(x - r_, 0))];
-    };
-    std::int32_t x = 0;
-    for (; x < inside; ++x) step(x);
-    for (; x < beyond; ++x) {
-      row_[static_cast<std::size_t>(x)] = mean_[static_cast<std::size_t>(sum)];
-      sum += columns_[static_cast<std::size_t>(x + r_ + 1)] - columns_[static_cast<std::size_t>(x - r_)];
-    }
-    for (; x < w_; ++x) step(x);
-    return row_.data();
-  }
-
-  // One pixel, however the rows were asked for.
-  std::uint8_t At(std::int32_t x, std::int32_t y) const {
-    if (side_ <= 1) return PageRow(y)[x];
-    int sum = 0;
-    for (std::int32_t dy = -r_; dy <= r_; ++dy) {
-      const std::uint8_t* row = PageRow(std::clamp(y + dy, 0, h_ - 1));
-      for (std::int32_t dx = -r_; dx <= r_; ++dx) sum += row[std::clamp(x + dx, 0, w_ - 1)];
-    }
-    const int area = side_ * side_;
-    return static_cast<std::uint8_t>((sum + area / 2) / area);
-  }
-
- private:
-  const std::uint8_t* PageRow(std::int32_t y) const {
-    return page_.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w_);
-  }
-  void Add(const std::uint8_t* row, int sign) {
-    for (std::size_t x = 0; x < columns_.size(); ++x)
-      columns_[x] = static_cast<std::uint16_t>(columns_[x] + sign * row[x]);
-  }
-
-  const GrayImage& page_;
-  std::int32_t w_, h_, side_, r_;
-  std::int32_t current_ = -1;
-  std::vector<std::uint16_t> columns_;
-  std::vector<std::uint8_t> row_;
-  std::vector<std::uint8_t> mean_;
-};
 
 // The levels as stored.
 const std::array<std::uint8_t, 256>& IdentityLevels() {
@@ -134,94 +53,6 @@ const std::array<std::uint8_t, 256>& LinearLevels() {
   }();
   return table;
 }
-
-// The rows FindSpots reads through a Gaussian: the binomial filter of order
-// n (n + 1 taps each way, sigma sqrt(n) / 2), on the page's levels looked up
-// in `levels` (linear light, or as stored), rounding to the nearest level,
-// with the edge rows and columns repeated beyond the page. The rows filtered
-// along x are kept for the n + 1 rows about the row asked for, so rows asked
-// for in order filter each page row once; no filtered copy of the page is
-// held.
-class GaussianRows {
- public:
-  GaussianRows(const GrayImage& page, std::int32_t order, const std::array<std::uint8_t, 256>& levels)
-      : page_(page), levels_(levels), w_(page.width), h_(page.height), r_(order / 2), order_(order) {
-    taps_.assign(1, 1);
-    for (std::int32_t k = 0; k < 2 * r_; ++k) {
-      std::vector<std::uint32_t> next(taps_.size() + 1, 0);
-      for (std::size_t i = 0; i < taps_.size(); ++i) {
-        next[i] += taps_[i];
-        next[i + 1] += taps_[i];
-      }
-      taps_.swap(next);
-    }
-    const auto n = static_cast<std::size_t>(2 * r_ + 1);
-    along_.assign(n, std::vector<std::uint32_t>(static_cast<std::size_t>(w_)));
-    held_.assign(n, INT32_MIN);
-    padded_.resize(static_cast<std::size_t>(w_ + 2 * r_));
-    row_.resize(static_cast<std::size_t>(w_));
-  }
-
-  const std::uint8_t* Row(std::int32_t y) {
-    if (y == current_) return row_.data();
-    const auto n = static_cast<std::int32_t>(taps_.size());
-    for (std::int32_t k = y - r_; k <= y + r_; ++k) {
-      const auto slot = static_cast<std::size_t>(((k % n) + n) % n);
-      if (held_[slot] != k) {
-        Along(std::clamp(k, 0, h_ - 1), along_[slot]);
-        held_[slot] = k;
-      }
-    }
-    const std::uint64_t half = std::uint64_t{1} << (2 * order_) >> 1;
-    for (std::int32_t x = 0; x < w_; ++x) {
-      std::uint64_t sum = half;
-      for (std::int32_t k = -r_; k <= r_; ++k) {
-        const auto slot = static_cast<std::size_t>((((y + k) % n) + n) % n);
-        sum += std::uint64_t{taps_[static_cast<std::size_t>(k + r_)]} * along_[slot][static_cast<std::size_t>(x)];
-      }
-      row_[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(sum >> (2 * order_));
-    }
-    current_ = y;
-    return row_.data();
-  }
-
-  std::uint8_t At(std::int32_t x, std::int32_t y) const {
-    std::uint64_t sum = std::uint64_t{1} << (2 * order_) >> 1;
-    for (std::int32_t dy = -r_; dy <= r_; ++dy) {
-      const std::uint8_t* row = PageRow(std::clamp(y + dy, 0, h_ - 1));
-      std::uint64_t along = 0;
-      for (std::int32_t dx = -r_; dx <= r_; ++dx)
-        along += std::uint64_t{taps_[static_cast<std::size_t>(dx + r_)]} * levels_[row[std::clamp(x + dx, 0, w_ - 1)]];
-      sum += taps_[static_cast<std::size_t>(dy + r_)] * along;
-    }
-    return static_cast<std::uint8_t>(sum >> (2 * order_));
-  }
-
- private:
-  const std::uint8_t* PageRow(std::int32_t y) const {
-    return page_.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w_);
-  }
-  void Along(std::int32_t y, std::vector<std::uint32_t>& out) {
-    const std::uint8_t* row = PageRow(y);
-    for (std::int32_t x = -r_; x < w_ + r_; ++x)
-      padded_[static_cast<std::size_t>(x + r_)] = levels_[row[std::clamp(x, 0, w_ - 1)]];
-    for (std::int32_t x = 0; x < w_; ++x) {
-      std::uint32_t sum = 0;
-      const std::uint8_t* p = padded_.data() + x;
-      for (std::size_t k = 0; k < taps_.size(); ++k) sum += taps_[k] * p[k];
-      out[static_cast<std::size_t>(x)] = sum;
-    }
-  }
-
-  const GrayImage& page_;
-  const std::array<std::uint8_t, 256>& levels_;
-  std::int32_t w_, h_, r_, order_;
-  std::int32_t current_ = -1;
-  std::vector<std::uint32_t> taps_;
-  std::vector<std::vector<std::uint32_t>> along_;
-  std::vector<std::int32_t> held_;
-  std::vector<std::uint8_t> padded_, row_;
-};
 
 // Noise in gray levels from the median difference between pixels `step`
 // apart along a row; the dots are few, so the median sees the background.
@@ -259,52 +90,161 @@ struct WhiteMap {
   }
 };
 
-template <class Rows>
-WhiteMap MeasureWhite(Rows& rows, std::int32_t w, std::int32_t h) {
-  WhiteMap map;
-  map.columns = (w + kBlock - 1) / kBlock;
-  map.rows = (h + kBlock - 1) / kBlock;
-  const auto columns = static_cast<std::size_t>(map.columns);
-  std::vector<float> quartile(columns * static_cast<std::size_t>(map.rows));
-  std::vector<std::array<std::uint16_t, 256>> histograms(columns);
-  for (std::int32_t by = 0; by < map.rows; ++by) {
-    for (auto& hist : histograms) hist.fill(0);
-    const std::int32_t y1 = std::min(h, (by + 1) * kBlock);
-    // Every other pixel of every other row is enough for a quartile.
-    for (std::int32_t y = by * kBlock; y < y1; y += 2) {
-      const std::uint8_t* row = rows.Row(y);
-      for (std::int32_t x = 0; x < w; x += 2) ++histograms[static_cast<std::size_t>(x / kBlock)][row[x]];
-    }
-    // Every block of the row holds as many samples as its width and height
-    // give: every other pixel of every other row.
-    const int sampledRows = (y1 - by * kBlock + 1) / 2;
-    for (std::size_t bx = 0; bx < columns; ++bx) {
-      const auto& hist = histograms[bx];
-      const int x0 = static_cast<int>(bx) * kBlock, x1 = std::min(w, x0 + kBlock);
-      const int count = sampledRows * ((x1 - x0 + 1) / 2);
-      int seen = 0, v = 255;
-      for (; v > 0; --v) {
-        seen += hist[static_cast<std::size_t>(v)];
-        if (4 * seen >= count) break;
-      }
-      quartile[static_cast<std::size_t>(by) * columns + bx] = static_cast<float>(v);
+// The white map measured block row by block row as the rows come, for the
+// rows of the page to be read as soon as the white about them is known: a
+// block row's levels are final once the quartiles of the block rows beside
+// it are.
+class WhiteMeasure {
+ public:
+  WhiteMeasure(std::int32_t w, std::int32_t h) : w_(w), h_(h) {
+    map_.columns = (w + kBlock - 1) / kBlock;
+    map_.rows = (h + kBlock - 1) / kBlock;
+    const auto cells = static_cast<std::size_t>(map_.columns) * static_cast<std::size_t>(map_.rows);
+    quartile_.resize(cells);
+    map_.level.resize(cells);
+    samples_.resize(static_cast<std::size_t>(kBlock / 2) * static_cast<std::size_t>((w + 1) / 2));
+    rowWhite_.resize(static_cast<std::size_t>(map_.rows));
+  }
+
+  // Makes the levels of every block row up to `by` final, reading the rows
+  // their quartiles need, in order.
+  template <class Rows>
+  void UpTo(Rows& rows, std::int32_t by) {
+    by = std::min(by, map_.rows - 1);
+    while (final_ <= by) {
+      const std::int32_t needed = std::min(final_ + 1, map_.rows - 1);
+      while (measured_ <= needed) Quartiles(rows, measured_++);
+      Levels(final_++);
     }
   }
-  map.level.resize(quartile.size());
-  for (std::int32_t by = 0; by < map.rows; ++by) {
-    for (std::int32_t bx = 0; bx < map.columns; ++bx) {
+
+  const WhiteMap& Map() const { return map_; }
+  // The largest white of a final block row.
+  float RowWhite(std::int32_t by) const { return rowWhite_[static_cast<std::size_t>(by)]; }
+
+ private:
+  // The quartile of every block of block row by.
+  template <class Rows>
+  void Quartiles(Rows& rows, std::int32_t by) {
+    const auto columns = static_cast<std::size_t>(map_.columns);
+    const std::int32_t w = w_;
+    const auto half = static_cast<std::size_t>((w + 1) / 2);
+    const std::int32_t y0 = by * kBlock, y1 = std::min(h_, (by + 1) * kBlock);
+    // Every other pixel of every other row is enough for a quartile.
+    const int sampledRows = (y1 - y0 + 1) / 2;
+    for (int j = 0; j < sampledRows; ++j) {
+      const std::uint8_t* row = rows.Row(y0 + 2 * j);
+      std::uint8_t* out = samples_.data() + static_cast<std::size_t>(j) * half;
+      for (std::size_t i = 0; i < half; ++i) out[i] = row[2 * i];
+    }
+    // Every block of the row holds as many samples as its width and height
+    // give. The quartile is the level that a quarter of them reach or pass:
+    // the lightest, where as many share it (as on a clean white), else
+    // counted out from the top.
+    for (std::size_t bx = 0; bx < columns; ++bx) {
+      const std::size_t i0 = bx * kBlock / 2, i1 = std::min(half, i0 + kBlock / 2);
+      const int count = sampledRows * static_cast<int>(i1 - i0);
+      std::uint8_t lightest = 0;
+      int atLightest = 0;
+#if defined(__SSE2__)
+      if (i1 - i0 == 8) {
+        // A block's eight samples of a row at a time.
+        const auto at = [&](int j) {
+          return _mm_loadl_epi64(
+              reinterpret_cast<const __m128i*>(samples_.data() + static_cast<std::size_t>(j) * half + i0));
+        };
+        __m128i most = _mm_setzero_si128();
+        for (int j = 0; j < sampledRows; ++j) most = _mm_max_epu8(most, at(j));
+        most = _mm_max_epu8(most, _mm_srli_epi64(most, 32));
+        most = _mm_max_epu8(most, _mm_srli_epi64(most, 16));
+        most = _mm_max_epu8(most, _mm_srli_epi64(most, 8));
+        lightest = static_cast<std::uint8_t>(_mm_cvtsi128_si32(most));
+        const __m128i level = _mm_set1_epi8(static_cast<char>(lightest));
+        for (int j = 0; j < sampledRows; ++j)
+          atLightest +=
+              __builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(at(j), level))) & 0xFFu);
+      } else
+#endif
+      {
+        for (int j = 0; j < sampledRows; ++j) {
+          const std::uint8_t* in = samples_.data() + static_cast<std::size_t>(j) * half;
+          for (std::size_t i = i0; i < i1; ++i) lightest = std::max(lightest, in[i]);
+        }
+        for (int j = 0; j < sampledRows; ++j) {
+          const std::uint8_t* in = samples_.data() + static_cast<std::size_t>(j) * half;
+          for (std::size_t i = i0; i < i1; ++i) atLightest += in[i] == lightest;
+        }
+      }
+      int v = lightest;
+      if (4 * atLightest < count) {
+        std::array<int, 256> hist{};
+        for (int j = 0; j < sampledRows; ++j) {
+          const std::uint8_t* in = samples_.data() + static_cast<std::size_t>(j) * half;
+          for (std::size_t i = i0; i < i1; ++i) ++hist[in[i]];
+        }
+        int seen = 0;
+        for (v = 255; v > 0; --v) {
+          seen += hist[static_cast<std::size_t>(v)];
+          if (4 * seen >= count) break;
+        }
+      }
+      quartile_[static_cast<std::size_t>(by) * columns + bx] = static_cast<float>(v);
+    }
+  }
+
+  // The levels of block row by: the largest quartile of each block and its
+  // eight neighbours.
+  void Levels(std::int32_t by) {
+    const auto columns = static_cast<std::size_t>(map_.columns);
+    float& rowWhite = rowWhite_[static_cast<std::size_t>(by)];
+    for (std::int32_t bx = 0; bx < map_.columns; ++bx) {
       float best = 0;
       for (std::int32_t dy = -1; dy <= 1; ++dy)
         for (std::int32_t dx = -1; dx <= 1; ++dx) {
           const std::int32_t x = bx + dx, y = by + dy;
-          if (x < 0 || y < 0 || x >= map.columns || y >= map.rows) continue;
-          best = std::max(best, quartile[static_cast<std::size_t>(y) * columns + static_cast<std::size_t>(x)]);
+          if (x < 0 || y < 0 || x >= map_.columns || y >= map_.rows) continue;
+          best = std::max(best, quartile_[static_cast<std::size_t>(y) * columns + static_cast<std::size_t>(x)]);
         }
-      map.level[static_cast<std::size_t>(by) * columns + static_cast<std::size_t>(bx)] = best;
+      map_.level[static_cast<std::size_t>(by) * columns + static_cast<std::size_t>(bx)] = best;
+      rowWhite = std::max(rowWhite, best);
     }
   }
-  return map;
-}
+
+  std::int32_t w_, h_;
+  WhiteMap map_;
+  std::vector<float> quartile_, rowWhite_;
+  std::vector<std::uint8_t> samples_;      // the samples of a block row: 8 rows of every other pixel
+  std::int32_t measured_ = 0, final_ = 0;  // the next block row to measure, and to make final
+};
+
+// The rows of `rows` made once each, in order, and held for reading again
+// while they are among the last kHeld made (unless `rows` gives rows that
+// stay, the page's own): the white map reads rows some three block rows
+// ahead of the rows the spots are found in.
+template <class Rows>
+class HeldRows {
+ public:
+  static constexpr std::int32_t kHeld = 64;
+  HeldRows(Rows& rows, std::int32_t w, bool staying) : rows_(rows), w_(static_cast<std::size_t>(w)), copy_(!staying) {
+    if (copy_) held_.resize(w_ * kHeld);
+  }
+
+  // Row y, which is at most kHeld rows above the last one asked for.
+  const std::uint8_t* Row(std::int32_t y) {
+    if (!copy_) return rows_.Row(y);
+    for (; next_ <= y; ++next_) std::memcpy(Slot(next_), rows_.Row(next_), w_);
+    return Slot(y);
+  }
+
+ private:
+  std::uint8_t* Slot(std::int32_t y) { return held_.data() + static_cast<std::size_t>(y % kHeld) * w_; }
+
+  Rows& rows_;
+  std::size_t w_;
+  bool copy_;
+  std::vector<std::uint8_t> held_;
+  std::int32_t next_ = 0;
+};
 
 // The white level between two block centres a and b of a row, at pixel x of
 // block column bx: pixel centres lie half a pixel past the block centre.
@@ -360,19 +300,175 @@ void WhiteSpan(const WhiteMap& map, std::int32_t y, std::int32_t x0, std::int32_
   }
 }
 
+// A dark run of one row: its pixels' darkness, summed, and their
+// darkness-weighted centre, summed.
 struct Run {
   std::int32_t x0, x1, y;
-  std::uint32_t parent;
+  std::uint32_t part;  // the part of a spot it was joined into (see OpenSpots)
   float weight, wx, wy, peak;
 };
+constexpr std::uint32_t kNone = UINT32_MAX;
 
-std::uint32_t Root(std::vector<Run>& runs, std::uint32_t i) {
-  while (runs[i].parent != i) {
-    runs[i].parent = runs[runs[i].parent].parent;
-    i = runs[i].parent;
+// A spot: its runs' totals, its area and its bounds.
+struct Component {
+  double weight = 0, wx = 0, wy = 0;
+  std::int32_t area = 0, x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  float peak = 0;
+};
+
+// The spots of a page whose rows are given one after the other, from the
+// top: a spot is the runs that touch side by side from row to row. A spot is
+// complete once a row adds nothing to it; from time to time the complete
+// spots are summed, each over its runs in their order on the page, and
+// their runs let go, so that only the runs of spots that may still grow
+// are held. `Order` lists the spots in the order of their first runs: they
+// are what joining every run of the page at once and summing spot by spot
+// gives, to the last bit.
+class OpenSpots {
+ public:
+  // Room for as many runs as a page may make, reserved once, so that the
+  // runs are never held twice while their vector grows.
+  explicit OpenSpots(std::size_t maxRuns) { runs_.reserve(maxRuns); }
+
+  // Runs are added left to right, a row at a time; each row is then ended.
+  void Add(const Run& run) { runs_.push_back(run); }
+
+  // Joins the row's runs with those of the row above, and takes the spots
+  // the row does not reach as complete. False when that makes more than
+  // `maxSpots` spots.
+  bool EndRow(std::int32_t y, std::size_t maxSpots, std::vector<Component>& out) {
+    const std::size_t begin = rowBegin_, end = runs_.size();
+    std::size_t p = previousBegin_;
+    for (std::size_t i = begin; i < end; ++i) {
+      // The runs of the row above that touch it side by side.
+      while (p < previousEnd_ && runs_[p].x1 <= runs_[i].x0) ++p;
+      std::uint32_t mine = kNone;
+      for (std::size_t q = p; q < previousEnd_ && runs_[q].x0 < runs_[i].x1; ++q) {
+        const std::uint32_t other = Find(runs_[q].part);
+        if (mine == kNone) {
+          mine = other;
+        } else if (other != mine) {
+          parts_[other].parent = mine;
+          parts_[mine].slot = std::min(parts_[mine].slot, parts_[other].slot);
+        }
+      }
+      if (mine == kNone) mine = NewPart();
+      runs_[i].part = mine;
+      parts_[mine].row = y;
+    }
+    for (std::size_t q = previousBegin_; q < previousEnd_; ++q) {
+      Part& part = parts_[Find(runs_[q].part)];
+      if (part.row == y || part.complete) continue;
+      part.complete = true;
+      if (++complete_ > maxSpots) return false;
+    }
+    previousBegin_ = begin;
+    previousEnd_ = rowBegin_ = end;
+    // Summed when the runs held have doubled since they were last.
+    if (runs_.size() >= 2 * held_ + kFewRuns) Sum(out);
+    return true;
   }
-  return i;
-}
+
+  // Takes the spots the last row reached as complete, and sums them all.
+  bool Finish(std::int32_t h, std::size_t maxSpots, std::vector<Component>& out) {
+    if (!EndRow(h, maxSpots, out)) return false;
+    Sum(out);
+    return true;
+  }
+
+  // Once finished: the places of the spots in `out`, in the order of their
+  // first runs on the page.
+  std::vector<std::uint32_t> Order() {
+    std::vector<std::uint32_t> order = std::move(slots_);
+    order.erase(std::remove(order.begin(), order.end(), kNone), order.end());
+    return order;
+  }
+
+ private:
+  static constexpr std::size_t kFewRuns = 1024;
+  struct Part {
+    std::uint32_t parent = 0;  // itself, or the part it was joined into
+    std::int32_t row = 0;      // the last row that reached it
+    // Its place in `slots_`. Parts are made in the order of their first
+    // runs, and a spot's first run is that of the first part made of those
+    // joined into it.
+    std::uint32_t slot = 0;
+    std::uint32_t out = kNone;  // its spot's place in the output, once summed
+    bool complete = false;
+  };
+
+  std::uint32_t NewPart() {
+    const auto part = static_cast<std::uint32_t>(parts_.size());
+    parts_.push_back({part, 0, static_cast<std::uint32_t>(slots_.size())});
+    slots_.push_back(kNone);
+    return part;
+  }
+  std::uint32_t Find(std::uint32_t part) {
+    while (parts_[part].parent != part) {
+      parts_[part].parent = parts_[parts_[part].parent].parent;
+      part = parts_[part].parent;
+    }
+    return part;
+  }
+  // Sums the complete spots over their runs, in their order on the page,
+  // each started by its first run, and keeps the other runs in order, with
+  // the parts they belong to alone.
+  void Sum(std::vector<Component>& out) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < runs_.size(); ++i) {
+      Run run = runs_[i];
+      run.part = Find(run.part);
+      Part& part = parts_[run.part];
+      if (!part.complete) {
+        runs_[kept++] = run;
+        continue;
+      }
+      if (part.out == kNone) {
+        part.out = static_cast<std::uint32_t>(out.size());
+        slots_[part.slot] = part.out;
+        out.push_back({0, 0, 0, 0, run.x0, run.x1, run.y, run.y, 0});
+      }
+      Component& c = out[part.out];
+      c.weight += run.weight;
+      c.peak = std::max(c.peak, run.peak);
+      c.wx += run.wx;
+      c.wy += run.wy;
+      c.area += run.x1 - run.x0;
+      c.x0 = std::min(c.x0, run.x0);
+      c.x1 = std::max(c.x1, run.x1);
+      c.y0 = std::min(c.y0, run.y);
+      c.y1 = std::max(c.y1, run.y);
+    }
+    // The runs kept end with the last row's, all of them.
+    const std::size_t lastRow = previousEnd_ - previousBegin_;
+    runs_.resize(kept);
+    previousBegin_ = kept - lastRow;
+    previousEnd_ = rowBegin_ = held_ = kept;
+    // The parts of the runs kept, renumbered; the others are done with.
+    renumber_.assign(parts_.size(), kNone);
+    fresh_.clear();
+    for (Run& run : runs_) {
+      std::uint32_t& to = renumber_[run.part];
+      if (to == kNone) {
+        to = static_cast<std::uint32_t>(fresh_.size());
+        fresh_.push_back(parts_[run.part]);
+        fresh_.back().parent = to;
+      }
+      run.part = to;
+    }
+    parts_.swap(fresh_);
+  }
+
+  std::vector<Run> runs_;  // of the spots not summed yet, in their order on the page
+  std::size_t previousBegin_ = 0, previousEnd_ = 0, rowBegin_ = 0;
+  std::size_t held_ = 0;  // runs kept when they were last summed
+  std::vector<Part> parts_, fresh_;
+  std::vector<std::uint32_t> renumber_;
+  // Per part made, in order: the place of its spot in the output, or kNone
+  // (not summed yet, or joined into a part made before it).
+  std::vector<std::uint32_t> slots_;
+  std::size_t complete_ = 0;  // spots complete so far
+};
 
 }  // namespace
 
@@ -392,30 +488,31 @@ SpotField FindSpotsIn(const GrayImage& page, Rows& rows, std::int32_t noiseStep,
                       int share, double knownNoise = -1) {
   SpotField field;
   const std::int32_t w = page.width, h = page.height;
-  const WhiteMap white = MeasureWhite(rows, w, h);
   field.noise = knownNoise >= 0 ? knownNoise : EstimateNoise(rows, w, h, noiseStep);
+  // The rows are made once, for the white map and then for the spots.
+  HeldRows<Rows> held(rows, w, rows.Staying());
+  WhiteMeasure measure(w, h);
+  const WhiteMap& white = measure.Map();
   const double noiseFloor = noiseFactor * field.noise;
 
-  struct Component {
-    double weight = 0, wx = 0, wy = 0;
-    std::int32_t area = 0, x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-    float peak = 0;
-  };
-  // Two thirds of the room for the runs (and an index entry each), a third
-  // for the spots they join into. The runs are reserved once, so the vector
-  // never holds two copies while it grows; no row has more runs than every
-  // other pixel.
+  // Two thirds of the room for the runs (and an index entry each, as when
+  // every run of the page was held: 36 bytes), a third for the spots they
+  // join into. A page of more runs, or more spots, is covered in specks.
+  constexpr std::size_t kBytesPerRun = 36;
   const std::size_t pageBytes = page.pixels.size();
   const std::size_t room = std::max(kMinSpotsBytes, kPageAndSpotsBytes - std::min(kPageAndSpotsBytes, pageBytes)) /
                            static_cast<std::size_t>(std::max(1, share));
-  const std::size_t maxRuns = std::min(kMaxRuns, room / 3 * 2 / (sizeof(Run) + sizeof(std::uint32_t)));
+  const std::size_t maxRuns = std::min(kMaxRuns, room / 3 * 2 / kBytesPerRun);
   const std::size_t maxSpots = std::min(kMaxSpots, room / 3 / sizeof(Component));
-  std::vector<Run> runs;
-  runs.reserve(std::min(maxRuns, static_cast<std::size_t>(h) * static_cast<std::size_t>((w + 1) / 2)));
+  // The spots are reserved once, so the vector never holds two copies while
+  // it grows; no row has more runs than every other pixel.
+  std::vector<Component> components;
+  components.reserve(std::min(maxSpots + 1, static_cast<std::size_t>(h) * static_cast<std::size_t>((w + 1) / 2)));
+  OpenSpots open(std::min(maxRuns, static_cast<std::size_t>(h) * static_cast<std::size_t>((w + 1) / 2)));
+  std::size_t runs = 0;
   WhiteLine whiteRow;
   // The limits are stored eight at a time: room for a last partial eight.
   std::vector<std::uint8_t> isDark(static_cast<std::size_t>(w)), limits(static_cast<std::size_t>(w) + 8);
-  std::size_t previousBegin = 0, previousEnd = 0;
   // A pixel is dark below its threshold: a fixed share under its white, and
   // at least the noise floor under it. Where the white itself is dark (a
   // black area) nothing is. The limit grows with the white.
@@ -426,107 +523,68 @@ SpotField FindSpotsIn(const GrayImage& page, Rows& rows, std::int32_t noiseStep,
     const auto whole = static_cast<int>(c);
     return l < 16 || t <= 0 ? 0 : whole + (c > static_cast<float>(whole));
   };
-  // A row's whites lie between those of the two block rows about it, so no
-  // pixel of a row lighter than the limit of their largest white is dark.
-  std::vector<float> blockRowWhite(static_cast<std::size_t>(white.rows));
-  for (std::int32_t by = 0; by < white.rows; ++by) {
-    for (std::int32_t bx = 0; bx < white.columns; ++bx)
-      blockRowWhite[static_cast<std::size_t>(by)] =
-          std::max(blockRowWhite[static_cast<std::size_t>(by)], white.At(bx, by));
-  }
+  const auto tooMany = [&] {
+    field.tooMany = true;
+    return field;
+  };
   for (std::int32_t y = 0; y < h; ++y) {
-    const std::uint8_t* row = rows.Row(y);
+    // Row y's whites lie between those of the two block rows about it, so
+    // no pixel of it lighter than the limit of their largest white is dark.
     const auto by = static_cast<std::int32_t>(std::floor((y + 0.5) / kBlock - 0.5));
-    const float rowWhite = std::max(blockRowWhite[static_cast<std::size_t>(std::clamp(by, 0, white.rows - 1))],
-                                    blockRowWhite[static_cast<std::size_t>(std::clamp(by + 1, 0, white.rows - 1))]);
+    measure.UpTo(held, by + 1);
+    const std::uint8_t* pixels = held.Row(y);
+    const float rowWhite = std::max(measure.RowWhite(std::clamp(by, 0, white.rows - 1)),
+                                    measure.RowWhite(std::clamp(by + 1, 0, white.rows - 1)));
     std::uint8_t darkest = 255;
-    for (std::int32_t x = 0; x < w; ++x) darkest = std::min(darkest, row[x]);
-    if (darkest >= limitOf(rowWhite)) {
-      previousBegin = previousEnd = runs.size();
-      continue;
-    }
-    whiteRow.Set(white, y);
-    // The white changes slowly, so one threshold serves eight pixels; and
-    // the white is often the same from eight to eight, its limit with it.
-    float lastWhite = -1;
-    std::uint8_t limit = 0;
-    for (std::int32_t x0 = 0; x0 < w; x0 += 8) {
-      const std::int32_t x1 = std::min(w, x0 + 8);
-      const float l = whiteRow.At((x0 + x1) / 2);
-      if (l != lastWhite) {
-        lastWhite = l;
-        limit = static_cast<std::uint8_t>(limitOf(l));
+    for (std::int32_t x = 0; x < w; ++x) darkest = std::min(darkest, pixels[x]);
+    if (darkest < limitOf(rowWhite)) {
+      whiteRow.Set(white, y);
+      // The white changes slowly, so one threshold serves eight pixels; and
+      // the white is often the same from eight to eight, its limit with it.
+      float lastWhite = -1;
+      std::uint8_t limit = 0;
+      for (std::int32_t x0 = 0; x0 < w; x0 += 8) {
+        const std::int32_t x1 = std::min(w, x0 + 8);
+        const float l = whiteRow.At((x0 + x1) / 2);
+        if (l != lastWhite) {
+          lastWhite = l;
+          limit = static_cast<std::uint8_t>(limitOf(l));
+        }
+        const std::uint64_t eight = limit * std::uint64_t{0x0101010101010101};
+        std::memcpy(limits.data() + x0, &eight, sizeof eight);
       }
-      const std::uint64_t eight = limit * std::uint64_t{0x0101010101010101};
-      std::memcpy(limits.data() + x0, &eight, sizeof eight);
-    }
-    for (std::int32_t x = 0; x < w; ++x)
-      isDark[static_cast<std::size_t>(x)] = row[x] < limits[static_cast<std::size_t>(x)];
-    const std::size_t begin = runs.size();
-    for (std::int32_t x = 0; x < w;) {
-      const void* next = std::memchr(isDark.data() + x, 1, static_cast<std::size_t>(w - x));
-      if (next == nullptr) break;
-      x = static_cast<std::int32_t>(static_cast<const std::uint8_t*>(next) - isDark.data());
-      Run run{x, x, y, static_cast<std::uint32_t>(runs.size()), 0, 0, 0, 0};
-      while (x < w && isDark[static_cast<std::size_t>(x)]) {
-        const float l = whiteRow.At(x);
-        const double dark = (l - row[x]) / l;
-        run.weight += static_cast<float>(dark);
-        run.peak = std::max(run.peak, static_cast<float>(dark));
-        run.wx += static_cast<float>(dark * (x + 0.5));
-        run.wy += static_cast<float>(dark * (y + 0.5));
-        ++x;
-      }
-      run.x1 = x;
-      if (runs.size() >= maxRuns) {
-        field.tooMany = true;
-        return field;
-      }
-      runs.push_back(run);
-    }
-    const std::size_t end = runs.size();
-    // Join each run with the runs of the row above that it touches side by side.
-    std::size_t p = previousBegin;
-    for (std::size_t i = begin; i < end; ++i) {
-      while (p < previousEnd && runs[p].x1 <= runs[i].x0) ++p;
-      for (std::size_t q = p; q < previousEnd && runs[q].x0 < runs[i].x1; ++q) {
-        const std::uint32_t a = Root(runs, static_cast<std::uint32_t>(i));
-        const std::uint32_t b = Root(runs, static_cast<std::uint32_t>(q));
-        if (a != b) runs[std::max(a, b)].parent = std::min(a, b);
+      for (std::int32_t x = 0; x < w; ++x)
+        isDark[static_cast<std::size_t>(x)] = pixels[x] < limits[static_cast<std::size_t>(x)];
+      for (std::int32_t x = 0; x < w;) {
+        const void* next = std::memchr(isDark.data() + x, 1, static_cast<std::size_t>(w - x));
+        if (next == nullptr) break;
+        x = static_cast<std::int32_t>(static_cast<const std::uint8_t*>(next) - isDark.data());
+        Run run{x, x, y, 0, 0, 0, 0, 0};
+        while (x < w && isDark[static_cast<std::size_t>(x)]) {
+          const float l = whiteRow.At(x);
+          const double dark = (l - pixels[x]) / l;
+          run.weight += static_cast<float>(dark);
+          run.peak = std::max(run.peak, static_cast<float>(dark));
+          run.wx += static_cast<float>(dark * (x + 0.5));
+          run.wy += static_cast<float>(dark * (y + 0.5));
+          ++x;
+        }
+        run.x1 = x;
+        if (runs >= maxRuns) return tooMany();
+        ++runs;
+        open.Add(run);
       }
     }
-    previousBegin = begin;
-    previousEnd = end;
+    if (!open.EndRow(y, maxSpots, components)) return tooMany();
   }
+  if (!open.Finish(h, maxSpots, components)) return tooMany();
+  // The spots are taken in the order of their first runs on the page.
+  std::vector<std::uint32_t> byFirst = open.Order();
+  open = OpenSpots(0);
 
-  // Gather each component's totals at its root.
-  std::vector<std::uint32_t> index(runs.size(), UINT32_MAX);
-  std::vector<Component> components;
-  components.reserve(std::min(maxSpots + 1, runs.size()));
-  for (std::size_t i = 0; i < runs.size(); ++i) {
-    const std::uint32_t r = Root(runs, static_cast<std::uint32_t>(i));
-    if (index[r] == UINT32_MAX) {
-      index[r] = static_cast<std::uint32_t>(components.size());
-      components.push_back({0, 0, 0, 0, runs[i].x0, runs[i].x1, runs[i].y, runs[i].y, 0});
-      if (components.size() > maxSpots) {
-        field.tooMany = true;
-        return field;
-      }
-    }
-    Component& c = components[index[r]];
-    c.weight += runs[i].weight;
-    c.peak = std::max(c.peak, runs[i].peak);
-    c.wx += runs[i].wx;
-    c.wy += runs[i].wy;
-    c.area += runs[i].x1 - runs[i].x0;
-    c.x0 = std::min(c.x0, runs[i].x0);
-    c.x1 = std::max(c.x1, runs[i].x1);
-    c.y0 = std::min(c.y0, runs[i].y);
-    c.y1 = std::max(c.y1, runs[i].y);
-  }
-  runs = {};
-  index = {};
+  measure.UpTo(held, white.rows - 1);
   if (components.empty()) return field;
+  const auto spot = [&](std::size_t n) -> Component& { return components[byFirst[n]]; };
 
   // A dot is about as large as the typical spot; text strokes and frame lines
   // are far larger.
@@ -539,17 +597,20 @@ SpotField FindSpotsIn(const GrayImage& page, Rows& rows, std::int32_t noiseStep,
   // Dots that blur or ink has run together hold more than one dark core:
   // a larger spot is cut again at half its own darkness, which parts them.
   const std::size_t joined = components.size();
+  std::vector<std::uint8_t> box;
   for (std::size_t n = 0; n < joined; ++n) {
-    const Component c = components[n];
+    const Component c = spot(n);
     if (c.area <= 1.5 * typical || c.area > 30 * typical + 50) continue;
     const std::int32_t bw = c.x1 - c.x0, bh = c.y1 - c.y0 + 1;
     std::vector<float> dark(static_cast<std::size_t>(bw) * static_cast<std::size_t>(bh), 0);
     std::vector<float> levels;
+    rows.Box(c.x0, c.y0, bw, bh, box);
     for (std::int32_t y = 0; y < bh; ++y) {
       WhiteSpan(white, c.y0 + y, c.x0, c.x1, levels);
       for (std::int32_t x = 0; x < bw; ++x) {
         const float l = levels[static_cast<std::size_t>(x)];
-        if (l >= 16) dark[static_cast<std::size_t>(y * bw + x)] = (l - rows.At(c.x0 + x, c.y0 + y)) / l;
+        const std::size_t at = static_cast<std::size_t>(y * bw + x);
+        if (l >= 16) dark[at] = (l - box[at]) / l;
       }
     }
     const float cut = 0.5f * c.peak;
@@ -589,14 +650,18 @@ SpotField FindSpotsIn(const GrayImage& page, Rows& rows, std::int32_t noiseStep,
       if (part.area >= std::max(2.0, 0.25 * typical)) parts.push_back(part);
     }
     if (parts.size() < 2) continue;
-    components[n] = parts[0];
-    components.insert(components.end(), parts.begin() + 1, parts.end());
+    spot(n) = parts[0];
+    for (std::size_t k = 1; k < parts.size(); ++k) {
+      byFirst.push_back(static_cast<std::uint32_t>(components.size()));
+      components.push_back(parts[k]);
+    }
   }
 
   const double maxArea = 4 * typical + 6;
   const double maxSide = 2.5 * std::sqrt(typical) + 4;
   field.spots.reserve(components.size());
-  for (const Component& c : components) {
+  for (std::size_t n = 0; n < byFirst.size(); ++n) {
+    const Component& c = spot(n);
     if (c.area > maxArea || c.x1 - c.x0 > maxSide || c.y1 - c.y0 + 1 > maxSide || c.weight <= 0) continue;
     field.spots.push_back({c.wx / c.weight, c.wy / c.weight, c.weight, c.area});
   }

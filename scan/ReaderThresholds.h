@@ -36,6 +36,14 @@ inline constexpr double kMinTrustedResidual = 0.06;
 // dots of neighbouring cells lies this far off it and holds no code.
 inline constexpr double kMaxTypicalResidual = 0.12;
 
+// A lattice through every second grid point of a code has a dot (the grid
+// dot it passes over) within this distance of the middle of nearly every
+// step; a code's own lattice at half its steps at most (see
+// ShareOfStepsWithADotMidway). Such a lattice is no code's.
+inline constexpr double kMidwayDot = 0.25;
+inline constexpr double kMaxMidwayShare = 0.65;
+inline constexpr std::size_t kMidwayNodes = 160;  // grid points whose two steps are looked at, at most about
+
 // How far a lattice's pitch may lie from the one a print at its true size
 // has at the page's stated resolution (a print shrunk or grown, a scan's
 // own error).

@@ -423,6 +423,11 @@ Orientation ByDots(const GrayImage& page, const LatticeModel& model, const std::
     // half its points (its key dots ran into their neighbours), it is a few
     // spots' and may point anywhere.
     if (2 * along.size() < static_cast<std::size_t>(ph.points)) return o;
+    // Nor, as for the missing dots, where most of its empty points lie
+    // beside spots with the ink of dots run together: grid dots run into
+    // the information dots beside them stand off their points as key dots
+    // do, in every tile alike.
+    if (2 * ph.empty >= ph.points && 2 * ph.heavy >= ph.empty) return o;
     // A key dot that leaves its point empty stands further off it than a
     // grid point's own dot, and the missing dots should have told its
     // phase. When another phase's points look about as much like key dots'

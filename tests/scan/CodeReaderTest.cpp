@@ -10,6 +10,7 @@
 
 #include "code/TileLayout.h"
 #include "render/CodeNumberText.h"
+#include "scan/DotFinder.h"
 #include "scan/ImageFile.h"
 #include "tests/scan/PrintAndScan.h"
 #include "tests/support/PatternFixtures.h"
@@ -100,6 +101,42 @@ struct Tally {
   }
   double Rate() const { return total ? static_cast<double>(read) / total : 0; }
 };
+
+// Black shapes on white, each one spot however its rows meet: arms that
+// join further down (a J whose right arm starts a row above its left, a U,
+// a W, a U round a dot) and one that parts (an n). Every pixel holds one
+// pixel of ink, so a spot's mass is its area and its centre the mean of
+// its pixels' centres. The spots come in the order of their first pixels,
+// row by row: the J by its right arm, and the dot in the last U after it,
+// though the dot is complete rows before the U is.
+TEST(DotFinder, FindsShapesOfTouchingRowsAsOneSpotEachInTheOrderOfTheirFirstPixels) {
+  const char* rows[] = {
+      "................................................", "....#..#...###....#.#.#.....#...#...............",
+      "..#.#......#.#....#.#.#.....#.#.#...............", "..###......#.#....#####.....#...#...............",
+      "............................#####...............", "................................................",
+  };
+  GrayImage page;
+  page.width = 48;
+  page.height = 6;
+  for (const char* row : rows)
+    for (std::int32_t x = 0; x < page.width; ++x) page.pixels.push_back(row[x] == '#' ? 0 : 255);
+  const struct {
+    double x, y;
+    std::int32_t area;
+  } expected[] = {
+      {22.0 / 6, 17.0 / 6, 6},     {7.5, 1.5, 1},  {87.5 / 7, 16.5 / 7, 7}, {225.5 / 11, 29.5 / 11, 11},
+      {335.5 / 11, 37.5 / 11, 11}, {30.5, 2.5, 1},
+  };
+  const scan::SpotField field = scan::FindSpots(page, {});
+  ASSERT_EQ(field.spots.size(), std::size(expected));
+  for (std::size_t n = 0; n < field.spots.size(); ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(field.spots[n].x, expected[n].x);
+    EXPECT_EQ(field.spots[n].y, expected[n].y);
+    EXPECT_EQ(field.spots[n].area, expected[n].area);
+    EXPECT_EQ(field.spots[n].mass, expected[n].area);
+  }
+}
 
 // Dotsmith's own images, read at their own resolution: every resolution,
 // both dot sizes, the key-dot offset from 1 to H and the information-dot
@@ -845,6 +882,90 @@ TEST(CodeReader, ReadsCellsWhoseDotsRanTogetherWithTheGridDots) {
        0.0011345366132445634},
   };
   ExpectEachReadsRight(captures);
+}
+
+// A layout whose information dots touch the grid dots (H - D - S = 0): a
+// diagonal dot runs into the grid dot at its cell's corner, and their spot's
+// centre lies a step off the grid point along each axis. Two such spots, on
+// either side of the point a key dot leaves empty, placed that point (where
+// the cell's other three corners put it) two steps off, and the cell's
+// centre one: the cell's dot read as a neighbouring value in every tile, and
+// the code with a failing checksum. The point is placed by the plain grid
+// dots about it. Also a lattice through every second grid point of an
+// inkjet print, looked for when the stated resolution's pitch read nothing:
+// it passes over a grid dot at nearly every step, and its cells read another
+// code whose checksum held. Each must read right or be refused.
+TEST(CodeReader, TakesNoCornerFromDotsRunTogetherNorALatticeOfEverySecondPoint) {
+  const DrawnCapture captures[] = {
+      {"4723-7636-2505-1014",
+       {386, 2, 2, 1, 4},
+       1200,
+       79.547672281041741,
+       -0.029450544454157353,
+       0.150557198561728,
+       0.6249009242746979,
+       0.094027962593827397,
+       0.82020851077977563,
+       0.037461129587609325,
+       0.076598268491215996,
+       90,
+       1486937164u,
+       1,
+       2.2000000000000002},
+      {"6123-5236-0523-7456",
+       {890, 2, 4, 6, 8},
+       600,
+       245.98505389876664,
+       0.01500888098962605,
+       0.68293647095561028,
+       0.86237796070054173,
+       0,
+       0.38827953930012882,
+       0.041230538929812613,
+       0.16090950770303605,
+       86,
+       2736447042u,
+       1,
+       2.2000000000000002,
+       0.72740336917340753,
+       0.49857318038120862,
+       0.0069450567453168332},
+  };
+  for (const DrawnCapture& c : captures) ExpectDrawnReadRightOrRefused(c);
+}
+
+// A lattice through every second grid point of a code passes over a grid
+// dot midway along nearly every step; a code's own lattice has an
+// information dot there at half its steps at most. A code drawn with a dot
+// midway along each of its horizontal steps still reads; with one along
+// every step as well, it is refused.
+TEST(CodeReader, TakesNoLatticeWithADotMidwayAlongNearlyEveryStep) {
+  std::mt19937 random(37);
+  const CellValues cells = RandomCode(random);
+  Layout l;
+  l.count = 4;
+  const TileLayout layout = TileLayoutOf(testing::PlainSettings(l.resolution, l.count));
+  for (const bool everyStep : {false, true}) {
+    GrayImage page = testing::PageOf(Draw(l, cells), 600);
+    const auto dotAt = [&page](std::int64_t x, std::int64_t y) {
+      for (std::int64_t dy = 0; dy < 2; ++dy)
+        for (std::int64_t dx = 0; dx < 2; ++dx)
+          if (x + dx < page.width && y + dy < page.height)
+            page.pixels[static_cast<std::size_t>((y + dy) * page.width + x + dx)] = 0;
+    };
+    for (std::int64_t y = 0; y < page.height; y += layout.gridPitch)
+      for (std::int64_t x = 0; x < page.width; x += layout.gridPitch) {
+        dotAt(x + layout.halfPitch, y);
+        if (everyStep) dotAt(x, y + layout.halfPitch);
+      }
+    const ReadOutcome o = ReadCode(page);
+    if (everyStep) {
+      EXPECT_TRUE(o.codes.empty()) << Describe(o);
+    } else {
+      ASSERT_EQ(o.codes.size(), 1u) << Describe(o);
+      EXPECT_EQ(o.codes[0].cells, cells);
+    }
+  }
 }
 
 // Office laser prints whose key dots stand among grid dots run together
