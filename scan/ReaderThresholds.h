@@ -121,6 +121,11 @@ inline constexpr double kMaxKeyCentreInk = 0.7;
 inline constexpr double kMaxOtherRayInk = 0.7;
 // Points the phase's ink is averaged over, at least.
 inline constexpr int kMinInkPoints = 8;
+// The dots' choice of the key phase is refused where another phase's
+// points hold less than this part of the ink at the chosen phase's points:
+// those are the key dots' points (a shift the dots took for a key dot's was
+// a grid dot's, pulled by the information dots run into it).
+inline constexpr double kPalerRivalPhase = 0.8;
 
 // --- Cells
 inline constexpr double kCellHalfSide = 0.42;  // a dot further along either axis belongs to a neighbouring cell
@@ -135,10 +140,14 @@ inline constexpr double kMergedAtCorner = 0.15;
 inline constexpr double kMinMergedDarkness = 8;
 inline constexpr double kMergedDarkerThan = 2;
 // That is done only where the grid dots hold more than this share of their
-// ink in their cores (see CoreShare; a blur of sigma 1.4 pixels or so leaves
+// ink in their cores (see CoreShare; a blur of sigma 1.5 pixels or so leaves
 // less): blurred further, dots run together everywhere, and the darkest
-// place at the step is as often a neighbour's.
-inline constexpr double kMinCoreShareToReadMerged = 0.5;
+// place at the step is as often a neighbour's. The dots of an office laser
+// print, grown by the toner and blurred by up to a pixel, hold 0.45 or so.
+// (Down to this share, the cells so read also filled in a tile placed by a
+// grid dot's shift taken for the key dot's, which kPalerRivalPhase now
+// refuses.)
+inline constexpr double kMinCoreShareToReadMerged = 0.44;
 // A cell's missing corner, placed by its other three corners, is in doubt
 // when placing those by the plain grid dots about them moves it further
 // than this: spots of dots run together pull it, and the cell's centre a

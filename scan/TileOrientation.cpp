@@ -566,6 +566,21 @@ Orientation ByInk(const GrayImage& page, const GridRegion& region, const GridPla
   return o;
 }
 
+// Whether the ink on the page bears out the dots' choice of the key phase:
+// a key dot, however close to its point, leaves its point with less ink
+// than a grid dot's. Where another phase's points hold clearly less ink
+// than the chosen phase's, the dots took a grid dot pulled off its point by
+// the information dots run into it for a key dot standing off its own.
+bool InkAgrees(const GrayImage& page, const GridRegion& region, const GridPlaces& places, double pitch,
+               const Orientation& o) {
+  const std::array<PhaseInk, 16> inks = InkOfPhases(page, region, places, kEdgeMargin * pitch);
+  const auto taken = static_cast<std::size_t>(o.phaseI + 4 * o.phaseJ);
+  if (inks[taken].points == 0) return true;
+  for (std::size_t k = 0; k < 16; ++k)
+    if (k != taken && inks[k].points > 0 && inks[k].centre < kPalerRivalPhase * inks[taken].centre) return false;
+  return true;
+}
+
 }  // namespace
 
 Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, const std::vector<Spot>& spots,
@@ -573,7 +588,7 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
   const GridPlaces places(model, spots);
   std::array<double, 16> emptyPart{};
   const Orientation o = ByDots(page, model, spots, index, places, emptyPart);
-  if (o.found) return o;
+  if (o.found) return InkAgrees(page, model.Region(), places, model.Pitch(), o) ? o : Orientation{};
   // The ink tells the key phase only where the dots agree that half its
   // points lack a dot of their own; where no phase's do (a regular grid of
   // dots without key dots, a halftone screen), it cannot tell one, and the

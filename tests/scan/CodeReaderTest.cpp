@@ -707,7 +707,9 @@ TEST(CodeReader, ReadsKeyDotsOfSmallViewsAndKeyDotsCloseToTheirPoints) {
 // was never read, in any tile. Two dots in one spot are parted against the
 // corner's dot; more are read from the page, at the learnt step. And where
 // the key dot lies close to its point among such spots, few empty points
-// show its side clearly, but nearly none another.
+// show its side clearly, but nearly none another. The last three are
+// scanned with a blur near a pixel, the most an office scan gives, which
+// leaves their grown dots under half their ink in their cores.
 TEST(CodeReader, ReadsCellsWhoseDotsRanTogetherWithTheGridDots) {
   const DrawnCapture captures[] = {
       {"4365-5054-6707-1474",
@@ -806,6 +808,78 @@ TEST(CodeReader, ReadsCellsWhoseDotsRanTogetherWithTheGridDots) {
        true,
        0.0443082409,
        0.0320036401},
+      {"4127-1076-2327-7276",
+       {720, 2, 7, 4, 8},
+       600,
+       269.8197856452316,
+       -0.011150559978559613,
+       0.53166208090260625,
+       0.071683623362332582,
+       0.59230315247550602,
+       0.98505553286522629,
+       0.03054208270972595,
+       0.26205176033545285,
+       87,
+       3510676258u,
+       1,
+       2.2000000000000002,
+       0,
+       0,
+       0,
+       0,
+       0,
+       0,
+       true,
+       0.011060542124323548,
+       0.044692664605099713},
+      {"4167-3432-0507-7416",
+       {500, 1, 4, 3, 8},
+       600,
+       83.147161575034261,
+       -0.027603906719014047,
+       0.17141567496582866,
+       0.60348341031931341,
+       0.59713078299537292,
+       0.97662432510405783,
+       0.028526233809534462,
+       0.053105356777086853,
+       94,
+       2541775975u,
+       1,
+       2.2000000000000002,
+       0,
+       0,
+       0,
+       0,
+       0,
+       0,
+       true,
+       0.028420196601655335,
+       0.025584415090270343},
+      {"4767-1016-4163-7030",
+       {600, 2, 6, 3, 8},
+       600,
+       232.61461797170341,
+       0.021556719699874521,
+       0.84283196064643562,
+       0.36889511812478304,
+       0.50449729878455396,
+       0.79772958122193816,
+       0.03669610897311941,
+       0.22968881414271891,
+       83,
+       3860749763u,
+       1,
+       2.2000000000000002,
+       0,
+       0,
+       0,
+       0,
+       0,
+       0,
+       true,
+       0.030312406213488432,
+       0.0011345366132445634},
   };
   ExpectEachReadsRight(captures);
 }
@@ -1020,6 +1094,39 @@ TEST(CodeReader, TellsTheKeyDotsByTheInkAtTheirPoints) {
        0.038649193814489995},
   };
   ExpectEachReadsRight(captures);
+}
+
+// A print whose information dots touch the grid dots, a key dot a printer
+// pixel off its point: the dots took a grid dot pulled along an axis by the
+// information dots run into it for the key dot, though the key dots' own
+// points, a grid point off diagonally, held far less ink than its points.
+// Its cells, read from the page, then read another code whose checksum
+// held. It must read right or be refused.
+TEST(CodeReader, TakesNoKeyPhaseWhereAnotherPhaseHoldsLessInkAtItsPoints) {
+  ExpectDrawnReadRightOrRefused({"6501-1614-6147-5234",
+                                 {1046, 2, 1, 8, 4},
+                                 1200,
+                                 101.81909635663033,
+                                 0.0094423437165096422,
+                                 0.5126620065420866,
+                                 0.86382904183119535,
+                                 0.3255292751127854,
+                                 0.86435303264297536,
+                                 0.016119136533234268,
+                                 0.22564751941245048,
+                                 91,
+                                 2277183848u,
+                                 1,
+                                 2.2000000000000002,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 true,
+                                 0,
+                                 0});
 }
 
 // Spots of dots run together that pull their grid point's centre as a key
