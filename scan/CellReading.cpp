@@ -78,14 +78,18 @@ CellSamples SampleCells(const LatticeModel& model, const Orientation& o, const s
   for (int tj = j0; tj <= region.maxJ + 4; tj += 4) {
     for (int ti = i0; ti <= region.maxI + 4; ti += 4, ++tile) {
       // The tile's 5 x 5 grid points, each the corner of up to four cells.
+      // A corner's place is its grid dot's where one was found and fits,
+      // otherwise the fitted lattice's.
       std::array<Vec, 25> corner{};
-      std::array<bool, 25> found{};
+      std::array<bool, 25> found{}, plain{};
       for (int r = 0; r <= 4; ++r)
         for (int c = 0; c <= 4; ++c) {
-          bool m = false;
-          corner[static_cast<std::size_t>(5 * r + c)] =
-              model.Corner(ti + c * rightI + r * downI, tj + c * rightJ + r * downJ, m);
-          found[static_cast<std::size_t>(5 * r + c)] = m;
+          const auto at = static_cast<std::size_t>(5 * r + c);
+          const int ci = ti + c * rightI + r * downI, cj = tj + c * rightJ + r * downJ;
+          const Spot* dot = model.GridDot(ci, cj);
+          corner[at] = dot != nullptr ? Vec{dot->x, dot->y} : model.Predict(ci, cj);
+          found[at] = dot != nullptr;
+          plain[at] = dot != nullptr && dot->area <= maxArea;
         }
       for (int k = 0; k < kCellCount; ++k) {
         const int c = CellColumn(k), r = CellRow(k);
@@ -96,12 +100,22 @@ CellSamples SampleCells(const LatticeModel& model, const Orientation& o, const s
         if (measured < 2) continue;
         // One corner without its grid dot (the key dot's, or one lost) lies
         // where the other three put it: the fitted lattice is uniform, and
-        // misses the last column's and row's wider cells.
+        // misses the last column's and row's wider cells. For that the three
+        // are placed by the plain grid dots about them: a spot of dots run
+        // together at one of them has its centre off the grid point, and two
+        // such spots on either side of the missing corner placed it twice as
+        // far off, and the cell's centre as far as one of them.
         if (measured == 3) {
-          if (!m00) p00 = p10 + p01 - p11;
-          if (!m10) p10 = p00 + p11 - p01;
-          if (!m01) p01 = p00 + p11 - p10;
-          if (!m11) p11 = p10 + p01 - p00;
+          const auto place = [&](int dc, int dr) {
+            const auto other = static_cast<std::size_t>(5 * (r + dr) + c + dc);
+            return plain[other] ? corner[other]
+                                : model.PlacedByPlainDots(ti + (c + dc) * rightI + (r + dr) * downI,
+                                                          tj + (c + dc) * rightJ + (r + dr) * downJ, maxArea);
+          };
+          if (!m00) p00 = place(1, 0) + place(0, 1) - place(1, 1);
+          if (!m10) p10 = place(0, 0) + place(1, 1) - place(0, 1);
+          if (!m01) p01 = place(0, 0) + place(1, 1) - place(1, 0);
+          if (!m11) p11 = place(1, 0) + place(0, 1) - place(0, 0);
         }
         const Vec centre = 0.25 * (p00 + p10 + p01 + p11);
         const Vec ex = 0.5 * ((p10 - p00) + (p11 - p01));

@@ -57,6 +57,38 @@ bool GapsAgree(const GridRegion& region, const scan::Orientation& o, bool pageWi
   return agrees(region.gapI, o.phaseI, rightI + downI) && agrees(region.gapJ, o.phaseJ, rightJ + downJ);
 }
 
+// The share of a region's steps, from a grid dot to the next along either
+// axis, with a dot midway. A lattice through every second grid point of a
+// code has one at nearly every step: the grid dot it passes over. A code's
+// own lattice has one at half its steps at most, where an information dot
+// steps as far as it can towards the line between two grid dots; each cell
+// has one dot, and a tile as many cells as twice its steps.
+double ShareOfStepsWithADotMidway(const GridRegion& region, const std::vector<Spot>& spots,
+                                  const scan::SpotIndex& index, double pitch) {
+  const double minMass = kMinDotMassOfGridDot * scan::MedianGridDotMass(region, spots);
+  const double radius = kMidwayDot * pitch;
+  int steps = 0, midway = 0;
+  // A few hundred steps tell the share well enough.
+  const std::size_t stride = std::max<std::size_t>(1, region.nodes.size() / kMidwayNodes);
+  for (std::size_t k = 0; k < region.nodes.size(); k += stride) {
+    const GridNode& n = region.nodes[k];
+    const Vec from = scan::SpotAt(spots, n.spot);
+    for (int axis = 0; axis < 2; ++axis) {
+      const std::int32_t* next = region.NodeAt(n.i + (axis == 0), n.j + (axis == 1));
+      if (next == nullptr) continue;
+      const Vec at = 0.5 * (from + scan::SpotAt(spots, region.nodes[static_cast<std::size_t>(*next)].spot));
+      bool found = false;
+      index.ForEachWithin(at, radius, [&](std::int64_t q, double) {
+        found = spots[static_cast<std::size_t>(q)].mass >= minMass;
+        return !found;
+      });
+      ++steps;
+      midway += found;
+    }
+  }
+  return steps > 0 ? static_cast<double>(midway) / steps : 0;
+}
+
 // Places whose dots ran together are read from the page only where the
 // capture did not blur the dots far (see kMinCoreShareToReadMerged). Where
 // it blurred them over more than a pixel (`blurred`), the key dots' shift is
@@ -81,7 +113,7 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
   if (blurred && o.barePhases > 1) {
     o.found = false;
   } else if (placed || (blurred && !o.found)) {
-    o = scan::FindOrientationByInk(page, model, spots);
+    o = scan::FindOrientationByInkCentres(page, model, spots);
   }
   if (!o.found || !GapsAgree(region, o, pageWide)) {
     result.failure = ReadFailure::kUncertain;
@@ -98,7 +130,16 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
     if (sharp) scan::ReadMergedCells(page, samples.merged, steps);
     open = samples.open;
   }
-  return scan::VoteCells(std::move(steps), open);
+  result = scan::VoteCells(std::move(steps), open);
+  // Nor does a lattice through every second grid point of a code, which
+  // passes over a grid dot at nearly every step. (Looked at only where a
+  // code was read: most regions are refused sooner.)
+  if (result.read && ShareOfStepsWithADotMidway(region, spots, index, model.Pitch()) > kMaxMidwayShare) {
+    result = RegionReading{};
+    result.failure = ReadFailure::kNoGrid;
+    result.detail = "the dots lie on no regular grid";
+  }
+  return result;
 }
 
 struct PageReading {

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "scan/SmoothedRows.h"
+
 namespace dotsmith::scan {
 namespace {
 
@@ -24,93 +26,6 @@ bool Valid(const GrayImage& page) {
   return page.width > 0 && page.height > 0 &&
          page.pixels.size() >= static_cast<std::size_t>(page.width) * static_cast<std::size_t>(page.height);
 }
-
-// The rows FindSpots reads: the page's own, or the page smoothed by a box
-// mean of side `side` (odd), rounding to the nearest level, with the edge
-// rows and columns repeated beyond the page. A smoothed row is made when it
-// is asked for, from the column sums of the rows about it, which follow the
-// row asked for: rows asked for in order cost a few additions a pixel, and
-// no smoothed copy of the page is ever held.
-class RowSource {
- public:
-  RowSource(const GrayImage& page, std::int32_t side)
-      : page_(page), w_(page.width), h_(page.height), side_(side), r_(side / 2) {
-    if (side_ > 1) {
-      columns_.resize(static_cast<std::size_t>(w_));
-      row_.resize(static_cast<std::size_t>(w_));
-      // The rounded mean of every sum a box can have, looked up rather than
-      // divided for each pixel.
-      const int area = side_ * side_;
-      mean_.resize(static_cast<std::size_t>(255 * area + 1));
-      for (std::size_t sum = 0; sum < mean_.size(); ++sum) {
-        mean_[sum] = static_cast<std::uint8_t>((static_cast<int>(sum) + area / 2) / area);
-      }
-    }
-  }
-
-  const std::uint8_t* Row(std::int32_t y) {
-    if (side_ <= 1) return PageRow(y);
-    if (y == current_) return row_.data();
-    if (current_ < 0 || y < current_ || y - current_ > side_) {
-      // Column sums over the rows about y, from scratch.
-      std::fill(columns_.begin(), columns_.end(), 0);
-      for (std::int32_t k = -r_; k <= r_; ++k) Add(PageRow(std::clamp(y + k, 0, h_ - 1)), 1);
-    } else {
-      // Moved down: the row that leaves the box out, the row that enters in.
-      for (std::int32_t next = current_ + 1; next <= y; ++next) {
-        Add(PageRow(std::clamp(next - 1 - r_, 0, h_ - 1)), -1);
-        Add(PageRow(std::clamp(next + r_, 0, h_ - 1)), 1);
-      }
-    }
-    current_ = y;
-    // Along the row: a running sum of the column sums.
-    int sum = 0;
-    for (std::int32_t k = -r_; k <= r_; ++k) sum += columns_[static_cast<std::size_t>(std::clamp(k, 0, w_ - 1))];
-    // Only near the ends does the box reach past the row.
-    const std::int32_t inside = std::min(r_, w_), beyond = std::max(inside, w_ - r_ - 1);
-    const auto step = [&](std::int32_t x) {
-      row_[static_cast<std::size_t>(x)] = mean_[static_cast<std::size_t>(sum)];
-      sum += columns_[static_cast<std::size_t>(std::min(x + r_ + 1, w_ - 1))] -
-             columns_[static_cast<std::size_t>(std::max(x - r_, 0))];
-    };
-    std::int32_t x = 0;
-    for (; x < inside; ++x) step(x);
-    for (; x < beyond; ++x) {
-      row_[static_cast<std::size_t>(x)] = mean_[static_cast<std::size_t>(sum)];
-      sum += columns_[static_cast<std::size_t>(x + r_ + 1)] - columns_[static_cast<std::size_t>(x - r_)];
-    }
-    for (; x < w_; ++x) step(x);
-    return row_.data();
-  }
-
-  // One pixel, however the rows were asked for.
-  std::uint8_t At(std::int32_t x, std::int32_t y) const {
-    if (side_ <= 1) return PageRow(y)[x];
-    int sum = 0;
-    for (std::int32_t dy = -r_; dy <= r_; ++dy) {
-      const std::uint8_t* row = PageRow(std::clamp(y + dy, 0, h_ - 1));
-      for (std::int32_t dx = -r_; dx <= r_; ++dx) sum += row[std::clamp(x + dx, 0, w_ - 1)];
-    }
-    const int area = side_ * side_;
-    return static_cast<std::uint8_t>((sum + area / 2) / area);
-  }
-
- private:
-  const std::uint8_t* PageRow(std::int32_t y) const {
-    return page_.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w_);
-  }
-  void Add(const std::uint8_t* row, int sign) {
-    for (std::size_t x = 0; x < columns_.size(); ++x)
-      columns_[x] = static_cast<std::uint16_t>(columns_[x] + sign * row[x]);
-  }
-
-  const GrayImage& page_;
-  std::int32_t w_, h_, side_, r_;
-  std::int32_t current_ = -1;
-  std::vector<std::uint16_t> columns_;
-  std::vector<std::uint8_t> row_;
-  std::vector<std::uint8_t> mean_;
-};
 
 // The levels as stored.
 const std::array<std::uint8_t, 256>& IdentityLevels() {
@@ -134,94 +49,6 @@ const std::array<std::uint8_t, 256>& LinearLevels() {
   }();
   return table;
 }
-
-// The rows FindSpots reads through a Gaussian: the binomial filter of order
-// n (n + 1 taps each way, sigma sqrt(n) / 2), on the page's levels looked up
-// in `levels` (linear light, or as stored), rounding to the nearest level,
-// with the edge rows and columns repeated beyond the page. The rows filtered
-// along x are kept for the n + 1 rows about the row asked for, so rows asked
-// for in order filter each page row once; no filtered copy of the page is
-// held.
-class GaussianRows {
- public:
-  GaussianRows(const GrayImage& page, std::int32_t order, const std::array<std::uint8_t, 256>& levels)
-      : page_(page), levels_(levels), w_(page.width), h_(page.height), r_(order / 2), order_(order) {
-    taps_.assign(1, 1);
-    for (std::int32_t k = 0; k < 2 * r_; ++k) {
-      std::vector<std::uint32_t> next(taps_.size() + 1, 0);
-      for (std::size_t i = 0; i < taps_.size(); ++i) {
-        next[i] += taps_[i];
-        next[i + 1] += taps_[i];
-      }
-      taps_.swap(next);
-    }
-    const auto n = static_cast<std::size_t>(2 * r_ + 1);
-    along_.assign(n, std::vector<std::uint32_t>(static_cast<std::size_t>(w_)));
-    held_.assign(n, INT32_MIN);
-    padded_.resize(static_cast<std::size_t>(w_ + 2 * r_));
-    row_.resize(static_cast<std::size_t>(w_));
-  }
-
-  const std::uint8_t* Row(std::int32_t y) {
-    if (y == current_) return row_.data();
-    const auto n = static_cast<std::int32_t>(taps_.size());
-    for (std::int32_t k = y - r_; k <= y + r_; ++k) {
-      const auto slot = static_cast<std::size_t>(((k % n) + n) % n);
-      if (held_[slot] != k) {
-        Along(std::clamp(k, 0, h_ - 1), along_[slot]);
-        held_[slot] = k;
-      }
-    }
-    const std::uint64_t half = std::uint64_t{1} << (2 * order_) >> 1;
-    for (std::int32_t x = 0; x < w_; ++x) {
-      std::uint64_t sum = half;
-      for (std::int32_t k = -r_; k <= r_; ++k) {
-        const auto slot = static_cast<std::size_t>((((y + k) % n) + n) % n);
-        sum += std::uint64_t{taps_[static_cast<std::size_t>(k + r_)]} * along_[slot][static_cast<std::size_t>(x)];
-      }
-      row_[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(sum >> (2 * order_));
-    }
-    current_ = y;
-    return row_.data();
-  }
-
-  std::uint8_t At(std::int32_t x, std::int32_t y) const {
-    std::uint64_t sum = std::uint64_t{1} << (2 * order_) >> 1;
-    for (std::int32_t dy = -r_; dy <= r_; ++dy) {
-      const std::uint8_t* row = PageRow(std::clamp(y + dy, 0, h_ - 1));
-      std::uint64_t along = 0;
-      for (std::int32_t dx = -r_; dx <= r_; ++dx)
-        along += std::uint64_t{taps_[static_cast<std::size_t>(dx + r_)]} * levels_[row[std::clamp(x + dx, 0, w_ - 1)]];
-      sum += taps_[static_cast<std::size_t>(dy + r_)] * along;
-    }
-    return static_cast<std::uint8_t>(sum >> (2 * order_));
-  }
-
- private:
-  const std::uint8_t* PageRow(std::int32_t y) const {
-    return page_.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w_);
-  }
-  void Along(std::int32_t y, std::vector<std::uint32_t>& out) {
-    const std::uint8_t* row = PageRow(y);
-    for (std::int32_t x = -r_; x < w_ + r_; ++x)
-      padded_[static_cast<std::size_t>(x + r_)] = levels_[row[std::clamp(x, 0, w_ - 1)]];
-    for (std::int32_t x = 0; x < w_; ++x) {
-      std::uint32_t sum = 0;
-      const std::uint8_t* p = padded_.data() + x;
-      for (std::size_t k = 0; k < taps_.size(); ++k) sum += taps_[k] * p[k];
-      out[static_cast<std::size_t>(x)] = sum;
-    }
-  }
-
-  const GrayImage& page_;
-  const std::array<std::uint8_t, 256>& levels_;
-  std::int32_t w_, h_, r_, order_;
-  std::int32_t current_ = -1;
-  std::vector<std::uint32_t> taps_;
-  std::vector<std::vector<std::uint32_t>> along_;
-  std::vector<std::int32_t> held_;
-  std::vector<std::uint8_t> padded_, row_;
-};
 
 // Noise in gray levels from the median difference between pixels `step`
 // apart along a row; the dots are few, so the median sees the background.
@@ -259,27 +86,57 @@ struct WhiteMap {
   }
 };
 
-template <class Rows>
-WhiteMap MeasureWhite(Rows& rows, std::int32_t w, std::int32_t h) {
-  WhiteMap map;
-  map.columns = (w + kBlock - 1) / kBlock;
-  map.rows = (h + kBlock - 1) / kBlock;
-  const auto columns = static_cast<std::size_t>(map.columns);
-  std::vector<float> quartile(columns * static_cast<std::size_t>(map.rows));
-  std::vector<std::array<std::uint16_t, 256>> histograms(columns);
-  for (std::int32_t by = 0; by < map.rows; ++by) {
-    for (auto& hist : histograms) hist.fill(0);
-    const std::int32_t y1 = std::min(h, (by + 1) * kBlock);
+// The white map measured block row by block row as the rows come, for the
+// rows of the page to be read as soon as the white about them is known: a
+// block row's levels are final once the quartiles of the block rows beside
+// it are.
+class WhiteMeasure {
+ public:
+  WhiteMeasure(std::int32_t w, std::int32_t h) : w_(w), h_(h) {
+    map_.columns = (w + kBlock - 1) / kBlock;
+    map_.rows = (h + kBlock - 1) / kBlock;
+    const auto cells = static_cast<std::size_t>(map_.columns) * static_cast<std::size_t>(map_.rows);
+    quartile_.resize(cells);
+    map_.level.resize(cells);
+    histograms_.resize(static_cast<std::size_t>(map_.columns));
+    rowWhite_.resize(static_cast<std::size_t>(map_.rows));
+  }
+
+  // Makes the levels of every block row up to `by` final, reading the rows
+  // their quartiles need, in order.
+  template <class Rows>
+  void UpTo(Rows& rows, std::int32_t by) {
+    by = std::min(by, map_.rows - 1);
+    while (final_ <= by) {
+      const std::int32_t needed = std::min(final_ + 1, map_.rows - 1);
+      while (measured_ <= needed) Quartiles(rows, measured_++);
+      Levels(final_++);
+    }
+  }
+
+  const WhiteMap& Map() const { return map_; }
+  // The largest white of a final block row.
+  float RowWhite(std::int32_t by) const { return rowWhite_[static_cast<std::size_t>(by)]; }
+
+ private:
+  // The quartile of every block of block row by.
+  template <class Rows>
+  void Quartiles(Rows& rows, std::int32_t by) {
+    const auto columns = static_cast<std::size_t>(map_.columns);
+    const std::int32_t w = w_;
+    std::memset(histograms_.data(), 0, histograms_.size() * sizeof(histograms_[0]));
+    const std::int32_t y1 = std::min(h_, (by + 1) * kBlock);
     // Every other pixel of every other row is enough for a quartile.
     for (std::int32_t y = by * kBlock; y < y1; y += 2) {
       const std::uint8_t* row = rows.Row(y);
-      for (std::int32_t x = 0; x < w; x += 2) ++histograms[static_cast<std::size_t>(x / kBlock)][row[x]];
+      std::array<std::uint8_t, 256>* hist = histograms_.data();
+      for (std::int32_t x = 0; x < w; x += 2) ++hist[x / kBlock][row[x]];
     }
     // Every block of the row holds as many samples as its width and height
     // give: every other pixel of every other row.
     const int sampledRows = (y1 - by * kBlock + 1) / 2;
     for (std::size_t bx = 0; bx < columns; ++bx) {
-      const auto& hist = histograms[bx];
+      const auto& hist = histograms_[bx];
       const int x0 = static_cast<int>(bx) * kBlock, x1 = std::min(w, x0 + kBlock);
       const int count = sampledRows * ((x1 - x0 + 1) / 2);
       int seen = 0, v = 255;
@@ -287,24 +144,64 @@ WhiteMap MeasureWhite(Rows& rows, std::int32_t w, std::int32_t h) {
         seen += hist[static_cast<std::size_t>(v)];
         if (4 * seen >= count) break;
       }
-      quartile[static_cast<std::size_t>(by) * columns + bx] = static_cast<float>(v);
+      quartile_[static_cast<std::size_t>(by) * columns + bx] = static_cast<float>(v);
     }
   }
-  map.level.resize(quartile.size());
-  for (std::int32_t by = 0; by < map.rows; ++by) {
-    for (std::int32_t bx = 0; bx < map.columns; ++bx) {
+
+  // The levels of block row by: the largest quartile of each block and its
+  // eight neighbours.
+  void Levels(std::int32_t by) {
+    const auto columns = static_cast<std::size_t>(map_.columns);
+    float& rowWhite = rowWhite_[static_cast<std::size_t>(by)];
+    for (std::int32_t bx = 0; bx < map_.columns; ++bx) {
       float best = 0;
       for (std::int32_t dy = -1; dy <= 1; ++dy)
         for (std::int32_t dx = -1; dx <= 1; ++dx) {
           const std::int32_t x = bx + dx, y = by + dy;
-          if (x < 0 || y < 0 || x >= map.columns || y >= map.rows) continue;
-          best = std::max(best, quartile[static_cast<std::size_t>(y) * columns + static_cast<std::size_t>(x)]);
+          if (x < 0 || y < 0 || x >= map_.columns || y >= map_.rows) continue;
+          best = std::max(best, quartile_[static_cast<std::size_t>(y) * columns + static_cast<std::size_t>(x)]);
         }
-      map.level[static_cast<std::size_t>(by) * columns + static_cast<std::size_t>(bx)] = best;
+      map_.level[static_cast<std::size_t>(by) * columns + static_cast<std::size_t>(bx)] = best;
+      rowWhite = std::max(rowWhite, best);
     }
   }
-  return map;
-}
+
+  std::int32_t w_, h_;
+  WhiteMap map_;
+  std::vector<float> quartile_, rowWhite_;
+  // A block's samples: 8 x 8 at most.
+  std::vector<std::array<std::uint8_t, 256>> histograms_;
+  std::int32_t measured_ = 0, final_ = 0;  // the next block row to measure, and to make final
+};
+
+// The rows of `rows` made once each, in order, and held for reading again
+// while they are among the last kHeld made (unless `rows` gives rows that
+// stay, the page's own): the white map reads rows some three block rows
+// ahead of the rows the spots are found in.
+template <class Rows>
+class HeldRows {
+ public:
+  static constexpr std::int32_t kHeld = 64;
+  HeldRows(Rows& rows, std::int32_t w, bool staying) : rows_(rows), w_(static_cast<std::size_t>(w)), copy_(!staying) {
+    if (copy_) held_.resize(w_ * kHeld);
+  }
+
+  // Row y, which is at most kHeld rows above the last one asked for.
+  const std::uint8_t* Row(std::int32_t y) {
+    if (!copy_) return rows_.Row(y);
+    for (; next_ <= y; ++next_) std::memcpy(Slot(next_), rows_.Row(next_), w_);
+    return Slot(y);
+  }
+
+ private:
+  std::uint8_t* Slot(std::int32_t y) { return held_.data() + static_cast<std::size_t>(y % kHeld) * w_; }
+
+  Rows& rows_;
+  std::size_t w_;
+  bool copy_;
+  std::vector<std::uint8_t> held_;
+  std::int32_t next_ = 0;
+};
 
 // The white level between two block centres a and b of a row, at pixel x of
 // block column bx: pixel centres lie half a pixel past the block centre.
@@ -392,8 +289,11 @@ SpotField FindSpotsIn(const GrayImage& page, Rows& rows, std::int32_t noiseStep,
                       int share, double knownNoise = -1) {
   SpotField field;
   const std::int32_t w = page.width, h = page.height;
-  const WhiteMap white = MeasureWhite(rows, w, h);
   field.noise = knownNoise >= 0 ? knownNoise : EstimateNoise(rows, w, h, noiseStep);
+  // The rows are made once, for the white map and then for the spots.
+  HeldRows<Rows> held(rows, w, rows.Staying());
+  WhiteMeasure measure(w, h);
+  const WhiteMap& white = measure.Map();
   const double noiseFloor = noiseFactor * field.noise;
 
   struct Component {
@@ -426,19 +326,14 @@ SpotField FindSpotsIn(const GrayImage& page, Rows& rows, std::int32_t noiseStep,
     const auto whole = static_cast<int>(c);
     return l < 16 || t <= 0 ? 0 : whole + (c > static_cast<float>(whole));
   };
-  // A row's whites lie between those of the two block rows about it, so no
-  // pixel of a row lighter than the limit of their largest white is dark.
-  std::vector<float> blockRowWhite(static_cast<std::size_t>(white.rows));
-  for (std::int32_t by = 0; by < white.rows; ++by) {
-    for (std::int32_t bx = 0; bx < white.columns; ++bx)
-      blockRowWhite[static_cast<std::size_t>(by)] =
-          std::max(blockRowWhite[static_cast<std::size_t>(by)], white.At(bx, by));
-  }
   for (std::int32_t y = 0; y < h; ++y) {
-    const std::uint8_t* row = rows.Row(y);
+    // Row y's whites lie between those of the two block rows about it, so
+    // no pixel of it lighter than the limit of their largest white is dark.
     const auto by = static_cast<std::int32_t>(std::floor((y + 0.5) / kBlock - 0.5));
-    const float rowWhite = std::max(blockRowWhite[static_cast<std::size_t>(std::clamp(by, 0, white.rows - 1))],
-                                    blockRowWhite[static_cast<std::size_t>(std::clamp(by + 1, 0, white.rows - 1))]);
+    measure.UpTo(held, by + 1);
+    const std::uint8_t* row = held.Row(y);
+    const float rowWhite = std::max(measure.RowWhite(std::clamp(by, 0, white.rows - 1)),
+                                    measure.RowWhite(std::clamp(by + 1, 0, white.rows - 1)));
     std::uint8_t darkest = 255;
     for (std::int32_t x = 0; x < w; ++x) darkest = std::min(darkest, row[x]);
     if (darkest >= limitOf(rowWhite)) {
@@ -499,6 +394,8 @@ SpotField FindSpotsIn(const GrayImage& page, Rows& rows, std::int32_t noiseStep,
     previousEnd = end;
   }
 
+  measure.UpTo(held, white.rows - 1);
+
   // Gather each component's totals at its root.
   std::vector<std::uint32_t> index(runs.size(), UINT32_MAX);
   std::vector<Component> components;
@@ -539,17 +436,20 @@ SpotField FindSpotsIn(const GrayImage& page, Rows& rows, std::int32_t noiseStep,
   // Dots that blur or ink has run together hold more than one dark core:
   // a larger spot is cut again at half its own darkness, which parts them.
   const std::size_t joined = components.size();
+  std::vector<std::uint8_t> box;
   for (std::size_t n = 0; n < joined; ++n) {
     const Component c = components[n];
     if (c.area <= 1.5 * typical || c.area > 30 * typical + 50) continue;
     const std::int32_t bw = c.x1 - c.x0, bh = c.y1 - c.y0 + 1;
     std::vector<float> dark(static_cast<std::size_t>(bw) * static_cast<std::size_t>(bh), 0);
     std::vector<float> levels;
+    rows.Box(c.x0, c.y0, bw, bh, box);
     for (std::int32_t y = 0; y < bh; ++y) {
       WhiteSpan(white, c.y0 + y, c.x0, c.x1, levels);
       for (std::int32_t x = 0; x < bw; ++x) {
         const float l = levels[static_cast<std::size_t>(x)];
-        if (l >= 16) dark[static_cast<std::size_t>(y * bw + x)] = (l - rows.At(c.x0 + x, c.y0 + y)) / l;
+        const std::size_t at = static_cast<std::size_t>(y * bw + x);
+        if (l >= 16) dark[at] = (l - box[at]) / l;
       }
     }
     const float cut = 0.5f * c.peak;

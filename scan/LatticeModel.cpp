@@ -88,14 +88,40 @@ void LatticeModel::AxesAt(double u, double v, Vec& a, Vec& b) const {
   b = f.b;
 }
 
-Vec LatticeModel::Corner(std::int32_t i, std::int32_t j, bool& measured) const {
+const Spot* LatticeModel::GridDot(std::int32_t i, std::int32_t j) const {
   const std::int32_t* n = region_.NodeAt(i, j);
-  measured = false;
-  if (n != nullptr && residual_[static_cast<std::size_t>(*n)] <= trusted_) {
-    measured = true;
-    return SpotAt(spots_, region_.nodes[static_cast<std::size_t>(*n)].spot);
+  if (n == nullptr || residual_[static_cast<std::size_t>(*n)] > trusted_) return nullptr;
+  return &spots_[static_cast<std::size_t>(region_.nodes[static_cast<std::size_t>(*n)].spot)];
+}
+
+Vec LatticeModel::PlacedByPlainDots(std::int32_t i, std::int32_t j, double maxArea) const {
+  const auto plain = [&](std::int32_t pi, std::int32_t pj) {
+    const Spot* s = GridDot(pi, pj);
+    return s != nullptr && s->area <= maxArea ? s : nullptr;
+  };
+  if (const Spot* own = plain(i, j)) return {own->x, own->y};
+  // Along each axis, the nearest plain dots on either side, or two on one
+  // side; as far along as the wider step between tiles puts the point. The
+  // fitted lattice only approaches the line: its pieces lean towards spots
+  // of dots run together, and near a region's edge they rest on few dots.
+  Vec sum{};
+  int lines = 0;
+  constexpr int kPairs[3][2] = {{-1, 1}, {1, 2}, {-2, -1}};
+  for (int axis = 0; axis < 2; ++axis) {
+    const int di = axis == 0 ? 1 : 0, dj = 1 - di;
+    const TileGap& gap = axis == 0 ? region_.gapI : region_.gapJ;
+    const int at = axis == 0 ? i : j;
+    for (const auto& pair : kPairs) {
+      const Spot* a = plain(i + pair[0] * di, j + pair[0] * dj);
+      const Spot* b = plain(i + pair[1] * di, j + pair[1] * dj);
+      if (a == nullptr || b == nullptr) continue;
+      const double from = gap.Even(at + pair[0]), t = (gap.Even(at) - from) / (gap.Even(at + pair[1]) - from);
+      sum = sum + Vec{a->x, a->y} + t * Vec{b->x - a->x, b->y - a->y};
+      ++lines;
+      break;
+    }
   }
-  return Predict(i, j);
+  return lines > 0 ? (1.0 / lines) * sum : Predict(i, j);
 }
 
 void LatticeModel::Sums::Add(double u, double v, Vec p) {

@@ -66,9 +66,14 @@ class LatticeModel {
   void AxesAt(double u, double v, Vec& a, Vec& b) const;
   // Both at once: the place of (u, v), and the axes there in a and b.
   Vec PlaceAndAxes(double u, double v, Vec& a, Vec& b) const;
-  // A grid point's place: its own grid dot where one was found and fits,
-  // otherwise the fitted lattice's.
-  Vec Corner(std::int32_t i, std::int32_t j, bool& measured) const;
+  // The grid dot found at a grid point that fits the lattice, if any.
+  const Spot* GridDot(std::int32_t i, std::int32_t j) const;
+  // A grid point's place by the plain grid dots about it: its own dot when
+  // that is one (no larger than `maxArea` page pixels), else on the line
+  // through the nearest plain grid dots beside it along an axis, else the
+  // fitted lattice's. A spot of dots run together has its centre between
+  // them, off the grid point.
+  Vec PlacedByPlainDots(std::int32_t i, std::int32_t j, double maxArea) const;
 
  private:
   struct Affine {

@@ -36,6 +36,14 @@ inline constexpr double kMinTrustedResidual = 0.06;
 // dots of neighbouring cells lies this far off it and holds no code.
 inline constexpr double kMaxTypicalResidual = 0.12;
 
+// A lattice through every second grid point of a code has a dot (the grid
+// dot it passes over) within this distance of the middle of nearly every
+// step; a code's own lattice at half its steps at most (see
+// ShareOfStepsWithADotMidway). Such a lattice is no code's.
+inline constexpr double kMidwayDot = 0.25;
+inline constexpr double kMaxMidwayShare = 0.65;
+inline constexpr std::size_t kMidwayNodes = 160;  // grid points whose two steps are looked at, at most about
+
 // How far a lattice's pitch may lie from the one a print at its true size
 // has at the page's stated resolution (a print shrunk or grown, a scan's
 // own error).
@@ -86,7 +94,7 @@ inline constexpr double kKeyShiftSpreads = 4;
 // missing dots.
 inline constexpr double kRivalKeyPhase = 0.7;
 // On a blurred capture the key dots' shift is also told by the ink about
-// the grid points (FindOrientationByInk): a window as wide as a dot of a
+// the grid points (FindOrientationByInkCentres): a window as wide as a dot of a
 // pixel that the capture blurred, moved this part of a pitch at most from
 // the point (a key dot a printer pixel or two off it is reached, the dots
 // of the cells about it are not); the shift of the key dots' phase stands
@@ -104,6 +112,23 @@ inline constexpr double kBarePhaseShare = 0.9;
 // centre is found to a tenth of a page pixel or so, and a page pixel is a
 // tenth of a pitch at the coarsest views read.
 inline constexpr double kMinScatter = 0.01;
+// The key dots told by the ink on the page, when the dots could not tell
+// them. The key phase's ink rises from its points to a place up the key
+// dot's half-axis by this many times any other phase's rise: two dots run
+// together with a grid dot, the likest rival, rise a third as far or less.
+inline constexpr double kInkLiftMargin = 2.5;
+// ... and by this part of the ink at a typical phase's points: a key dot
+// within a printer pixel of its point, whose rise is a noise's, is left to
+// the dots.
+inline constexpr double kMinInkLift = 0.25;
+// Its points hold at most this part of the ink of the palest other phase's
+// points, and its other half-axes at most this part of the key dot's: a
+// grid dot left in place, or the ink of information dots about the key
+// dot, holds more.
+inline constexpr double kMaxKeyCentreInk = 0.7;
+inline constexpr double kMaxOtherRayInk = 0.7;
+// Points the phase's ink is averaged over, at least.
+inline constexpr int kMinInkPoints = 8;
 
 // A blurred capture that no reading took is read once more with every spot
 // placed by its ink (see FindInkCentre): through a window of this many

@@ -117,6 +117,59 @@ class GridPlaces {
   double scatter_ = 0;
 };
 
+// The ink of a phase about its grid points, averaged over them: every tile
+// repeats the code, so each phase's points have the same dots about them.
+// Darkness is taken against the palest sample about each point.
+constexpr double kRayStep = 0.04;        // pitches between samples along a half-axis
+constexpr std::size_t kRaySamples = 15;  // from one step out to 0.6 pitch
+struct PhaseInk {
+  int points = 0;
+  double centre = 0;                                     // darkness at the grid point
+  std::array<std::array<double, kRaySamples>, 4> ray{};  // along a, -a, b and -b, one step out and on
+};
+
+std::array<PhaseInk, 16> InkOfPhases(const GrayImage& page, const GridRegion& region, const GridPlaces& places,
+                                     double margin) {
+  std::array<PhaseInk, 16> out{};
+  for (std::int32_t j = region.minJ - 1; j <= region.maxJ + 1; ++j) {
+    for (std::int32_t i = region.minI - 1; i <= region.maxI + 1; ++i) {
+      if (!Covered(region, i, j)) continue;
+      Vec a, b;
+      const Vec p = places.At(i, j, a, b);
+      if (p.x < margin || p.y < margin || p.x > page.width - margin || p.y > page.height - margin) continue;
+      const double centre = Sample(page, p);
+      if (centre < 0) continue;
+      const Vec rays[4] = {a, -1 * a, b, -1 * b};
+      std::array<std::array<double, kRaySamples>, 4> level{};
+      double white = centre;
+      bool inside = true;
+      for (std::size_t r = 0; r < 4 && inside; ++r)
+        for (std::size_t k = 0; k < kRaySamples; ++k) {
+          const double v = Sample(page, p + (kRayStep * static_cast<double>(k + 1)) * rays[r]);
+          if (v < 0) {
+            inside = false;
+            break;
+          }
+          level[r][k] = v;
+          white = std::max(white, v);
+        }
+      if (!inside) continue;
+      PhaseInk& ph = out[static_cast<std::size_t>((i & 3) + 4 * (j & 3))];
+      ++ph.points;
+      ph.centre += white - centre;
+      for (std::size_t r = 0; r < 4; ++r)
+        for (std::size_t k = 0; k < kRaySamples; ++k) ph.ray[r][k] += white - level[r][k];
+    }
+  }
+  for (PhaseInk& ph : out) {
+    if (ph.points == 0) continue;
+    ph.centre /= ph.points;
+    for (auto& r : ph.ray)
+      for (double& x : r) x /= ph.points;
+  }
+  return out;
+}
+
 // The middle of the other three phases' values of phase k's column (stride
 // 4 from phase `first`) or row (stride 1).
 double MiddleOfOthers(const std::array<double, 16>& x, std::size_t k, std::size_t stride, std::size_t first) {
@@ -145,8 +198,12 @@ double Sample(const GrayImage& page, Vec p) {
 // the tile origins' phase is the one whose grid points lack a dot of their
 // own; a key dot too close to its grid point for that shows as the phase's
 // shift instead. The direction of the shift is the tile's up.
-Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, const std::vector<Spot>& spots,
-                            const SpotIndex& index) {
+namespace {
+
+// By the dots: the empty-phase method, then the shift method. `emptyPart`
+// gets each phase's part of points without a dot of their own.
+Orientation ByDots(const GrayImage& page, const LatticeModel& model, const std::vector<Spot>& spots,
+                   const SpotIndex& index, const GridPlaces& places, std::array<double, 16>& emptyPart) {
   const GridRegion& region = model.Region();
   struct Phase {
     int points = 0, empty = 0;
@@ -156,7 +213,6 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
   };
   std::array<Phase, 16> phases{};
   const double pitch = model.Pitch();
-  const GridPlaces places(model, spots);
   // A grid point's own dot lies this close, in pitches: a few times as far
   // as the grid dots stray from their places.
   const double ownDot = std::clamp(kOwnDotOfScatter * places.Scatter(), kMinOwnDot, kMaxOwnDot);
@@ -221,6 +277,8 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
       }
     }
   }
+  for (std::size_t k = 0; k < 16; ++k)
+    emptyPart[k] = phases[k].points > 0 ? static_cast<double>(phases[k].empty) / phases[k].points : 0;
   const auto median = [](std::vector<double> x) { return MedianOf(x); };
   Orientation o;
   for (const Phase& ph : phases)
@@ -370,6 +428,11 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
     // half its points (its key dots ran into their neighbours), it is a few
     // spots' and may point anywhere.
     if (2 * along.size() < static_cast<std::size_t>(ph.points)) return o;
+    // Nor, as for the missing dots, where most of its empty points lie
+    // beside spots with the ink of dots run together: grid dots run into
+    // the information dots beside them stand off their points as key dots
+    // do, in every tile alike.
+    if (2 * ph.empty >= ph.points && 2 * ph.heavy >= ph.empty) return o;
     // A key dot that leaves its point empty stands further off it than a
     // grid point's own dot, and the missing dots should have told its
     // phase. When another phase's points look about as much like key dots'
@@ -415,7 +478,89 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
   return o;
 }
 
-Orientation FindOrientationByInk(const GrayImage& page, const LatticeModel& model, const std::vector<Spot>& spots) {
+// By the ink on the page, when the dots could not tell the key dots apart.
+// A grid dot run together with the information dots beside it, whose
+// centre lies off its point, still has its ink at the point; a key dot
+// leaves less ink there and more a little way up. Every tile repeats the
+// code, so each phase's ink is averaged over its points. The key phase is
+// the one whose ink rises most from its points along some half-axis, far
+// more than any other phase's; that half-axis is up.
+Orientation ByInk(const GrayImage& page, const GridRegion& region, const GridPlaces& places, double pitch,
+                  const std::array<double, 16>& emptyPart) {
+  Orientation o;
+  const std::array<PhaseInk, 16> inks = InkOfPhases(page, region, places, kEdgeMargin * pitch);
+  std::vector<double> centres;
+  int best = -1;
+  std::size_t bestRay = 0, bestAt = 0;
+  double bestLift = 0, secondLift = 0;
+  for (std::size_t k = 0; k < 16; ++k) {
+    const PhaseInk& q = inks[k];
+    if (q.points == 0) return o;
+    centres.push_back(q.centre);
+    double lift = 0;
+    std::size_t ray = 0, at = 0;
+    for (std::size_t r = 0; r < 4; ++r)
+      for (std::size_t m = 0; m < kRaySamples; ++m) {
+        if (q.ray[r][m] - q.centre > lift) {
+          lift = q.ray[r][m] - q.centre;
+          ray = r;
+          at = m;
+        }
+      }
+    if (KeepTwoBest(lift, bestLift, secondLift, std::greater<>{})) {
+      best = static_cast<int>(k);
+      bestRay = ray;
+      bestAt = at;
+    }
+  }
+  if (best < 0) return o;
+  const PhaseInk& key = inks[static_cast<std::size_t>(best)];
+  const std::array<double, kRaySamples>& up = key.ray[bestRay];
+  const double peak = up[bestAt];
+  // The key phase's other half-axes, and the palest other phase's points.
+  double otherRay = 0, palest = 1e9;
+  for (std::size_t r = 0; r < 4; ++r)
+    if (r != bestRay) otherRay = std::max(otherRay, *std::max_element(key.ray[r].begin(), key.ray[r].end()));
+  for (std::size_t k = 0; k < 16; ++k)
+    if (static_cast<int>(k) != best) palest = std::min(palest, inks[k].centre);
+  // The rise is taken a step out at least, clear of the point's own dot, and
+  // short of the last sample, so that its top can be placed between two.
+  if (key.points < kMinInkPoints || bestAt < 1 || bestAt + 1 >= kRaySamples) return o;
+  if (bestLift < kInkLiftMargin * secondLift || bestLift < kMinInkLift * MedianOf(centres)) return o;
+  if (key.centre > kMaxKeyCentreInk * palest || otherRay > kMaxOtherRayInk * peak) return o;
+  // The dots must agree that the key dots leave their points: half the
+  // phase's points have no dot of their own.
+  if (2 * emptyPart[static_cast<std::size_t>(best)] < 1) return o;
+  // The key dot's place: the top of the parabola through the darkest sample
+  // and its two neighbours.
+  const double before = up[bestAt - 1], after = up[bestAt + 1];
+  const double curve = before - 2 * peak + after;
+  const double between = curve < 0 ? std::clamp(0.5 * (before - after) / curve, -0.5, 0.5) : 0;
+  constexpr std::array<std::array<int, 2>, 4> ups = {{{1, 0}, {-1, 0}, {0, 1}, {0, -1}}};
+  o.phaseI = best % 4;
+  o.phaseJ = best / 4;
+  o.upI = ups[bestRay][0];
+  o.upJ = ups[bestRay][1];
+  o.keyShift = kRayStep * (static_cast<double>(bestAt + 1) + between);
+  o.found = true;
+  return o;
+}
+
+}  // namespace
+
+Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, const std::vector<Spot>& spots,
+                            const SpotIndex& index) {
+  const GridPlaces places(model, spots);
+  std::array<double, 16> emptyPart{};
+  const Orientation o = ByDots(page, model, spots, index, places, emptyPart);
+  if (o.found) return o;
+  Orientation ink = ByInk(page, model.Region(), places, model.Pitch(), emptyPart);
+  ink.barePhases = o.barePhases;
+  return ink;
+}
+
+Orientation FindOrientationByInkCentres(const GrayImage& page, const LatticeModel& model,
+                                        const std::vector<Spot>& spots) {
   const GridRegion& region = model.Region();
   const GridPlaces places(model, spots);
   const double pitch = model.Pitch();

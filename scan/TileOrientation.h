@@ -32,6 +32,7 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
 // FindInkCentre) rather than by the spots found: faint blurred dots that no
 // threshold found, and the centres that their neighbours' blur pulled, leave
 // the key dots a printer pixel or two off their points in doubt there.
-Orientation FindOrientationByInk(const GrayImage& page, const LatticeModel& model, const std::vector<Spot>& spots);
+Orientation FindOrientationByInkCentres(const GrayImage& page, const LatticeModel& model,
+                                        const std::vector<Spot>& spots);
 
 }  // namespace dotsmith::scan

@@ -773,6 +773,198 @@ TEST(CodeReader, ReadsCellsWhoseDotsRanTogetherWithTheGridDots) {
   ExpectEachReadsRight(captures);
 }
 
+// A layout whose information dots touch the grid dots (H - D - S = 0): a
+// diagonal dot runs into the grid dot at its cell's corner, and their spot's
+// centre lies a step off the grid point along each axis. Two such spots, on
+// either side of the point a key dot leaves empty, placed that point (where
+// the cell's other three corners put it) two steps off, and the cell's
+// centre one: the cell's dot read as a neighbouring value in every tile, and
+// the code with a failing checksum. The point is placed by the plain grid
+// dots about it. Also a lattice through every second grid point of an
+// inkjet print, looked for when the stated resolution's pitch read nothing:
+// it passes over a grid dot at nearly every step, and its cells read another
+// code whose checksum held. Each must read right or be refused.
+TEST(CodeReader, TakesNoCornerFromDotsRunTogetherNorALatticeOfEverySecondPoint) {
+  const DrawnCapture captures[] = {
+      {"4723-7636-2505-1014",
+       {386, 2, 2, 1, 4},
+       1200,
+       79.547672281041741,
+       -0.029450544454157353,
+       0.150557198561728,
+       0.6249009242746979,
+       0.094027962593827397,
+       0.82020851077977563,
+       0.037461129587609325,
+       0.076598268491215996,
+       90,
+       1486937164u,
+       1,
+       2.2000000000000002},
+      {"6123-5236-0523-7456",
+       {890, 2, 4, 6, 8},
+       600,
+       245.98505389876664,
+       0.01500888098962605,
+       0.68293647095561028,
+       0.86237796070054173,
+       0,
+       0.38827953930012882,
+       0.041230538929812613,
+       0.16090950770303605,
+       86,
+       2736447042u,
+       1,
+       2.2000000000000002,
+       0.72740336917340753,
+       0.49857318038120862,
+       0.0069450567453168332},
+  };
+  for (const DrawnCapture& c : captures) ExpectDrawnReadRightOrRefused(c);
+}
+
+// A lattice through every second grid point of a code passes over a grid
+// dot midway along nearly every step; a code's own lattice has an
+// information dot there at half its steps at most. A code drawn with a dot
+// midway along each of its horizontal steps still reads; with one along
+// every step as well, it is refused.
+TEST(CodeReader, TakesNoLatticeWithADotMidwayAlongNearlyEveryStep) {
+  std::mt19937 random(37);
+  const CellValues cells = RandomCode(random);
+  Layout l;
+  l.count = 4;
+  const TileLayout layout = TileLayoutOf(testing::PlainSettings(l.resolution, l.count));
+  for (const bool everyStep : {false, true}) {
+    GrayImage page = testing::PageOf(Draw(l, cells), 600);
+    const auto dotAt = [&page](std::int64_t x, std::int64_t y) {
+      for (std::int64_t dy = 0; dy < 2; ++dy)
+        for (std::int64_t dx = 0; dx < 2; ++dx)
+          if (x + dx < page.width && y + dy < page.height)
+            page.pixels[static_cast<std::size_t>((y + dy) * page.width + x + dx)] = 0;
+    };
+    for (std::int64_t y = 0; y < page.height; y += layout.gridPitch)
+      for (std::int64_t x = 0; x < page.width; x += layout.gridPitch) {
+        dotAt(x + layout.halfPitch, y);
+        if (everyStep) dotAt(x, y + layout.halfPitch);
+      }
+    const ReadOutcome o = ReadCode(page);
+    if (everyStep) {
+      EXPECT_TRUE(o.codes.empty()) << Describe(o);
+    } else {
+      ASSERT_EQ(o.codes.size(), 1u) << Describe(o);
+      EXPECT_EQ(o.codes[0].cells, cells);
+    }
+  }
+}
+
+// Office laser prints whose key dots stand among grid dots run together
+// with the information dots beside them: several phases' points look
+// empty, and their spots' centres are pulled as a key dot's is, so neither
+// the empty points nor the shift told the tiles' origins. The ink on the
+// page does: at a grid point run together with its neighbours the ink is
+// still there, where a key dot leaves less, and more a little way up.
+TEST(CodeReader, TellsTheKeyDotsByTheInkAtTheirPoints) {
+  const DrawnCapture captures[] = {
+      {"4505-3670-0763-5476",
+       {800, 2, 2, 5, 8},
+       600,
+       140.8381574973464,
+       0.00177279642317444,
+       0.92851116694509983,
+       0.89443242037668824,
+       0.54926902689039703,
+       0.73193782428279519,
+       0.043889475171454251,
+       0.015268230205401778,
+       88,
+       2167813133u,
+       1,
+       2.2000000000000002,
+       0,
+       0,
+       0,
+       0,
+       0,
+       0,
+       true,
+       0.045437263522762811,
+       0.042689646244980395},
+      {"4325-7274-4727-5216",
+       {720, 2, 4, 4, 8},
+       600,
+       42.733594067394733,
+       -0.0037234845338389271,
+       0.13953246478922665,
+       0.79380450421012938,
+       0.39669066248461604,
+       0.95356442863121627,
+       0.020721049755811693,
+       0.12639792601112276,
+       80,
+       388134451u,
+       1,
+       2.2000000000000002,
+       0,
+       0,
+       0,
+       0,
+       0,
+       0,
+       true,
+       0.0058720965869724752,
+       0.042619398387614638},
+      {"4547-3076-6743-5672",
+       {600, 1, 5, 4, 8},
+       600,
+       340.86759153753519,
+       0.013177276393398642,
+       0.090411723824217916,
+       0.16044864058494568,
+       0.59283564817160372,
+       0.78133845441043381,
+       0.030648871019948273,
+       0.20842220464255659,
+       76,
+       2686483169u,
+       1,
+       2.2000000000000002,
+       0,
+       0,
+       0,
+       0,
+       0,
+       0,
+       true,
+       0.0051295732031576341,
+       0.022011144692078235},
+      {"0327-3430-0523-1474",
+       {800, 2, 8, 5, 8},
+       600,
+       342.85773891024292,
+       0.0066955321189016079,
+       0.78362734266556799,
+       0.76139081339351833,
+       0.43304412495344879,
+       0.79256978249177334,
+       0.027893121938686819,
+       0.016414632950909436,
+       82,
+       2542441137u,
+       1,
+       2.2000000000000002,
+       0,
+       0,
+       0,
+       0,
+       0,
+       0,
+       true,
+       0.019184378988575192,
+       0.038649193814489995},
+  };
+  ExpectEachReadsRight(captures);
+}
+
 // Spots of dots run together that pull their grid point's centre as a key
 // dot stands off it: a grid dot with the information dots of two
 // neighbouring cells that step towards it, in every tile alike. Taken for
