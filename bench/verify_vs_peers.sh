@@ -7,12 +7,19 @@
 #     noise alone without a code, each against zbarimg on it;
 #     and each of the three pages against decoding it alone (bench/DecodeOnly.cpp,
 #     the loading verify does before it reads);
-#  3. the default 640 x 640 image against dotsmith-cli --version, the cost of
+#  3. a page of text without a code (page 5 of a manual Debian ships as PDF,
+#     rendered at 600 dpi in gray: a Letter page, 5100 x 6600), and that
+#     manual's 36 pages as the PDF itself, each against decoding it alone:
+#     text is dark spots of every size, and every look at the page for dots
+#     runs before it is given up;
+#  4. the default 640 x 640 image against dotsmith-cli --version, the cost of
 #     starting the program at all.
 # Usage: bench/verify_vs_peers.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
 BUILD_DIR="${1:-build}"
-source "$(dirname "$0")/common.sh" convert zbarimg /usr/bin/time
+source "$(dirname "$0")/common.sh" convert zbarimg pdftoppm /usr/bin/time
+manual=/usr/share/doc/libtasn1-doc/libtasn1.pdf
+[ -r "$manual" ] || { echo "missing $manual (libtasn1-doc, see scripts/packages.txt)" >&2; exit 1; }
 cd "$work"
 
 mean_of() { awk -F, -v row="$2" 'NR == row + 1 { print $2 }' "$1"; }
@@ -48,11 +55,18 @@ for page in noisy nocode; do
   compare "$page A4 page at 600 dpi" "$page.csv" 1 3 zbarimg "" "$cli verify $page.png" "zbarimg -q $page.png"
 done
 
+# The text page, as pdftoppm writes it: a PNG that states its 600 dpi.
+pdftoppm -r 600 -gray -f 5 -l 5 -singlefile -png "$manual" text
+"$cli" verify text.png >/dev/null 2>&1 && { echo "verify reads a code on the text page" >&2; exit 1; }
+cp "$manual" manual.pdf
+
 # Each page against decoding it alone.
 decode="$root/$BUILD_DIR/bin/decode_only"
-for page in page noisy nocode; do
+for page in page noisy nocode text; do
   compare "$page" "$page-decode.csv" 1 5 "decoding alone" " (target <= 2)" "$cli verify $page.png" "$decode $page.png"
 done
+compare "36-page text PDF" manual-decode.csv 0 2 "decoding its pages alone" " (target <= 2)" "$cli verify manual.pdf" \
+  "$decode manual.pdf"
 
 # The default image, in a folder of its own: the patch's file above no longer
 # reads as one Dotsmith made, so it is not replaced.

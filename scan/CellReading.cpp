@@ -74,6 +74,11 @@ CellSamples SampleCells(const LatticeModel& model, const Orientation& o, const s
   CellSamples out;
   const auto firstTile = [](int lo, int phase) { return lo - 4 - ((((lo - 4 - phase) % 4) + 4) % 4); };
   const int i0 = firstTile(region.minI, o.phaseI), j0 = firstTile(region.minJ, o.phaseJ);
+  // Room for a sample of every cell of every tile, made once: a vector that
+  // grows by doubling touches fresh memory at each step.
+  const auto tiles = static_cast<std::size_t>((region.maxI + 4 - i0) / 4 + 1) *
+                     static_cast<std::size_t>((region.maxJ + 4 - j0) / 4 + 1);
+  out.samples.reserve(tiles * kCellCount);
   int tile = 0;
   for (int tj = j0; tj <= region.maxJ + 4; tj += 4) {
     for (int ti = i0; ti <= region.maxI + 4; ti += 4, ++tile) {
@@ -180,9 +185,9 @@ CellSamples SampleCells(const LatticeModel& model, const Orientation& o, const s
           }
         });
         if (measured >= 3 && !foreign) ++out.open[static_cast<std::size_t>(k)];
-        if (best > 1e8 && merged) out.merged.push_back({tile, k, 0, 0, centre, Length(ex), Length(ey), ex, ey});
+        if (best > 1e8 && merged) out.merged.push_back({tile, k, centre, ex, ey});
         if (best > 1e8 || second < kRivalDistance * kRivalDistance) continue;
-        out.samples.push_back({tile, k, bu, bv, centre, Length(ex), Length(ey), ex, ey});
+        out.samples.push_back({tile, k, bu, bv, centre, Length(ex), Length(ey)});
       }
     }
   }
@@ -225,12 +230,15 @@ CellSteps ClassifyCells(const std::vector<CellSample>& samples) {
   };
   // The typical step before any shift is learnt: the median distance of a
   // dot from its cell centre, a diagonal counted along one axis.
-  std::vector<double> rawSizes;
-  for (const CellSample& r : samples) {
-    const double length = std::sqrt(r.u * r.u + r.v * r.v);
-    rawSizes.push_back(kCellParity[static_cast<std::size_t>(r.cell)] ? length / std::sqrt(2.0) : length);
-  }
-  const double rawStep = rawSizes.empty() ? 0 : MedianOf(rawSizes);
+  const double rawStep = [&samples] {
+    std::vector<double> rawSizes;
+    rawSizes.reserve(samples.size());
+    for (const CellSample& r : samples) {
+      const double length = std::sqrt(r.u * r.u + r.v * r.v);
+      rawSizes.push_back(kCellParity[static_cast<std::size_t>(r.cell)] ? length / std::sqrt(2.0) : length);
+    }
+    return rawSizes.empty() ? 0 : MedianOf(rawSizes);
+  }();
   // A first guess of the shift, common to all cells: the one under which
   // most dots point clearly in an allowed direction. It is looked for only
   // as far as a layout can shift a centre: half a printer pixel, which is at
@@ -240,8 +248,10 @@ CellSteps ClassifyCells(const std::vector<CellSample>& samples) {
   {
     const std::size_t stride = std::max<std::size_t>(1, samples.size() / kShiftSearchSample);
     const double clear = std::cos(kClearAngle * kRadiansPerDegree);
+    const std::size_t looked = (samples.size() + stride - 1) / stride;
     // On a grid of shifts a fiftieth of a pitch apart, then finer around
-    // the best; ties go to the smaller shift.
+    // the best; ties go to the smaller shift. A shift whose count cannot
+    // reach the best one's, even with every dot left, is not counted on.
     const auto search = [&](double centreU, double centreV, double spacing, int reach) {
       int bestCount = -1;
       double bestNorm = 0, bestU = centreU, bestV = centreV;
@@ -249,10 +259,12 @@ CellSteps ClassifyCells(const std::vector<CellSample>& samples) {
         for (int iv = -reach; iv <= reach; ++iv) {
           const double su = centreU + spacing * iu, sv = centreV + spacing * iv;
           int count = 0;
-          for (std::size_t n = 0; n < samples.size(); n += stride) {
+          std::size_t left = looked;
+          setShift(su, sv);
+          for (std::size_t n = 0; n < samples.size(); n += stride, --left) {
+            if (count + static_cast<std::int64_t>(left) < bestCount) break;
             double cosine = 0;
             double u = 0, v = 0;
-            setShift(su, sv);
             shifted(samples[n], u, v);
             NearestDirection(samples[n].cell, u, v, cosine);
             if (cosine >= clear) ++count;
@@ -269,40 +281,47 @@ CellSteps ClassifyCells(const std::vector<CellSample>& samples) {
     search(0, 0, reachOfShift / 5, 5);
     search(shiftU[0], shiftV[0], reachOfShift / 20, 2);
   }
-  // The dots that point clearly in an allowed direction in a round, by
-  // sample, with their direction.
-  std::vector<std::pair<const CellSample*, Direction>> confidentDots;
-  confidentDots.reserve(samples.size());
-  std::vector<double> steps, restU, restV;
-  for (int round = 0; round < 4 && !samples.empty(); ++round) {
-    const double confident = std::cos((round == 0 ? kFirstConfidentAngle : kClearAngle) * kRadiansPerDegree);
-    confidentDots.clear();
-    steps.clear();
-    for (const CellSample& r : samples) {
-      double cosine = 0, u = 0, v = 0;
-      shifted(r, u, v);
-      const int value = NearestDirection(r.cell, u, v, cosine);
-      if (value < 0 || cosine < confident) continue;
-      const Direction d = kDirections[static_cast<std::size_t>(value)];
-      confidentDots.emplace_back(&r, d);
-      steps.push_back((u * d.dx + v * d.dy) / (d.dx * d.dx + d.dy * d.dy));
+  // The rounds' vectors are let go before the readings are made.
+  {
+    // The dots that point clearly in an allowed direction in a round, by
+    // sample, with their direction.
+    std::vector<std::pair<const CellSample*, Direction>> confidentDots;
+    confidentDots.reserve(samples.size());
+    std::vector<double> steps, restU, restV;
+    steps.reserve(samples.size());
+    restU.reserve(samples.size());
+    restV.reserve(samples.size());
+    for (int round = 0; round < 4 && !samples.empty(); ++round) {
+      const double confident = std::cos((round == 0 ? kFirstConfidentAngle : kClearAngle) * kRadiansPerDegree);
+      confidentDots.clear();
+      steps.clear();
+      for (const CellSample& r : samples) {
+        double cosine = 0, u = 0, v = 0;
+        shifted(r, u, v);
+        const int value = NearestDirection(r.cell, u, v, cosine);
+        if (value < 0 || cosine < confident) continue;
+        const Direction d = kDirections[static_cast<std::size_t>(value)];
+        confidentDots.emplace_back(&r, d);
+        steps.push_back((u * d.dx + v * d.dy) / (d.dx * d.dx + d.dy * d.dy));
+      }
+      if (steps.size() < kMinConfidentDots) break;
+      out.step = MedianOf(steps);
+      // What is left of each step is the common shift, the wide cells' own
+      // part taken off.
+      restU.clear();
+      restV.clear();
+      for (const auto& [r, d] : confidentDots) {
+        restU.push_back(r->u - out.step * d.dx + (groupU(r->cell) ? wideU : 0));
+        restV.push_back(r->v - out.step * d.dy + (groupV(r->cell) ? wideV : 0));
+      }
+      if (restU.size() < 3) continue;
+      // Bounded by what a layout can produce: half a printer pixel, and a step
+      // is one printer pixel at least.
+      const double bound = kMaxShiftOfStep * out.step;
+      setShift(std::clamp(MedianOf(restU), -bound, bound), std::clamp(MedianOf(restV), -bound, bound));
     }
-    if (steps.size() < kMinConfidentDots) break;
-    out.step = MedianOf(steps);
-    // What is left of each step is the common shift, the wide cells' own
-    // part taken off.
-    restU.clear();
-    restV.clear();
-    for (const auto& [r, d] : confidentDots) {
-      restU.push_back(r->u - out.step * d.dx + (groupU(r->cell) ? wideU : 0));
-      restV.push_back(r->v - out.step * d.dy + (groupV(r->cell) ? wideV : 0));
-    }
-    if (restU.size() < 3) continue;
-    // Bounded by what a layout can produce: half a printer pixel, and a step
-    // is one printer pixel at least.
-    const double bound = kMaxShiftOfStep * out.step;
-    setShift(std::clamp(MedianOf(restU), -bound, bound), std::clamp(MedianOf(restV), -bound, bound));
   }
+  out.reads.reserve(samples.size());
   for (const CellSample& r : samples) {
     double cosine = 0, u = 0, v = 0;
     shifted(r, u, v);
@@ -319,7 +338,7 @@ CellSteps ClassifyCells(const std::vector<CellSample>& samples) {
   return out;
 }
 
-void ReadMergedCells(const GrayImage& page, const std::vector<CellSample>& merged, CellSteps& steps) {
+void ReadMergedCells(const GrayImage& page, const std::vector<MergedCell>& merged, CellSteps& steps) {
   if (steps.step < kMinStep) return;
   // The page's level about a point: five samples half a pixel apart, for
   // the noise.
@@ -333,7 +352,7 @@ void ReadMergedCells(const GrayImage& page, const std::vector<CellSample>& merge
     }
     return sum / 5;
   };
-  for (const CellSample& r : merged) {
+  for (const MergedCell& r : merged) {
     const double su = steps.shiftU - (CellColumn(r.cell) == 3 ? steps.wideU : 0);
     const double sv = steps.shiftV - (CellRow(r.cell) == 3 ? steps.wideV : 0);
     const double white = level(r.at + su * r.ex + sv * r.ey);

@@ -22,7 +22,13 @@ struct CellSample {
   double u = 0, v = 0;
   Vec at;                        // the cell's centre on the page
   double width = 0, height = 0;  // the cell's sides, in page pixels
-  Vec ex, ey;                    // the cell's sides on the page, right and down
+};
+
+// A cell whose dot is to be read from the page.
+struct MergedCell {
+  int tile = 0, cell = 0;
+  Vec at;      // the cell's centre on the page
+  Vec ex, ey;  // the cell's sides on the page, right and down
 };
 
 struct CellSamples {
@@ -33,7 +39,7 @@ struct CellSamples {
   // The places whose dot has run together with dots beside it (at a corner
   // of the cell, where information dots of neighbouring cells meet a grid
   // dot) into one spot, and was not sampled: they are read from the page.
-  std::vector<CellSample> merged;
+  std::vector<MergedCell> merged;
 };
 
 // Samples every cell of every tile the orientation places on the lattice.
@@ -62,7 +68,7 @@ CellSteps ClassifyCells(const std::vector<CellSample>& samples);
 // Reads the places whose dot ran together with others from the page: the
 // value whose place at the learnt step is clearly the darkest of the cell's
 // four. Adds them to `steps`' readings.
-void ReadMergedCells(const GrayImage& page, const std::vector<CellSample>& merged, CellSteps& steps);
+void ReadMergedCells(const GrayImage& page, const std::vector<MergedCell>& merged, CellSteps& steps);
 
 struct RegionReading {
   bool read = false;

@@ -273,14 +273,21 @@ PageReading ReadGrids(const GrayImage& page, const std::vector<Spot>& spots, con
   }
   // Dots printed finer than the page's pixels leave less ink in a pixel than
   // a dot needs to be placed; their positions cannot be trusted.
-  std::vector<Spot> gridDots;
-  gridDots.reserve(regions[0].nodes.size());
-  for (const GridNode& n : regions[0].nodes) gridDots.push_back(spots[static_cast<std::size_t>(n.spot)]);
+  const auto gridDotsOf = [&] {
+    std::vector<Spot> dots;
+    dots.reserve(regions[0].nodes.size());
+    for (const GridNode& n : regions[0].nodes) dots.push_back(spots[static_cast<std::size_t>(n.spot)]);
+    return dots;
+  };
+  std::vector<Spot> gridDots = gridDotsOf();
   // Whether the dots are blurred is worked out only where it matters: for a
   // look that reads blurred dots alone, and for a page that no look read.
   std::optional<bool> blurred;
   const auto isBlurred = [&] {
-    if (!blurred) blurred = DotsBlurred(page, gridDots);
+    if (!blurred) {
+      if (gridDots.empty()) gridDots = gridDotsOf();
+      blurred = DotsBlurred(page, gridDots);
+    }
     return *blurred;
   };
   if (look.blurredOnly && !isBlurred()) {
@@ -298,6 +305,9 @@ PageReading ReadGrids(const GrayImage& page, const std::vector<Spot>& spots, con
   const bool pageWide = std::any_of(regions.begin(), regions.end(),
                                     [](const GridRegion& r) { return r.gapI.after >= 0 || r.gapJ.after >= 0; });
   const bool sharp = scan::CoreShare(page, gridDots) > kMinCoreShareToReadMerged;
+  // The grid dots are let go while the regions are read (and gathered again
+  // should the blur be asked for after).
+  gridDots = std::vector<Spot>();
   for (const GridRegion& region : regions)
     out.regions.push_back(ReadRegion(page, region, spots, index, sharp, pageWide));
   // A blurred capture's regions are read again as such, and then with every

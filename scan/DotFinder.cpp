@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "scan/SmoothedRows.h"
 
 namespace dotsmith::scan {
@@ -98,7 +102,7 @@ class WhiteMeasure {
     const auto cells = static_cast<std::size_t>(map_.columns) * static_cast<std::size_t>(map_.rows);
     quartile_.resize(cells);
     map_.level.resize(cells);
-    histograms_.resize(static_cast<std::size_t>(map_.columns));
+    samples_.resize(static_cast<std::size_t>(kBlock / 2) * static_cast<std::size_t>((w + 1) / 2));
     rowWhite_.resize(static_cast<std::size_t>(map_.rows));
   }
 
@@ -124,25 +128,65 @@ class WhiteMeasure {
   void Quartiles(Rows& rows, std::int32_t by) {
     const auto columns = static_cast<std::size_t>(map_.columns);
     const std::int32_t w = w_;
-    std::memset(histograms_.data(), 0, histograms_.size() * sizeof(histograms_[0]));
-    const std::int32_t y1 = std::min(h_, (by + 1) * kBlock);
+    const auto half = static_cast<std::size_t>((w + 1) / 2);
+    const std::int32_t y0 = by * kBlock, y1 = std::min(h_, (by + 1) * kBlock);
     // Every other pixel of every other row is enough for a quartile.
-    for (std::int32_t y = by * kBlock; y < y1; y += 2) {
-      const std::uint8_t* row = rows.Row(y);
-      std::array<std::uint8_t, 256>* hist = histograms_.data();
-      for (std::int32_t x = 0; x < w; x += 2) ++hist[x / kBlock][row[x]];
+    const int sampledRows = (y1 - y0 + 1) / 2;
+    for (int j = 0; j < sampledRows; ++j) {
+      const std::uint8_t* row = rows.Row(y0 + 2 * j);
+      std::uint8_t* out = samples_.data() + static_cast<std::size_t>(j) * half;
+      for (std::size_t i = 0; i < half; ++i) out[i] = row[2 * i];
     }
     // Every block of the row holds as many samples as its width and height
-    // give: every other pixel of every other row.
-    const int sampledRows = (y1 - by * kBlock + 1) / 2;
+    // give. The quartile is the level that a quarter of them reach or pass:
+    // the lightest, where as many share it (as on a clean white), else
+    // counted out from the top.
     for (std::size_t bx = 0; bx < columns; ++bx) {
-      const auto& hist = histograms_[bx];
-      const int x0 = static_cast<int>(bx) * kBlock, x1 = std::min(w, x0 + kBlock);
-      const int count = sampledRows * ((x1 - x0 + 1) / 2);
-      int seen = 0, v = 255;
-      for (; v > 0; --v) {
-        seen += hist[static_cast<std::size_t>(v)];
-        if (4 * seen >= count) break;
+      const std::size_t i0 = bx * kBlock / 2, i1 = std::min(half, i0 + kBlock / 2);
+      const int count = sampledRows * static_cast<int>(i1 - i0);
+      std::uint8_t lightest = 0;
+      int atLightest = 0;
+#if defined(__SSE2__)
+      if (i1 - i0 == 8) {
+        // A block's eight samples of a row at a time.
+        const auto at = [&](int j) {
+          return _mm_loadl_epi64(
+              reinterpret_cast<const __m128i*>(samples_.data() + static_cast<std::size_t>(j) * half + i0));
+        };
+        __m128i most = _mm_setzero_si128();
+        for (int j = 0; j < sampledRows; ++j) most = _mm_max_epu8(most, at(j));
+        most = _mm_max_epu8(most, _mm_srli_epi64(most, 32));
+        most = _mm_max_epu8(most, _mm_srli_epi64(most, 16));
+        most = _mm_max_epu8(most, _mm_srli_epi64(most, 8));
+        lightest = static_cast<std::uint8_t>(_mm_cvtsi128_si32(most));
+        const __m128i level = _mm_set1_epi8(static_cast<char>(lightest));
+        for (int j = 0; j < sampledRows; ++j)
+          atLightest +=
+              __builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(at(j), level))) & 0xFFu);
+      } else
+#endif
+      {
+        for (int j = 0; j < sampledRows; ++j) {
+          const std::uint8_t* in = samples_.data() + static_cast<std::size_t>(j) * half;
+          for (std::size_t i = i0; i < i1; ++i) lightest = std::max(lightest, in[i]);
+        }
+        for (int j = 0; j < sampledRows; ++j) {
+          const std::uint8_t* in = samples_.data() + static_cast<std::size_t>(j) * half;
+          for (std::size_t i = i0; i < i1; ++i) atLightest += in[i] == lightest;
+        }
+      }
+      int v = lightest;
+      if (4 * atLightest < count) {
+        std::array<int, 256> hist{};
+        for (int j = 0; j < sampledRows; ++j) {
+          const std::uint8_t* in = samples_.data() + static_cast<std::size_t>(j) * half;
+          for (std::size_t i = i0; i < i1; ++i) ++hist[in[i]];
+        }
+        int seen = 0;
+        for (v = 255; v > 0; --v) {
+          seen += hist[static_cast<std::size_t>(v)];
+          if (4 * seen >= count) break;
+        }
       }
       quartile_[static_cast<std::size_t>(by) * columns + bx] = static_cast<float>(v);
     }
@@ -169,8 +213,7 @@ class WhiteMeasure {
   std::int32_t w_, h_;
   WhiteMap map_;
   std::vector<float> quartile_, rowWhite_;
-  // A block's samples: 8 x 8 at most.
-  std::vector<std::array<std::uint8_t, 256>> histograms_;
+  std::vector<std::uint8_t> samples_;      // the samples of a block row: 8 rows of every other pixel
   std::int32_t measured_ = 0, final_ = 0;  // the next block row to measure, and to make final
 };
 
@@ -257,19 +300,175 @@ void WhiteSpan(const WhiteMap& map, std::int32_t y, std::int32_t x0, std::int32_
   }
 }
 
+// A dark run of one row: its pixels' darkness, summed, and their
+// darkness-weighted centre, summed.
 struct Run {
   std::int32_t x0, x1, y;
-  std::uint32_t parent;
+  std::uint32_t part;  // the part of a spot it was joined into (see OpenSpots)
   float weight, wx, wy, peak;
 };
+constexpr std::uint32_t kNone = UINT32_MAX;
 
-std::uint32_t Root(std::vector<Run>& runs, std::uint32_t i) {
-  while (runs[i].parent != i) {
-    runs[i].parent = runs[runs[i].parent].parent;
-    i = runs[i].parent;
+// A spot: its runs' totals, its area and its bounds.
+struct Component {
+  double weight = 0, wx = 0, wy = 0;
+  std::int32_t area = 0, x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+  float peak = 0;
+};
+
+// The spots of a page whose rows are given one after the other, from the
+// top: a spot is the runs that touch side by side from row to row. A spot is
+// complete once a row adds nothing to it; from time to time the complete
+// spots are summed, each over its runs in their order on the page, and
+// their runs let go, so that only the runs of spots that may still grow
+// are held. `Order` lists the spots in the order of their first runs: they
+// are what joining every run of the page at once and summing spot by spot
+// gives, to the last bit.
+class OpenSpots {
+ public:
+  // Room for as many runs as a page may make, reserved once, so that the
+  // runs are never held twice while their vector grows.
+  explicit OpenSpots(std::size_t maxRuns) { runs_.reserve(maxRuns); }
+
+  // Runs are added left to right, a row at a time; each row is then ended.
+  void Add(const Run& run) { runs_.push_back(run); }
+
+  // Joins the row's runs with those of the row above, and takes the spots
+  // the row does not reach as complete. False when that makes more than
+  // `maxSpots` spots.
+  bool EndRow(std::int32_t y, std::size_t maxSpots, std::vector<Component>& out) {
+    const std::size_t begin = rowBegin_, end = runs_.size();
+    std::size_t p = previousBegin_;
+    for (std::size_t i = begin; i < end; ++i) {
+      // The runs of the row above that touch it side by side.
+      while (p < previousEnd_ && runs_[p].x1 <= runs_[i].x0) ++p;
+      std::uint32_t mine = kNone;
+      for (std::size_t q = p; q < previousEnd_ && runs_[q].x0 < runs_[i].x1; ++q) {
+        const std::uint32_t other = Find(runs_[q].part);
+        if (mine == kNone) {
+          mine = other;
+        } else if (other != mine) {
+          parts_[other].parent = mine;
+          parts_[mine].slot = std::min(parts_[mine].slot, parts_[other].slot);
+        }
+      }
+      if (mine == kNone) mine = NewPart();
+      runs_[i].part = mine;
+      parts_[mine].row = y;
+    }
+    for (std::size_t q = previousBegin_; q < previousEnd_; ++q) {
+      Part& part = parts_[Find(runs_[q].part)];
+      if (part.row == y || part.complete) continue;
+      part.complete = true;
+      if (++complete_ > maxSpots) return false;
+    }
+    previousBegin_ = begin;
+    previousEnd_ = rowBegin_ = end;
+    // Summed when the runs held have doubled since they were last.
+    if (runs_.size() >= 2 * held_ + kFewRuns) Sum(out);
+    return true;
   }
-  return i;
-}
+
+  // Takes the spots the last row reached as complete, and sums them all.
+  bool Finish(std::int32_t h, std::size_t maxSpots, std::vector<Component>& out) {
+    if (!EndRow(h, maxSpots, out)) return false;
+    Sum(out);
+    return true;
+  }
+
+  // Once finished: the places of the spots in `out`, in the order of their
+  // first runs on the page.
+  std::vector<std::uint32_t> Order() {
+    std::vector<std::uint32_t> order = std::move(slots_);
+    order.erase(std::remove(order.begin(), order.end(), kNone), order.end());
+    return order;
+  }
+
+ private:
+  static constexpr std::size_t kFewRuns = 1024;
+  struct Part {
+    std::uint32_t parent = 0;  // itself, or the part it was joined into
+    std::int32_t row = 0;      // the last row that reached it
+    // Its place in `slots_`. Parts are made in the order of their first
+    // runs, and a spot's first run is that of the first part made of those
+    // joined into it.
+    std::uint32_t slot = 0;
+    std::uint32_t out = kNone;  // its spot's place in the output, once summed
+    bool complete = false;
+  };
+
+  std::uint32_t NewPart() {
+    const auto part = static_cast<std::uint32_t>(parts_.size());
+    parts_.push_back({part, 0, static_cast<std::uint32_t>(slots_.size())});
+    slots_.push_back(kNone);
+    return part;
+  }
+  std::uint32_t Find(std::uint32_t part) {
+    while (parts_[part].parent != part) {
+      parts_[part].parent = parts_[parts_[part].parent].parent;
+      part = parts_[part].parent;
+    }
+    return part;
+  }
+  // Sums the complete spots over their runs, in their order on the page,
+  // each started by its first run, and keeps the other runs in order, with
+  // the parts they belong to alone.
+  void Sum(std::vector<Component>& out) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < runs_.size(); ++i) {
+      Run run = runs_[i];
+      run.part = Find(run.part);
+      Part& part = parts_[run.part];
+      if (!part.complete) {
+        runs_[kept++] = run;
+        continue;
+      }
+      if (part.out == kNone) {
+        part.out = static_cast<std::uint32_t>(out.size());
+        slots_[part.slot] = part.out;
+        out.push_back({0, 0, 0, 0, run.x0, run.x1, run.y, run.y, 0});
+      }
+      Component& c = out[part.out];
+      c.weight += run.weight;
+      c.peak = std::max(c.peak, run.peak);
+      c.wx += run.wx;
+      c.wy += run.wy;
+      c.area += run.x1 - run.x0;
+      c.x0 = std::min(c.x0, run.x0);
+      c.x1 = std::max(c.x1, run.x1);
+      c.y0 = std::min(c.y0, run.y);
+      c.y1 = std::max(c.y1, run.y);
+    }
+    // The runs kept end with the last row's, all of them.
+    const std::size_t lastRow = previousEnd_ - previousBegin_;
+    runs_.resize(kept);
+    previousBegin_ = kept - lastRow;
+    previousEnd_ = rowBegin_ = held_ = kept;
+    // The parts of the runs kept, renumbered; the others are done with.
+    renumber_.assign(parts_.size(), kNone);
+    fresh_.clear();
+    for (Run& run : runs_) {
+      std::uint32_t& to = renumber_[run.part];
+      if (to == kNone) {
+        to = static_cast<std::uint32_t>(fresh_.size());
+        fresh_.push_back(parts_[run.part]);
+        fresh_.back().parent = to;
+      }
+      run.part = to;
+    }
+    parts_.swap(fresh_);
+  }
+
+  std::vector<Run> runs_;  // of the spots not summed yet, in their order on the page
+  std::size_t previousBegin_ = 0, previousEnd_ = 0, rowBegin_ = 0;
+  std::size_t held_ = 0;  // runs kept when they were last summed
+  std::vector<Part> parts_, fresh_;
+  std::vector<std::uint32_t> renumber_;
+  // Per part made, in order: the place of its spot in the output, or kNone
+  // (not summed yet, or joined into a part made before it).
+  std::vector<std::uint32_t> slots_;
+  std::size_t complete_ = 0;  // spots complete so far
+};
 
 }  // namespace
 
@@ -296,26 +495,24 @@ SpotField FindSpotsIn(const GrayImage& page, Rows& rows, std::int32_t noiseStep,
   const WhiteMap& white = measure.Map();
   const double noiseFloor = noiseFactor * field.noise;
 
-  struct Component {
-    double weight = 0, wx = 0, wy = 0;
-    std::int32_t area = 0, x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-    float peak = 0;
-  };
-  // Two thirds of the room for the runs (and an index entry each), a third
-  // for the spots they join into. The runs are reserved once, so the vector
-  // never holds two copies while it grows; no row has more runs than every
-  // other pixel.
+  // Two thirds of the room for the runs (and an index entry each, as when
+  // every run of the page was held: 36 bytes), a third for the spots they
+  // join into. A page of more runs, or more spots, is covered in specks.
+  constexpr std::size_t kBytesPerRun = 36;
   const std::size_t pageBytes = page.pixels.size();
   const std::size_t room = std::max(kMinSpotsBytes, kPageAndSpotsBytes - std::min(kPageAndSpotsBytes, pageBytes)) /
                            static_cast<std::size_t>(std::max(1, share));
-  const std::size_t maxRuns = std::min(kMaxRuns, room / 3 * 2 / (sizeof(Run) + sizeof(std::uint32_t)));
+  const std::size_t maxRuns = std::min(kMaxRuns, room / 3 * 2 / kBytesPerRun);
   const std::size_t maxSpots = std::min(kMaxSpots, room / 3 / sizeof(Component));
-  std::vector<Run> runs;
-  runs.reserve(std::min(maxRuns, static_cast<std::size_t>(h) * static_cast<std::size_t>((w + 1) / 2)));
+  // The spots are reserved once, so the vector never holds two copies while
+  // it grows; no row has more runs than every other pixel.
+  std::vector<Component> components;
+  components.reserve(std::min(maxSpots + 1, static_cast<std::size_t>(h) * static_cast<std::size_t>((w + 1) / 2)));
+  OpenSpots open(std::min(maxRuns, static_cast<std::size_t>(h) * static_cast<std::size_t>((w + 1) / 2)));
+  std::size_t runs = 0;
   WhiteLine whiteRow;
   // The limits are stored eight at a time: room for a last partial eight.
   std::vector<std::uint8_t> isDark(static_cast<std::size_t>(w)), limits(static_cast<std::size_t>(w) + 8);
-  std::size_t previousBegin = 0, previousEnd = 0;
   // A pixel is dark below its threshold: a fixed share under its white, and
   // at least the noise floor under it. Where the white itself is dark (a
   // black area) nothing is. The limit grows with the white.
@@ -326,104 +523,68 @@ SpotField FindSpotsIn(const GrayImage& page, Rows& rows, std::int32_t noiseStep,
     const auto whole = static_cast<int>(c);
     return l < 16 || t <= 0 ? 0 : whole + (c > static_cast<float>(whole));
   };
+  const auto tooMany = [&] {
+    field.tooMany = true;
+    return field;
+  };
   for (std::int32_t y = 0; y < h; ++y) {
     // Row y's whites lie between those of the two block rows about it, so
     // no pixel of it lighter than the limit of their largest white is dark.
     const auto by = static_cast<std::int32_t>(std::floor((y + 0.5) / kBlock - 0.5));
     measure.UpTo(held, by + 1);
-    const std::uint8_t* row = held.Row(y);
+    const std::uint8_t* pixels = held.Row(y);
     const float rowWhite = std::max(measure.RowWhite(std::clamp(by, 0, white.rows - 1)),
                                     measure.RowWhite(std::clamp(by + 1, 0, white.rows - 1)));
     std::uint8_t darkest = 255;
-    for (std::int32_t x = 0; x < w; ++x) darkest = std::min(darkest, row[x]);
-    if (darkest >= limitOf(rowWhite)) {
-      previousBegin = previousEnd = runs.size();
-      continue;
-    }
-    whiteRow.Set(white, y);
-    // The white changes slowly, so one threshold serves eight pixels; and
-    // the white is often the same from eight to eight, its limit with it.
-    float lastWhite = -1;
-    std::uint8_t limit = 0;
-    for (std::int32_t x0 = 0; x0 < w; x0 += 8) {
-      const std::int32_t x1 = std::min(w, x0 + 8);
-      const float l = whiteRow.At((x0 + x1) / 2);
-      if (l != lastWhite) {
-        lastWhite = l;
-        limit = static_cast<std::uint8_t>(limitOf(l));
+    for (std::int32_t x = 0; x < w; ++x) darkest = std::min(darkest, pixels[x]);
+    if (darkest < limitOf(rowWhite)) {
+      whiteRow.Set(white, y);
+      // The white changes slowly, so one threshold serves eight pixels; and
+      // the white is often the same from eight to eight, its limit with it.
+      float lastWhite = -1;
+      std::uint8_t limit = 0;
+      for (std::int32_t x0 = 0; x0 < w; x0 += 8) {
+        const std::int32_t x1 = std::min(w, x0 + 8);
+        const float l = whiteRow.At((x0 + x1) / 2);
+        if (l != lastWhite) {
+          lastWhite = l;
+          limit = static_cast<std::uint8_t>(limitOf(l));
+        }
+        const std::uint64_t eight = limit * std::uint64_t{0x0101010101010101};
+        std::memcpy(limits.data() + x0, &eight, sizeof eight);
       }
-      const std::uint64_t eight = limit * std::uint64_t{0x0101010101010101};
-      std::memcpy(limits.data() + x0, &eight, sizeof eight);
-    }
-    for (std::int32_t x = 0; x < w; ++x)
-      isDark[static_cast<std::size_t>(x)] = row[x] < limits[static_cast<std::size_t>(x)];
-    const std::size_t begin = runs.size();
-    for (std::int32_t x = 0; x < w;) {
-      const void* next = std::memchr(isDark.data() + x, 1, static_cast<std::size_t>(w - x));
-      if (next == nullptr) break;
-      x = static_cast<std::int32_t>(static_cast<const std::uint8_t*>(next) - isDark.data());
-      Run run{x, x, y, static_cast<std::uint32_t>(runs.size()), 0, 0, 0, 0};
-      while (x < w && isDark[static_cast<std::size_t>(x)]) {
-        const float l = whiteRow.At(x);
-        const double dark = (l - row[x]) / l;
-        run.weight += static_cast<float>(dark);
-        run.peak = std::max(run.peak, static_cast<float>(dark));
-        run.wx += static_cast<float>(dark * (x + 0.5));
-        run.wy += static_cast<float>(dark * (y + 0.5));
-        ++x;
-      }
-      run.x1 = x;
-      if (runs.size() >= maxRuns) {
-        field.tooMany = true;
-        return field;
-      }
-      runs.push_back(run);
-    }
-    const std::size_t end = runs.size();
-    // Join each run with the runs of the row above that it touches side by side.
-    std::size_t p = previousBegin;
-    for (std::size_t i = begin; i < end; ++i) {
-      while (p < previousEnd && runs[p].x1 <= runs[i].x0) ++p;
-      for (std::size_t q = p; q < previousEnd && runs[q].x0 < runs[i].x1; ++q) {
-        const std::uint32_t a = Root(runs, static_cast<std::uint32_t>(i));
-        const std::uint32_t b = Root(runs, static_cast<std::uint32_t>(q));
-        if (a != b) runs[std::max(a, b)].parent = std::min(a, b);
+      for (std::int32_t x = 0; x < w; ++x)
+        isDark[static_cast<std::size_t>(x)] = pixels[x] < limits[static_cast<std::size_t>(x)];
+      for (std::int32_t x = 0; x < w;) {
+        const void* next = std::memchr(isDark.data() + x, 1, static_cast<std::size_t>(w - x));
+        if (next == nullptr) break;
+        x = static_cast<std::int32_t>(static_cast<const std::uint8_t*>(next) - isDark.data());
+        Run run{x, x, y, 0, 0, 0, 0, 0};
+        while (x < w && isDark[static_cast<std::size_t>(x)]) {
+          const float l = whiteRow.At(x);
+          const double dark = (l - pixels[x]) / l;
+          run.weight += static_cast<float>(dark);
+          run.peak = std::max(run.peak, static_cast<float>(dark));
+          run.wx += static_cast<float>(dark * (x + 0.5));
+          run.wy += static_cast<float>(dark * (y + 0.5));
+          ++x;
+        }
+        run.x1 = x;
+        if (runs >= maxRuns) return tooMany();
+        ++runs;
+        open.Add(run);
       }
     }
-    previousBegin = begin;
-    previousEnd = end;
+    if (!open.EndRow(y, maxSpots, components)) return tooMany();
   }
+  if (!open.Finish(h, maxSpots, components)) return tooMany();
+  // The spots are taken in the order of their first runs on the page.
+  std::vector<std::uint32_t> byFirst = open.Order();
+  open = OpenSpots(0);
 
   measure.UpTo(held, white.rows - 1);
-
-  // Gather each component's totals at its root.
-  std::vector<std::uint32_t> index(runs.size(), UINT32_MAX);
-  std::vector<Component> components;
-  components.reserve(std::min(maxSpots + 1, runs.size()));
-  for (std::size_t i = 0; i < runs.size(); ++i) {
-    const std::uint32_t r = Root(runs, static_cast<std::uint32_t>(i));
-    if (index[r] == UINT32_MAX) {
-      index[r] = static_cast<std::uint32_t>(components.size());
-      components.push_back({0, 0, 0, 0, runs[i].x0, runs[i].x1, runs[i].y, runs[i].y, 0});
-      if (components.size() > maxSpots) {
-        field.tooMany = true;
-        return field;
-      }
-    }
-    Component& c = components[index[r]];
-    c.weight += runs[i].weight;
-    c.peak = std::max(c.peak, runs[i].peak);
-    c.wx += runs[i].wx;
-    c.wy += runs[i].wy;
-    c.area += runs[i].x1 - runs[i].x0;
-    c.x0 = std::min(c.x0, runs[i].x0);
-    c.x1 = std::max(c.x1, runs[i].x1);
-    c.y0 = std::min(c.y0, runs[i].y);
-    c.y1 = std::max(c.y1, runs[i].y);
-  }
-  runs = {};
-  index = {};
   if (components.empty()) return field;
+  const auto spot = [&](std::size_t n) -> Component& { return components[byFirst[n]]; };
 
   // A dot is about as large as the typical spot; text strokes and frame lines
   // are far larger.
@@ -438,7 +599,7 @@ SpotField FindSpotsIn(const GrayImage& page, Rows& rows, std::int32_t noiseStep,
   const std::size_t joined = components.size();
   std::vector<std::uint8_t> box;
   for (std::size_t n = 0; n < joined; ++n) {
-    const Component c = components[n];
+    const Component c = spot(n);
     if (c.area <= 1.5 * typical || c.area > 30 * typical + 50) continue;
     const std::int32_t bw = c.x1 - c.x0, bh = c.y1 - c.y0 + 1;
     std::vector<float> dark(static_cast<std::size_t>(bw) * static_cast<std::size_t>(bh), 0);
@@ -489,14 +650,18 @@ SpotField FindSpotsIn(const GrayImage& page, Rows& rows, std::int32_t noiseStep,
       if (part.area >= std::max(2.0, 0.25 * typical)) parts.push_back(part);
     }
     if (parts.size() < 2) continue;
-    components[n] = parts[0];
-    components.insert(components.end(), parts.begin() + 1, parts.end());
+    spot(n) = parts[0];
+    for (std::size_t k = 1; k < parts.size(); ++k) {
+      byFirst.push_back(static_cast<std::uint32_t>(components.size()));
+      components.push_back(parts[k]);
+    }
   }
 
   const double maxArea = 4 * typical + 6;
   const double maxSide = 2.5 * std::sqrt(typical) + 4;
   field.spots.reserve(components.size());
-  for (const Component& c : components) {
+  for (std::size_t n = 0; n < byFirst.size(); ++n) {
+    const Component& c = spot(n);
     if (c.area > maxArea || c.x1 - c.x0 > maxSide || c.y1 - c.y0 + 1 > maxSide || c.weight <= 0) continue;
     field.spots.push_back({c.wx / c.weight, c.wy / c.weight, c.weight, c.area});
   }

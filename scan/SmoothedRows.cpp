@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace dotsmith::scan {
 
 namespace {
@@ -79,6 +83,35 @@ __attribute__((target("avx2"))) void TakeInRowWide(const std::uint32_t* along, S
                                                    std::int32_t order, std::int32_t parity) {
   TakeInRowIn(along, pairs, sum, w, order, parity);
 }
+// In 32 bits, eight columns at a time through every order, the sum held in
+// a register: the same sums as TakeInRowIn.
+template <>
+__attribute__((target("avx2"))) void TakeInRowWide(const std::uint32_t* along, std::uint32_t* pairs, std::uint32_t* sum,
+                                                   std::size_t w, std::int32_t order, std::int32_t parity) {
+  std::size_t x = 0;
+  for (; x + 8 <= w; x += 8) {
+    __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(along + x));
+    for (std::int32_t k = 0; k < order; k += 2) {
+      auto* older = reinterpret_cast<__m256i*>(pairs + static_cast<std::size_t>(k + parity) * w + x);
+      const auto* before = reinterpret_cast<const __m256i*>(pairs + static_cast<std::size_t>(k + 1 - parity) * w + x);
+      const __m256i o = _mm256_loadu_si256(older), b = _mm256_loadu_si256(before);
+      _mm256_storeu_si256(older, s);
+      s = _mm256_add_epi32(_mm256_add_epi32(s, _mm256_slli_epi32(b, 1)), o);
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(sum + x), s);
+  }
+  for (; x < w; ++x) {
+    std::uint32_t s = along[x];
+    for (std::int32_t k = 0; k < order; k += 2) {
+      std::uint32_t& older = pairs[static_cast<std::size_t>(k + parity) * w + x];
+      const std::uint32_t before = pairs[static_cast<std::size_t>(k + 1 - parity) * w + x];
+      const std::uint32_t next = s + 2 * before + older;
+      older = s;
+      s = next;
+    }
+    sum[x] = s;
+  }
+}
 bool Wide() {
   static const bool wide = __builtin_cpu_supports("avx2");
   return wide;
@@ -124,6 +157,22 @@ RowSource::RowSource(const GrayImage& page, std::int32_t side)
     for (std::size_t sum = 0; sum < mean_.size(); ++sum) {
       mean_[sum] = static_cast<std::uint8_t>((static_cast<int>(sum) + area / 2) / area);
     }
+    // In a row the rounded mean is a product and a shift, a division by
+    // the area: a factor below 2^16 that gives every mean a box can have
+    // exactly, where there is one (as for sides 3, 5 and 7).
+    const std::uint32_t most = 255 * static_cast<std::uint32_t>(area) + static_cast<std::uint32_t>(area / 2);
+    for (int shift = 16; shift < 24 && divisor_ == 0 && most < 65536; ++shift) {
+      const std::uint32_t factor =
+          ((std::uint32_t{1} << shift) + static_cast<std::uint32_t>(area) - 1) / static_cast<std::uint32_t>(area);
+      if (factor >= 65536) break;
+      bool exact = true;
+      for (std::uint32_t n = 0; n <= most && exact; ++n)
+        exact = (n * factor) >> shift == n / static_cast<std::uint32_t>(area);
+      if (exact) {
+        divisor_ = factor;
+        divisorShift_ = shift;
+      }
+    }
   }
 }
 
@@ -154,15 +203,21 @@ const std::uint8_t* RowSource::Row(std::int32_t y) {
   std::uint16_t* padded = columns_.data();
   std::fill(padded, padded + r, columns[0]);
   std::fill(columns + w, columns + w + static_cast<std::size_t>(r), columns[w - 1]);
-  std::uint16_t* sums = sums_.data();
+  std::uint32_t* sums = sums_.data();
   std::copy(padded, padded + w, sums);
   for (std::int32_t k = 1; k <= 2 * r; ++k) {
     const std::uint16_t* from = padded + k;
-    for (std::size_t x = 0; x < w; ++x) sums[x] = static_cast<std::uint16_t>(sums[x] + from[x]);
+    for (std::size_t x = 0; x < w; ++x) sums[x] += from[x];
   }
-  const std::uint8_t* mean = mean_.data();
   std::uint8_t* out = row_.data();
-  for (std::size_t x = 0; x < w; ++x) out[x] = mean[sums[x]];
+  if (divisor_ != 0) {
+    const std::uint32_t half = static_cast<std::uint32_t>(side_ * side_ / 2), factor = divisor_;
+    const int shift = divisorShift_;
+    for (std::size_t x = 0; x < w; ++x) out[x] = static_cast<std::uint8_t>(((sums[x] + half) * factor) >> shift);
+  } else {
+    const std::uint8_t* mean = mean_.data();
+    for (std::size_t x = 0; x < w; ++x) out[x] = mean[sums[x]];
+  }
   return out;
 }
 
@@ -228,7 +283,20 @@ void GaussianRows::Along(std::int32_t y) {
     a[i] = edge0;
     a[r + w + i] = edge1;
   }
-  for (std::int32_t x = 0; x < w; ++x) a[r + x] = levels[row[x]];
+  // Sixteen pixels of full white at a time, as most of a clean page is, the
+  // rest looked up one by one.
+  const std::uint32_t white = levels[255];
+  std::int32_t x = 0;
+  for (; x + 16 <= w; x += 16) {
+    std::uint64_t eight[2];
+    std::memcpy(eight, row + x, sizeof eight);
+    if ((eight[0] & eight[1]) == ~std::uint64_t{0}) {
+      for (std::int32_t k = 0; k < 16; ++k) a[r + x + k] = white;
+    } else {
+      for (std::int32_t k = 0; k < 16; ++k) a[r + x + k] = levels[row[x + k]];
+    }
+  }
+  for (; x < w; ++x) a[r + x] = levels[row[x]];
   PairSums(a, w + order_, order_);
 }
 
@@ -261,34 +329,43 @@ const std::uint8_t* GaussianRows::Row(std::int32_t y) {
   return order_ <= kMaxOrderIn32Bits ? RowFrom(pairs32_, sum32_, y) : RowFrom(pairs64_, sum64_, y);
 }
 
-void GaussianRows::Box(std::int32_t x0, std::int32_t y0, std::int32_t width, std::int32_t height,
-                       std::vector<std::uint8_t>& out) const {
+template <class Sum>
+void GaussianRows::BoxIn(std::int32_t x0, std::int32_t y0, std::int32_t width, std::int32_t height,
+                         std::vector<std::uint8_t>& out) const {
   const auto bw = static_cast<std::size_t>(width);
+  const std::size_t padded = bw + 2 * static_cast<std::size_t>(r_);
   const std::int32_t span = height + 2 * r_;
   // The rows of the box and r_ each side of it, filtered along x.
-  std::vector<std::uint64_t> along(bw * static_cast<std::size_t>(span));
+  std::vector<std::uint32_t> along(padded * static_cast<std::size_t>(span));
   for (std::int32_t j = 0; j < span; ++j) {
     const std::uint8_t* row = PageRow(std::clamp(y0 - r_ + j, 0, h_ - 1));
-    std::uint64_t* a = along.data() + static_cast<std::size_t>(j) * bw;
-    for (std::int32_t x = 0; x < width; ++x) {
-      std::uint64_t sum = 0;
-      for (std::int32_t dx = -r_; dx <= r_; ++dx)
-        sum +=
-            std::uint64_t{taps_[static_cast<std::size_t>(dx + r_)]} * levels_[row[std::clamp(x0 + x + dx, 0, w_ - 1)]];
-      a[x] = sum;
-    }
+    std::uint32_t* a = along.data() + static_cast<std::size_t>(j) * padded;
+    for (std::size_t i = 0; i < padded; ++i)
+      a[i] = levels_[row[std::clamp(x0 - r_ + static_cast<std::int32_t>(i), 0, w_ - 1)]];
+    PairSums(a, static_cast<std::int32_t>(padded), order_);
   }
+  // Then down, column by column.
   out.resize(bw * static_cast<std::size_t>(height));
-  const std::uint64_t half = std::uint64_t{1} << (2 * order_) >> 1;
+  const Sum half = Sum{1} << (2 * order_) >> 1;
+  std::vector<Sum> sum(bw);
   for (std::int32_t y = 0; y < height; ++y) {
-    for (std::int32_t x = 0; x < width; ++x) {
-      std::uint64_t sum = half;
-      for (std::int32_t k = 0; k <= 2 * r_; ++k)
-        sum += taps_[static_cast<std::size_t>(k)] *
-               along[static_cast<std::size_t>(y + k) * bw + static_cast<std::size_t>(x)];
-      out[static_cast<std::size_t>(y) * bw + static_cast<std::size_t>(x)] =
-          static_cast<std::uint8_t>(sum >> (2 * order_));
+    std::fill(sum.begin(), sum.end(), half);
+    for (std::int32_t k = 0; k <= 2 * r_; ++k) {
+      const Sum tap = taps_[static_cast<std::size_t>(k)];
+      const std::uint32_t* a = along.data() + static_cast<std::size_t>(y + k) * padded;
+      for (std::size_t x = 0; x < bw; ++x) sum[x] += tap * a[x];
     }
+    for (std::size_t x = 0; x < bw; ++x)
+      out[static_cast<std::size_t>(y) * bw + x] = static_cast<std::uint8_t>(sum[x] >> (2 * order_));
+  }
+}
+
+void GaussianRows::Box(std::int32_t x0, std::int32_t y0, std::int32_t width, std::int32_t height,
+                       std::vector<std::uint8_t>& out) const {
+  if (order_ <= kMaxOrderIn32Bits) {
+    BoxIn<std::uint32_t>(x0, y0, width, height, out);
+  } else {
+    BoxIn<std::uint64_t>(x0, y0, width, height, out);
   }
 }
 

@@ -38,9 +38,12 @@ class RowSource {
   const GrayImage& page_;
   std::int32_t w_, h_, side_, r_;
   std::int32_t current_ = -1;
-  std::vector<std::uint16_t> columns_, sums_;  // column sums, with r_ beyond each end
+  std::vector<std::uint16_t> columns_;  // column sums, with r_ beyond each end
+  std::vector<std::uint32_t> sums_;     // box sums along the row
   std::vector<std::uint8_t> row_;
   std::vector<std::uint8_t> mean_;
+  std::uint32_t divisor_ = 0;  // the rounded mean is ((sum + area / 2) * divisor_) >> divisorShift_
+  int divisorShift_ = 0;
 };
 
 // The rows the dot finder reads through a Gaussian: the binomial filter of
@@ -83,6 +86,9 @@ class GaussianRows {
   // full filter of the rows it now ends.
   template <class Sum>
   void TakeIn(std::vector<Sum>& pairs, std::vector<Sum>& sum, std::int32_t k);
+  template <class Sum>
+  void BoxIn(std::int32_t x0, std::int32_t y0, std::int32_t width, std::int32_t height,
+             std::vector<std::uint8_t>& out) const;
   template <class Sum>
   const std::uint8_t* RowFrom(std::vector<Sum>& pairs, std::vector<Sum>& sum, std::int32_t y);
 

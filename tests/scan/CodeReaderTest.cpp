@@ -10,6 +10,7 @@
 
 #include "code/TileLayout.h"
 #include "render/CodeNumberText.h"
+#include "scan/DotFinder.h"
 #include "scan/ImageFile.h"
 #include "tests/scan/PrintAndScan.h"
 #include "tests/support/PatternFixtures.h"
@@ -100,6 +101,42 @@ struct Tally {
   }
   double Rate() const { return total ? static_cast<double>(read) / total : 0; }
 };
+
+// Black shapes on white, each one spot however its rows meet: arms that
+// join further down (a J whose right arm starts a row above its left, a U,
+// a W, a U round a dot) and one that parts (an n). Every pixel holds one
+// pixel of ink, so a spot's mass is its area and its centre the mean of
+// its pixels' centres. The spots come in the order of their first pixels,
+// row by row: the J by its right arm, and the dot in the last U after it,
+// though the dot is complete rows before the U is.
+TEST(DotFinder, FindsShapesOfTouchingRowsAsOneSpotEachInTheOrderOfTheirFirstPixels) {
+  const char* rows[] = {
+      "................................................", "....#..#...###....#.#.#.....#...#...............",
+      "..#.#......#.#....#.#.#.....#.#.#...............", "..###......#.#....#####.....#...#...............",
+      "............................#####...............", "................................................",
+  };
+  GrayImage page;
+  page.width = 48;
+  page.height = 6;
+  for (const char* row : rows)
+    for (std::int32_t x = 0; x < page.width; ++x) page.pixels.push_back(row[x] == '#' ? 0 : 255);
+  const struct {
+    double x, y;
+    std::int32_t area;
+  } expected[] = {
+      {22.0 / 6, 17.0 / 6, 6},     {7.5, 1.5, 1},  {87.5 / 7, 16.5 / 7, 7}, {225.5 / 11, 29.5 / 11, 11},
+      {335.5 / 11, 37.5 / 11, 11}, {30.5, 2.5, 1},
+  };
+  const scan::SpotField field = scan::FindSpots(page, {});
+  ASSERT_EQ(field.spots.size(), std::size(expected));
+  for (std::size_t n = 0; n < field.spots.size(); ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(field.spots[n].x, expected[n].x);
+    EXPECT_EQ(field.spots[n].y, expected[n].y);
+    EXPECT_EQ(field.spots[n].area, expected[n].area);
+    EXPECT_EQ(field.spots[n].mass, expected[n].area);
+  }
+}
 
 // Dotsmith's own images, read at their own resolution: every resolution,
 // both dot sizes, the key-dot offset from 1 to H and the information-dot

@@ -75,7 +75,7 @@ std::uint8_t Clamped(const GrayImage& page, std::int32_t x, std::int32_t y) {
 // pixels about each, the edges repeated beyond the page.
 TEST(SmoothedRowsTest, BoxMeansAreTheMeansOfThePixelsAboutEachHoweverTheRowsAreAskedFor) {
   for (const GrayImage& page : Pages()) {
-    for (const std::int32_t side : {1, 3, 5, 7}) {
+    for (const std::int32_t side : {1, 3, 5, 7, 17}) {
       const std::int32_t r = side / 2, area = side * side;
       const Expected mean = [&](std::int32_t x, std::int32_t y) {
         int sum = 0;
