@@ -100,6 +100,21 @@ inline constexpr double kRivalShiftOfScatter = 3;
 // the key dots' phase in doubt, as a runner-up this close does for the
 // missing dots.
 inline constexpr double kRivalKeyPhase = 0.7;
+// On a blurred capture the key dots' shift is also told by the ink about
+// the grid points (FindOrientationByInkCentres): a window as wide as a dot of a
+// pixel that the capture blurred, moved this part of a pitch at most from
+// the point (a key dot a printer pixel or two off it is reached, the dots
+// of the cells about it are not); the shift of the key dots' phase stands
+// this many times clear of every other phase's.
+inline constexpr double kPointInkSigma = 1.0;  // pixels
+inline constexpr double kMaxPointInkMove = 0.3;
+inline constexpr double kInkShiftOverRunnerUp = 2;
+// A phase of four points or more of which this share lacks its own dot is
+// bare. A code leaves one phase bare, its key dots'; a lattice with two
+// bare phases is another, through information dots (drawn from blurred
+// dots run together, or from spots placed by their ink), and is not read
+// on a blurred capture: one read another code whose checksum held.
+inline constexpr double kBarePhaseShare = 0.9;
 // The least scatter of grid dots taken for a small view's test: a dot's
 // centre is found to a tenth of a page pixel or so, and a page pixel is a
 // tenth of a pitch at the coarsest views read.
@@ -126,6 +141,14 @@ inline constexpr int kMinInkPoints = 8;
 // those are the key dots' points (a shift the dots took for a key dot's was
 // a grid dot's, pulled by the information dots run into it).
 inline constexpr double kPalerRivalPhase = 0.8;
+
+// A blurred capture that no reading took is read once more with every spot
+// placed by its ink (see FindInkCentre): through a window of this many
+// pixels, narrower than the blurred dot, so that the dots beside it weigh
+// nothing, and moved this many pixels at most (further, the window slid
+// onto a neighbour's ink).
+inline constexpr double kSpotInkSigma = 0.8;
+inline constexpr double kMaxSpotInkMove = 1.5;
 
 // --- Cells
 inline constexpr double kCellHalfSide = 0.42;  // a dot further along either axis belongs to a neighbouring cell

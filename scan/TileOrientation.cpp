@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 
+#include "scan/DotFinder.h"
 #include "scan/ReaderThresholds.h"
 
 namespace dotsmith::scan {
@@ -169,6 +170,17 @@ std::array<PhaseInk, 16> InkOfPhases(const GrayImage& page, const GridRegion& re
   return out;
 }
 
+// The middle of the other three phases' values of phase k's column (stride
+// 4 from phase `first`) or row (stride 1).
+double MiddleOfOthers(const std::array<double, 16>& x, std::size_t k, std::size_t stride, std::size_t first) {
+  std::array<double, 3> others{};
+  std::size_t n = 0;
+  for (std::size_t m = 0; m < 4; ++m)
+    if (first + m * stride != k) others[n++] = x[first + m * stride];
+  std::sort(others.begin(), others.end());
+  return others[1];
+}
+
 }  // namespace
 
 double Sample(const GrayImage& page, Vec p) {
@@ -286,21 +298,14 @@ Orientation ByDots(const GrayImage& page, const LatticeModel& model, const std::
       pu[k] = median(phases[k].u);
       pv[k] = median(phases[k].v);
     }
-    const auto middleOfOthers = [](const std::array<double, 16>& x, std::size_t k, std::size_t stride,
-                                   std::size_t first) {
-      std::array<double, 3> others{};
-      std::size_t n = 0;
-      for (std::size_t m = 0; m < 4; ++m)
-        if (first + m * stride != k) others[n++] = x[first + m * stride];
-      std::sort(others.begin(), others.end());
-      return others[1];
-    };
     for (std::size_t k = 0; k < 16; ++k) {
       if (phases[k].u.empty()) continue;
-      phaseShift[k] = {pu[k] - middleOfOthers(pu, k, 4, k % 4), pv[k] - middleOfOthers(pv, k, 1, 4 * (k / 4))};
+      phaseShift[k] = {pu[k] - MiddleOfOthers(pu, k, 4, k % 4), pv[k] - MiddleOfOthers(pv, k, 1, 4 * (k / 4))};
     }
   }
   Orientation o;
+  for (const Phase& ph : phases)
+    if (ph.points >= kMinEmptyPoints && ph.empty >= kBarePhaseShare * ph.points) ++o.barePhases;
   // First by the missing grid dots. A phase is ranked by its empty points
   // against its points and one more, so that one empty point at the
   // region's rim does not stand level with a whole phase of them.
@@ -588,13 +593,103 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
   const GridPlaces places(model, spots);
   std::array<double, 16> emptyPart{};
   const Orientation o = ByDots(page, model, spots, index, places, emptyPart);
-  if (o.found) return InkAgrees(page, model.Region(), places, model.Pitch(), o) ? o : Orientation{};
+  if (o.found) {
+    if (InkAgrees(page, model.Region(), places, model.Pitch(), o)) return o;
+    Orientation refused;
+    refused.barePhases = o.barePhases;
+    return refused;
+  }
   // The ink tells the key phase only where the dots agree that half its
   // points lack a dot of their own; where no phase's do (a regular grid of
   // dots without key dots, a halftone screen), it cannot tell one, and the
   // page is not sampled for it.
   if (std::none_of(emptyPart.begin(), emptyPart.end(), [](double part) { return 2 * part >= 1; })) return o;
-  return ByInk(page, model.Region(), places, model.Pitch(), emptyPart);
+  Orientation ink = ByInk(page, model.Region(), places, model.Pitch(), emptyPart);
+  ink.barePhases = o.barePhases;
+  return ink;
+}
+
+Orientation FindOrientationByInkCentres(const GrayImage& page, const LatticeModel& model,
+                                        const std::vector<Spot>& spots) {
+  const GridRegion& region = model.Region();
+  const GridPlaces places(model, spots);
+  const double pitch = model.Pitch();
+  // Per phase: the points, and the along-axis offsets of the ink centres
+  // found about them.
+  std::array<int, 16> points{};
+  std::array<std::vector<double>, 16> us, vs;
+  std::vector<int> levels;
+  for (std::int32_t j = region.minJ - 1; j <= region.maxJ + 1; ++j) {
+    for (std::int32_t i = region.minI - 1; i <= region.maxI + 1; ++i) {
+      if (!Covered(region, i, j)) continue;
+      Vec a, b;
+      const Vec p = places.At(i, j, a, b);
+      const double margin = kEdgeMargin * pitch;
+      if (p.x < margin || p.y < margin || p.x > page.width - margin || p.y > page.height - margin) continue;
+      const auto k = static_cast<std::size_t>((i & 3) + 4 * (j & 3));
+      ++points[k];
+      const InkCentre c = FindInkCentre(page, p.x, p.y, kPointInkSigma, kMaxPointInkMove * pitch, levels);
+      double u = 0, v = 0;
+      if (!c.found || !Solve(a, b, Vec{c.x, c.y} - p, u, v)) continue;
+      us[k].push_back(u);
+      vs[k].push_back(v);
+    }
+  }
+  Orientation o;
+  // Every phase is placed from enough points, as for the shift of the dots.
+  std::array<double, 16> pu{}, pv{};
+  for (std::size_t k = 0; k < 16; ++k) {
+    if (us[k].size() < kMinShiftPoints) return o;
+    std::vector<double> x = us[k];
+    pu[k] = MedianOf(x);
+    x = vs[k];
+    pv[k] = MedianOf(x);
+  }
+  // Each phase's shift against the other three of its column along the
+  // first axis and of its row along the second, as in FindOrientation.
+  int bestPhase = -1;
+  double bestShift = 0, secondShift = 0, mu = 0, mv = 0;
+  for (std::size_t k = 0; k < 16; ++k) {
+    const double u = pu[k] - MiddleOfOthers(pu, k, 4, k % 4);
+    const double v = pv[k] - MiddleOfOthers(pv, k, 1, 4 * (k / 4));
+    if (KeepTwoBest(std::max(std::abs(u), std::abs(v)), bestShift, secondShift, std::greater<>{})) {
+      bestPhase = static_cast<int>(k);
+      mu = u;
+      mv = v;
+    }
+  }
+  if (bestPhase < 0 || bestShift < kMinKeyShift || bestShift < kInkShiftOverRunnerUp * secondShift) return o;
+  // The key dot stands off its point along one axis.
+  if (std::min(std::abs(mu), std::abs(mv)) > 0.6 * bestShift) return o;
+  const auto k = static_cast<std::size_t>(bestPhase);
+  const bool alongV = std::abs(mv) >= std::abs(mu);
+  const std::vector<double>& along = alongV ? vs[k] : us[k];
+  // Most of the phase's points show ink, and the shift stands well clear of
+  // the spread of its mean, and nearly every point shows it.
+  if (2 * along.size() < static_cast<std::size_t>(points[k])) return o;
+  const double centre = alongV ? pv[k] : pu[k];
+  std::vector<double> deviations;
+  for (double x : along) deviations.push_back(std::abs(x - centre));
+  const double spread = 1.4826 * MedianOf(deviations) / std::sqrt(static_cast<double>(along.size()));
+  if (bestShift < kKeyShiftSpreads * spread) return o;
+  const double signedShift = alongV ? mv : mu;
+  const double others = centre - signedShift;
+  const auto showing = std::count_if(along.begin(), along.end(), [&](double x) {
+    return (x - others) * (signedShift > 0 ? 1 : -1) > 0.5 * bestShift;
+  });
+  if (10 * showing < 7 * static_cast<std::ptrdiff_t>(along.size())) return o;
+  o.phaseI = bestPhase % 4;
+  o.phaseJ = bestPhase / 4;
+  if (alongV) {
+    o.upI = 0;
+    o.upJ = mv > 0 ? 1 : -1;
+  } else {
+    o.upI = mu > 0 ? 1 : -1;
+    o.upJ = 0;
+  }
+  o.keyShift = bestShift;
+  o.found = true;
+  return o;
 }
 
 }  // namespace dotsmith::scan

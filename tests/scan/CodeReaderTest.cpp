@@ -1606,6 +1606,152 @@ TEST(CodeReader, ReadsDotsOfAPixelThatTheScanBlurred) {
   ExpectEachReadsRight(captures);
 }
 
+// Blurred scans of key dots a printer pixel or two off their grid points,
+// and of faint dots: the centres a threshold gives the grid dots scatter
+// too widely about their places, and the blur of neighbouring dots pulls
+// them, for the key dots' shift to stand clear. Told by where the ink about
+// each grid point centres, or by the spots placed by their ink, they read.
+TEST(CodeReader, ReadsBlurredKeyDotsByTheInkAboutTheGridPoints) {
+  const DrawnCapture captures[] = {
+      {"4507-3610-2123-7074",
+       {800, 1, 1, 6, 4},
+       1200,
+       39.864698359742761,
+       -0.011021294854581355,
+       0.2872359654866159,
+       0.12455068714916706,
+       0,
+       1.25,
+       0.028079625247046346,
+       0.1225195812061429,
+       0,
+       1115162671u,
+       1,
+       2.2},
+      {"6327-3634-2703-3636",
+       {1000, 2, 2, 4, 8},
+       600,
+       83.606699332594872,
+       -0.0064988284371793256,
+       0.71361317555420101,
+       0.026534166419878602,
+       0,
+       1.25,
+       0.027279622489586472,
+       0.22227396739181129,
+       0,
+       2413764648u,
+       1,
+       2.2},
+      {"2725-5432-6541-3654",
+       {500, 1, 1, 3, 8},
+       600,
+       335.23206881247461,
+       -0.0099903380731120699,
+       0.12735534412786365,
+       0.99622211535461247,
+       0,
+       1.25,
+       0.015885675069876017,
+       0.18817426445893942,
+       0,
+       1440220679u,
+       1,
+       2.2},
+      {"0323-1470-2743-7616",
+       {600, 1, 1, 1, 8},
+       600,
+       289.65655208565295,
+       0.0095418958459049449,
+       0.27592788403853774,
+       0.81406106660142541,
+       0,
+       1.25,
+       0.019694780213758346,
+       0.070754199265502388,
+       0,
+       4207629681u,
+       1,
+       2.2},
+      {"0343-1274-0725-7070",
+       {1200, 2, 5, 6, 8},
+       600,
+       108.94481384195387,
+       -0.02615149091463536,
+       0.027865425916388631,
+       0.60155948624014854,
+       0,
+       1.25,
+       0.016662148237228391,
+       0.17442781368736177,
+       0,
+       708832003u,
+       1,
+       2.2},
+  };
+  ExpectEachReadsRight(captures);
+}
+
+// Blurred captures whose spots, placed by their ink, read as another code
+// when the key dots' shift was taken from them: prints of key dots a
+// printer pixel off, where a spot drawn onto a neighbour's ink showed a
+// phase shifted twice as far as the key dots (the tiles were placed a grid
+// point off; the first read with a holding checksum), and a print at 383
+// dpi whose spots gave a lattice through information dots with two bare
+// phases (its checksum held too). The key dots' shift is told there by the
+// ink about the grid points alone, and a lattice with two bare phases is
+// not read; each must read right or be refused.
+TEST(CodeReader, TakesNoKeyDotShiftFromSpotsPlacedByTheirInk) {
+  const DrawnCapture captures[] = {
+      {"2567-5472-6301-1650",
+       {808, 1, 1, 5, 8},
+       600,
+       324.61924910545349,
+       0.0054286627331748619,
+       0.33377592032775283,
+       0.63164058141410351,
+       0.31397768715396523,
+       0.72923157925251869,
+       0.034882027597632259,
+       0.28312324939761307,
+       0,
+       3580321530u,
+       1,
+       2.2},
+      {"0163-5250-6121-5056",
+       {771, 2, 1, 5, 8},
+       600,
+       354.78458999656141,
+       0.013431280539371072,
+       0.52957363333553076,
+       0.32319506118074059,
+       0.60246895911404863,
+       0.91601819728966793,
+       0.036912834097165614,
+       0.010185568244196475,
+       0,
+       651118923u,
+       1,
+       2.2},
+      {"4521-5432-6301-7454",
+       {383, 1, 1, 2, 8},
+       600,
+       22.685704668983817,
+       0.00581004125531763,
+       0.330397556303069,
+       0.91968502826057374,
+       0.18278360611293465,
+       0.93856227200012654,
+       0.032103074411861603,
+       0.068335451069287956,
+       0,
+       768159719u,
+       1,
+       2.2},
+  };
+  for (const DrawnCapture& c : captures) ExpectDrawnReadRightOrRefused(c);
+}
+
 // A scan blurred by sigma 1 to 1.6 pixels whose dots run together with the
 // information dots one printer pixel beside them: through a Gaussian of
 // sigma 1 the runs lay on the diagonals of the grid, and read as another
