@@ -114,7 +114,7 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
   scan::Orientation o = scan::FindOrientation(page, model, spots, index);
   if (blurred && o.barePhases > 1) {
     o.found = false;
-  } else if (placed || (blurred && !o.found)) {
+  } else if (placed || (blurred && !o.found && !o.doubtful)) {
     o = scan::FindOrientationByInkCentres(page, model, spots);
   }
   if (!o.found || !GapsAgree(region, o, pageWide)) {

@@ -417,6 +417,35 @@ Orientation ByDots(const GrayImage& page, const LatticeModel& model, const std::
       mv = top == 2 ? shift : top == 3 ? -shift : 0;
       decided = true;
     }
+    // Where the grid dots stray so far that a point's own dot is bounded by
+    // kMaxOwnDot rather than by their scatter, a few points whose plain dots
+    // all lie past that bound yet within the scatter's reach may be grid
+    // points whose dots were pulled off by the ink beside them, while the
+    // key dots, closer, count as their points' own dots. Their phase's shift
+    // must then lead every other phase's that looks like a key dot's (past
+    // the scatter, within a point's own dot), or the key phase cannot be
+    // told. (A small view so took a phase of grid dots 0.12 pitch off at a
+    // scatter of 0.05 and read the tile a row off and turned a quarter, with
+    // a holding checksum.)
+    const double scatterOwnDot = kOwnDotOfScatter * places.Scatter();
+    const auto taken = static_cast<std::size_t>(bestPhase);
+    const auto shiftOf = [&](std::size_t k) { return std::max(std::abs(phaseShift[k].x), std::abs(phaseShift[k].y)); };
+    const bool pulledGridDots = decided && scatterOwnDot > ownDot && emptiest->points < 2 * kMinEmptyPoints &&
+                                !emptiest->u.empty() && emptiest->keyLike == emptiest->empty &&
+                                shiftOf(taken) <= scatterOwnDot;
+    const bool rivalled = pulledGridDots && [&] {
+      const double least = std::max(kMinKeyShift, places.Scatter());
+      for (std::size_t k = 0; k < 16; ++k) {
+        if (k == taken || phases[k].u.empty()) continue;
+        const double rival = shiftOf(k);
+        if (rival >= least && rival <= ownDot && !ShiftLeads(shiftOf(taken), rival)) return true;
+      }
+      return false;
+    }();
+    if (rivalled) {
+      o.doubtful = true;
+      return o;
+    }
   }
   if (!decided) {
     // Then by the shift of the dots (see `phaseShift`).
@@ -593,6 +622,7 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
   const GridPlaces places(model, spots);
   std::array<double, 16> emptyPart{};
   const Orientation o = ByDots(page, model, spots, index, places, emptyPart);
+  if (o.doubtful) return o;
   if (o.found) {
     if (InkAgrees(page, model.Region(), places, model.Pitch(), o)) return o;
     Orientation refused;

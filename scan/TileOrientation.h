@@ -16,7 +16,8 @@ struct Orientation {
   int upI = 0, upJ = -1;       // the tile's up as a lattice step
   double keyShift = 0;         // how far the key dot stands up from its grid point, in pitches
   bool found = false;
-  int barePhases = 0;  // phases of the lattice whose points nearly all lack their own dot (see kBarePhaseShare)
+  int barePhases = 0;     // phases of the lattice whose points nearly all lack their own dot (see kBarePhaseShare)
+  bool doubtful = false;  // the key phase the dots took may be a phase of grid dots: no other way may choose one
 };
 
 // The page's level at a point, bilinear; -1 outside the page.

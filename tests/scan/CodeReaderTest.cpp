@@ -1470,6 +1470,38 @@ TEST(CodeReader, TakesNoPhaseOfAFewPointsWhereOtherPhasesLookEmpty) {
   for (const DrawnCapture& c : scans) ExpectDrawnReadRightOrRefused(c);
 }
 
+// A small view whose grid dots stray by a twentieth of a pitch: one phase's
+// grid dots lie 0.12 pitch off their points, past the bound of a point's own
+// dot but within the grid dots' scatter, while the key dots, a printer pixel
+// off, count as their points' own dots. Taking the phase that looks empty
+// read the tile a row off and turned a quarter, with a holding checksum.
+TEST(CodeReader, TakesNoEmptyPhaseWhoseDotsLieWithinTheScatter) {
+  ExpectDrawnReadRightOrRefused({"0747-5212-4121-3472",
+                                 {768, 2, 1, 4, 5},
+                                 600,
+                                 26.215146901085973,
+                                 -0.0088399743614718321,
+                                 13.502056379802525,
+                                 20.391164902597666,
+                                 0.67648729914799333,
+                                 0.7976210121065378,
+                                 0.036809108220040798,
+                                 0.15326039430219679,
+                                 82,
+                                 1235883970u,
+                                 0.44982053129933774,
+                                 2.2000000000000002,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 true,
+                                 0,
+                                 0});
+}
+
 // Inkjet prints whose dots grew and ran together, where the key dots leave
 // their points empty but another phase's points look as much like theirs:
 // grid dots run together with information dots lie beside their points, or
