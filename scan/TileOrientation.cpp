@@ -483,6 +483,10 @@ Orientation ByDots(const GrayImage& page, const LatticeModel& model, const std::
 Orientation ByInk(const GrayImage& page, const GridRegion& region, const GridPlaces& places, double pitch,
                   const std::array<double, 16>& emptyPart) {
   Orientation o;
+  // The key phase must be one whose points the dots show empty half the
+  // time or more (see below); where no phase's are (a regular grid of dots
+  // without key dots, a halftone screen), the page is not sampled for it.
+  if (std::none_of(emptyPart.begin(), emptyPart.end(), [](double part) { return 2 * part >= 1; })) return o;
   const std::array<PhaseInk, 16> inks = InkOfPhases(page, region, places, kEdgeMargin * pitch);
   std::vector<double> centres;
   int best = -1;
@@ -548,13 +552,7 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
   const GridPlaces places(model, spots);
   std::array<double, 16> emptyPart{};
   const Orientation o = ByDots(page, model, spots, index, places, emptyPart);
-  if (o.found) return o;
-  // The ink tells the key phase only where the dots agree that half its
-  // points lack a dot of their own; where no phase's do (a regular grid of
-  // dots without key dots, a halftone screen), it cannot tell one, and the
-  // page is not sampled for it.
-  if (std::none_of(emptyPart.begin(), emptyPart.end(), [](double part) { return 2 * part >= 1; })) return o;
-  return ByInk(page, model.Region(), places, model.Pitch(), emptyPart);
+  return o.found ? o : ByInk(page, model.Region(), places, model.Pitch(), emptyPart);
 }
 
 }  // namespace dotsmith::scan
