@@ -159,10 +159,12 @@ class WhiteMeasure {
         most = _mm_max_epu8(most, _mm_srli_epi64(most, 16));
         most = _mm_max_epu8(most, _mm_srli_epi64(most, 8));
         lightest = static_cast<std::uint8_t>(_mm_cvtsi128_si32(most));
+        // Each sample at the lightest counts one in its byte (a compare
+        // gives -1), eight rows at most; the bytes summed.
         const __m128i level = _mm_set1_epi8(static_cast<char>(lightest));
-        for (int j = 0; j < sampledRows; ++j)
-          atLightest +=
-              __builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(at(j), level))) & 0xFFu);
+        __m128i counts = _mm_setzero_si128();
+        for (int j = 0; j < sampledRows; ++j) counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(at(j), level));
+        atLightest = _mm_cvtsi128_si32(_mm_sad_epu8(_mm_move_epi64(counts), _mm_setzero_si128()));
       } else
 #endif
       {

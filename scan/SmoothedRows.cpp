@@ -142,6 +142,54 @@ void RoundRow(const Sum* sum, std::uint8_t* out, std::size_t w, std::int32_t ord
   RoundRowPlain(sum, out, w, order);
 }
 
+// A box's column sums moved down a row: the row that leaves taken out, the
+// row that enters added.
+[[gnu::always_inline]] inline void MoveColumnsIn(std::uint16_t* __restrict columns, const std::uint8_t* __restrict out,
+                                                 const std::uint8_t* __restrict in, std::size_t w) {
+  for (std::size_t x = 0; x < w; ++x) columns[x] = static_cast<std::uint16_t>(columns[x] - out[x] + in[x]);
+}
+
+// The rounded box means along a row from its padded column sums: the sum
+// of the 2 r + 1 about each pixel, divided by the area as a product and a
+// shift.
+[[gnu::always_inline]] inline void BoxMeansIn(const std::uint16_t* __restrict padded, std::uint32_t* __restrict sums,
+                                              std::uint8_t* __restrict out, std::size_t w, std::int32_t r,
+                                              std::uint32_t half, std::uint32_t factor, int shift) {
+  for (std::size_t x = 0; x < w; ++x) sums[x] = padded[x];
+  for (std::int32_t k = 1; k <= 2 * r; ++k) {
+    const std::uint16_t* from = padded + k;
+    for (std::size_t x = 0; x < w; ++x) sums[x] += from[x];
+  }
+  for (std::size_t x = 0; x < w; ++x) out[x] = static_cast<std::uint8_t>(((sums[x] + half) * factor) >> shift);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void MoveColumnsWide(std::uint16_t* columns, const std::uint8_t* out,
+                                                     const std::uint8_t* in, std::size_t w) {
+  MoveColumnsIn(columns, out, in, w);
+}
+__attribute__((target("avx2"))) void BoxMeansWide(const std::uint16_t* padded, std::uint32_t* sums, std::uint8_t* out,
+                                                  std::size_t w, std::int32_t r, std::uint32_t half,
+                                                  std::uint32_t factor, int shift) {
+  BoxMeansIn(padded, sums, out, w, r, half, factor, shift);
+}
+#endif
+
+void MoveColumns(std::uint16_t* columns, const std::uint8_t* out, const std::uint8_t* in, std::size_t w) {
+#if defined(__x86_64__)
+  if (Wide()) return MoveColumnsWide(columns, out, in, w);
+#endif
+  MoveColumnsIn(columns, out, in, w);
+}
+
+void BoxMeans(const std::uint16_t* padded, std::uint32_t* sums, std::uint8_t* out, std::size_t w, std::int32_t r,
+              std::uint32_t half, std::uint32_t factor, int shift) {
+#if defined(__x86_64__)
+  if (Wide()) return BoxMeansWide(padded, sums, out, w, r, half, factor, shift);
+#endif
+  BoxMeansIn(padded, sums, out, w, r, half, factor, shift);
+}
+
 }  // namespace
 
 RowSource::RowSource(const GrayImage& page, std::int32_t side)
@@ -190,11 +238,8 @@ const std::uint8_t* RowSource::Row(std::int32_t y) {
     }
   } else {
     // Moved down: the row that leaves the box out, the row that enters in.
-    for (std::int32_t next = current_ + 1; next <= y; ++next) {
-      const std::uint8_t* out = PageRow(std::clamp(next - 1 - r_, 0, h_ - 1));
-      const std::uint8_t* in = PageRow(std::clamp(next + r_, 0, h_ - 1));
-      for (std::size_t x = 0; x < w; ++x) columns[x] = static_cast<std::uint16_t>(columns[x] - out[x] + in[x]);
-    }
+    for (std::int32_t next = current_ + 1; next <= y; ++next)
+      MoveColumns(columns, PageRow(std::clamp(next - 1 - r_, 0, h_ - 1)), PageRow(std::clamp(next + r_, 0, h_ - 1)), w);
   }
   current_ = y;
   // Along the row: the sum of the 2 r + 1 column sums about each pixel,
@@ -204,17 +249,15 @@ const std::uint8_t* RowSource::Row(std::int32_t y) {
   std::fill(padded, padded + r, columns[0]);
   std::fill(columns + w, columns + w + static_cast<std::size_t>(r), columns[w - 1]);
   std::uint32_t* sums = sums_.data();
-  std::copy(padded, padded + w, sums);
-  for (std::int32_t k = 1; k <= 2 * r; ++k) {
-    const std::uint16_t* from = padded + k;
-    for (std::size_t x = 0; x < w; ++x) sums[x] += from[x];
-  }
   std::uint8_t* out = row_.data();
   if (divisor_ != 0) {
-    const std::uint32_t half = static_cast<std::uint32_t>(side_ * side_ / 2), factor = divisor_;
-    const int shift = divisorShift_;
-    for (std::size_t x = 0; x < w; ++x) out[x] = static_cast<std::uint8_t>(((sums[x] + half) * factor) >> shift);
+    BoxMeans(padded, sums, out, w, r, static_cast<std::uint32_t>(side_ * side_ / 2), divisor_, divisorShift_);
   } else {
+    std::copy(padded, padded + w, sums);
+    for (std::int32_t k = 1; k <= 2 * r; ++k) {
+      const std::uint16_t* from = padded + k;
+      for (std::size_t x = 0; x < w; ++x) sums[x] += from[x];
+    }
     const std::uint8_t* mean = mean_.data();
     for (std::size_t x = 0; x < w; ++x) out[x] = mean[sums[x]];
   }

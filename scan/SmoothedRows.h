@@ -55,11 +55,10 @@ class RowSource {
 // The binomial filter of order n is n sums of neighbouring pairs, and so it
 // is made, two at a time: along a row, each page row in turn, then down the
 // columns, where the sums of each even order are kept for the last two rows
-// taken in. A row
-// asked for below the last, within n + 1 rows, takes in only the rows
-// between; any other starts again from the n + 1 rows about it. The sums are
-// of whole numbers and never overflow, so every row is exactly the weighted
-// sum of the taps, rounded.
+// taken in. A row asked for below the last, within n + 1 rows, takes in only
+// the rows between; any other starts again from the n + 1 rows about it. The
+// sums are of whole numbers and never overflow, so every row is exactly the
+// weighted sum of the taps, rounded.
 class GaussianRows {
  public:
   GaussianRows(const GrayImage& page, std::int32_t order, const std::array<std::uint8_t, 256>& levels);
