@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 
+#include "scan/DotFinder.h"
 #include "scan/ReaderThresholds.h"
 
 namespace dotsmith::scan {
@@ -169,6 +170,17 @@ std::array<PhaseInk, 16> InkOfPhases(const GrayImage& page, const GridRegion& re
   return out;
 }
 
+// The middle of the other three phases' values of phase k's column (stride
+// 4 from phase `first`) or row (stride 1).
+double MiddleOfOthers(const std::array<double, 16>& x, std::size_t k, std::size_t stride, std::size_t first) {
+  std::array<double, 3> others{};
+  std::size_t n = 0;
+  for (std::size_t m = 0; m < 4; ++m)
+    if (first + m * stride != k) others[n++] = x[first + m * stride];
+  std::sort(others.begin(), others.end());
+  return others[1];
+}
+
 }  // namespace
 
 double Sample(const GrayImage& page, Vec p) {
@@ -187,6 +199,11 @@ double Sample(const GrayImage& page, Vec p) {
 // own; a key dot too close to its grid point for that shows as the phase's
 // shift instead. The direction of the shift is the tile's up.
 namespace {
+
+// Whether a phase's shift stands clear of a rival's, by both margins.
+bool ShiftLeads(double shift, double rival) {
+  return shift - rival >= kKeyShiftLead && shift >= kKeyShiftRatio * rival;
+}
 
 // By the dots: the empty-phase method, then the shift method. `emptyPart`
 // gets each phase's part of points without a dot of their own.
@@ -268,7 +285,27 @@ Orientation ByDots(const GrayImage& page, const LatticeModel& model, const std::
   for (std::size_t k = 0; k < 16; ++k)
     emptyPart[k] = phases[k].points > 0 ? static_cast<double>(phases[k].empty) / phases[k].points : 0;
   const auto median = [](std::vector<double> x) { return MedianOf(x); };
+  // Each phase's shift along either axis: the middle shift of its points'
+  // nearest plain dots, taken against the other three phases of its column
+  // (along a) or its row (along b). A tile a pixel wider than four pitches
+  // shifts whole rows and columns of grid points alike, while the key dot
+  // shifts one phase.
+  std::array<Vec, 16> phaseShift{};
+  {
+    std::array<double, 16> pu{}, pv{};
+    for (std::size_t k = 0; k < 16; ++k) {
+      if (phases[k].u.empty()) continue;
+      pu[k] = median(phases[k].u);
+      pv[k] = median(phases[k].v);
+    }
+    for (std::size_t k = 0; k < 16; ++k) {
+      if (phases[k].u.empty()) continue;
+      phaseShift[k] = {pu[k] - MiddleOfOthers(pu, k, 4, k % 4), pv[k] - MiddleOfOthers(pv, k, 1, 4 * (k / 4))};
+    }
+  }
   Orientation o;
+  for (const Phase& ph : phases)
+    if (ph.points >= kMinEmptyPoints && ph.empty >= kBarePhaseShare * ph.points) ++o.barePhases;
   // First by the missing grid dots. A phase is ranked by its empty points
   // against its points and one more, so that one empty point at the
   // region's rim does not stand level with a whole phase of them.
@@ -301,7 +338,27 @@ Orientation ByDots(const GrayImage& page, const LatticeModel& model, const std::
   // Nor is a phase taken whose points look empty because their grid dots
   // ran together with the information dots beside them: a key dot, one
   // dot's ink, marks the origin.
-  if (emptiest != nullptr && (emptiest->points >= kMinEmptyPoints || clearCut) &&
+  // Taken on the clear cut alone, where its points have single dots on an
+  // axis by them, the phase must also lead by their shift every other phase
+  // whose own dots show a key dot's shift: standing off their points along
+  // an axis by a few times the grid dots' scatter, yet close enough to count
+  // as the points' own dots. Those may be the key dots, while a few points
+  // of the phase taken look empty only because their grid dots lie a little
+  // further off than that. (A small view read so placed its tiles one grid
+  // point off diagonally, with a holding checksum.)
+  const bool shiftDisagrees = [&] {
+    if (emptiest == nullptr || emptiest->points >= kMinEmptyPoints || emptiest->u.empty()) return false;
+    const auto shiftOf = [&](std::size_t k) { return std::max(std::abs(phaseShift[k].x), std::abs(phaseShift[k].y)); };
+    const auto taken = static_cast<std::size_t>(bestPhase);
+    const double least = std::max(kMinKeyShift, kRivalShiftOfScatter * places.Scatter());
+    for (std::size_t k = 0; k < 16; ++k) {
+      if (k == taken || phases[k].u.empty()) continue;
+      const double rival = shiftOf(k);
+      if (rival >= least && rival <= ownDot && !ShiftLeads(shiftOf(taken), rival)) return true;
+    }
+    return false;
+  }();
+  if (emptiest != nullptr && (emptiest->points >= kMinEmptyPoints || clearCut) && !shiftDisagrees &&
       2 * emptiest->heavy < emptiest->empty && 2 * emptiest->empty >= emptiest->points &&
       bestEmpty - secondEmpty >= 0.25 && secondEmpty <= 0.7 * bestEmpty) {
     // The key dot's side: along which of the four half-axes from the empty
@@ -362,41 +419,19 @@ Orientation ByDots(const GrayImage& page, const LatticeModel& model, const std::
     }
   }
   if (!decided) {
-    // Then by the shift of the dots. Each phase's shift along one axis is
-    // taken against the other three phases of its row (or column) along
-    // that axis: a tile a pixel wider than four pitches shifts whole rows
-    // and columns of grid points alike, while the key dot shifts one phase.
-    std::array<double, 16> pu{}, pv{};
-    for (std::size_t k = 0; k < 16; ++k) {
-      if (phases[k].u.empty()) continue;
-      pu[k] = median(phases[k].u);
-      pv[k] = median(phases[k].v);
-    }
-    const auto middleOfOthers = [](const std::array<double, 16>& x, std::size_t k, std::size_t stride,
-                                   std::size_t first) {
-      std::array<double, 3> others{};
-      std::size_t n = 0;
-      for (std::size_t m = 0; m < 4; ++m)
-        if (first + m * stride != k) others[n++] = x[first + m * stride];
-      std::sort(others.begin(), others.end());
-      return others[1];
-    };
+    // Then by the shift of the dots (see `phaseShift`).
     bestPhase = -1;
     double bestShift = 0, secondShift = 0;
     for (std::size_t k = 0; k < 16; ++k) {
       if (phases[k].u.empty()) continue;
-      const std::size_t i = k % 4, j = k / 4;
-      const double u = pu[k] - middleOfOthers(pu, k, 4, i);      // the column: same i
-      const double v = pv[k] - middleOfOthers(pv, k, 1, 4 * j);  // the row: same j
-      const double shift = std::max(std::abs(u), std::abs(v));
+      const double shift = std::max(std::abs(phaseShift[k].x), std::abs(phaseShift[k].y));
       if (KeepTwoBest(shift, bestShift, secondShift, std::greater<>{})) {
         bestPhase = static_cast<int>(k);
-        mu = u;
-        mv = v;
+        mu = phaseShift[k].x;
+        mv = phaseShift[k].y;
       }
     }
-    if (bestPhase < 0 || bestShift < kMinKeyShift || bestShift - secondShift < 0.015 || bestShift < 1.6 * secondShift)
-      return o;
+    if (bestPhase < 0 || bestShift < kMinKeyShift || !ShiftLeads(bestShift, secondShift)) return o;
     // The shift must stand well clear of the scatter of its own points: on
     // a noisy page a few points can show any shift.
     const Phase& ph = phases[static_cast<std::size_t>(bestPhase)];
@@ -423,11 +458,6 @@ Orientation ByDots(const GrayImage& page, const LatticeModel& model, const std::
     // half its points (its key dots ran into their neighbours), it is a few
     // spots' and may point anywhere.
     if (2 * along.size() < static_cast<std::size_t>(ph.points)) return o;
-    // Nor, as for the missing dots, where most of its empty points lie
-    // beside spots with the ink of dots run together: grid dots run into
-    // the information dots beside them stand off their points as key dots
-    // do, in every tile alike.
-    if (2 * ph.empty >= ph.points && 2 * ph.heavy >= ph.empty) return o;
     // A key dot that leaves its point empty stands further off it than a
     // grid point's own dot, and the missing dots should have told its
     // phase. When another phase's points look about as much like key dots'
@@ -483,10 +513,6 @@ Orientation ByDots(const GrayImage& page, const LatticeModel& model, const std::
 Orientation ByInk(const GrayImage& page, const GridRegion& region, const GridPlaces& places, double pitch,
                   const std::array<double, 16>& emptyPart) {
   Orientation o;
-  // The key phase must be one whose points the dots show empty half the
-  // time or more (see below); where no phase's are (a regular grid of dots
-  // without key dots, a halftone screen), the page is not sampled for it.
-  if (std::none_of(emptyPart.begin(), emptyPart.end(), [](double part) { return 2 * part >= 1; })) return o;
   const std::array<PhaseInk, 16> inks = InkOfPhases(page, region, places, kEdgeMargin * pitch);
   std::vector<double> centres;
   int best = -1;
@@ -545,6 +571,21 @@ Orientation ByInk(const GrayImage& page, const GridRegion& region, const GridPla
   return o;
 }
 
+// Whether the ink on the page bears out the dots' choice of the key phase:
+// a key dot, however close to its point, leaves its point with less ink
+// than a grid dot's. Where another phase's points hold clearly less ink
+// than the chosen phase's, the dots took a grid dot pulled off its point by
+// the information dots run into it for a key dot standing off its own.
+bool InkAgrees(const GrayImage& page, const GridRegion& region, const GridPlaces& places, double pitch,
+               const Orientation& o) {
+  const std::array<PhaseInk, 16> inks = InkOfPhases(page, region, places, kEdgeMargin * pitch);
+  const auto taken = static_cast<std::size_t>(o.phaseI + 4 * o.phaseJ);
+  if (inks[taken].points == 0) return true;
+  for (std::size_t k = 0; k < 16; ++k)
+    if (k != taken && inks[k].points > 0 && inks[k].centre < kPalerRivalPhase * inks[taken].centre) return false;
+  return true;
+}
+
 }  // namespace
 
 Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, const std::vector<Spot>& spots,
@@ -552,7 +593,103 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
   const GridPlaces places(model, spots);
   std::array<double, 16> emptyPart{};
   const Orientation o = ByDots(page, model, spots, index, places, emptyPart);
-  return o.found ? o : ByInk(page, model.Region(), places, model.Pitch(), emptyPart);
+  if (o.found) {
+    if (InkAgrees(page, model.Region(), places, model.Pitch(), o)) return o;
+    Orientation refused;
+    refused.barePhases = o.barePhases;
+    return refused;
+  }
+  // The ink tells the key phase only where the dots agree that half its
+  // points lack a dot of their own; where no phase's do (a regular grid of
+  // dots without key dots, a halftone screen), it cannot tell one, and the
+  // page is not sampled for it.
+  if (std::none_of(emptyPart.begin(), emptyPart.end(), [](double part) { return 2 * part >= 1; })) return o;
+  Orientation ink = ByInk(page, model.Region(), places, model.Pitch(), emptyPart);
+  ink.barePhases = o.barePhases;
+  return ink;
+}
+
+Orientation FindOrientationByInkCentres(const GrayImage& page, const LatticeModel& model,
+                                        const std::vector<Spot>& spots) {
+  const GridRegion& region = model.Region();
+  const GridPlaces places(model, spots);
+  const double pitch = model.Pitch();
+  // Per phase: the points, and the along-axis offsets of the ink centres
+  // found about them.
+  std::array<int, 16> points{};
+  std::array<std::vector<double>, 16> us, vs;
+  std::vector<int> levels;
+  for (std::int32_t j = region.minJ - 1; j <= region.maxJ + 1; ++j) {
+    for (std::int32_t i = region.minI - 1; i <= region.maxI + 1; ++i) {
+      if (!Covered(region, i, j)) continue;
+      Vec a, b;
+      const Vec p = places.At(i, j, a, b);
+      const double margin = kEdgeMargin * pitch;
+      if (p.x < margin || p.y < margin || p.x > page.width - margin || p.y > page.height - margin) continue;
+      const auto k = static_cast<std::size_t>((i & 3) + 4 * (j & 3));
+      ++points[k];
+      const InkCentre c = FindInkCentre(page, p.x, p.y, kPointInkSigma, kMaxPointInkMove * pitch, levels);
+      double u = 0, v = 0;
+      if (!c.found || !Solve(a, b, Vec{c.x, c.y} - p, u, v)) continue;
+      us[k].push_back(u);
+      vs[k].push_back(v);
+    }
+  }
+  Orientation o;
+  // Every phase is placed from enough points, as for the shift of the dots.
+  std::array<double, 16> pu{}, pv{};
+  for (std::size_t k = 0; k < 16; ++k) {
+    if (us[k].size() < kMinShiftPoints) return o;
+    std::vector<double> x = us[k];
+    pu[k] = MedianOf(x);
+    x = vs[k];
+    pv[k] = MedianOf(x);
+  }
+  // Each phase's shift against the other three of its column along the
+  // first axis and of its row along the second, as in FindOrientation.
+  int bestPhase = -1;
+  double bestShift = 0, secondShift = 0, mu = 0, mv = 0;
+  for (std::size_t k = 0; k < 16; ++k) {
+    const double u = pu[k] - MiddleOfOthers(pu, k, 4, k % 4);
+    const double v = pv[k] - MiddleOfOthers(pv, k, 1, 4 * (k / 4));
+    if (KeepTwoBest(std::max(std::abs(u), std::abs(v)), bestShift, secondShift, std::greater<>{})) {
+      bestPhase = static_cast<int>(k);
+      mu = u;
+      mv = v;
+    }
+  }
+  if (bestPhase < 0 || bestShift < kMinKeyShift || bestShift < kInkShiftOverRunnerUp * secondShift) return o;
+  // The key dot stands off its point along one axis.
+  if (std::min(std::abs(mu), std::abs(mv)) > 0.6 * bestShift) return o;
+  const auto k = static_cast<std::size_t>(bestPhase);
+  const bool alongV = std::abs(mv) >= std::abs(mu);
+  const std::vector<double>& along = alongV ? vs[k] : us[k];
+  // Most of the phase's points show ink, and the shift stands well clear of
+  // the spread of its mean, and nearly every point shows it.
+  if (2 * along.size() < static_cast<std::size_t>(points[k])) return o;
+  const double centre = alongV ? pv[k] : pu[k];
+  std::vector<double> deviations;
+  for (double x : along) deviations.push_back(std::abs(x - centre));
+  const double spread = 1.4826 * MedianOf(deviations) / std::sqrt(static_cast<double>(along.size()));
+  if (bestShift < kKeyShiftSpreads * spread) return o;
+  const double signedShift = alongV ? mv : mu;
+  const double others = centre - signedShift;
+  const auto showing = std::count_if(along.begin(), along.end(), [&](double x) {
+    return (x - others) * (signedShift > 0 ? 1 : -1) > 0.5 * bestShift;
+  });
+  if (10 * showing < 7 * static_cast<std::ptrdiff_t>(along.size())) return o;
+  o.phaseI = bestPhase % 4;
+  o.phaseJ = bestPhase / 4;
+  if (alongV) {
+    o.upI = 0;
+    o.upJ = mv > 0 ? 1 : -1;
+  } else {
+    o.upI = mu > 0 ? 1 : -1;
+    o.upJ = 0;
+  }
+  o.keyShift = bestShift;
+  o.found = true;
+  return o;
 }
 
 }  // namespace dotsmith::scan
