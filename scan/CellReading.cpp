@@ -105,11 +105,14 @@ CellSamples SampleCells(const LatticeModel& model, const Orientation& o, const s
         if (measured < 2) continue;
         // One corner without its grid dot (the key dot's, or one lost) lies
         // where the other three put it: the fitted lattice is uniform, and
-        // misses the last column's and row's wider cells. For that the three
-        // are placed by the plain grid dots about them: a spot of dots run
-        // together at one of them has its centre off the grid point, and two
-        // such spots on either side of the missing corner placed it twice as
-        // far off, and the cell's centre as far as one of them.
+        // misses the last column's and row's wider cells. A spot of dots run
+        // together at one of the three has its centre off the grid point,
+        // and two such spots on either side of the missing corner placed it
+        // twice as far off, and the cell's centre as far as one of them: the
+        // cell read a neighbouring value in every tile. Where the three,
+        // placed by the plain grid dots about them, put the corner elsewhere,
+        // the cell is not read.
+        bool pulled = false;
         if (measured == 3) {
           const auto place = [&](int dc, int dr) {
             const auto other = static_cast<std::size_t>(5 * (r + dr) + c + dc);
@@ -117,10 +120,25 @@ CellSamples SampleCells(const LatticeModel& model, const Orientation& o, const s
                                 : model.PlacedByPlainDots(ti + (c + dc) * rightI + (r + dr) * downI,
                                                           tj + (c + dc) * rightJ + (r + dr) * downJ, maxArea);
           };
-          if (!m00) p00 = place(1, 0) + place(0, 1) - place(1, 1);
-          if (!m10) p10 = place(0, 0) + place(1, 1) - place(0, 1);
-          if (!m01) p01 = place(0, 0) + place(1, 1) - place(1, 0);
-          if (!m11) p11 = place(1, 0) + place(0, 1) - place(0, 0);
+          Vec placed{};
+          if (!m00) {
+            p00 = p10 + p01 - p11;
+            placed = place(1, 0) + place(0, 1) - place(1, 1);
+          }
+          if (!m10) {
+            p10 = p00 + p11 - p01;
+            placed = place(0, 0) + place(1, 1) - place(0, 1);
+          }
+          if (!m01) {
+            p01 = p00 + p11 - p10;
+            placed = place(0, 0) + place(1, 1) - place(1, 0);
+          }
+          if (!m11) {
+            p11 = p10 + p01 - p00;
+            placed = place(1, 0) + place(0, 1) - place(0, 0);
+          }
+          const Vec missing = !m00 ? p00 : !m10 ? p10 : !m01 ? p01 : p11;
+          pulled = Length(placed - missing) > kMaxCornerPull * pitch;
         }
         const Vec centre = 0.25 * (p00 + p10 + p01 + p11);
         const Vec ex = 0.5 * ((p10 - p00) + (p11 - p01));
@@ -185,6 +203,7 @@ CellSamples SampleCells(const LatticeModel& model, const Orientation& o, const s
           }
         });
         if (measured >= 3 && !foreign) ++out.open[static_cast<std::size_t>(k)];
+        if (pulled) continue;
         if (best > 1e8 && merged) out.merged.push_back({tile, k, centre, ex, ey});
         if (best > 1e8 || second < kRivalDistance * kRivalDistance) continue;
         out.samples.push_back({tile, k, bu, bv, centre, Length(ex), Length(ey)});

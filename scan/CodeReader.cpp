@@ -92,9 +92,16 @@ double ShareOfStepsWithADotMidway(const GridRegion& region, const std::vector<Sp
 }
 
 // Places whose dots ran together are read from the page only where the
-// capture did not blur the dots far (see kMinCoreShareToReadMerged).
+// capture did not blur the dots far (see kMinCoreShareToReadMerged). Where
+// it blurred them over more than a pixel (`blurred`), the key dots' shift is
+// also told by the ink about the grid points, and a lattice with more than
+// one bare phase is not read. Spots `placed` by their ink (see PlaceByInk)
+// give the lattice and the cells but not the key dots' shift: one drawn
+// onto a neighbouring dot's ink showed a shift twice the key dots', at
+// another phase, and read another code whose checksum held.
 RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const std::vector<Spot>& spots,
-                         const scan::SpotIndex& index, bool sharp, bool pageWide) {
+                         const scan::SpotIndex& index, bool sharp, bool pageWide, bool blurred = false,
+                         bool placed = false) {
   RegionReading result;
   const scan::LatticeModel model(region, spots);
   // Grid dots lie on their lattice; a region followed along the information
@@ -104,7 +111,12 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
     result.detail = "the dots lie on no regular grid";
     return result;
   }
-  const scan::Orientation o = scan::FindOrientation(page, model, spots, index);
+  scan::Orientation o = scan::FindOrientation(page, model, spots, index);
+  if (blurred && o.barePhases > 1) {
+    o.found = false;
+  } else if (placed || (blurred && !o.found)) {
+    o = scan::FindOrientationByInkCentres(page, model, spots);
+  }
   if (!o.found || !GapsAgree(region, o, pageWide)) {
     result.failure = ReadFailure::kUncertain;
     result.detail = "the key dots that give the code's orientation cannot be told apart";
@@ -157,7 +169,7 @@ struct Look {
 };
 
 PageReading ReadGrids(const GrayImage& page, const std::vector<Spot>& spots, const scan::SpotIndex& index,
-                      const scan::GridAxes& axes, const Look& look);
+                      const scan::GridAxes& axes, const Look& look, double spacing);
 
 // Whether the capture blurred the dots over more than a pixel: then a dot's
 // centre is where its blur puts it, wherever the dot lay among the pixels.
@@ -253,7 +265,7 @@ PageReading ReadSpots(const GrayImage& page, const Look& look, const scan::SpotF
   // them also finds lattices through the runs, such as the diagonals of the
   // grid: it reads only the lattice of a print at its true size.
   if (!look.blurredOnly || trueSize(axes)) {
-    out = ReadGrids(page, field.spots, index, axes, look);
+    out = ReadGrids(page, field.spots, index, axes, look, spacing);
     if (AnyRead(out)) return out;
   } else {
     out.failure = ReadFailure::kNoGrid;
@@ -266,7 +278,7 @@ PageReading ReadSpots(const GrayImage& page, const Look& look, const scan::SpotF
     other.a = axes.otherA;
     other.b = axes.otherB;
     if (trueSize(other)) {
-      PageReading turned = ReadGrids(page, field.spots, index, other, look);
+      PageReading turned = ReadGrids(page, field.spots, index, other, look, spacing);
       if (AnyRead(turned)) return turned;
     }
   }
@@ -279,12 +291,12 @@ PageReading ReadSpots(const GrayImage& page, const Look& look, const scan::SpotF
       (axes.found && std::abs(scan::Length(free.a) - scan::Length(axes.a)) < 0.05 * scan::Length(axes.a))) {
     return out;
   }
-  PageReading again = ReadGrids(page, field.spots, index, free, look);
+  PageReading again = ReadGrids(page, field.spots, index, free, look, spacing);
   return AnyRead(again) ? again : out;
 }
 
 PageReading ReadGrids(const GrayImage& page, const std::vector<Spot>& spots, const scan::SpotIndex& index,
-                      const scan::GridAxes& axes, const Look& look) {
+                      const scan::GridAxes& axes, const Look& look, double spacing) {
   PageReading out;
   std::vector<GridRegion> regions;
   if (axes.found) regions = scan::FollowGrids(spots, index, axes, kMinRegionNodes);
@@ -338,6 +350,22 @@ PageReading ReadGrids(const GrayImage& page, const std::vector<Spot>& spots, con
   gridDots = std::vector<Spot>();
   for (const GridRegion& region : regions)
     out.regions.push_back(ReadRegion(page, region, spots, index, sharp, pageWide));
+  // A blurred capture's regions are read again as such, and then with every
+  // spot placed by its ink: the blur of the dots beside a dot pulls the
+  // centre that a threshold gives it.
+  if (!AnyRead(out) && isBlurred()) {
+    const auto readAgain = [&](const std::vector<Spot>& again, const scan::SpotIndex& againIndex, bool placed) {
+      for (std::size_t k = 0; k < regions.size(); ++k) {
+        RegionReading r = ReadRegion(page, regions[k], again, againIndex, sharp, pageWide, true, placed);
+        if (r.read) out.regions[k] = std::move(r);
+      }
+    };
+    readAgain(spots, index, false);
+    if (!AnyRead(out)) {
+      const std::vector<Spot> placed = scan::PlaceByInk(page, spots, kSpotInkSigma, kMaxSpotInkMove);
+      readAgain(placed, scan::SpotIndex(placed, std::max(1.0, spacing)), true);
+    }
+  }
   // One tile holds one key dot and one reading of each cell: no vote across
   // tiles can catch a misread there, so such a view is refused as such.
   if (!AnyRead(out) && OneTileAtMost(regions[0])) out.regions[0].detail = kOneTileDetail;

@@ -701,6 +701,24 @@ SpotField FindSpots(const GrayImage& page, const SpotFilter& filter, int share, 
 
 namespace {
 
+// The white about pixel (cx, cy) in linear light: the median level of the
+// ring of pixels `ring` from it, which lies on the page. `levels` is room
+// for the ring's levels.
+double RingWhite(const GrayImage& page, std::int32_t cx, std::int32_t cy, std::int32_t ring, std::vector<int>& levels) {
+  const std::array<std::uint8_t, 256>& linear = LinearLevels();
+  levels.clear();
+  for (std::int32_t d = -ring; d <= ring; ++d) {
+    levels.push_back(linear[page.At(cx + d, cy - ring)]);
+    levels.push_back(linear[page.At(cx + d, cy + ring)]);
+    if (d != -ring && d != ring) {
+      levels.push_back(linear[page.At(cx - ring, cy + d)]);
+      levels.push_back(linear[page.At(cx + ring, cy + d)]);
+    }
+  }
+  std::nth_element(levels.begin(), levels.begin() + static_cast<std::ptrdiff_t>(levels.size() / 2), levels.end());
+  return levels[levels.size() / 2];
+}
+
 // Calls visit(ink) for a sample of the spots (500 at most), where ink(half)
 // is the ink of the square of half side `half` about the pixel of the
 // spot's centre, summed in linear light against the white of the ring of
@@ -717,17 +735,7 @@ void AboutSpots(const GrayImage& page, const std::vector<Spot>& spots, std::int3
     const auto cx = static_cast<std::int32_t>(std::floor(spots[i].x));
     const auto cy = static_cast<std::int32_t>(std::floor(spots[i].y));
     if (cx < ring || cy < ring || cx >= page.width - ring || cy >= page.height - ring) continue;
-    levels.clear();
-    for (std::int32_t d = -ring; d <= ring; ++d) {
-      levels.push_back(linear[page.At(cx + d, cy - ring)]);
-      levels.push_back(linear[page.At(cx + d, cy + ring)]);
-      if (d != -ring && d != ring) {
-        levels.push_back(linear[page.At(cx - ring, cy + d)]);
-        levels.push_back(linear[page.At(cx + ring, cy + d)]);
-      }
-    }
-    std::nth_element(levels.begin(), levels.begin() + static_cast<std::ptrdiff_t>(levels.size() / 2), levels.end());
-    const double white = levels[levels.size() / 2];
+    const double white = RingWhite(page, cx, cy, ring, levels);
     if (white < 16) continue;
     visit([&](std::int32_t half) {
       double sum = 0;
@@ -755,6 +763,58 @@ double CoreShare(const GrayImage& page, const std::vector<Spot>& spots) {
     all += ink(3);
   });
   return all > 0 ? core / all : 1;
+}
+
+InkCentre FindInkCentre(const GrayImage& page, double x, double y, double sigma, double maxMove,
+                        std::vector<int>& levels) {
+  InkCentre out;
+  constexpr std::int32_t kRing = 4, kHalf = 3;
+  const auto cx = static_cast<std::int32_t>(std::floor(x));
+  const auto cy = static_cast<std::int32_t>(std::floor(y));
+  if (!Valid(page) || cx < kRing || cy < kRing || cx >= page.width - kRing || cy >= page.height - kRing) return out;
+  const double white = RingWhite(page, cx, cy, kRing, levels);
+  if (white < 16) return out;
+  const std::array<std::uint8_t, 256>& linear = LinearLevels();
+  const double twoSigma2 = 2 * sigma * sigma;
+  double px = x, py = y;
+  // The window moves by less each round as it nears the centre; ten rounds
+  // bring it within a few hundredths of a pixel.
+  for (int round = 0; round < 10; ++round) {
+    const auto wx = static_cast<std::int32_t>(std::floor(px)), wy = static_cast<std::int32_t>(std::floor(py));
+    if (wx < kHalf || wy < kHalf || wx >= page.width - kHalf || wy >= page.height - kHalf) return out;
+    double sum = 0, sx = 0, sy = 0;
+    for (std::int32_t dy = -kHalf; dy <= kHalf; ++dy)
+      for (std::int32_t dx = -kHalf; dx <= kHalf; ++dx) {
+        const double ux = wx + dx + 0.5 - px, uy = wy + dy + 0.5 - py;
+        const double ink =
+            std::exp(-(ux * ux + uy * uy) / twoSigma2) * (white - linear[page.At(wx + dx, wy + dy)]) / white;
+        sum += ink;
+        sx += ink * ux;
+        sy += ink * uy;
+      }
+    if (sum <= 0) return out;
+    const double mx = std::clamp(sx / sum, -1.0, 1.0), my = std::clamp(sy / sum, -1.0, 1.0);
+    px += mx;
+    py += my;
+    if (std::hypot(px - x, py - y) > maxMove) return out;
+    if (mx * mx + my * my < 1e-4) break;
+  }
+  out.x = px;
+  out.y = py;
+  out.found = true;
+  return out;
+}
+
+std::vector<Spot> PlaceByInk(const GrayImage& page, const std::vector<Spot>& spots, double sigma, double maxMove) {
+  std::vector<Spot> placed = spots;
+  std::vector<int> levels;
+  for (Spot& spot : placed) {
+    const InkCentre c = FindInkCentre(page, spot.x, spot.y, sigma, maxMove, levels);
+    if (!c.found) continue;
+    spot.x = c.x;
+    spot.y = c.y;
+  }
+  return placed;
 }
 
 }  // namespace dotsmith::scan

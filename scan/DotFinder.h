@@ -67,4 +67,22 @@ double MedianInk(const GrayImage& page, const std::vector<Spot>& spots);
 // where noise darkened their middle raise it.
 double CoreShare(const GrayImage& page, const std::vector<Spot>& spots);
 
+// Where the ink about (x, y) centres: a Gaussian window of `sigma` pixels
+// over the 7 x 7 pixels about it, moved to the centroid of the ink under
+// it, in linear light against the white of a ring of pixels 4 from the
+// start, until it stays. A blurred dot too faint to pass any threshold is
+// placed by it, and the dots a few pixels beside it weigh almost nothing.
+// Not found by the page's edge, where the window holds no ink, or where it
+// would move further than `maxMove` pixels. `levels` is room for the ring.
+struct InkCentre {
+  double x = 0, y = 0;
+  bool found = false;
+};
+InkCentre FindInkCentre(const GrayImage& page, double x, double y, double sigma, double maxMove,
+                        std::vector<int>& levels);
+
+// The spots, each placed where FindInkCentre finds its ink (through a
+// window of `sigma`, moved `maxMove` pixels at most), or left where it was.
+std::vector<Spot> PlaceByInk(const GrayImage& page, const std::vector<Spot>& spots, double sigma, double maxMove);
+
 }  // namespace dotsmith::scan

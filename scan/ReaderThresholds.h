@@ -88,11 +88,33 @@ inline constexpr double kClearCutMargin = 0.25;
 inline constexpr double kMinKeyShift = 0.025;
 inline constexpr std::size_t kMinShiftPoints = 6;
 inline constexpr double kKeyShiftSpreads = 4;
+// The key dots' phase told by its shift leads the runner-up's by this much
+// and this many times over.
+inline constexpr double kKeyShiftLead = 0.015;
+inline constexpr double kKeyShiftRatio = 1.6;
+// A phase whose own dots stand off their points by this many times the grid
+// dots' scatter (within a point's own dot) may be the key dots' phase.
+inline constexpr double kRivalShiftOfScatter = 3;
 // When the key dots leave their points empty, another phase whose points
 // look this much like theirs (empty, a single dot on an axis by them) leaves
 // the key dots' phase in doubt, as a runner-up this close does for the
 // missing dots.
 inline constexpr double kRivalKeyPhase = 0.7;
+// On a blurred capture the key dots' shift is also told by the ink about
+// the grid points (FindOrientationByInkCentres): a window as wide as a dot of a
+// pixel that the capture blurred, moved this part of a pitch at most from
+// the point (a key dot a printer pixel or two off it is reached, the dots
+// of the cells about it are not); the shift of the key dots' phase stands
+// this many times clear of every other phase's.
+inline constexpr double kPointInkSigma = 1.0;  // pixels
+inline constexpr double kMaxPointInkMove = 0.3;
+inline constexpr double kInkShiftOverRunnerUp = 2;
+// A phase of four points or more of which this share lacks its own dot is
+// bare. A code leaves one phase bare, its key dots'; a lattice with two
+// bare phases is another, through information dots (drawn from blurred
+// dots run together, or from spots placed by their ink), and is not read
+// on a blurred capture: one read another code whose checksum held.
+inline constexpr double kBarePhaseShare = 0.9;
 // The least scatter of grid dots taken for a small view's test: a dot's
 // centre is found to a tenth of a page pixel or so, and a page pixel is a
 // tenth of a pitch at the coarsest views read.
@@ -114,6 +136,19 @@ inline constexpr double kMaxKeyCentreInk = 0.7;
 inline constexpr double kMaxOtherRayInk = 0.7;
 // Points the phase's ink is averaged over, at least.
 inline constexpr int kMinInkPoints = 8;
+// The dots' choice of the key phase is refused where another phase's
+// points hold less than this part of the ink at the chosen phase's points:
+// those are the key dots' points (a shift the dots took for a key dot's was
+// a grid dot's, pulled by the information dots run into it).
+inline constexpr double kPalerRivalPhase = 0.8;
+
+// A blurred capture that no reading took is read once more with every spot
+// placed by its ink (see FindInkCentre): through a window of this many
+// pixels, narrower than the blurred dot, so that the dots beside it weigh
+// nothing, and moved this many pixels at most (further, the window slid
+// onto a neighbour's ink).
+inline constexpr double kSpotInkSigma = 0.8;
+inline constexpr double kMaxSpotInkMove = 1.5;
 
 // --- Cells
 inline constexpr double kCellHalfSide = 0.42;  // a dot further along either axis belongs to a neighbouring cell
@@ -128,10 +163,21 @@ inline constexpr double kMergedAtCorner = 0.15;
 inline constexpr double kMinMergedDarkness = 8;
 inline constexpr double kMergedDarkerThan = 2;
 // That is done only where the grid dots hold more than this share of their
-// ink in their cores (see CoreShare; a blur of sigma 1.4 pixels or so leaves
+// ink in their cores (see CoreShare; a blur of sigma 1.5 pixels or so leaves
 // less): blurred further, dots run together everywhere, and the darkest
-// place at the step is as often a neighbour's.
-inline constexpr double kMinCoreShareToReadMerged = 0.5;
+// place at the step is as often a neighbour's. The dots of an office laser
+// print, grown by the toner and blurred by up to a pixel, hold 0.45 or so.
+// (Down to this share, the cells so read also filled in a tile placed by a
+// grid dot's shift taken for the key dot's, which kPalerRivalPhase now
+// refuses.)
+inline constexpr double kMinCoreShareToReadMerged = 0.44;
+// A cell's missing corner, placed by its other three corners, is in doubt
+// when placing those by the plain grid dots about them moves it further
+// than this: spots of dots run together pull it, and the cell's centre a
+// quarter as far. Two spots of touching dots on either side of it pull it
+// 0.4 at R 386 (one-pixel steps); half this bound also refused blurred and
+// toner-grown prints that read right.
+inline constexpr double kMaxCornerPull = 0.3;
 // A second spot this close to the centre makes the cell's reading ambiguous.
 inline constexpr double kRivalDistance = 0.35;
 // A speck with this part of a grid dot's ink (the ringing of JPEG blocks)

@@ -16,6 +16,7 @@ struct Orientation {
   int upI = 0, upJ = -1;       // the tile's up as a lattice step
   double keyShift = 0;         // how far the key dot stands up from its grid point, in pitches
   bool found = false;
+  int barePhases = 0;  // phases of the lattice whose points nearly all lack their own dot (see kBarePhaseShare)
 };
 
 // The page's level at a point, bilinear; -1 outside the page.
@@ -25,5 +26,13 @@ double Sample(const GrayImage& page, Vec p);
 // key dots cannot be told apart.
 Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, const std::vector<Spot>& spots,
                             const SpotIndex& index);
+
+// The orientation of a blurred capture's region by the key dots' shift
+// alone, told by where the ink about each grid point centres (see
+// FindInkCentre) rather than by the spots found: faint blurred dots that no
+// threshold found, and the centres that their neighbours' blur pulled, leave
+// the key dots a printer pixel or two off their points in doubt there.
+Orientation FindOrientationByInkCentres(const GrayImage& page, const LatticeModel& model,
+                                        const std::vector<Spot>& spots);
 
 }  // namespace dotsmith::scan

@@ -707,7 +707,9 @@ TEST(CodeReader, ReadsKeyDotsOfSmallViewsAndKeyDotsCloseToTheirPoints) {
 // was never read, in any tile. Two dots in one spot are parted against the
 // corner's dot; more are read from the page, at the learnt step. And where
 // the key dot lies close to its point among such spots, few empty points
-// show its side clearly, but nearly none another.
+// show its side clearly, but nearly none another. The last three are
+// scanned with a blur near a pixel, the most an office scan gives, which
+// leaves their grown dots under half their ink in their cores.
 TEST(CodeReader, ReadsCellsWhoseDotsRanTogetherWithTheGridDots) {
   const DrawnCapture captures[] = {
       {"4365-5054-6707-1474",
@@ -806,6 +808,78 @@ TEST(CodeReader, ReadsCellsWhoseDotsRanTogetherWithTheGridDots) {
        true,
        0.0443082409,
        0.0320036401},
+      {"4127-1076-2327-7276",
+       {720, 2, 7, 4, 8},
+       600,
+       269.8197856452316,
+       -0.011150559978559613,
+       0.53166208090260625,
+       0.071683623362332582,
+       0.59230315247550602,
+       0.98505553286522629,
+       0.03054208270972595,
+       0.26205176033545285,
+       87,
+       3510676258u,
+       1,
+       2.2000000000000002,
+       0,
+       0,
+       0,
+       0,
+       0,
+       0,
+       true,
+       0.011060542124323548,
+       0.044692664605099713},
+      {"4167-3432-0507-7416",
+       {500, 1, 4, 3, 8},
+       600,
+       83.147161575034261,
+       -0.027603906719014047,
+       0.17141567496582866,
+       0.60348341031931341,
+       0.59713078299537292,
+       0.97662432510405783,
+       0.028526233809534462,
+       0.053105356777086853,
+       94,
+       2541775975u,
+       1,
+       2.2000000000000002,
+       0,
+       0,
+       0,
+       0,
+       0,
+       0,
+       true,
+       0.028420196601655335,
+       0.025584415090270343},
+      {"4767-1016-4163-7030",
+       {600, 2, 6, 3, 8},
+       600,
+       232.61461797170341,
+       0.021556719699874521,
+       0.84283196064643562,
+       0.36889511812478304,
+       0.50449729878455396,
+       0.79772958122193816,
+       0.03669610897311941,
+       0.22968881414271891,
+       83,
+       3860749763u,
+       1,
+       2.2000000000000002,
+       0,
+       0,
+       0,
+       0,
+       0,
+       0,
+       true,
+       0.030312406213488432,
+       0.0011345366132445634},
   };
   ExpectEachReadsRight(captures);
 }
@@ -816,8 +890,10 @@ TEST(CodeReader, ReadsCellsWhoseDotsRanTogetherWithTheGridDots) {
 // either side of the point a key dot leaves empty, placed that point (where
 // the cell's other three corners put it) two steps off, and the cell's
 // centre one: the cell's dot read as a neighbouring value in every tile, and
-// the code with a failing checksum. The point is placed by the plain grid
-// dots about it. Also a lattice through every second grid point of an
+// the code with a failing checksum. Placed by the plain grid dots about it,
+// the point lies elsewhere: such a cell is not read. (Read there, the same
+// cell of an inkjet print whose key phase was wrong made it read as another
+// code, its checksum holding.) Also a lattice through every second grid point of an
 // inkjet print, looked for when the stated resolution's pitch read nothing:
 // it passes over a grid dot at nearly every step, and its cells read another
 // code whose checksum held. Each must read right or be refused.
@@ -856,6 +932,24 @@ TEST(CodeReader, TakesNoCornerFromDotsRunTogetherNorALatticeOfEverySecondPoint) 
        0.72740336917340753,
        0.49857318038120862,
        0.0069450567453168332},
+      {"6327-3050-2307-5212",
+       {471, 2, 1, 2, 4},
+       1200,
+       161.55399262905121,
+       -0.026273311022669076,
+       0.94230252807028592,
+       0.67987072584219277,
+       0,
+       0.83102142189163719,
+       0.022390642331447455,
+       0.135371497948654,
+       94,
+       866781719u,
+       1,
+       2.2000000000000002,
+       0.7105187467299402,
+       0.49951668418943879,
+       0.018437461007852107},
   };
   for (const DrawnCapture& c : captures) ExpectDrawnReadRightOrRefused(c);
 }
@@ -1000,6 +1094,39 @@ TEST(CodeReader, TellsTheKeyDotsByTheInkAtTheirPoints) {
        0.038649193814489995},
   };
   ExpectEachReadsRight(captures);
+}
+
+// A print whose information dots touch the grid dots, a key dot a printer
+// pixel off its point: the dots took a grid dot pulled along an axis by the
+// information dots run into it for the key dot, though the key dots' own
+// points, a grid point off diagonally, held far less ink than its points.
+// Its cells, read from the page, then read another code whose checksum
+// held. It must read right or be refused.
+TEST(CodeReader, TakesNoKeyPhaseWhereAnotherPhaseHoldsLessInkAtItsPoints) {
+  ExpectDrawnReadRightOrRefused({"6501-1614-6147-5234",
+                                 {1046, 2, 1, 8, 4},
+                                 1200,
+                                 101.81909635663033,
+                                 0.0094423437165096422,
+                                 0.5126620065420866,
+                                 0.86382904183119535,
+                                 0.3255292751127854,
+                                 0.86435303264297536,
+                                 0.016119136533234268,
+                                 0.22564751941245048,
+                                 91,
+                                 2277183848u,
+                                 1,
+                                 2.2000000000000002,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 true,
+                                 0,
+                                 0});
 }
 
 // Spots of dots run together that pull their grid point's centre as a key
@@ -1294,10 +1421,14 @@ TEST(CodeReader, TakesNoKeyDotFromDotsRunTogetherNorFromFewPointsHalfAPitchOff) 
 // Small views where the key dots' phase could only be guessed: phone
 // photos whose phase of a few empty points was taken although other phases
 // had half their points empty, which placed the tiles one grid point off
-// diagonally; and a small scan on whose lattice several phases looked
-// empty, where a point's shift was taken for the key dot's. Each read
-// another code whose checksum held once the grid's axes were found more
-// often, and each must read right or be refused.
+// diagonally; a small scan on whose lattice several phases looked
+// empty, where a point's shift was taken for the key dot's; and a small
+// view of key dots a printer pixel off, close enough to count as their
+// points' own dots, where two points of another phase whose grid dots lay a
+// little further off looked empty and were taken for the key dots' phase,
+// although the key dots' phase showed its shift as much. Each read another
+// code whose checksum held (the first three once the grid's axes were found
+// more often), and each must read right or be refused.
 TEST(CodeReader, TakesNoPhaseOfAFewPointsWhereOtherPhasesLookEmpty) {
   const struct {
     const char* file;
@@ -1320,6 +1451,21 @@ TEST(CodeReader, TakesNoPhaseOfAFewPointsWhereOtherPhasesLookEmpty) {
        82,
        1128879124,
        0.3956086},
+      {"6741-1654-6725-7676",
+       {600, 2, 1, 4, 4},
+       600,
+       217.79358155094087,
+       0.0039014646643772688,
+       21.158144200220704,
+       22.394451387226582,
+       0.22281976079102606,
+       0.77452709963545208,
+       0.021248056944459675,
+       0.1394350896589458,
+       0,
+       852941982u,
+       0.41202099644578993,
+       2.2000000000000002},
   };
   for (const DrawnCapture& c : scans) ExpectDrawnReadRightOrRefused(c);
 }
@@ -1458,6 +1604,152 @@ TEST(CodeReader, ReadsDotsOfAPixelThatTheScanBlurred) {
        2.2},
   };
   ExpectEachReadsRight(captures);
+}
+
+// Blurred scans of key dots a printer pixel or two off their grid points,
+// and of faint dots: the centres a threshold gives the grid dots scatter
+// too widely about their places, and the blur of neighbouring dots pulls
+// them, for the key dots' shift to stand clear. Told by where the ink about
+// each grid point centres, or by the spots placed by their ink, they read.
+TEST(CodeReader, ReadsBlurredKeyDotsByTheInkAboutTheGridPoints) {
+  const DrawnCapture captures[] = {
+      {"4507-3610-2123-7074",
+       {800, 1, 1, 6, 4},
+       1200,
+       39.864698359742761,
+       -0.011021294854581355,
+       0.2872359654866159,
+       0.12455068714916706,
+       0,
+       1.25,
+       0.028079625247046346,
+       0.1225195812061429,
+       0,
+       1115162671u,
+       1,
+       2.2},
+      {"6327-3634-2703-3636",
+       {1000, 2, 2, 4, 8},
+       600,
+       83.606699332594872,
+       -0.0064988284371793256,
+       0.71361317555420101,
+       0.026534166419878602,
+       0,
+       1.25,
+       0.027279622489586472,
+       0.22227396739181129,
+       0,
+       2413764648u,
+       1,
+       2.2},
+      {"2725-5432-6541-3654",
+       {500, 1, 1, 3, 8},
+       600,
+       335.23206881247461,
+       -0.0099903380731120699,
+       0.12735534412786365,
+       0.99622211535461247,
+       0,
+       1.25,
+       0.015885675069876017,
+       0.18817426445893942,
+       0,
+       1440220679u,
+       1,
+       2.2},
+      {"0323-1470-2743-7616",
+       {600, 1, 1, 1, 8},
+       600,
+       289.65655208565295,
+       0.0095418958459049449,
+       0.27592788403853774,
+       0.81406106660142541,
+       0,
+       1.25,
+       0.019694780213758346,
+       0.070754199265502388,
+       0,
+       4207629681u,
+       1,
+       2.2},
+      {"0343-1274-0725-7070",
+       {1200, 2, 5, 6, 8},
+       600,
+       108.94481384195387,
+       -0.02615149091463536,
+       0.027865425916388631,
+       0.60155948624014854,
+       0,
+       1.25,
+       0.016662148237228391,
+       0.17442781368736177,
+       0,
+       708832003u,
+       1,
+       2.2},
+  };
+  ExpectEachReadsRight(captures);
+}
+
+// Blurred captures whose spots, placed by their ink, read as another code
+// when the key dots' shift was taken from them: prints of key dots a
+// printer pixel off, where a spot drawn onto a neighbour's ink showed a
+// phase shifted twice as far as the key dots (the tiles were placed a grid
+// point off; the first read with a holding checksum), and a print at 383
+// dpi whose spots gave a lattice through information dots with two bare
+// phases (its checksum held too). The key dots' shift is told there by the
+// ink about the grid points alone, and a lattice with two bare phases is
+// not read; each must read right or be refused.
+TEST(CodeReader, TakesNoKeyDotShiftFromSpotsPlacedByTheirInk) {
+  const DrawnCapture captures[] = {
+      {"2567-5472-6301-1650",
+       {808, 1, 1, 5, 8},
+       600,
+       324.61924910545349,
+       0.0054286627331748619,
+       0.33377592032775283,
+       0.63164058141410351,
+       0.31397768715396523,
+       0.72923157925251869,
+       0.034882027597632259,
+       0.28312324939761307,
+       0,
+       3580321530u,
+       1,
+       2.2},
+      {"0163-5250-6121-5056",
+       {771, 2, 1, 5, 8},
+       600,
+       354.78458999656141,
+       0.013431280539371072,
+       0.52957363333553076,
+       0.32319506118074059,
+       0.60246895911404863,
+       0.91601819728966793,
+       0.036912834097165614,
+       0.010185568244196475,
+       0,
+       651118923u,
+       1,
+       2.2},
+      {"4521-5432-6301-7454",
+       {383, 1, 1, 2, 8},
+       600,
+       22.685704668983817,
+       0.00581004125531763,
+       0.330397556303069,
+       0.91968502826057374,
+       0.18278360611293465,
+       0.93856227200012654,
+       0.032103074411861603,
+       0.068335451069287956,
+       0,
+       768159719u,
+       1,
+       2.2},
+  };
+  for (const DrawnCapture& c : captures) ExpectDrawnReadRightOrRefused(c);
 }
 
 // A scan blurred by sigma 1 to 1.6 pixels whose dots run together with the
