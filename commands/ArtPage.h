@@ -26,7 +26,8 @@ enum class ArtPageResult {
 FileDialogRequest ArtFileRequest();
 
 // The code over artwork: checks the fields as image creation does for a PDF
-// image, then reads the art (PNG, JPEG, TIFF, BMP). The page has the art's
+// image, then reads the art (PNG, JPEG or TIFF; a bitmap or a PDF is refused,
+// whatever its name says). The page has the art's
 // physical size, from the resolution its file states (the resolution field
 // when it states none), in whole printer pixels at the resolution field. The
 // art is printed in cyan, magenta and yellow ink only, each the complement of

@@ -111,12 +111,10 @@ RegionReading ReadRegion(const GrayImage& page, const GridRegion& region, const 
     result.detail = "the dots lie on no regular grid";
     return result;
   }
-  scan::Orientation o = scan::FindOrientation(page, model, spots, index);
-  if (blurred && o.barePhases > 1) {
-    o.found = false;
-  } else if (placed || (blurred && !o.found && !o.doubtful)) {
-    o = scan::FindOrientationByInkCentres(page, model, spots);
-  }
+  scan::Orientation o = scan::FindOrientation(page, model, spots, index, [&](const scan::Orientation& byDots) {
+    return !(blurred && byDots.barePhases > 1) && (placed || (blurred && !byDots.found && !byDots.doubtful));
+  });
+  if (blurred && o.barePhases > 1) o.found = false;
   if (!o.found || !GapsAgree(region, o, pageWide)) {
     result.failure = ReadFailure::kUncertain;
     result.detail = "the key dots that give the code's orientation cannot be told apart";

@@ -617,9 +617,10 @@ bool InkAgrees(const GrayImage& page, const GridRegion& region, const GridPlaces
 
 }  // namespace
 
-Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, const std::vector<Spot>& spots,
-                            const SpotIndex& index) {
-  const GridPlaces places(model, spots);
+namespace {
+
+Orientation ByDotsThenInk(const GrayImage& page, const LatticeModel& model, const std::vector<Spot>& spots,
+                          const SpotIndex& index, const GridPlaces& places) {
   std::array<double, 16> emptyPart{};
   const Orientation o = ByDots(page, model, spots, index, places, emptyPart);
   if (o.doubtful) return o;
@@ -639,10 +640,8 @@ Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, co
   return ink;
 }
 
-Orientation FindOrientationByInkCentres(const GrayImage& page, const LatticeModel& model,
-                                        const std::vector<Spot>& spots) {
+Orientation ByInkCentres(const GrayImage& page, const LatticeModel& model, const GridPlaces& places) {
   const GridRegion& region = model.Region();
-  const GridPlaces places(model, spots);
   const double pitch = model.Pitch();
   // Per phase: the points, and the along-axis offsets of the ink centres
   // found about them.
@@ -720,6 +719,21 @@ Orientation FindOrientationByInkCentres(const GrayImage& page, const LatticeMode
   o.keyShift = bestShift;
   o.found = true;
   return o;
+}
+
+}  // namespace
+
+Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, const std::vector<Spot>& spots,
+                            const SpotIndex& index, const std::function<bool(const Orientation&)>& thenByInkCentres) {
+  // The grid points' places are worked out once for both.
+  const GridPlaces places(model, spots);
+  const Orientation o = ByDotsThenInk(page, model, spots, index, places);
+  return thenByInkCentres && thenByInkCentres(o) ? ByInkCentres(page, model, places) : o;
+}
+
+Orientation FindOrientationByInkCentres(const GrayImage& page, const LatticeModel& model,
+                                        const std::vector<Spot>& spots) {
+  return ByInkCentres(page, model, GridPlaces(model, spots));
 }
 
 }  // namespace dotsmith::scan

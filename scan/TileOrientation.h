@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "scan/GrayImage.h"
@@ -24,9 +25,12 @@ struct Orientation {
 double Sample(const GrayImage& page, Vec p);
 
 // The orientation of the region `model` was fitted to; not found when the
-// key dots cannot be told apart.
+// key dots cannot be told apart. Where `thenByInkCentres` is given and says
+// so of that orientation, FindOrientationByInkCentres's instead, on the same
+// places of the grid points.
 Orientation FindOrientation(const GrayImage& page, const LatticeModel& model, const std::vector<Spot>& spots,
-                            const SpotIndex& index);
+                            const SpotIndex& index,
+                            const std::function<bool(const Orientation&)>& thenByInkCentres = nullptr);
 
 // The orientation of a blurred capture's region by the key dots' shift
 // alone, told by where the ink about each grid point centres (see
