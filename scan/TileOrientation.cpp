@@ -181,6 +181,14 @@ double MiddleOfOthers(const std::array<double, 16>& x, std::size_t k, std::size_
   return others[1];
 }
 
+// Phase k's shift from its per-phase middles: along the first axis against
+// the other three phases of its column, along the second against those of
+// its row. A tile a pixel wider than four pitches shifts whole rows and
+// columns of grid points alike, while the key dot shifts one phase.
+Vec PhaseShift(const std::array<double, 16>& pu, const std::array<double, 16>& pv, std::size_t k) {
+  return {pu[k] - MiddleOfOthers(pu, k, 4, k % 4), pv[k] - MiddleOfOthers(pv, k, 1, 4 * (k / 4))};
+}
+
 }  // namespace
 
 double Sample(const GrayImage& page, Vec p) {
@@ -285,11 +293,8 @@ Orientation ByDots(const GrayImage& page, const LatticeModel& model, const std::
   for (std::size_t k = 0; k < 16; ++k)
     emptyPart[k] = phases[k].points > 0 ? static_cast<double>(phases[k].empty) / phases[k].points : 0;
   const auto median = [](std::vector<double> x) { return MedianOf(x); };
-  // Each phase's shift along either axis: the middle shift of its points'
-  // nearest plain dots, taken against the other three phases of its column
-  // (along a) or its row (along b). A tile a pixel wider than four pitches
-  // shifts whole rows and columns of grid points alike, while the key dot
-  // shifts one phase.
+  // Each phase's shift (see PhaseShift) from the middle shift of its
+  // points' nearest plain dots.
   std::array<Vec, 16> phaseShift{};
   {
     std::array<double, 16> pu{}, pv{};
@@ -300,7 +305,7 @@ Orientation ByDots(const GrayImage& page, const LatticeModel& model, const std::
     }
     for (std::size_t k = 0; k < 16; ++k) {
       if (phases[k].u.empty()) continue;
-      phaseShift[k] = {pu[k] - MiddleOfOthers(pu, k, 4, k % 4), pv[k] - MiddleOfOthers(pv, k, 1, 4 * (k / 4))};
+      phaseShift[k] = PhaseShift(pu, pv, k);
     }
   }
   Orientation o;
@@ -674,13 +679,13 @@ Orientation ByInkCentres(const GrayImage& page, const LatticeModel& model, const
     x = vs[k];
     pv[k] = MedianOf(x);
   }
-  // Each phase's shift against the other three of its column along the
-  // first axis and of its row along the second, as in FindOrientation.
+  // Each phase's shift against the others of its column and row, as for
+  // the shift of the dots.
   int bestPhase = -1;
   double bestShift = 0, secondShift = 0, mu = 0, mv = 0;
   for (std::size_t k = 0; k < 16; ++k) {
-    const double u = pu[k] - MiddleOfOthers(pu, k, 4, k % 4);
-    const double v = pv[k] - MiddleOfOthers(pv, k, 1, 4 * (k / 4));
+    const Vec shift = PhaseShift(pu, pv, k);
+    const double u = shift.x, v = shift.y;
     if (KeepTwoBest(std::max(std::abs(u), std::abs(v)), bestShift, secondShift, std::greater<>{})) {
       bestPhase = static_cast<int>(k);
       mu = u;
